@@ -1,0 +1,33 @@
+# Compiler settings shared by every Vantorel target, and the helper that builds
+# a library once per edition (the station and the Station Viewer differ only by
+# the compile-time constant behind IsStationViewer()).
+
+add_library(vantorel_options INTERFACE)
+target_compile_options(vantorel_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow
+    -Wnon-virtual-dtor -Wcast-align -Wformat=2 -Wimplicit-fallthrough)
+target_compile_definitions(vantorel_options INTERFACE
+    VANTOREL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+
+if(VANTOREL_SANITIZE)
+    target_compile_options(vantorel_options INTERFACE
+        -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    target_link_options(vantorel_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# vantorel_edition_library(<name> SOURCES ... LINKS ...)
+# Builds <name>_station and <name>_viewer from the same sources, each with its
+# own value of VANTOREL_STATION_VIEWER.
+function(vantorel_edition_library name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
+    foreach(edition station viewer)
+        set(target ${name}_${edition})
+        add_library(${target} STATIC ${ARG_SOURCES})
+        target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+        target_link_libraries(${target} PUBLIC ${ARG_LINKS} PRIVATE vantorel_options)
+        if(edition STREQUAL "viewer")
+            target_compile_definitions(${target} PUBLIC VANTOREL_STATION_VIEWER=1)
+        else()
+            target_compile_definitions(${target} PUBLIC VANTOREL_STATION_VIEWER=0)
+        endif()
+    endforeach()
+endfunction()

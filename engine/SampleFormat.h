@@ -1,0 +1,37 @@
+#pragma once
+// The shape of one interleaved PCM stream: channels, rate, bytes per sample
+// and the integer range of a sample. A plain value, copied freely.
+
+#include <cstdint>
+
+class SampleFormat {
+public:
+    // Same rules as Set.
+    SampleFormat(std::int32_t samplingRate = 48000, std::uint16_t numChannels = 1,
+                 std::uint16_t bytesPerSample = 2);
+
+    // A channel count of 0 or above 2 becomes 1, a byte count of 0 or above 4
+    // becomes 2, a rate of 0 becomes 48000 Hz (any other rate is kept); the
+    // bit count and the range follow from the byte count.
+    void Set(std::int32_t samplingRate, std::uint16_t numChannels, std::uint16_t bytesPerSample);
+
+    // A three-byte sample assembled into 32 bits, sign-extended from bit 23;
+    // other formats return value unchanged.
+    std::int32_t SignExtend24(std::int32_t value) const;
+    // The 24-bit two's complement form of a negative three-byte sample; other
+    // formats and non-negative values return value unchanged.
+    std::int32_t Pack24(std::int32_t value) const;
+
+    // Half the span of the range, the full-scale amplitude: 127.5 for one
+    // byte, 32767 for two, 8388607 for three. In double, since the span of a
+    // four-byte format does not fit 32 bits.
+    double FullScaleAmplitude() const { return (static_cast<double>(MaxValue) - MinValue) / 2.0; }
+
+    std::uint16_t NumChannels = 1;
+    std::int32_t SamplingRate = 48000;
+    std::uint16_t BytesPerSample = 2;
+    std::uint16_t BitsPerSample = 16;
+    std::int32_t MaxValue = 32767;
+    std::int32_t MinValue = -32767;  // symmetric: -32767, not -32768
+    std::int32_t ZeroValue = 0;      // one-byte samples are unsigned with silence at 127
+};

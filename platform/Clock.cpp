@@ -1,0 +1,85 @@
+#include "platform/Clock.h"
+
+#include <chrono>
+
+namespace platform {
+namespace {
+
+class SystemClock final : public Clock {
+public:
+    WallTime Now() const override {
+        const auto now = std::chrono::system_clock::now().time_since_epoch();
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now).count();
+        WallTime t;
+        t.seconds = ms / 1000;
+        t.milliseconds = static_cast<int>(ms % 1000);
+        if (t.milliseconds < 0) {
+            t.milliseconds += 1000;
+            t.seconds -= 1;
+        }
+        return t;
+    }
+    std::int64_t MonotonicMilliseconds() const override {
+        const auto now = std::chrono::steady_clock::now().time_since_epoch();
+        return std::chrono::duration_cast<std::chrono::milliseconds>(now).count();
+    }
+};
+
+const SystemClock g_systemClock;
+// Written by tests that install a clock, read by every thread.
+std::atomic<const Clock*> g_clock{&g_systemClock};
+
+}  // namespace
+
+const Clock& GetClock() { return *g_clock.load(std::memory_order_acquire); }
+
+void SetClock(const Clock* clock) {
+    g_clock.store(clock ? clock : &g_systemClock, std::memory_order_release);
+}
+
+std::int64_t CurrentTime() { return GetClock().Now().seconds; }
+std::int64_t MonotonicMilliseconds() { return GetClock().MonotonicMilliseconds(); }
+
+std::tm LocalTime(std::int64_t t) {
+    const std::time_t value = static_cast<std::time_t>(t);
+    std::tm local{};
+    localtime_r(&value, &local);
+    return local;
+}
+
+std::int64_t LocalToTime(std::tm local) {
+    local.tm_isdst = -1;
+    const std::time_t t = std::mktime(&local);
+    return static_cast<std::int64_t>(t);
+}
+
+SettableClock::SettableClock(std::int64_t seconds, int milliseconds)
+    : m_wallMs(seconds * 1000 + milliseconds) {}
+
+WallTime SettableClock::Now() const {
+    const std::int64_t ms = m_wallMs.load();
+    WallTime t;
+    t.seconds = ms / 1000;
+    t.milliseconds = static_cast<int>(ms % 1000);
+    if (t.milliseconds < 0) {
+        t.milliseconds += 1000;
+        t.seconds -= 1;
+    }
+    return t;
+}
+
+std::int64_t SettableClock::MonotonicMilliseconds() const { return m_monotonicMs.load(); }
+
+void SettableClock::Set(std::int64_t seconds, int milliseconds) {
+    m_wallMs.store(seconds * 1000 + milliseconds);
+}
+
+void SettableClock::Advance(std::int64_t ms) {
+    m_wallMs.fetch_add(ms);
+    m_monotonicMs.fetch_add(ms);
+}
+
+ScopedClock::ScopedClock(const Clock& clock) : m_previous(&GetClock()) { SetClock(&clock); }
+ScopedClock::~ScopedClock() { SetClock(m_previous); }
+
+}  // namespace platform

@@ -1,0 +1,117 @@
+#include "platform/Files.h"
+
+#include "platform/Text.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace platform {
+namespace {
+
+bool WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+// The process's file-creation mask. Read from /proc because umask() can only
+// be read by setting it, and setting it for a moment would give files that
+// other threads create in that moment the wrong permissions.
+mode_t CurrentUmask() {
+    if (const auto status = ReadFileBytes("/proc/self/status")) {
+        const std::size_t at = status->find("\nUmask:");
+        if (at != std::string::npos) {
+            mode_t mask = 0;
+            std::size_t i = at + 7;
+            while (i < status->size() && (*status)[i] == '\t') ++i;
+            for (; i < status->size() && (*status)[i] >= '0' && (*status)[i] <= '7'; ++i) {
+                mask = static_cast<mode_t>(mask * 8 + ((*status)[i] - '0'));
+            }
+            return mask & 0777;
+        }
+    }
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+}  // namespace
+
+// POSIX reads rather than a stream: a stream's buffer throws when a read fails
+// (a folder, an I/O error) instead of reporting it.
+std::optional<std::string> ReadFileBytes(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::string bytes;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return bytes;
+}
+
+std::optional<std::string> ReadTextFile(const fs::path& path) {
+    auto bytes = ReadFileBytes(path);
+    if (!bytes) return std::nullopt;
+    return FromCrLf(*bytes);
+}
+
+bool WriteFileAtomically(const fs::path& path, std::string_view bytes, std::optional<fs::perms> mode) {
+    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    std::string pattern = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0) return false;
+
+    // mkstemp creates the file for its owner only; a file that replaces an
+    // existing one keeps that file's permissions, a new one gets the usual
+    // permissions of the process unless the caller asked for others.
+    mode_t wanted;
+    if (mode) {
+        wanted = static_cast<mode_t>(*mode);
+    } else {
+        struct stat old {};
+        if (::stat(path.c_str(), &old) == 0) {
+            wanted = old.st_mode & 07777;
+        } else {
+            wanted = 0666 & ~CurrentUmask();
+        }
+    }
+
+    bool ok = ::fchmod(fd, wanted) == 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (ok) ok = std::rename(pattern.c_str(), path.c_str()) == 0;
+    if (!ok) ::unlink(pattern.c_str());
+    return ok;
+}
+
+bool WriteTextFileAtomically(const fs::path& path, std::string_view text) {
+    return WriteFileAtomically(path, ToCrLf(text));
+}
+
+bool AppendTextFile(const fs::path& path, std::string_view text) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    const bool ok = WriteAll(fd, ToCrLf(text));
+    return (::close(fd) == 0) && ok;
+}
+
+}  // namespace platform

@@ -1,0 +1,7 @@
+#include "app/ConfigFile.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+TEST(ConfigFile, Placeholder) { EXPECT_TRUE(ConfigTable::Parse("").Entries().empty()); }
+}  // namespace

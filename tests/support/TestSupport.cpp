@@ -1,0 +1,85 @@
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+
+namespace fs = std::filesystem;
+
+namespace vantorel::test {
+namespace {
+constexpr const char* kUnset = "\x01";
+const char* const kHomeVariables[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DOCUMENTS_DIR", "XDG_DATA_HOME"};
+std::mutex g_traceMutex;
+}  // namespace
+
+TempFolder::TempFolder() {
+    std::string pattern = (fs::temp_directory_path() / "vantorel-test-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    m_path = fs::canonical(pattern);
+}
+
+TempFolder::~TempFolder() {
+    std::error_code ec;
+    fs::permissions(m_path, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(m_path, ec);
+}
+
+TempHome::TempHome() {
+    for (const char* name : kHomeVariables) {
+        const char* value = std::getenv(name);
+        m_saved.emplace_back(name, value ? value : kUnset);
+        unsetenv(name);
+    }
+    setenv("HOME", m_folder.Path().c_str(), 1);
+}
+
+TempHome::~TempHome() {
+    for (const auto& [name, value] : m_saved) {
+        if (value == kUnset) {
+            unsetenv(name.c_str());
+        } else {
+            setenv(name.c_str(), value.c_str(), 1);
+        }
+    }
+}
+
+MessageBoxRecorder::MessageBoxRecorder(platform::MessageBoxResult answer) {
+    m_previous = platform::SetMessageBoxHandler([this, answer](const platform::MessageBoxRequest& request) {
+        m_shown.push_back(request);
+        return answer;
+    });
+}
+
+MessageBoxRecorder::~MessageBoxRecorder() { platform::SetMessageBoxHandler(m_previous); }
+
+TraceRecorder::TraceRecorder() {
+    m_previous = platform::SetTraceSink([this](std::string_view text) {
+        std::lock_guard lock(g_traceMutex);
+        m_text.append(text);
+    });
+}
+
+TraceRecorder::~TraceRecorder() { platform::SetTraceSink(m_previous); }
+
+std::string TraceRecorder::Text() const {
+    std::lock_guard lock(g_traceMutex);
+    return m_text;
+}
+
+std::string ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_TRUE(in.good()) << "cannot read " << path;
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(out.good()) << "cannot write " << path;
+}
+
+}  // namespace vantorel::test

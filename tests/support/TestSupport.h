@@ -1,0 +1,76 @@
+#pragma once
+// Helpers shared by the test suites: a temporary home folder, a recorder for
+// message boxes and one for trace lines.
+
+#include "platform/MessageBox.h"
+#include "platform/Trace.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace vantorel::test {
+
+// A fresh temporary folder, removed with everything in it at destruction.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::filesystem::path& Path() const { return m_path; }
+
+private:
+    std::filesystem::path m_path;
+};
+
+// Points HOME at a fresh temporary folder and clears the XDG variables, so
+// documents, configuration and registry land there; restores all at
+// destruction.
+class TempHome {
+public:
+    TempHome();
+    ~TempHome();
+    TempHome(const TempHome&) = delete;
+    TempHome& operator=(const TempHome&) = delete;
+    const std::filesystem::path& Path() const { return m_folder.Path(); }
+
+private:
+    TempFolder m_folder;
+    std::vector<std::pair<std::string, std::string>> m_saved;  // name, value ("\x01" = unset)
+};
+
+// Records every message box shown while it lives and answers with answer.
+class MessageBoxRecorder {
+public:
+    explicit MessageBoxRecorder(platform::MessageBoxResult answer = platform::MessageBoxResult::Ok);
+    ~MessageBoxRecorder();
+    MessageBoxRecorder(const MessageBoxRecorder&) = delete;
+    MessageBoxRecorder& operator=(const MessageBoxRecorder&) = delete;
+    const std::vector<platform::MessageBoxRequest>& Shown() const { return m_shown; }
+
+private:
+    std::vector<platform::MessageBoxRequest> m_shown;
+    platform::MessageBoxHandler m_previous;
+};
+
+// Collects trace text while it lives.
+class TraceRecorder {
+public:
+    TraceRecorder();
+    ~TraceRecorder();
+    TraceRecorder(const TraceRecorder&) = delete;
+    TraceRecorder& operator=(const TraceRecorder&) = delete;
+    std::string Text() const;
+
+private:
+    std::string m_text;
+    platform::TraceSink m_previous;
+};
+
+// Reads a file whole, bytes as they are; fails the test when it cannot.
+std::string ReadBytes(const std::filesystem::path& path);
+// Writes bytes as they are.
+void WriteBytes(const std::filesystem::path& path, const std::string& bytes);
+
+}  // namespace vantorel::test
