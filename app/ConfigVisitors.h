@@ -123,8 +123,10 @@ public:
         while (n < N && field[n] != '\0') ++n;
         Write(key, std::string_view(field, n));
     }
+    // "%ld" of a 32-bit long: a colour with its top bit set is written
+    // negative, which is how the reader's 32-bit conversion takes it back.
     void Colour(std::string_view key, const COLORREF& field, const char*, unsigned = KeyReadWrite) {
-        Write(key, platform::Format("%ld", static_cast<long>(field)));
+        Write(key, platform::Format("%d", static_cast<std::int32_t>(field)));
     }
     void Date(std::string_view key, const std::int64_t& field, const char*, unsigned = KeyReadWrite) {
         Write(key, platform::Format("%d", static_cast<std::int32_t>(static_cast<std::uint32_t>(field))));

@@ -6,6 +6,7 @@
 
 #include "app/Edition.h"
 #include "app/PathSettings.h"
+#include "app/StartupSettings.h"
 #include "app/WindowPlacement.h"
 #include "engine/AnalysisSettings.h"
 #include "engine/CalibrationRecord.h"
@@ -49,6 +50,14 @@ public:
 
     void SetDefaults(DesktopSize desktop);
 
+    // Brings every setting up as the frame's construction does: the program's
+    // paths and the data root, the defaults, the station identity, the
+    // first-run copy of the shared data, the paths profile, the configuration
+    // file, the Zadu@rov account, the data root's folders, the overlay slot
+    // files and the stock files, and the values the station always starts
+    // with. Returns false when a folder of the data root cannot be created.
+    bool LoadStartupSettings(const StartupEnvironment& environment);
+
     // --- configuration file (Vantorel.cfg and the user's .cfg and .spc) ---
 
     // Parses the file and reads every section into these settings. With
@@ -74,6 +83,16 @@ public:
     // do nothing.
     void SaveWindowPlacement(int type, const WindowPlacement* placement);
     bool IsWindowSlotOpen(int type) const;
+
+    // --- which analyser a spectrum plot shows ---
+    // Indexes into the frame's six analysers: 0 and 1 the left and right live
+    // analysers, 2 and 3 their per-second twins, 4 the dual-channel result, 5
+    // the coherence; -1 for none. They follow ChannelProcessing and
+    // IndependentScalingAndCalibration.
+    static constexpr int kNoAnalyser = -1;
+    int GetPlotSpectralDataIndex(int plot) const;
+    int GetSpectrumPlotDataIndex(int plot) const;
+    int GetSpectrumPlotSecondDataIndex(int plot) const;
 
     DAQDeviceFinders m_DeviceFinders;
 

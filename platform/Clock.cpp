@@ -5,19 +5,24 @@
 namespace platform {
 namespace {
 
+// Milliseconds since 1970 split into whole seconds and the milliseconds of
+// that second, also before 1970.
+WallTime FromMilliseconds(std::int64_t ms) {
+    WallTime t;
+    t.seconds = ms / 1000;
+    t.milliseconds = static_cast<int>(ms % 1000);
+    if (t.milliseconds < 0) {
+        t.milliseconds += 1000;
+        t.seconds -= 1;
+    }
+    return t;
+}
+
 class SystemClock final : public Clock {
 public:
     WallTime Now() const override {
         const auto now = std::chrono::system_clock::now().time_since_epoch();
-        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now).count();
-        WallTime t;
-        t.seconds = ms / 1000;
-        t.milliseconds = static_cast<int>(ms % 1000);
-        if (t.milliseconds < 0) {
-            t.milliseconds += 1000;
-            t.seconds -= 1;
-        }
-        return t;
+        return FromMilliseconds(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
     }
     std::int64_t MonotonicMilliseconds() const override {
         const auto now = std::chrono::steady_clock::now().time_since_epoch();
@@ -56,17 +61,7 @@ std::int64_t LocalToTime(std::tm local) {
 SettableClock::SettableClock(std::int64_t seconds, int milliseconds)
     : m_wallMs(seconds * 1000 + milliseconds) {}
 
-WallTime SettableClock::Now() const {
-    const std::int64_t ms = m_wallMs.load();
-    WallTime t;
-    t.seconds = ms / 1000;
-    t.milliseconds = static_cast<int>(ms % 1000);
-    if (t.milliseconds < 0) {
-        t.milliseconds += 1000;
-        t.seconds -= 1;
-    }
-    return t;
-}
+WallTime SettableClock::Now() const { return FromMilliseconds(m_wallMs.load()); }
 
 std::int64_t SettableClock::MonotonicMilliseconds() const { return m_monotonicMs.load(); }
 

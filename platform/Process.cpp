@@ -136,10 +136,9 @@ std::optional<ChildProcess> ChildProcess::Start(const std::vector<std::string>& 
     // glibc reports a program that cannot be executed, and a failed file
     // action, as the result of posix_spawn rather than as a child that exits
     // with 127.
+    const auto spawn = searchPath ? ::posix_spawnp : ::posix_spawn;
     pid_t pid = -1;
-    const int error = searchPath
-                          ? ::posix_spawnp(&pid, program.c_str(), actions.Get(), attributes.Get(), arguments.data(), environ)
-                          : ::posix_spawn(&pid, program.c_str(), actions.Get(), attributes.Get(), arguments.data(), environ);
+    const int error = spawn(&pid, program.c_str(), actions.Get(), attributes.Get(), arguments.data(), environ);
     if (error != 0) return std::nullopt;
     return ChildProcess(pid);
 }

@@ -4,11 +4,12 @@
 //   ""="default value"
 //   "Name"="text\x00\xff with \"quotes\" and \\ backslash"
 //
-// A key line is the key path between '[' and the line's last ']'; the lines
-// after it, up to the next key line, are its values, each a quoted name, '=' and
-// the quoted bytes. Inside key paths, names and values every byte outside
-// printable ASCII is written as \xNN (two hex digits), and '\' and '"' as \\ and
-// \". A line that does not read exactly so (a damaged or cut-off file) is
+// A key line is the key path between '[' and the line's ']'; the lines after
+// it, up to the next key line, are its values, each a quoted name, '=' and the
+// quoted bytes. Inside key paths, names and values every byte outside
+// printable ASCII, and ']' (so that a cut-off key line never reads as a
+// shorter key), is written as \xNN (two hex digits), a backslash as two and
+// '"' as \". A line that does not read exactly so (a damaged or cut-off file) is
 // skipped, as are the value lines before the first key and after a damaged
 // key line; the rest of the store still reads.
 //
@@ -75,7 +76,7 @@ void AppendEscaped(std::string& out, std::string_view bytes) {
         if (c == '\\' || c == '"') {
             out += '\\';
             out += c;
-        } else if (byte >= 0x20 && byte < 0x7f) {
+        } else if (byte >= 0x20 && byte < 0x7f && c != ']') {
             out += c;
         } else {
             out += "\\x";

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -68,6 +69,30 @@ TraceRecorder::~TraceRecorder() { platform::SetTraceSink(m_previous); }
 std::string TraceRecorder::Text() const {
     std::lock_guard lock(g_traceMutex);
     return m_text;
+}
+
+ScopedDecimalCommaLocale::ScopedDecimalCommaLocale() {
+    const char* locPath = std::getenv("LOCPATH");
+    m_previousLocPath = locPath ? locPath : kUnset;
+    const char* current = std::setlocale(LC_ALL, nullptr);
+    m_previousLocale = current ? current : "C";
+    const std::string command = "localedef -i de_DE -f UTF-8 '" + (m_folder.Path() / "de_DE.UTF-8").string() +
+                                "' >/dev/null 2>&1";
+    // localedef warns about the locale source but still writes the locale.
+    (void)std::system(command.c_str());
+    setenv("LOCPATH", m_folder.Path().c_str(), 1);
+    if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) {
+        ADD_FAILURE() << "cannot switch to de_DE.UTF-8 (is the Debian package locales installed?)";
+    }
+}
+
+ScopedDecimalCommaLocale::~ScopedDecimalCommaLocale() {
+    std::setlocale(LC_ALL, m_previousLocale.c_str());
+    if (m_previousLocPath == kUnset) {
+        unsetenv("LOCPATH");
+    } else {
+        setenv("LOCPATH", m_previousLocPath.c_str(), 1);
+    }
 }
 
 std::string ReadBytes(const fs::path& path) {

@@ -68,6 +68,23 @@ private:
     platform::TraceSink m_previous;
 };
 
+// Switches the whole process to a decimal-comma locale (de_DE.UTF-8, built
+// into a temporary folder with localedef) for the life of this object, so
+// that a test can show that file text does not follow the process locale.
+// Fails the test when the locale cannot be made.
+class ScopedDecimalCommaLocale {
+public:
+    ScopedDecimalCommaLocale();
+    ~ScopedDecimalCommaLocale();
+    ScopedDecimalCommaLocale(const ScopedDecimalCommaLocale&) = delete;
+    ScopedDecimalCommaLocale& operator=(const ScopedDecimalCommaLocale&) = delete;
+
+private:
+    TempFolder m_folder;
+    std::string m_previousLocale;
+    std::string m_previousLocPath;  // "\x01" = unset
+};
+
 // Reads a file whole, bytes as they are; fails the test when it cannot.
 std::string ReadBytes(const std::filesystem::path& path);
 // Writes bytes as they are.
