@@ -1,0 +1,1 @@
+# Sources of the analysis chain, appended to VANTOREL_ENGINE_SOURCES.

@@ -1,0 +1,1 @@
+# Sources of the sample containers, appended to VANTOREL_ENGINE_SOURCES.
