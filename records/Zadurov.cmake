@@ -1,0 +1,2 @@
+# Sources of the Zadu@rov summary: list(APPEND VANTOREL_RECORDS_SOURCES ...),
+# libraries: list(APPEND VANTOREL_RECORDS_LINKS ...).

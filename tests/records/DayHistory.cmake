@@ -1,0 +1,1 @@
+# Tests of the day history, alerts and e-mail: list(APPEND VANTOREL_RECORDS_TEST_SOURCES ...).
