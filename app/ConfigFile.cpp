@@ -23,6 +23,9 @@ bool EqualsNoCaseN(std::string_view a, std::string_view b, std::size_t n) {
 }
 
 ConfigEntry ParseLine(std::string_view line) {
+    // The line is C text: a zero byte ends it, so that no name or value
+    // carries one into the settings or into the next file written.
+    line = line.substr(0, line.find('\0'));
     ConfigEntry entry;
     if (!line.empty() && line[0] == '[') {
         entry.kind = ConfigEntrySection;

@@ -127,7 +127,6 @@ TEST_F(StartupTest, OverlaySlotFilesMoveIntoTempOnlyInTheStation) {
 }
 
 TEST_F(StartupTest, StockFilesAreCopiedOnceAndTheSwitchIsReset) {
-    if constexpr (IsStationViewer()) GTEST_SKIP() << "the Station Viewer copies no stock files";
     WriteBytes(InstallIni(), "[Install]\r\nGetStockOverlayFiles=1\r\nGetStockSpeciesFiles=1\r\n");
     WriteBytes(Shared() / "Overlay" / "Mouse.OVL", "mouse");
     WriteBytes(Shared() / "Overlay" / "notes.txt", "not an overlay");
@@ -136,6 +135,12 @@ TEST_F(StartupTest, StockFilesAreCopiedOnceAndTheSwitchIsReset) {
 
     MainFrameState first;
     Start(first);
+    if constexpr (IsStationViewer()) {
+        // The Station Viewer takes no stock files and leaves the switches.
+        EXPECT_FALSE(fs::exists(DataRoot() / "Overlay" / "Mouse.OVL"));
+        EXPECT_EQ(platform::ReadProfileString(InstallIni(), "Install", "GetStockOverlayFiles", "?"), "1");
+        return;
+    }
     EXPECT_EQ(ReadBytes(DataRoot() / "Overlay" / "Mouse.OVL"), "mouse");
     EXPECT_FALSE(fs::exists(DataRoot() / "Overlay" / "notes.txt"));
     EXPECT_EQ(ReadBytes(DataRoot() / "Species" / "Rat.spc"), "rat");

@@ -1,1 +1,159 @@
-// placeholder
+#include "app/MainFrameState.h"
+#include "app/WindowPlacement.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+constexpr DesktopSize kDesktop{1920, 1080};
+
+WindowPlacement Placement(int flags, int showCmd, ScreenPoint min, ScreenPoint max, ScreenRect normal) {
+    WindowPlacement p;
+    p.flags = flags;
+    p.showCmd = showCmd;
+    p.minPosition = min;
+    p.maxPosition = max;
+    p.normalPosition = normal;
+    return p;
+}
+
+TEST(PlacementText, FormatsTheTenIntegers) {
+    EXPECT_EQ(FormatPlacementText(Placement(2, 3, {-1, -1}, {-8, -8}, {10, 20, 810, 620})),
+              "2, 3, {-1,-1}, {-8,-8}, {10,20,810,620}");
+}
+
+TEST(PlacementText, Parse) {
+    // What the record holds before the parse, for texts that leave values out.
+    const WindowPlacement previous = Placement(9, 1, {7, 8}, {11, 12}, {5, 6, 305, 406});
+    struct Case {
+        const char* name;
+        const char* text;
+        bool mainFrameMinimized;
+        WindowPlacement expected;
+    };
+    const Case cases[] = {
+        {"a window on the desktop stays", "0, 1, {-1,-1}, {-1,-1}, {10,20,810,620}", false,
+         Placement(0, 1, {0, 0}, {0, 0}, {10, 20, 810, 620})},
+        {"left of and above the desktop: moved to 0, size kept", "0, 1, {-5,-6}, {-7,-8}, {-1700,-30,-900,570}",
+         false, Placement(0, 1, {0, 0}, {0, 0}, {0, 0, 800, 600})},
+        {"left beyond the desktop's width: to half of it, width kept", "0, 1, {0,0}, {0,0}, {2000,100,2600,500}",
+         false, Placement(0, 1, {0, 0}, {0, 0}, {960, 100, 1560, 500})},
+        {"top beyond the desktop's height: to half of it, height kept", "0, 1, {0,0}, {0,0}, {100,1200,500,1500}",
+         false, Placement(0, 1, {0, 0}, {0, 0}, {100, 540, 500, 840})},
+        {"left on the desktop's edge stays", "0, 1, {0,0}, {0,0}, {1920,1080,2000,1100}", false,
+         Placement(0, 1, {0, 0}, {0, 0}, {1920, 1080, 2000, 1100})},
+        {"show-minimized comes back as show-normal", "0, 2, {0,0}, {0,0}, {1,2,3,4}", false,
+         Placement(0, 1, {0, 0}, {0, 0}, {1, 2, 3, 4})},
+        {"with the main window minimized everything starts minimized", "0, 2, {0,0}, {0,0}, {1,2,3,4}", true,
+         Placement(0, 6, {0, 0}, {0, 0}, {1, 2, 3, 4})},
+        {"even a maximized window while the main window is minimized", "2, 3, {0,0}, {0,0}, {1,2,3,4}", true,
+         Placement(2, 6, {0, 0}, {0, 0}, {1, 2, 3, 4})},
+        {"maximized stays maximized", "2, 3, {-1,-1}, {-8,-8}, {100,80,1700,1000}", false,
+         Placement(2, 3, {0, 0}, {0, 0}, {100, 80, 1700, 1000})},
+        {"a partial text keeps the values it does not give", "2, 3", false,
+         Placement(2, 3, {7, 8}, {11, 12}, {5, 6, 305, 406})},
+        {"a text of three characters that says nothing keeps every value", "abc", false, previous},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowPlacement p = previous;
+        EXPECT_TRUE(ParsePlacementText(c.text, p, kDesktop, c.mainFrameMinimized));
+        EXPECT_EQ(p, c.expected) << FormatPlacementText(p);
+    }
+}
+
+TEST(PlacementText, TooShortTextIsRefused) {
+    const WindowPlacement previous = Placement(9, 2, {7, 8}, {11, 12}, {-5, 6, 305, 406});
+    for (const char* text : {"", "0,", "12"}) {
+        SCOPED_TRACE(text);
+        WindowPlacement p = previous;
+        EXPECT_FALSE(ParsePlacementText(text, p, kDesktop, false));
+        EXPECT_EQ(p, previous);
+    }
+}
+
+TEST(SavedWindowRect, FromTheSlotOrTheDefault) {
+    const ScreenRect defaultRect{50, 60, 450, 360};
+    struct Case {
+        const char* name;
+        const char* text;
+        bool mainFrameMinimized;
+        ScreenRect expected;
+        bool maximized;
+    };
+    const Case cases[] = {
+        {"a saved normal window", "0, 1, {-1,-1}, {-1,-1}, {10,20,810,620}", false, {10, 20, 810, 620}, false},
+        {"a saved maximized window", "2, 3, {-1,-1}, {-8,-8}, {100,80,1700,1000}", false, {100, 80, 1700, 1000},
+         true},
+        {"maximized, but the main window is minimized", "2, 3, {0,0}, {0,0}, {100,80,1700,1000}", true,
+         {100, 80, 1700, 1000}, false},
+        {"a window from a monitor on the left keeps its size", "0, 1, {0,0}, {0,0}, {-1700,-30,-900,570}", false,
+         {0, 0, 800, 600}, false},
+        {"no saved text: the default", "", false, defaultRect, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowPlacementSlot slot;
+        slot.IsOpen = 1;
+        slot.Placement = c.text;
+        bool maximized = !c.maximized;
+        EXPECT_EQ(SavedWindowRect(slot, defaultRect, kDesktop, c.mainFrameMinimized, maximized), c.expected);
+        EXPECT_EQ(maximized, c.maximized);
+    }
+}
+
+TEST(WindowSlots, TypeToSlot) {
+    struct Case {
+        int type, slot;
+    };
+    const Case cases[] = {{0, 0}, {6, 1},  {7, 2},  {8, 3},  {9, 4}, {10, 5},
+                          {11, 6}, {1, -1}, {5, -1}, {12, -1}, {-1, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        EXPECT_EQ(WindowSlotIndex(c.type), c.slot);
+    }
+}
+
+// Records placements as the frame does when windows close and the program ends.
+class WindowSlotRecording : public testing::Test {
+protected:
+    MainFrameState state{kDesktop};
+    const WindowPlacement placement = Placement(0, 1, {-1, -1}, {-1, -1}, {10, 20, 300, 400});
+    const std::string text = "0, 1, {-1,-1}, {-1,-1}, {10,20,300,400}";
+};
+
+TEST_F(WindowSlotRecording, TheMainWindowIsAlwaysOpen) {
+    state.m_WindowSlots[0].IsOpen = 0;
+    state.SaveWindowPlacement(UtilityWindowMain, nullptr);
+    EXPECT_TRUE(state.IsWindowSlotOpen(UtilityWindowMain));
+    EXPECT_EQ(state.m_WindowSlots[0].Placement, "0, 1, {-1,-1}, {-1,-1}, {0,0,1920,1052}");
+
+    state.SaveWindowPlacement(UtilityWindowMain, &placement);
+    EXPECT_TRUE(state.IsWindowSlotOpen(UtilityWindowMain));
+    EXPECT_EQ(state.m_WindowSlots[0].Placement, text);
+}
+
+TEST_F(WindowSlotRecording, AUtilityWindowIsOpenOnlyWhileItExists) {
+    state.SaveWindowPlacement(UtilityWindowEnvironmental, &placement);
+    EXPECT_TRUE(state.IsWindowSlotOpen(UtilityWindowEnvironmental));
+    EXPECT_EQ(state.m_WindowSlots[5].Placement, text);
+
+    // Gone: closed, but its last place is kept.
+    state.SaveWindowPlacement(UtilityWindowEnvironmental, nullptr);
+    EXPECT_FALSE(state.IsWindowSlotOpen(UtilityWindowEnvironmental));
+    EXPECT_EQ(state.m_WindowSlots[5].Placement, text);
+}
+
+TEST_F(WindowSlotRecording, OtherTypesHaveNoSlot) {
+    const auto before = state.m_WindowSlots;
+    for (int type : {1, 5, 12, -1}) {
+        SCOPED_TRACE(type);
+        state.SaveWindowPlacement(type, &placement);
+        EXPECT_FALSE(state.IsWindowSlotOpen(type));
+    }
+    EXPECT_EQ(state.m_WindowSlots, before);
+}
+
+}  // namespace

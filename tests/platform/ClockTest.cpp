@@ -1,5 +1,7 @@
 #include "platform/Clock.h"
 
+#include "tests/support/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -59,19 +61,7 @@ TEST(ClockScoped, InstallsAndRestoresInNestingOrder) {
 // written out so that no time zone database is needed.
 class ClockLocalTime : public ::testing::Test {
 protected:
-    void SetUp() override {
-        if (const char* tz = std::getenv("TZ")) m_savedTz = tz;
-        setenv("TZ", "EST5EDT,M3.2.0,M11.1.0", 1);
-        tzset();
-    }
-    void TearDown() override {
-        if (m_savedTz) {
-            setenv("TZ", m_savedTz->c_str(), 1);
-        } else {
-            unsetenv("TZ");
-        }
-        tzset();
-    }
+    vantorel::test::ScopedTimeZone m_timeZone{"EST5EDT,M3.2.0,M11.1.0"};
 
     static std::tm Midnight(int year, int month, int day) {
         std::tm local{};
@@ -80,9 +70,6 @@ protected:
         local.tm_mday = day;
         return local;
     }
-
-private:
-    std::optional<std::string> m_savedTz;
 };
 
 TEST_F(ClockLocalTime, DaylightSavingDaysAreShortAndLong) {

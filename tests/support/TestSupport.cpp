@@ -4,6 +4,7 @@
 
 #include <clocale>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -93,6 +94,22 @@ ScopedDecimalCommaLocale::~ScopedDecimalCommaLocale() {
     } else {
         setenv("LOCPATH", m_previousLocPath.c_str(), 1);
     }
+}
+
+ScopedTimeZone::ScopedTimeZone(const char* tz) {
+    const char* previous = std::getenv("TZ");
+    m_previous = previous ? previous : kUnset;
+    setenv("TZ", tz, 1);
+    tzset();
+}
+
+ScopedTimeZone::~ScopedTimeZone() {
+    if (m_previous == kUnset) {
+        unsetenv("TZ");
+    } else {
+        setenv("TZ", m_previous.c_str(), 1);
+    }
+    tzset();
 }
 
 std::string ReadBytes(const fs::path& path) {

@@ -85,6 +85,19 @@ private:
     std::string m_previousLocPath;  // "\x01" = unset
 };
 
+// Sets the time zone (TZ, then tzset) for the life of this object; a POSIX
+// rule such as "EST5EDT,M3.2.0,M11.1.0" needs no time zone database.
+class ScopedTimeZone {
+public:
+    explicit ScopedTimeZone(const char* tz);
+    ~ScopedTimeZone();
+    ScopedTimeZone(const ScopedTimeZone&) = delete;
+    ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
+
+private:
+    std::string m_previous;  // "\x01" = unset
+};
+
 // Reads a file whole, bytes as they are; fails the test when it cannot.
 std::string ReadBytes(const std::filesystem::path& path);
 // Writes bytes as they are.
