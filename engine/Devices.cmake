@@ -1,0 +1,1 @@
+# Sound ports, DAQ manager and control, sensors: list(APPEND VANTOREL_ENGINE_SOURCES ...).

@@ -1,0 +1,1 @@
+# Tests of the DAQ device finders: list(APPEND VANTOREL_APP_DEVICE_TEST_SOURCES ...).

@@ -1,0 +1,1 @@
+# Tests of the device backends: list(APPEND VANTOREL_PLATFORM_DEVICE_TEST_SOURCES ...).
