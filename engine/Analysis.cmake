@@ -1,1 +1,11 @@
 # Sources of the analysis chain, appended to VANTOREL_ENGINE_SOURCES.
+list(APPEND VANTOREL_ENGINE_SOURCES
+    FFT.cpp
+    Smoothing.cpp
+    SplineTable.cpp
+    Units.cpp
+    SpectralData.cpp
+    SpectralBands.cpp
+    SpectralDual.cpp
+    SpectralReadouts.cpp
+)

@@ -1,1 +1,8 @@
 # Tests of the analysis chain, appended to VANTOREL_ENGINE_TEST_SOURCES.
+list(APPEND VANTOREL_ENGINE_TEST_SOURCES
+    FFTTest.cpp
+    SmoothingTest.cpp
+    SplineTableTest.cpp
+    UnitsTest.cpp
+    SpectralDataTest.cpp
+)

@@ -1,0 +1,453 @@
+#include "engine/FFT.h"
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+// How the transform is organised (the result is fixed by the header, not the
+// way to it):
+// - the n = N/2 complex points are split into separate real and imaginary
+//   arrays, so that eight butterflies run side by side in one vector;
+// - decimation in frequency: a radix-2 stage first when log2 n is odd, then
+//   radix-4 stages (each two radix-2 stages in one pass, so the output is in
+//   plain bit-reversed order) with precomputed rotation factors;
+// - the last radix-4 stage (span 4) reads four blocks at once through a 4x4
+//   transpose and writes its four outputs to four separate quarters, so no
+//   transpose back is needed; a per-size table says where X[k] ended up;
+// - the real split step reads through that table, so the reorder costs no
+//   pass of its own.
+// Rotation factors are computed in double precision once per size and rounded
+// to float, which is more accurate than advancing them by recurrence.
+
+namespace {
+
+constexpr unsigned kMaxLog2 = 20;  // complex points up to 2^20
+
+typedef float V8 __attribute__((vector_size(32)));
+typedef float V4 __attribute__((vector_size(16)));
+
+constexpr double kTwoPi = 6.283185307179586476925286766559;
+
+struct Radix4Stage {
+    std::uint32_t span = 0;
+    std::uint32_t quarter = 0;
+    std::size_t twiddleOffset = 0;  // w1r, w1i, w2r, w2i, w3r, w3i, quarter floats each
+};
+
+struct Plan {
+    std::uint32_t n = 0;  // complex points
+    bool radix2First = false;
+    bool lastTransposed = false;     // span-4 stage writes into the second buffer pair
+    std::vector<float> radix2Twiddles;  // n/2 real parts, then n/2 imaginary parts
+    std::vector<Radix4Stage> stages;
+    std::vector<float> twiddles;
+    std::vector<std::uint32_t> order;  // X[k] sits at index order[k] of the final arrays
+    std::vector<float> splitCos;       // cos(2 pi k / 2n), k = 0 .. n/2
+    std::vector<float> splitSin;
+};
+
+std::unique_ptr<Plan> MakePlan(unsigned log2n) {
+    auto plan = std::make_unique<Plan>();
+    const std::uint32_t n = 1u << log2n;
+    plan->n = n;
+    plan->radix2First = (log2n % 2) == 1;
+    std::uint32_t span = n;
+    if (plan->radix2First) {
+        const std::uint32_t half = n / 2;
+        plan->radix2Twiddles.resize(2 * static_cast<std::size_t>(half));
+        for (std::uint32_t j = 0; j < half; ++j) {
+            const double a = kTwoPi * j / n;
+            plan->radix2Twiddles[j] = static_cast<float>(std::cos(a));
+            plan->radix2Twiddles[half + j] = static_cast<float>(-std::sin(a));
+        }
+        span = half;
+    }
+    for (; span >= 4; span /= 4) {
+        Radix4Stage stage;
+        stage.span = span;
+        stage.quarter = span / 4;
+        stage.twiddleOffset = plan->twiddles.size();
+        const std::uint32_t q = stage.quarter;
+        plan->twiddles.resize(plan->twiddles.size() + 6 * static_cast<std::size_t>(q));
+        float* w = plan->twiddles.data() + stage.twiddleOffset;
+        for (std::uint32_t j = 0; j < q; ++j) {
+            for (int m = 1; m <= 3; ++m) {
+                const double a = kTwoPi * m * j / span;
+                w[(2 * (m - 1)) * q + j] = static_cast<float>(std::cos(a));
+                w[(2 * (m - 1) + 1) * q + j] = static_cast<float>(-std::sin(a));
+            }
+        }
+        plan->stages.push_back(stage);
+    }
+    plan->lastTransposed = n >= 16;
+
+    plan->order.resize(n);
+    const std::uint32_t quarterN = n / 4;
+    for (std::uint32_t k = 0; k < n; ++k) {
+        std::uint32_t r = 0;
+        for (unsigned b = 0; b < log2n; ++b) r |= ((k >> b) & 1u) << (log2n - 1 - b);
+        // Bit-reversed index r = 4 block + t lands at t (n/4) + block.
+        plan->order[k] = plan->lastTransposed ? (r % 4) * quarterN + r / 4 : r;
+    }
+
+    const std::uint32_t realN = 2 * n;
+    plan->splitCos.resize(n / 2 + 1);
+    plan->splitSin.resize(n / 2 + 1);
+    for (std::uint32_t k = 0; k <= n / 2; ++k) {
+        const double a = kTwoPi * k / realN;
+        plan->splitCos[k] = static_cast<float>(std::cos(a));
+        plan->splitSin[k] = static_cast<float>(std::sin(a));
+    }
+    return plan;
+}
+
+const Plan& PlanFor(unsigned log2n) {
+    static std::array<std::once_flag, kMaxLog2 + 1> once;
+    static std::array<std::unique_ptr<Plan>, kMaxLog2 + 1> plans;
+    std::call_once(once[log2n], [log2n] { plans[log2n] = MakePlan(log2n); });
+    return *plans[log2n];
+}
+
+unsigned Log2(std::uint32_t n) {
+    unsigned m = 0;
+    while ((1u << m) < n && m < kMaxLog2) ++m;
+    return m;
+}
+
+// Sizes the tables cannot serve are left untransformed rather than overrun.
+bool Supported(std::uint32_t n) { return n >= 1 && n <= (1u << kMaxLog2) && (n & (n - 1)) == 0; }
+
+// Four arrays of n floats: real and imaginary parts, and the pair the last
+// stage writes into. Per thread, grown once to the largest size used.
+float* WorkSpace(std::uint32_t n) {
+    thread_local std::vector<float> space;
+    if (space.size() < 4 * static_cast<std::size_t>(n)) space.assign(4 * static_cast<std::size_t>(n), 0.0f);
+    return space.data();
+}
+
+#if defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__)
+#define VANTOREL_FFT_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define VANTOREL_FFT_CLONES
+#endif
+
+// x = x times (wr + j wi), in place on the parts.
+#define COMPLEX_MUL(xr, xi, wr, wi)          \
+    do {                                     \
+        const auto tr_ = (xr) * (wr) - (xi) * (wi); \
+        (xi) = (xr) * (wi) + (xi) * (wr);    \
+        (xr) = tr_;                          \
+    } while (0)
+
+VANTOREL_FFT_CLONES
+void Deinterleave(const float* __restrict data, float* __restrict re, float* __restrict im, std::uint32_t n) {
+    std::uint32_t m = 0;
+    for (; m + 8 <= n; m += 8) {
+        V8 a, b;
+        std::memcpy(&a, data + 2 * m, sizeof a);
+        std::memcpy(&b, data + 2 * m + 8, sizeof b);
+        const V8 even = __builtin_shufflevector(a, b, 0, 2, 4, 6, 8, 10, 12, 14);
+        const V8 odd = __builtin_shufflevector(a, b, 1, 3, 5, 7, 9, 11, 13, 15);
+        std::memcpy(re + m, &even, sizeof even);
+        std::memcpy(im + m, &odd, sizeof odd);
+    }
+    for (; m < n; ++m) {
+        re[m] = data[2 * m];
+        im[m] = data[2 * m + 1];
+    }
+}
+
+VANTOREL_FFT_CLONES
+void Radix2Stage(float* __restrict re, float* __restrict im, const float* __restrict wr, const float* __restrict wi,
+                 std::uint32_t half) {
+    std::uint32_t j = 0;
+    if (half >= 8) {
+        for (; j < half; j += 8) {
+            V8 ar, ai, br, bi, cr, ci;
+            std::memcpy(&ar, re + j, sizeof ar);
+            std::memcpy(&ai, im + j, sizeof ai);
+            std::memcpy(&br, re + j + half, sizeof br);
+            std::memcpy(&bi, im + j + half, sizeof bi);
+            std::memcpy(&cr, wr + j, sizeof cr);
+            std::memcpy(&ci, wi + j, sizeof ci);
+            const V8 sr = ar + br, si = ai + bi;
+            V8 dr = ar - br, di = ai - bi;
+            COMPLEX_MUL(dr, di, cr, ci);
+            std::memcpy(re + j, &sr, sizeof sr);
+            std::memcpy(im + j, &si, sizeof si);
+            std::memcpy(re + j + half, &dr, sizeof dr);
+            std::memcpy(im + j + half, &di, sizeof di);
+        }
+    }
+    for (; j < half; ++j) {
+        const float ar = re[j], ai = im[j], br = re[j + half], bi = im[j + half];
+        re[j] = ar + br;
+        im[j] = ai + bi;
+        float dr = ar - br, di = ai - bi;
+        COMPLEX_MUL(dr, di, wr[j], wi[j]);
+        re[j + half] = dr;
+        im[j + half] = di;
+    }
+}
+
+// One radix-4 butterfly on vectors or scalars: inputs at 0, q, 2q, 3q; outputs
+// in bit-reversed order (X0, X2 w2, X1 w1, X3 w3) at the same places.
+#define RADIX4_BUTTERFLY(T, ar, ai, br, bi, cr, ci, dr, di, w1r, w1i, w2r, w2i, w3r, w3i) \
+    do {                                                                                     \
+        const T s0r = ar + cr, s0i = ai + ci, d0r = ar - cr, d0i = ai - ci;                  \
+        const T s1r = br + dr, s1i = bi + di, d1r = br - dr, d1i = bi - di;                  \
+        ar = s0r + s1r;                                                                      \
+        ai = s0i + s1i;                                                                      \
+        br = s0r - s1r;                                                                      \
+        bi = s0i - s1i;                                                                      \
+        COMPLEX_MUL(br, bi, w2r, w2i);                                                       \
+        cr = d0r + d1i;                                                                      \
+        ci = d0i - d1r;                                                                      \
+        COMPLEX_MUL(cr, ci, w1r, w1i);                                                       \
+        dr = d0r - d1i;                                                                      \
+        di = d0i + d1r;                                                                      \
+        COMPLEX_MUL(dr, di, w3r, w3i);                                                       \
+    } while (0)
+
+VANTOREL_FFT_CLONES
+void Radix4StageWide(float* __restrict re, float* __restrict im, const float* __restrict w, std::uint32_t n,
+                     std::uint32_t span, std::uint32_t q) {
+    for (std::uint32_t block = 0; block < n; block += span) {
+        float* r = re + block;
+        float* i = im + block;
+        for (std::uint32_t j = 0; j < q; j += 8) {
+            V8 ar, ai, br, bi, cr, ci, dr, di, w1r, w1i, w2r, w2i, w3r, w3i;
+            std::memcpy(&ar, r + j, sizeof ar);
+            std::memcpy(&ai, i + j, sizeof ai);
+            std::memcpy(&br, r + j + q, sizeof br);
+            std::memcpy(&bi, i + j + q, sizeof bi);
+            std::memcpy(&cr, r + j + 2 * q, sizeof cr);
+            std::memcpy(&ci, i + j + 2 * q, sizeof ci);
+            std::memcpy(&dr, r + j + 3 * q, sizeof dr);
+            std::memcpy(&di, i + j + 3 * q, sizeof di);
+            std::memcpy(&w1r, w + j, sizeof w1r);
+            std::memcpy(&w1i, w + q + j, sizeof w1i);
+            std::memcpy(&w2r, w + 2 * q + j, sizeof w2r);
+            std::memcpy(&w2i, w + 3 * q + j, sizeof w2i);
+            std::memcpy(&w3r, w + 4 * q + j, sizeof w3r);
+            std::memcpy(&w3i, w + 5 * q + j, sizeof w3i);
+            RADIX4_BUTTERFLY(V8, ar, ai, br, bi, cr, ci, dr, di, w1r, w1i, w2r, w2i, w3r, w3i);
+            std::memcpy(r + j, &ar, sizeof ar);
+            std::memcpy(i + j, &ai, sizeof ai);
+            std::memcpy(r + j + q, &br, sizeof br);
+            std::memcpy(i + j + q, &bi, sizeof bi);
+            std::memcpy(r + j + 2 * q, &cr, sizeof cr);
+            std::memcpy(i + j + 2 * q, &ci, sizeof ci);
+            std::memcpy(r + j + 3 * q, &dr, sizeof dr);
+            std::memcpy(i + j + 3 * q, &di, sizeof di);
+        }
+    }
+}
+
+VANTOREL_FFT_CLONES
+void Radix4StageQuarter4(float* __restrict re, float* __restrict im, const float* __restrict w, std::uint32_t n) {
+    constexpr std::uint32_t q = 4;
+    V4 w1r, w1i, w2r, w2i, w3r, w3i;
+    std::memcpy(&w1r, w, sizeof w1r);
+    std::memcpy(&w1i, w + q, sizeof w1i);
+    std::memcpy(&w2r, w + 2 * q, sizeof w2r);
+    std::memcpy(&w2i, w + 3 * q, sizeof w2i);
+    std::memcpy(&w3r, w + 4 * q, sizeof w3r);
+    std::memcpy(&w3i, w + 5 * q, sizeof w3i);
+    for (std::uint32_t block = 0; block < n; block += 16) {
+        float* r = re + block;
+        float* i = im + block;
+        V4 ar, ai, br, bi, cr, ci, dr, di;
+        std::memcpy(&ar, r, sizeof ar);
+        std::memcpy(&ai, i, sizeof ai);
+        std::memcpy(&br, r + 4, sizeof br);
+        std::memcpy(&bi, i + 4, sizeof bi);
+        std::memcpy(&cr, r + 8, sizeof cr);
+        std::memcpy(&ci, i + 8, sizeof ci);
+        std::memcpy(&dr, r + 12, sizeof dr);
+        std::memcpy(&di, i + 12, sizeof di);
+        RADIX4_BUTTERFLY(V4, ar, ai, br, bi, cr, ci, dr, di, w1r, w1i, w2r, w2i, w3r, w3i);
+        std::memcpy(r, &ar, sizeof ar);
+        std::memcpy(i, &ai, sizeof ai);
+        std::memcpy(r + 4, &br, sizeof br);
+        std::memcpy(i + 4, &bi, sizeof bi);
+        std::memcpy(r + 8, &cr, sizeof cr);
+        std::memcpy(i + 8, &ci, sizeof ci);
+        std::memcpy(r + 12, &dr, sizeof dr);
+        std::memcpy(i + 12, &di, sizeof di);
+    }
+}
+
+// Columns of four consecutive 4-point blocks.
+#define TRANSPOSE4(p, c0, c1, c2, c3)                                        \
+    do {                                                                     \
+        V4 r0_, r1_, r2_, r3_;                                               \
+        std::memcpy(&r0_, (p), sizeof r0_);                                  \
+        std::memcpy(&r1_, (p) + 4, sizeof r1_);                              \
+        std::memcpy(&r2_, (p) + 8, sizeof r2_);                              \
+        std::memcpy(&r3_, (p) + 12, sizeof r3_);                             \
+        const V4 t0_ = __builtin_shufflevector(r0_, r1_, 0, 4, 1, 5);        \
+        const V4 t1_ = __builtin_shufflevector(r0_, r1_, 2, 6, 3, 7);        \
+        const V4 t2_ = __builtin_shufflevector(r2_, r3_, 0, 4, 1, 5);        \
+        const V4 t3_ = __builtin_shufflevector(r2_, r3_, 2, 6, 3, 7);        \
+        c0 = __builtin_shufflevector(t0_, t2_, 0, 1, 4, 5);                  \
+        c1 = __builtin_shufflevector(t0_, t2_, 2, 3, 6, 7);                  \
+        c2 = __builtin_shufflevector(t1_, t3_, 0, 1, 4, 5);                  \
+        c3 = __builtin_shufflevector(t1_, t3_, 2, 3, 6, 7);                  \
+    } while (0)
+
+// The span-4 stage (all rotation factors 1) for n >= 16: output t of block b
+// goes to index t (n/4) + b of (outRe, outIm).
+VANTOREL_FFT_CLONES
+void LastStageTransposed(const float* __restrict re, const float* __restrict im, float* __restrict outRe,
+                         float* __restrict outIm, std::uint32_t n) {
+    const std::uint32_t quarterN = n / 4;
+    for (std::uint32_t b = 0; b < quarterN; b += 4) {
+        V4 ar, br, cr, dr, ai, bi, ci, di;
+        TRANSPOSE4(re + 4 * b, ar, br, cr, dr);
+        TRANSPOSE4(im + 4 * b, ai, bi, ci, di);
+        const V4 s0r = ar + cr, s0i = ai + ci, d0r = ar - cr, d0i = ai - ci;
+        const V4 s1r = br + dr, s1i = bi + di, d1r = br - dr, d1i = bi - di;
+        const V4 y0r = s0r + s1r, y0i = s0i + s1i;
+        const V4 y1r = s0r - s1r, y1i = s0i - s1i;
+        const V4 y2r = d0r + d1i, y2i = d0i - d1r;
+        const V4 y3r = d0r - d1i, y3i = d0i + d1r;
+        std::memcpy(outRe + b, &y0r, sizeof y0r);
+        std::memcpy(outIm + b, &y0i, sizeof y0i);
+        std::memcpy(outRe + quarterN + b, &y1r, sizeof y1r);
+        std::memcpy(outIm + quarterN + b, &y1i, sizeof y1i);
+        std::memcpy(outRe + 2 * quarterN + b, &y2r, sizeof y2r);
+        std::memcpy(outIm + 2 * quarterN + b, &y2i, sizeof y2i);
+        std::memcpy(outRe + 3 * quarterN + b, &y3r, sizeof y3r);
+        std::memcpy(outIm + 3 * quarterN + b, &y3i, sizeof y3i);
+    }
+}
+
+void Radix4StageScalar(float* re, float* im, const float* w, std::uint32_t n, std::uint32_t span, std::uint32_t q) {
+    for (std::uint32_t block = 0; block < n; block += span) {
+        for (std::uint32_t j = 0; j < q; ++j) {
+            float* r = re + block + j;
+            float* i = im + block + j;
+            float ar = r[0], ai = i[0], br = r[q], bi = i[q], cr = r[2 * q], ci = i[2 * q], dr = r[3 * q],
+                  di = i[3 * q];
+            const float w1r = w[j], w1i = w[q + j], w2r = w[2 * q + j], w2i = w[3 * q + j], w3r = w[4 * q + j],
+                        w3i = w[5 * q + j];
+            RADIX4_BUTTERFLY(float, ar, ai, br, bi, cr, ci, dr, di, w1r, w1i, w2r, w2i, w3r, w3i);
+            r[0] = ar;
+            i[0] = ai;
+            r[q] = br;
+            i[q] = bi;
+            r[2 * q] = cr;
+            i[2 * q] = ci;
+            r[3 * q] = dr;
+            i[3 * q] = di;
+        }
+    }
+}
+
+// Runs every stage on (re, im); returns the arrays that hold the result, in the
+// plan's order.
+void RunStages(const Plan& plan, float* re, float* im, float*& outRe, float*& outIm) {
+    const std::uint32_t n = plan.n;
+    if (plan.radix2First) {
+        const std::uint32_t half = n / 2;
+        Radix2Stage(re, im, plan.radix2Twiddles.data(), plan.radix2Twiddles.data() + half, half);
+    }
+    outRe = re;
+    outIm = im;
+    for (const Radix4Stage& stage : plan.stages) {
+        const float* w = plan.twiddles.data() + stage.twiddleOffset;
+        if (stage.quarter >= 8) {
+            Radix4StageWide(re, im, w, n, stage.span, stage.quarter);
+        } else if (stage.quarter == 4) {
+            Radix4StageQuarter4(re, im, w, n);
+        } else if (stage.quarter == 1 && plan.lastTransposed) {
+            outRe = re + 2 * static_cast<std::size_t>(n);
+            outIm = re + 3 * static_cast<std::size_t>(n);
+            LastStageTransposed(re, im, outRe, outIm, n);
+        } else {
+            Radix4StageScalar(re, im, w, n, stage.span, stage.quarter);
+        }
+    }
+}
+
+VANTOREL_FFT_CLONES
+void SplitFromOrdered(const Plan& plan, const float* __restrict zr, const float* __restrict zi, float* __restrict out) {
+    const std::uint32_t n = plan.n;
+    const std::uint32_t* order = plan.order.data();
+    const float* wrTable = plan.splitCos.data();
+    const float* wiTable = plan.splitSin.data();
+    const float z0r = zr[order[0]], z0i = zi[order[0]];
+    out[0] = 2.0f * (z0r + z0i);
+    out[1] = 2.0f * (z0r - z0i);
+    for (std::uint32_t k = 1; k <= n / 2; ++k) {
+        const std::uint32_t p = n - k;
+        const std::uint32_t ik = order[k], ip = order[p];
+        const float wr = wrTable[k], wi = wiTable[k];
+        const float sumR = zr[ik] + zr[ip], diffR = zr[ik] - zr[ip];
+        const float sumI = zi[ik] + zi[ip], diffI = zi[ik] - zi[ip];
+        const float tr = sumI * wr - diffR * wi;
+        const float ti = -sumI * wi - diffR * wr;
+        // At k = n/2 both halves are the same element: the second write stands.
+        out[2 * k] = sumR + tr;
+        out[2 * k + 1] = ti + diffI;
+        out[2 * p] = sumR - tr;
+        out[2 * p + 1] = ti - diffI;
+    }
+}
+
+}  // namespace
+
+void ComplexFFT(float* data, std::uint32_t n) {
+    if (n < 2 || !Supported(n)) return;
+    const Plan& plan = PlanFor(Log2(n));
+    float* work = WorkSpace(n);
+    float* re = work;
+    float* im = work + n;
+    Deinterleave(data, re, im, n);
+    float* outRe = nullptr;
+    float* outIm = nullptr;
+    RunStages(plan, re, im, outRe, outIm);
+    for (std::uint32_t k = 0; k < n; ++k) {
+        data[2 * k] = outRe[plan.order[k]];
+        data[2 * k + 1] = outIm[plan.order[k]];
+    }
+}
+
+void RealFFTSplit(float* data, std::uint32_t N) {
+    const std::uint32_t n = N / 2;
+    if (n < 2 || !Supported(n)) return;
+    const Plan& plan = PlanFor(Log2(n));
+    const float z0r = data[0], z0i = data[1];
+    data[1] = 2.0f * (z0r - z0i);
+    data[0] = 2.0f * (z0r + z0i);
+    for (std::uint32_t k = 1; k <= n / 2; ++k) {
+        const std::uint32_t i = 2 * k, p = N - i;
+        const float wr = plan.splitCos[k], wi = plan.splitSin[k];
+        const float sumR = data[i] + data[p], diffR = data[i] - data[p];
+        const float sumI = data[i + 1] + data[p + 1], diffI = data[i + 1] - data[p + 1];
+        const float tr = sumI * wr - diffR * wi;
+        const float ti = -sumI * wi - diffR * wr;
+        data[i] = sumR + tr;
+        data[p] = sumR - tr;
+        data[i + 1] = ti + diffI;
+        data[p + 1] = ti - diffI;
+    }
+}
+
+void TFFT::Forward(float* data) const {
+    const std::uint32_t n = m_nSize / 2;
+    if (n < 2 || !Supported(n)) return;
+    const Plan& plan = PlanFor(Log2(n));
+    float* work = WorkSpace(n);
+    float* re = work;
+    float* im = work + n;
+    Deinterleave(data, re, im, n);
+    float* outRe = nullptr;
+    float* outIm = nullptr;
+    RunStages(plan, re, im, outRe, outIm);
+    SplitFromOrdered(plan, outRe, outIm, data);
+}

@@ -1,0 +1,523 @@
+// SpectralData: levels and readouts in display units, frequency and bin
+// conversions, velocity, unit names, level offset and smoothing.
+
+#include "engine/SpectralData.h"
+
+#include "engine/Smoothing.h"
+#include "engine/Units.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+double Linear20(double db) { return std::pow(10.0, db / 20.0); }
+
+}  // namespace
+
+float SpectralData::PowerToDb(float x) {
+    if (!(x > 0.0f)) return kEmptyDb;
+    return static_cast<float>(10.0 * std::log10(static_cast<double>(x)));
+}
+
+float SpectralData::AmplitudeToDb(float x) {
+    if (!(x > 0.0f)) return kEmptyDb;
+    return static_cast<float>(20.0 * std::log10(static_cast<double>(x)));
+}
+
+float SpectralData::GetWindowNoiseBandwidthFactor() const {
+    if (m_bSpectralDensity) return 1.0f;
+    return static_cast<float>(WindowNoiseBandwidthFactor(m_nWindowType));
+}
+
+float SpectralData::DbOffset() const {
+    switch (m_EngineeringUnits.RefUnits) {
+    case 2:
+    case 8: return 93.9794f;  // dB SPL re 20 uPa from dB re 1 Pa
+    case 10:
+    case 11: return 120.0f;  // dB re 1 uPa
+    case 9: return 170.752f;
+    case 7: return 2.213966f;  // dBu
+    default: return 0.0f;
+    }
+}
+
+float SpectralData::LinearFromBandLevel(float level) const {
+    const double v = Linear20(level);
+    switch (m_EngineeringUnits.RefUnits) {
+    case 2:
+    case 8: return static_cast<float>(20e-6 * v);
+    case 10:
+    case 11: return static_cast<float>(1e-6 * v);
+    case 9: return static_cast<float>(2.9e-9 * v);
+    case 7: return static_cast<float>(0.775 * v);
+    default: return static_cast<float>(v);
+    }
+}
+
+std::uint32_t SpectralData::FrequencyToNarrowbandBin(float hz) const {
+    if (m_nBins == 0) return 0;
+    const std::uint32_t lastBin = m_nBins - 1;
+    if (hz < 0.0f || !(m_fBinWidth > 0.0f)) return 0;
+    if (hz > m_fMaxFrequency) return lastBin;
+    const double bin = std::floor(hz / static_cast<double>(m_fBinWidth) + 0.5);
+    return bin >= lastBin ? lastBin : static_cast<std::uint32_t>(bin);
+}
+
+std::uint32_t SpectralData::FrequencyToBin(float hz) const {
+    if (!IsBandMode()) return FrequencyToNarrowbandBin(hz);
+    if (m_nBands == 0) return 0;
+    if (hz < GetBandLowerEdge(0)) return 0;
+    if (hz >= GetBandUpperEdge(static_cast<int>(m_nBands) - 1)) return m_nBands - 1;
+    for (std::uint32_t band = 0; band < m_nBands; ++band)
+        if (GetBandLowerEdge(static_cast<int>(band)) <= hz && hz < GetBandUpperEdge(static_cast<int>(band)))
+            return band;
+    return 0;
+}
+
+float SpectralData::BinToFrequency(int index) const {
+    if (IsBandMode()) return GetBandNominalCentre(index);
+    if (index < 0) return 0.0f;
+    if (static_cast<std::uint32_t>(index) >= m_nBins) return m_fMaxFrequency;
+    return static_cast<float>(index * static_cast<double>(m_fBinWidth));
+}
+
+std::uint32_t SpectralData::FirstUsableBand() const {
+    for (std::uint32_t band = 0; band < m_pBandBinMap.size(); ++band)
+        if (m_pBandBinMap[band].last >= m_pBandBinMap[band].first + 2) return band;
+    return 0;
+}
+
+std::uint32_t SpectralData::GetFirstBin() const {
+    return IsBandMode() ? FirstUsableBand() : FrequencyToNarrowbandBin(m_fStartFrequency);
+}
+
+float SpectralData::GetStartFrequency() const {
+    return IsBandMode() ? GetBandLowerEdge(static_cast<int>(FirstUsableBand())) : m_fStartFrequency;
+}
+
+std::uint32_t SpectralData::GetLastBin() const {
+    if (IsBandMode()) return m_nBands > 0 ? m_nBands - 1 : 0;
+    return FrequencyToNarrowbandBin(m_fStopFrequency);
+}
+
+float SpectralData::GetStopFrequency() const {
+    if (IsBandMode()) return m_nBands > 0 ? GetBandUpperEdge(static_cast<int>(m_nBands) - 1) : 0.0f;
+    return m_fStopFrequency;
+}
+
+float SpectralData::GetAmplitudeInUnits(int index, std::uint8_t latest) const {
+    if (m_bFailed || index < 0) return 0.0f;
+    const auto i = static_cast<std::size_t>(index);
+    const bool calibrated = IsCalibrated();
+    const bool addOffset = calibrated && !IsRatioObject();
+    if (IsBandMode()) {
+        if (i >= m_pBandLevels.size()) return 0.0f;
+        float level = (latest && i < m_pLatestBandLevels.size()) ? m_pLatestBandLevels[i] : m_pBandLevels[i];
+        if (addOffset) level += DbOffset();
+        if (m_nAmpScaleType != 0 && m_nAmpScaleType != 2 && !m_bCoherence) return level;
+        if (!calibrated || IsRatioObject())
+            return static_cast<float>(Linear20(level) * ((!calibrated && !m_bCoherence) ? 100.0 : 1.0));
+        return LinearFromBandLevel(level);
+    }
+    if (i >= m_pAveragedPower.size()) return 0.0f;
+    const bool fromLatest = latest && i < m_pLatestPower.size();
+    const float p = fromLatest ? m_pLatestPower[i] : m_pAveragedPower[i];
+    if (m_nAmpScaleType == 0 || m_nAmpScaleType == 2) {
+        float v;
+        if (!m_bSpectralDensity || m_bDensityRoot)
+            v = p > 0.0f ? std::sqrt(p) : 0.0f;
+        else
+            v = p;
+        if (m_bCoherence) return v;
+        return calibrated ? v : v * 100.0f;
+    }
+    if (m_nAmpScaleType == 1) {
+        if (m_bCoherence) return p > 0.0f ? std::sqrt(p) : 0.0f;
+        float level;
+        if (m_bSpectralDensity) {
+            level = m_bDensityRoot ? AmplitudeToDb(p > 0.0f ? std::sqrt(p) : 0.0f) : AmplitudeToDb(p);
+        } else {
+            const std::vector<float>& db = (latest && !m_pLatestDb.empty()) ? m_pLatestDb : m_pAveragedDb;
+            level = i < db.size() ? db[i] : kEmptyDb;
+        }
+        if (addOffset) level += DbOffset();
+        return level;
+    }
+    return 0.0f;
+}
+
+float SpectralData::GetMaxAmplitudeInRange(int first, int last) const {
+    if (last == first + 1 || first < 0) return GetAmplitudeInUnits(last, 0);
+    float best = kEmptyRange;
+    for (int i = first; i <= last; ++i) best = std::max(best, GetAmplitudeInUnits(i, 0));
+    return best;
+}
+
+void SpectralData::FindMinimumInRange(int first, int last, float* frequency, float* amplitude) const {
+    float smallest = 1e14f;
+    if (IsBandMode()) {
+        int found = 0;
+        const int end = std::min(last, static_cast<int>(m_nBands));
+        for (int band = std::max(first, 0); band < end; ++band) {
+            const float a = GetAmplitudeInUnits(band, 0);
+            if (a < smallest) {
+                smallest = a;
+                found = band;
+            }
+        }
+        if (frequency) *frequency = GetBandNominalCentre(found);
+        if (amplitude) *amplitude = smallest;
+        return;
+    }
+    const int lastBin = m_nBins > 0 ? static_cast<int>(m_nBins) - 1 : 0;
+    first = std::max(first, static_cast<int>(FrequencyToNarrowbandBin(m_fStartFrequency)));
+    first = std::min(first, lastBin);
+    last = std::min(last, lastBin);
+    int found = first;
+    for (int bin = first; bin <= last; ++bin) {
+        const float a = GetAmplitudeInUnits(bin, 0);
+        if (a < smallest) {
+            smallest = a;
+            found = bin;
+        }
+    }
+    if (frequency) *frequency = BinToFrequency(found);
+    if (amplitude) *amplitude = smallest;
+}
+
+void SpectralData::FindPeaks(int first, int last, float* frequency, float* amplitude, int index) {
+    if (index < 0 || index > 10 || m_bFailed) return;
+    int found[11] = {};
+    if (IsBandMode()) {
+        if (m_pBandLevels.empty()) return;
+        int peak;
+        if (first == last) {
+            peak = first;
+        } else {
+            first = std::max(first, static_cast<int>(FirstUsableBand()));
+            const int end = std::min(last, static_cast<int>(m_nBands));
+            for (int j = 0; j <= index; ++j) {
+                int best = 0;
+                float bestLevel = kEmptyDb;
+                for (int band = std::max(first, 1); band < end; ++band) {
+                    const float level = m_pBandLevels[static_cast<std::size_t>(band)];
+                    if (level <= bestLevel || std::find(found, found + j, band) != found + j) continue;
+                    bestLevel = level;
+                    best = band;
+                }
+                found[j] = best;
+            }
+            peak = found[index];
+        }
+        if (frequency) *frequency = GetBandNominalCentre(peak);
+        if (amplitude) *amplitude = GetAmplitudeInUnits(peak, 0);
+        return;
+    }
+    if (m_pAveragedPower.empty() || m_nBins < 12) return;
+    const float* p = m_pAveragedPower.data();
+    first = std::max({first, static_cast<int>(FrequencyToNarrowbandBin(m_fStartFrequency)), 5});
+    last = std::min(last, static_cast<int>(m_nBins) - 6);
+    for (int j = 0; j <= index; ++j) {
+        int best = 0;
+        float bestPower = 0.0f;
+        bool any = false;
+        for (int k = first; k <= last; ++k) {
+            bool isPeak = true;
+            for (int d = 1; d <= 5 && isPeak; ++d) isPeak = p[k] > p[k - d] && p[k] > p[k + d];
+            if (!isPeak || std::find(found, found + j, k) != found + j) continue;
+            if (!any || p[k] > bestPower) {
+                any = true;
+                bestPower = p[k];
+                best = k;
+            }
+        }
+        found[j] = best;
+    }
+    const int peak = found[index];
+    if (amplitude) *amplitude = GetAmplitudeInUnits(peak, 0);
+    if (!frequency) return;
+    if (m_nWindowType != 9 || m_pPeakFrequencies.size() != m_nBins) {
+        *frequency = static_cast<float>(peak * static_cast<double>(m_fBinWidth));
+        return;
+    }
+    // Gaussian window: the peak between bins from the log slope of the power.
+    const double df = m_fBinWidth;
+    auto u = [](float x) { return x > 0.0f ? 2.5 * std::log(static_cast<double>(x)) : 1.0; };
+    for (std::uint32_t k = 0; k + 1 < m_nBins; ++k)
+        m_pPeakFrequencies[k] = static_cast<float>(k * df + df / 2.0 + (u(p[k + 1]) - u(p[k])) * df / 2.0);
+    int best = std::max(peak - 1, 4);
+    for (int k = best + 1; k <= peak + 1 && k + 1 < static_cast<int>(m_nBins); ++k)
+        if (GetAmplitudeInUnits(k, 0) > GetAmplitudeInUnits(best, 0)) best = k;
+    *frequency = m_pPeakFrequencies[static_cast<std::size_t>(best)];
+}
+
+float SpectralData::GetPeakHoldValue(int index) const {
+    if (m_pPeakHold.empty()) return kEmptyDb;
+    const int lastEntry = static_cast<int>(m_pPeakHold.size()) - 1;
+    const float v = m_pPeakHold[static_cast<std::size_t>(std::clamp(index, 0, lastEntry))].value;
+    return m_bCoherence ? static_cast<float>(Linear20(v)) : v;
+}
+
+float SpectralData::GetPeakHoldPeakFrequency(int first, int last) const {
+    if (m_pPeakHold.empty()) return kEmptyDb;
+    if (last == first + 1 || first < 0) return BinToFrequency(last);
+    if (last < first) return 0.0f;
+    const int lastEntry = static_cast<int>(m_pPeakHold.size()) - 1;
+    float best = kNoPeakHoldTotal;
+    int bestIndex = -1;
+    for (int i = first; i <= last; ++i) {
+        const int at = std::min(i, lastEntry);
+        const float v = GetPeakHoldValue(at);
+        if (v > best) {
+            best = v;
+            bestIndex = at;
+        }
+    }
+    return bestIndex < 0 ? 0.0f : BinToFrequency(bestIndex);
+}
+
+float SpectralData::GetPeakHoldMaxInRange(int first, int last) const {
+    if (m_pPeakHold.empty()) return kEmptyDb;
+    if (last == first + 1 || first < 0) return GetPeakHoldValue(last);
+    float best = kEmptyRange;
+    for (int i = first; i <= last; ++i) best = std::max(best, GetPeakHoldValue(i));
+    return best;
+}
+
+const std::vector<float>* SpectralData::CurveFor(int weighting) {
+    std::vector<float>* slot = weighting == 1 ? &m_pWeightingA : weighting == 2 ? &m_pWeightingB
+                               : weighting == 3 ? &m_pWeightingC
+                                                : nullptr;
+    if (!slot) return nullptr;
+    if (slot->size() != m_nBins) BuildWeightingCurve(*slot, weighting);
+    return slot->size() == m_nBins ? slot : nullptr;
+}
+
+float SpectralData::GetTotalPower(int first, int last, std::int16_t scale, int weighting) {
+    if (m_bFailed) return weighting == -1 ? 0.0f : kEmptyWeightedTotal;
+    const int lastBin = m_nBins > 0 ? static_cast<int>(m_nBins) - 1 : 0;
+    const int startBin = static_cast<int>(FrequencyToNarrowbandBin(m_fStartFrequency));
+    const double nbw = GetWindowNoiseBandwidthFactor();
+    if (weighting == -1) {
+        if (IsBandMode()) {
+            const int lastBand = m_nBands > 0 ? static_cast<int>(m_nBands) - 1 : 0;
+            first = std::min(first, lastBand);
+            last = std::min(last, lastBand);
+        } else {
+            first = std::min(std::max(first, startBin), lastBin);
+            last = std::min(last, lastBin);
+        }
+        double sum = 0.0;
+        for (int i = first; i <= last; ++i) {
+            double v = GetAmplitudeInUnits(i, 0);
+            if (m_nAmpScaleType == 1) v = Linear20(v);
+            sum += v * v;
+        }
+        if (!IsBandMode()) sum *= nbw;
+        if (!(sum > 0.0)) return 0.0f;
+        return static_cast<float>(scale == 1 ? 10.0 * std::log10(sum) : std::sqrt(sum));
+    }
+    const std::vector<float>* curve = CurveFor(weighting);
+    if (IsBandMode()) {
+        const int lastBand = m_nBands > 0 ? static_cast<int>(m_nBands) - 1 : 0;
+        first = static_cast<int>(FrequencyToNarrowbandBin(GetBandLowerEdge(std::clamp(first, 0, lastBand))));
+        last = static_cast<int>(FrequencyToNarrowbandBin(GetBandUpperEdge(std::clamp(last, 0, lastBand))));
+    }
+    first = std::min(std::max(first, startBin), lastBin);
+    last = std::min(last, lastBin);
+    const bool standard = m_pWeightingCurve.size() == m_nBins;
+    double sum = 0.0;
+    for (int k = first; k <= last; ++k) {
+        double p = m_pAveragedPower[static_cast<std::size_t>(k)];
+        if (standard) {
+            const double s = m_pWeightingCurve[static_cast<std::size_t>(k)];
+            if (s != 0.0) p /= s * s;  // undo the weighting built into the spectrum
+        }
+        if (curve) {
+            const double w = (*curve)[static_cast<std::size_t>(k)];
+            p *= w * w;
+        }
+        sum += p;
+    }
+    if (!IsBandMode()) sum *= nbw;
+    if (!(sum > 0.0)) return kEmptyWeightedTotal;
+    if (scale == 1) {
+        double level = 10.0 * std::log10(sum);
+        if (IsCalibrated() && !IsRatioObject()) level += DbOffset();
+        return static_cast<float>(level);
+    }
+    return static_cast<float>(std::sqrt(sum));
+}
+
+float SpectralData::GetPeakHoldTotalPower(int first, int last, int weighting) {
+    if (m_pPeakHold.empty()) return kNoPeakHoldTotal;
+    const int lastBin = m_nBins > 0 ? static_cast<int>(m_nBins) - 1 : 0;
+    const int lastBand = m_nBands > 0 ? static_cast<int>(m_nBands) - 1 : 0;
+    const int startBin = static_cast<int>(FrequencyToNarrowbandBin(m_fStartFrequency));
+    const double nbw = GetWindowNoiseBandwidthFactor();
+    auto linearHeld = [this](std::size_t i) {
+        double v = m_pPeakHold[i].value;
+        if (m_bCoherence) v = Linear20(v);
+        if (m_nAmpScaleType == 1) v = Linear20(v);
+        return v;
+    };
+    auto finish = [this](double sum, float empty) {
+        if (!(sum > 0.0)) return empty;
+        return static_cast<float>(m_nAmpScaleType == 1 ? 10.0 * std::log10(sum) : std::sqrt(sum));
+    };
+    if (weighting == m_nTotalPowerWeighting) {
+        if (IsBandMode()) {
+            first = std::min(first, lastBand);
+            last = std::min(last, lastBand);
+        } else {
+            first = std::min(std::max(first, startBin), lastBin);
+            last = std::min(last, lastBin);
+        }
+        double sum = 0.0;
+        for (int i = std::max(first, 0); i <= last; ++i) {
+            const double v = linearHeld(static_cast<std::size_t>(i));
+            sum += v * v;
+        }
+        if (!IsBandMode()) sum *= nbw;
+        return finish(sum, kEmptyRange);
+    }
+    const std::vector<float>* curve = CurveFor(weighting);
+    const bool standard = m_pWeightingCurve.size() == m_nBins;
+    auto reweight = [&](std::size_t bin) {
+        double factor = 1.0;
+        if (standard && m_pWeightingCurve[bin] != 0.0f) factor /= m_pWeightingCurve[bin];
+        if (curve) factor *= (*curve)[bin];
+        return factor * factor;
+    };
+    double sum = 0.0;
+    if (IsBandMode()) {
+        // Held per band, weighted per bin: each band takes the curves' factor
+        // at its centre.
+        first = std::clamp(first, 0, lastBand);
+        last = std::min(last, lastBand);
+        for (int band = first; band <= last; ++band) {
+            const double v = linearHeld(static_cast<std::size_t>(band));
+            sum += v * v * reweight(FrequencyToNarrowbandBin(GetBandCentre(band)));
+        }
+        return finish(sum, kEmptyWeightedTotal);
+    }
+    first = std::min(std::max(first, startBin), lastBin);
+    last = std::min(last, lastBin);
+    for (int k = first; k <= last; ++k) {
+        const double v = linearHeld(static_cast<std::size_t>(k));
+        sum += v * v * reweight(static_cast<std::size_t>(k));
+    }
+    sum *= nbw;
+    return finish(sum, kEmptyWeightedTotal);
+}
+
+float SpectralData::VelocityOf(int bin) const {
+    if (bin < 0 || bin >= static_cast<int>(GetLastBin())) return 0.0f;
+    float a = GetAmplitudeInUnits(bin, 0);
+    if (m_EngineeringUnits.RefUnits == 18) a = MetersPerSecSquaredToMilliG(a);
+    return AccelerationToVelocity(a, static_cast<float>(bin * static_cast<double>(m_fBinWidth)));
+}
+
+float SpectralData::GetVelocityAtBin(int bin) const { return VelocityOf(bin); }
+
+float SpectralData::GetCheckedVelocityAtBin(int bin) const {
+    if (m_pPeakHold.empty()) return kEmptyDb;
+    return VelocityOf(bin);
+}
+
+float SpectralData::GetMaxVelocityInRange(int first, int last) const {
+    first = std::max(first, static_cast<int>(FrequencyToNarrowbandBin(m_fStartFrequency)));
+    if (first == last - 1 || first < 0) return GetVelocityAtBin(last);
+    float best = kEmptyRange;
+    for (int k = first; k <= last; ++k) best = std::max(best, GetVelocityAtBin(k));
+    return best;
+}
+
+float SpectralData::GetCheckedMaxVelocityInRange(int first, int last) const {
+    if (m_pPeakHold.empty()) return kEmptyDb;
+    first = std::max(first, static_cast<int>(FrequencyToNarrowbandBin(m_fStartFrequency)));
+    if (first == last - 1 || first < 0) return GetCheckedVelocityAtBin(last);
+    float best = kEmptyRange;
+    for (int k = first; k <= last; ++k) best = std::max(best, GetCheckedVelocityAtBin(k));
+    return best;
+}
+
+float SpectralData::GetTotalVelocity(int first, int last, std::int16_t scale) const {
+    const int lastBin = m_nBins > 0 ? static_cast<int>(m_nBins) - 1 : 0;
+    first = std::min(std::max(first, static_cast<int>(FrequencyToNarrowbandBin(m_fStartFrequency))), lastBin);
+    last = std::min(last, lastBin);
+    double sum = 0.0;
+    for (int k = first; k <= last; ++k) {
+        double v = GetVelocityAtBin(k);
+        if (m_nAmpScaleType == 1) v = Linear20(v);
+        sum += v * v;
+    }
+    sum *= GetWindowNoiseBandwidthFactor();
+    if (!(sum > 0.0)) return 0.0f;
+    return static_cast<float>(scale == 1 ? 10.0 * std::log10(sum) : std::sqrt(sum));
+}
+
+std::string SpectralData::GetSpectralUnitName(bool shortName) const {
+    const bool db = m_nAmpScaleType == 1;
+    const std::string longName(db ? FieldText(m_EngineeringUnits.LabelLog) : FieldText(m_EngineeringUnits.LabelLinear));
+    if (!shortName) return longName;
+    if (!IsCalibrated()) return db ? "dBr" : "Pct FS";
+    switch (m_EngineeringUnits.RefUnits) {
+    case 2:
+    case 8:
+    case 10:
+    case 11: return db ? "SPL" : "PA";
+    case 3: return db ? "dB re 1 g" : "g";
+    case 20: return db ? "dB re 1 milli-g" : "milli-g";
+    case 18: return db ? "dB re 1 m/s^2" : "m/s^2";
+    default: return longName;
+    }
+}
+
+void SpectralData::ApplyLevelOffset(float offsetDb, const CalibrationRecord* record) {
+    if (IsBandMode()) {
+        for (std::uint32_t band = FirstUsableBand(); band < m_nBands; ++band) {
+            if (band < m_pBandLevels.size()) m_pBandLevels[band] += offsetDb;
+            if (band < m_pLatestBandLevels.size()) m_pLatestBandLevels[band] += offsetDb;
+            if (band < m_pPeakHold.size()) m_pPeakHold[band].value += offsetDb;
+        }
+    } else {
+        const auto factor = static_cast<float>(std::pow(10.0, offsetDb / 10.0));
+        for (float& p : m_pAveragedPower) p *= factor;
+        for (float& p : m_pLatestPower) p *= factor;
+        for (float& v : m_pAveragedDb) v += offsetDb;
+        for (float& v : m_pLatestDb) v += offsetDb;
+        for (PeakHoldEntry& held : m_pPeakHold) held.value += offsetDb;
+    }
+    m_fOverallLevel += offsetDb;
+    m_fPeakHoldOverallLevel += offsetDb;
+    if (record) {
+        std::copy(std::begin(record->LabelLinear), std::end(record->LabelLinear), m_EngineeringUnits.LabelLinear);
+        std::copy(std::begin(record->LabelLog), std::end(record->LabelLog), m_EngineeringUnits.LabelLog);
+    }
+}
+
+void SpectralData::SmoothSpectrum(int width) {
+    if (IsBandMode() || m_pAveragedDb.size() != m_nBins || m_pAveragedPower.size() != m_nBins) return;
+    width = std::clamp(width, 1, 15);
+    const int h = (width - 1) / 2;
+    const int bins = static_cast<int>(m_nBins);
+    // Means over the unsmoothed values: work from copies.
+    const std::vector<float> power = m_pAveragedPower;
+    std::vector<float> held(m_pPeakHold.size());
+    for (std::size_t i = 0; i < held.size(); ++i) held[i] = m_pPeakHold[i].value;
+    const bool smoothHeld = held.size() == m_nBins;
+    for (int k = 0; k < bins; ++k) {
+        double sumAmplitude = 0.0, sumHeld = 0.0;
+        int count = 0;
+        for (int j = std::max(k - h, 0); j <= std::min(k + h, bins - 1); ++j) {
+            const float p = power[static_cast<std::size_t>(j)];
+            sumAmplitude += p > 0.0f ? std::sqrt(p) : 0.0;
+            if (smoothHeld) sumHeld += Linear20(held[static_cast<std::size_t>(j)]);
+            ++count;
+        }
+        m_pAveragedDb[static_cast<std::size_t>(k)] = AmplitudeToDb(static_cast<float>(sumAmplitude / count));
+        if (smoothHeld) m_pPeakHold[static_cast<std::size_t>(k)].value = AmplitudeToDb(static_cast<float>(sumHeld / count));
+    }
+}

@@ -1,0 +1,90 @@
+#pragma once
+// The sound devices both sound ports open: the ALSA cards through PortAudio
+// followed by the simulated DAQs (VANTOREL_SIMULATED_HARDWARE=1). One list
+// serves the wave-device port (devices with inputs, devices with outputs) and
+// the driver port (hardware devices only). Samples cross this seam as 32-bit
+// integers already in the range of the requested bytes per sample (two bytes:
+// -32767..32767, three: -8388607..8388607).
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct SoundDeviceInfo {
+    // The card's name as ALSA gives it; for USB devices it carries the
+    // product string the DAQ finders look for.
+    std::string name;
+    int inputChannels = 0;
+    int outputChannels = 0;
+    // A card's own hardware device, or a simulated DAQ. Plugin devices
+    // ("default", "pulse") resample and accept every rate; the driver port
+    // lists only hardware devices so that its rate probe means something.
+    bool hardware = false;
+    bool simulated = false;
+};
+
+struct SoundStreamFormat {
+    std::int32_t rate = 48000;  // Hz
+    int channels = 2;
+    int bytesPerSample = 3;
+};
+
+// Capture: called on the stream's own thread with frames x channels
+// interleaved samples, valid only during the call.
+using CaptureCallback = std::function<void(const std::int32_t* interleaved, int frames)>;
+// Playback: called on the stream's own thread to fill frames x channels.
+using PlaybackCallback = std::function<void(std::int32_t* interleaved, int frames)>;
+
+// Results of SoundBackend::Open, the wave-device codes the port reports.
+enum SoundOpenResult : int {
+    SoundOpenOk = 0,
+    SoundOpenBadDeviceId = 2,
+    SoundOpenAllocated = 4,
+    SoundOpenNoDriver = 6,
+    SoundOpenNoMemory = 7,
+    SoundOpenBadFormat = 32,
+    SoundOpenOtherError = 1,
+};
+
+class SoundStream {
+public:
+    // Stops and closes; no callback runs after the destructor returns.
+    virtual ~SoundStream() = default;
+    virtual bool Start() = 0;
+    // No callback runs after Stop returns.
+    virtual void Stop() = 0;
+};
+
+class SoundBackend {
+public:
+    virtual ~SoundBackend() = default;
+    virtual std::vector<SoundDeviceInfo> Devices() = 0;
+    // Whether the device opens in that direction with that format, without
+    // opening it.
+    virtual bool IsFormatSupported(int device, bool input, const SoundStreamFormat& format) = 0;
+    // Opens a stream of framesPerBuffer frames a callback; one of capture and
+    // playback is set. Returns a SoundOpenResult; stream is set on success.
+    virtual int Open(int device, bool input, const SoundStreamFormat& format, int framesPerBuffer,
+                     CaptureCallback capture, PlaybackCallback playback,
+                     std::unique_ptr<SoundStream>& stream) = 0;
+    // Rescans the devices so new cards show; refused (false) while any stream
+    // of the backend is open.
+    virtual bool Refresh() = 0;
+};
+
+// The backend in force: real cards then the simulated DAQs. Window thread.
+SoundBackend& GetSoundBackend();
+
+// The ALSA cards through PortAudio alone (ALSA host API only). The backend is
+// created on first use and lives to the end of the program.
+SoundBackend& GetRealSoundBackend();
+
+// Sets the capture volume of every ALSA card whose name contains namePart to
+// its maximum and switches capture on. Returns whether any card matched.
+bool SetCaptureVolumeToMaximum(const std::string& namePart);
+
+}  // namespace platform

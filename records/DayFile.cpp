@@ -1,0 +1,490 @@
+#include "records/DayFile.h"
+
+#include "platform/Clock.h"
+#include "platform/Files.h"
+#include "platform/Text.h"
+#include "platform/Trace.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <sys/stat.h>
+#include <cstring>
+#include <fcntl.h>
+#include <limits>
+#include <optional>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Readers keep at most this much of a line (the fixed 256-byte line buffer
+// of the format's first readers); the rest of an over-long line is skipped,
+// so the n-th data line is still second n.
+constexpr std::size_t kMaxLineChars = 255;
+// The header end must come within this many lines.
+constexpr int kMaxHeaderLines = 101;
+// A re-saved row's TIME word is read into 128 bytes.
+constexpr std::size_t kMaxTimeWordChars = 127;
+constexpr std::size_t kMaxDescriptionChars = 15;
+constexpr std::size_t kMaxNoteChars = 79;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+
+std::string_view Trim(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+std::string_view Unquote(std::string_view value) {
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
+        return value.substr(1, value.size() - 2);
+    }
+    return value;
+}
+
+// Walks the lines of a file text; each line without its LF and CR, cut to
+// kMaxLineChars.
+class LineReader {
+public:
+    explicit LineReader(std::string_view text) : m_text(text) {}
+    std::optional<std::string_view> Next() {
+        if (m_pos >= m_text.size()) return std::nullopt;
+        const std::size_t end = m_text.find('\n', m_pos);
+        const std::size_t stop = end == std::string_view::npos ? m_text.size() : end;
+        std::string_view line = m_text.substr(m_pos, stop - m_pos);
+        m_pos = end == std::string_view::npos ? m_text.size() : end + 1;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line.size() > kMaxLineChars) line = line.substr(0, kMaxLineChars);
+        return line;
+    }
+
+private:
+    std::string_view m_text;
+    std::size_t m_pos = 0;
+};
+
+// The header keys as the profile functions read them: first section of a
+// name, first key of a name, names without letter case, values trimmed and
+// unquoted. Only lines before the header end are looked at: day files are
+// large, and rows hold neither sections nor keys.
+class HeaderKeys {
+public:
+    explicit HeaderKeys(std::string_view text) {
+        LineReader lines(text);
+        std::string section;
+        while (const auto line = lines.Next()) {
+            const std::string_view t = Trim(*line);
+            if (t.substr(0, 11) == "[EndHeader]") break;
+            if (t.empty() || t.front() == ';') continue;
+            if (t.front() == '[') {
+                const std::size_t close = t.find(']');
+                if (close != std::string_view::npos) section = platform::ToLowerAscii(Trim(t.substr(1, close - 1)));
+                continue;
+            }
+            const std::size_t equals = t.find('=');
+            if (equals == std::string_view::npos) continue;
+            const std::string_view name = Trim(t.substr(0, equals));
+            if (name.empty()) continue;
+            m_keys.push_back({section, platform::ToLowerAscii(name), std::string(Unquote(Trim(t.substr(equals + 1))))});
+        }
+    }
+
+    std::string Get(std::string_view section, std::string_view key, std::string_view defaultValue,
+                    std::size_t maxChars) const {
+        const std::string s = platform::ToLowerAscii(section);
+        const std::string k = platform::ToLowerAscii(key);
+        for (const Entry& entry : m_keys) {
+            if (entry.section == s && entry.key == k) return entry.value.substr(0, maxChars);
+        }
+        return std::string(defaultValue.substr(0, maxChars));
+    }
+
+private:
+    struct Entry {
+        std::string section;
+        std::string key;
+        std::string value;
+    };
+    std::vector<Entry> m_keys;
+};
+
+// Number parsing as the C library's scanf reads "%f" and "%d": blanks
+// skipped, an optional sign, then the longest number; no locale.
+class Scanner {
+public:
+    explicit Scanner(std::string_view text) : m_p(text.data()), m_end(text.data() + text.size()) {}
+
+    void SkipBlanks() {
+        while (m_p < m_end && IsBlank(*m_p)) ++m_p;
+    }
+    bool AtEnd() const { return m_p >= m_end; }
+    // A non-blank word of at most maxChars characters; false when there is none.
+    bool SkipWord(std::size_t maxChars) {
+        SkipBlanks();
+        if (AtEnd()) return false;
+        std::size_t n = 0;
+        while (m_p < m_end && !IsBlank(*m_p) && n < maxChars) {
+            ++m_p;
+            ++n;
+        }
+        return true;
+    }
+    bool Literal(char c) {
+        if (m_p < m_end && *m_p == c) {
+            ++m_p;
+            return true;
+        }
+        return false;
+    }
+    bool Float(float& value) {
+        SkipBlanks();
+        const char* start = m_p;
+        bool negative = false;
+        if (start < m_end && (*start == '+' || *start == '-')) {
+            negative = *start == '-';
+            ++start;
+        }
+        if (start < m_end && (*start == '+' || *start == '-')) return false;
+        float v = 0.0f;
+        const auto [ptr, ec] = std::from_chars(start, m_end, v, std::chars_format::general);
+        if (ptr == start) return false;
+        if (ec == std::errc::result_out_of_range) {
+            // scanf gives infinity for a number too large and a tiny value
+            // for one too small.
+            v = std::numeric_limits<float>::infinity();
+            for (const char* q = start; q < ptr; ++q) {
+                if (*q == 'e' || *q == 'E') {
+                    if (q + 1 < ptr && q[1] == '-') v = 0.0f;
+                    break;
+                }
+            }
+        }
+        value = negative ? -v : v;
+        m_p = ptr;
+        return true;
+    }
+    bool Int(std::int32_t& value) {
+        SkipBlanks();
+        const char* start = m_p;
+        bool negative = false;
+        if (start < m_end && (*start == '+' || *start == '-')) {
+            negative = *start == '-';
+            ++start;
+        }
+        const char* digits = start;
+        std::int64_t v = 0;
+        while (start < m_end && *start >= '0' && *start <= '9') {
+            if (v < (std::int64_t{1} << 40)) v = v * 10 + (*start - '0');
+            ++start;
+        }
+        if (start == digits) return false;
+        if (negative) v = -v;
+        // A 32-bit field: out-of-range text saturates rather than wraps.
+        v = std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
+                                     std::numeric_limits<std::int32_t>::max());
+        value = static_cast<std::int32_t>(v);
+        m_p = start;
+        return true;
+    }
+
+private:
+    const char* m_p;
+    const char* m_end;
+};
+
+// Number of values after TIME in a row of the version; 0 for a version that
+// is not read.
+int ValuesOfVersion(std::int32_t version) {
+    if (version <= 2003) return 5;
+    if (version == 3000) return 6;
+    if (version == 4000) return 7;
+    return 0;
+}
+
+// Parses one row into record. False when the line holds nothing to read.
+bool ParseRow(std::string_view line, bool resave, int values, HistoryRecord& record) {
+    record = HistoryRecord{};
+    std::string replaced;
+    if (resave) {
+        replaced.assign(line);
+        std::replace(replaced.begin(), replaced.end(), ',', ' ');
+        line = replaced;
+    }
+    Scanner scan(line);
+    if (!scan.SkipWord(resave ? kMaxTimeWordChars : kMaxLineChars)) return false;
+    float* const floats[5] = {&record.Spl, &record.VibMilliG, &record.TempF, &record.Rh, &record.Lux};
+    for (int k = 0; k < values; ++k) {
+        if (k > 0 && !resave && !scan.Literal(',')) return true;
+        bool ok = false;
+        if (k < 5) {
+            ok = scan.Float(*floats[k]);
+        } else if (k == 5) {
+            ok = scan.Int(record.Activity);
+        } else {
+            ok = scan.Float(record.VelUms);
+        }
+        if (!ok) return true;
+    }
+    return true;
+}
+
+// Header values may not break a line of the file.
+std::string OneLine(std::string_view text) {
+    std::string out(text);
+    std::replace(out.begin(), out.end(), '\r', ' ');
+    std::replace(out.begin(), out.end(), '\n', ' ');
+    return out;
+}
+
+// The whole file in one allocation: day files are several megabytes, and a
+// growing buffer would copy them over and over.
+std::optional<std::string> ReadWholeFile(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    std::string bytes;
+    bytes.resize(static_cast<std::size_t>(info.st_size));
+    std::size_t filled = 0;
+    for (;;) {
+        if (filled == bytes.size()) bytes.resize(bytes.size() + 65536);  // the file grew meanwhile
+        const ssize_t n = ::read(fd, bytes.data() + filled, bytes.size() - filled);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        filled += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    bytes.resize(filled);
+    return bytes;
+}
+
+// Writes printf's "%0.<precision>f" of a float (as the double it is
+// promoted to) at p and moves p past it: the exact binary value rounded to
+// nearest, ties to even. Floats of the size that day files hold are done in
+// integers; others go through to_chars, which gives the same text more
+// slowly. p must have room for 400 characters.
+void PutFixed(char*& p, float value, int precision) {
+    static constexpr std::uint64_t kPow10[7] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+    const double magnitude = std::fabs(static_cast<double>(value));
+    if (!(std::isfinite(value) && precision >= 0 && precision <= 6 && magnitude < 1.0e9)) {
+        const auto [end, ec] =
+            std::to_chars(p, p + 400, static_cast<double>(value), std::chars_format::fixed, precision);
+        if (ec == std::errc()) p = end;
+        return;
+    }
+    std::uint64_t scaled = 0;  // magnitude x 10^precision, rounded
+    if (magnitude >= 1.0e-10) {
+        int exponent = 0;
+        const double fraction = std::frexp(magnitude, &exponent);
+        // magnitude = mantissa x 2^(exponent - 24), exactly
+        const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 24));
+        const std::uint64_t n = mantissa * kPow10[precision];
+        const int shift = 24 - exponent;
+        if (shift <= 0) {
+            scaled = n << -shift;
+        } else if (shift < 64) {
+            scaled = n >> shift;
+            const std::uint64_t rest = n & ((std::uint64_t{1} << shift) - 1);
+            const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+            if (rest > half || (rest == half && (scaled & 1) != 0)) ++scaled;
+        }
+    }
+    char digits[32];
+    char* const end = digits + sizeof digits;
+    char* q = end;
+    std::uint64_t whole = scaled / kPow10[precision];
+    std::uint64_t part = scaled % kPow10[precision];
+    for (int i = 0; i < precision; ++i) {
+        *--q = static_cast<char>('0' + part % 10);
+        part /= 10;
+    }
+    if (precision > 0) *--q = '.';
+    do {
+        *--q = static_cast<char>('0' + whole % 10);
+        whole /= 10;
+    } while (whole != 0);
+    if (std::signbit(value)) *--q = '-';
+    const auto n = static_cast<std::size_t>(end - q);
+    std::memcpy(p, q, n);
+    p += n;
+}
+
+void PutText(char*& p, const char* text, std::size_t n) {
+    std::memcpy(p, text, n);
+    p += n;
+}
+
+void PutTwoDigits(char*& p, int value) {
+    *p++ = static_cast<char>('0' + value / 10);
+    *p++ = static_cast<char>('0' + value % 10);
+}
+
+}  // namespace
+
+fs::path MakeHistoryFileName(const fs::path& folder, std::int32_t stationID, std::int64_t date) {
+    const std::tm local = platform::LocalTime(date);
+    return folder / platform::Format("Station_%d_Date_%d_%02d_%02d.csv", stationID, local.tm_year + 1900,
+                                     local.tm_mon + 1, local.tm_mday);
+}
+
+fs::path MakeOldHistoryFileName(const fs::path& folder, std::int32_t stationID, std::int64_t date) {
+    const std::tm local = platform::LocalTime(date);
+    return folder / platform::Format("System_%d_Date_%d_%02d_%02d.csv", stationID, local.tm_year + 1900,
+                                     local.tm_mon + 1, local.tm_mday);
+}
+
+fs::path GetHistoryFileName(const fs::path& folder, std::int32_t stationID, std::int64_t date) {
+    fs::path name = MakeHistoryFileName(folder, stationID, date);
+    if (!FileExists(name)) {
+        fs::path old = MakeOldHistoryFileName(folder, stationID, date);
+        if (FileExists(old)) return old;
+    }
+    return name;
+}
+
+bool FileExists(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    // A folder opens for reading too, but is no file.
+    std::error_code ec;
+    const bool regular = fs::is_regular_file(path, ec);
+    ::close(fd);
+    return regular;
+}
+
+std::string FormatDayFile(const DayFileHeader& header, const HistoryDayBuffer& buffer) {
+    const std::tm date = platform::LocalTime(header.Date);
+    std::string out;
+    out.reserve(static_cast<std::size_t>(kSecondsPerDay) * 72 + 4096);
+    out += "[Header]\r\n";
+    out += platform::Format("FileVersion=%d\r\n", kDayFileVersion);
+    out += platform::Format("Date=%d_%02d_%02d\r\n", date.tm_year + 1900, date.tm_mon + 1, date.tm_mday);
+    out += platform::Format("SystemID=%d\r\n", header.StationID);
+    out += "SystemName=" + OneLine(header.StationName) + "\r\n";
+    out += "Species=Unknown\r\n";
+    out += "ActivityDescriptionForOther=" + OneLine(header.OtherDescription.substr(0, kMaxDescriptionChars)) + "\r\n";
+    out += "[PPE]\r\n";
+    for (int i = 0; i < 10; ++i) {
+        out += platform::Format("NotesLine%d=", i + 1) + OneLine(header.NotesLine[static_cast<std::size_t>(i)]) + "\r\n";
+    }
+    out += "[EndHeader]\r\n";
+    out += "TIME, SPL, VIB_mG, TEMP_F, RH, LUX, Activity, VEL_ums\r\n";
+    // Each row is built in a local buffer wide enough for the largest floats.
+    char row[2048];
+    for (int s = 0; s < kSecondsPerDay; ++s) {
+        const HistoryRecord& r = buffer[static_cast<std::size_t>(s)];
+        char* p = row;
+        PutTwoDigits(p, s / 3600);
+        *p++ = ':';
+        PutTwoDigits(p, s / 60 % 60);
+        *p++ = ':';
+        PutTwoDigits(p, s % 60);
+        PutText(p, ", ", 2);
+        PutFixed(p, r.Spl, 2);
+        PutText(p, ", ", 2);
+        PutFixed(p, r.VibMilliG, 3);
+        PutText(p, ", ", 2);
+        PutFixed(p, r.TempF, 1);
+        PutText(p, ", ", 2);
+        PutFixed(p, r.Rh, 1);
+        PutText(p, ", ", 2);
+        PutFixed(p, r.Lux, 1);
+        PutText(p, ", ", 2);
+        p = std::to_chars(p, p + 16, r.Activity).ptr;
+        PutText(p, ", ", 2);
+        PutFixed(p, r.VelUms, 6);
+        PutText(p, "\r\n", 2);
+        out.append(row, p);
+    }
+    return out;
+}
+
+bool WriteDayFile(const fs::path& path, const DayFileHeader& header, const HistoryDayBuffer& buffer) {
+    return platform::WriteFileAtomically(path, FormatDayFile(header, buffer));
+}
+
+DayFileReadResult ReadHistoryDataFile(const fs::path& path, HistoryDayBuffer& buffer, int first, int last) {
+    const std::int64_t started = platform::MonotonicMilliseconds();
+    DayFileReadResult result;
+    ClearDayBuffer(buffer);
+    const std::optional<std::string> bytes = ReadWholeFile(path);
+    if (!bytes) return result;
+    result.Opened = true;
+    if (first < 0) first = 0;
+    if (last > kSecondsPerDay - 1) last = kSecondsPerDay - 1;
+
+    const HeaderKeys keys(*bytes);
+    const std::string versionText = keys.Get("Header", "FileVersion", "0", 255);
+    result.FileVersion = platform::ParseInt32(versionText);
+    // A spreadsheet that opened and saved the file again puts commas after
+    // every header value and drops the blanks between row fields.
+    result.SpreadsheetResave = versionText.size() > 5 && versionText[5] == ',';
+    result.OtherDescription = keys.Get("Header", "ActivityDescriptionForOther", "OTHER", kMaxDescriptionChars);
+    if (result.SpreadsheetResave) {
+        while (!result.OtherDescription.empty() && result.OtherDescription.back() == ',') {
+            result.OtherDescription.pop_back();
+        }
+    }
+
+    LineReader lines(*bytes);
+    bool headerEnd = false;
+    for (int n = 1; n <= kMaxHeaderLines; ++n) {
+        const auto line = lines.Next();
+        if (!line) break;
+        platform::TraceF("Line = %d, text = %.*s\n", n, static_cast<int>(line->size()), line->data());
+        if (Trim(*line).substr(0, 11) == "[EndHeader]") {
+            headerEnd = true;
+            break;
+        }
+    }
+    if (!headerEnd) return result;
+    result.Ok = true;
+
+    const int values = ValuesOfVersion(result.FileVersion);
+    if (values > 0) {
+        lines.Next();  // the column titles
+        for (int i = 0; i <= last; ++i) {
+            const auto line = lines.Next();
+            if (!line) break;
+            if (i < first) continue;
+            HistoryRecord record;
+            if (!ParseRow(*line, result.SpreadsheetResave, values, record)) break;
+            buffer[static_cast<std::size_t>(i)] = record;
+        }
+    }
+    platform::TraceF("ReadHistoryDataFile() execution time: %d\n",
+                     static_cast<int>(platform::MonotonicMilliseconds() - started));
+    return result;
+}
+
+bool ReadHistoryFileNotes(const fs::path& path, PPESettings& notes) {
+    notes = PPESettings{};
+    const std::optional<std::string> bytes = platform::ReadFileBytes(path);
+    if (!bytes) return false;
+    const HeaderKeys keys(*bytes);
+    for (int i = 0; i < 10; ++i) {
+        std::string line = keys.Get("PPE", platform::Format("NotesLine%d", i + 1), "", kMaxNoteChars);
+        if (line.empty()) line = " ";
+        notes.NotesLine[static_cast<std::size_t>(i)] = std::move(line);
+    }
+    return true;
+}
+
+bool CopyDayFileToFolder(const fs::path& source, const fs::path& folder) {
+    const fs::path name = source.filename();
+    if (name.empty() || folder.empty()) return false;
+    const std::optional<std::string> bytes = platform::ReadFileBytes(source);
+    if (!bytes) return false;
+    return platform::WriteFileAtomically(folder / name, *bytes);
+}

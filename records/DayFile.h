@@ -1,0 +1,73 @@
+#pragma once
+// The daily history file "Station_%d_Date_%d_%02d_%02d.csv": an INI-style
+// header ([Header], [PPE], [EndHeader]), a column-title line and one CSV row
+// per second, 86420 CR LF lines in all. Day files also come from other
+// stations through a shared folder, so the readers bound everything they read.
+
+#include "records/DayHistory.h"
+#include "records/PPESettings.h"
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+inline constexpr int kDayFileVersion = 4000;
+
+// What the header of a written day file carries besides the records.
+struct DayFileHeader {
+    std::int64_t Date = 0;              // any time of the file's local date
+    std::int32_t StationID = 0;
+    std::string StationName;            // SystemName
+    std::string OtherDescription;       // ActivityDescriptionForOther, at most 15 characters
+    std::array<std::string, 10> NotesLine;  // the PPE notes, NotesLine1..NotesLine10
+};
+
+// "<folder>/Station_<id>_Date_<yyyy>_<mm>_<dd>.csv" of t's local date.
+std::filesystem::path MakeHistoryFileName(const std::filesystem::path& folder, std::int32_t stationID,
+                                          std::int64_t date);
+// The older name "System_..." of the same day.
+std::filesystem::path MakeOldHistoryFileName(const std::filesystem::path& folder, std::int32_t stationID,
+                                             std::int64_t date);
+// The day's file name: the "System_" name when only a file of that name can be
+// opened, else the "Station_" name.
+std::filesystem::path GetHistoryFileName(const std::filesystem::path& folder, std::int32_t stationID,
+                                         std::int64_t date);
+
+// True when the file can be opened for reading.
+bool FileExists(const std::filesystem::path& path);
+
+// The whole file text (86420 lines, CR LF) for the buffer. The buffer should
+// not change while this runs: format a snapshot.
+std::string FormatDayFile(const DayFileHeader& header, const HistoryDayBuffer& buffer);
+
+// Writes the file through a temporary file in the same folder and a rename,
+// so a crash or a full disk leaves the old file whole. False when any step
+// fails; errno then tells why.
+bool WriteDayFile(const std::filesystem::path& path, const DayFileHeader& header, const HistoryDayBuffer& buffer);
+
+struct DayFileReadResult {
+    bool Opened = false;         // the file could be read
+    bool Ok = false;             // the file was opened and its header end found
+    std::int32_t FileVersion = 0;
+    bool SpreadsheetResave = false;
+    std::string OtherDescription = "OTHER";  // ActivityDescriptionForOther, at most 15 characters
+};
+
+// Clears the buffer, then reads the rows of seconds first..last (inclusive;
+// held to 0..86399) of the file into it. Versions 0..2003, 3000 and 4000 are
+// read; any other version gives an all-zero day (Ok all the same). The n-th
+// data line is second n; a file cut short leaves the rest zero.
+DayFileReadResult ReadHistoryDataFile(const std::filesystem::path& path, HistoryDayBuffer& buffer, int first = 0,
+                                      int last = kSecondsPerDay - 1);
+
+// Clears notes, then reads NotesLine1..NotesLine10 of [PPE] (at most 79
+// characters each; an empty note becomes a single blank). False when the
+// file cannot be opened.
+bool ReadHistoryFileNotes(const std::filesystem::path& path, PPESettings& notes);
+
+// Copies the file into folder under its own name: written to a temporary name
+// in folder and renamed, so a reader there never sees half a file. False when
+// the source cannot be read or the copy cannot be written.
+bool CopyDayFileToFolder(const std::filesystem::path& source, const std::filesystem::path& folder);

@@ -1,0 +1,101 @@
+#include "records/DayHistory.h"
+
+#include "platform/Clock.h"
+
+namespace {
+
+bool Carries(const HistoryRecord& record, std::int32_t mask) { return (record.Activity & mask) == mask; }
+
+}  // namespace
+
+std::unique_ptr<HistoryDayBuffer> MakeDayBuffer() { return std::make_unique<HistoryDayBuffer>(); }
+
+void ClearDayBuffer(HistoryDayBuffer& buffer) { buffer.fill(HistoryRecord{}); }
+
+bool IsSameLocalDate(std::int64_t a, std::int64_t b) {
+    const std::tm la = platform::LocalTime(a);
+    const std::tm lb = platform::LocalTime(b);
+    return la.tm_year == lb.tm_year && la.tm_mon == lb.tm_mon && la.tm_mday == lb.tm_mday;
+}
+
+std::int64_t AddCalendarDays(std::int64_t t, int days) {
+    std::tm local = platform::LocalTime(t);
+    const int hour = local.tm_hour;
+    const int minute = local.tm_min;
+    const int second = local.tm_sec;
+    local.tm_mday += days;
+    local.tm_isdst = -1;
+    std::int64_t result = platform::LocalToTime(local);
+    // A time of day that the target day skips (or mktime moved to another
+    // date) is replaced by noon of that day, which every day has.
+    std::tm check = platform::LocalTime(result);
+    std::tm noon = local;
+    noon.tm_hour = 12;
+    noon.tm_min = 0;
+    noon.tm_sec = 0;
+    noon.tm_isdst = -1;
+    const std::int64_t atNoon = platform::LocalToTime(noon);
+    if (result == -1 || check.tm_hour != hour || check.tm_min != minute || check.tm_sec != second ||
+        !IsSameLocalDate(result, atNoon)) {
+        result = atNoon;
+    }
+    return result;
+}
+
+bool IsToday(std::int64_t t) { return IsSameLocalDate(t, platform::CurrentTime()); }
+
+bool IsYesterday(std::int64_t t) { return IsSameLocalDate(t, AddCalendarDays(platform::CurrentTime(), -1)); }
+
+std::int32_t GetSecondsOfDay(std::int64_t t) {
+    const std::tm local = platform::LocalTime(t);
+    int s = local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
+    if (s < 0) s = 0;
+    if (s > kSecondsPerDay - 1) s = kSecondsPerDay - 1;  // a leap second reads as 23:59:60
+    return s;
+}
+
+std::optional<std::string> GetActivityName(std::int32_t bit, std::string_view otherLabel) {
+    switch (bit) {
+        case ActivityCageChanges: return std::string("CAGE CHANGES");
+        case ActivityFoodWaterHealth: return std::string("FOOD/H2O/HEALTH");
+        case ActivityCleaning: return std::string("CLEANING");
+        case ActivityBreedWean: return std::string("BREED/WEAN");
+        case ActivityProcedures: return std::string("PROCEDURES");
+        case ActivityOther: return std::string(otherLabel);
+        default: return std::nullopt;
+    }
+}
+
+std::optional<std::string> GetPpeName(const PPESettings& ppe, int id) {
+    static constexpr const char* kNames[9] = {"MASK",       "TYVEK",    "BOOTS/SHOE COVERINGS",
+                                              "GLOVES",     "RESPIRATOR", "LAB COAT",
+                                              "EYE PROTECTION", "HEARING PROTECTION", "HAIR COVERING"};
+    if (id < 0 || id > 9) return std::nullopt;
+    if (id < 9) return std::string(kNames[id]);
+    return ppe.GenericLabel.empty() ? std::string("GENERIC") : ppe.GenericLabel;
+}
+
+int FindActivityStart(const HistoryDayBuffer* buffer, std::int32_t mask, int second) {
+    if (buffer == nullptr || second < 0 || second >= kSecondsPerDay) return -1;
+    if (!Carries((*buffer)[static_cast<std::size_t>(second)], mask)) return -1;
+    int s = second;
+    while (s > 0 && Carries((*buffer)[static_cast<std::size_t>(s - 1)], mask)) --s;
+    return s;
+}
+
+int FindActivityEnd(const HistoryDayBuffer* buffer, std::int32_t mask, int second) {
+    if (buffer == nullptr || second < 0 || second >= kSecondsPerDay) return -1;
+    if (!Carries((*buffer)[static_cast<std::size_t>(second)], mask)) return -1;
+    int s = second;
+    while (s < kSecondsPerDay - 1 && Carries((*buffer)[static_cast<std::size_t>(s + 1)], mask)) ++s;
+    return s;
+}
+
+bool HasActivityInSpan(const HistoryDayBuffer& buffer, std::int32_t mask, float start, float end) {
+    // Written as negations so that NaN is refused too.
+    if (!(start >= 0.0f && start < 86400.0f && end >= 0.0f && end < 86400.0f && start < end)) return false;
+    for (int i = static_cast<int>(start); static_cast<float>(i) < end && i < kSecondsPerDay; ++i) {
+        if (Carries(buffer[static_cast<std::size_t>(i)], mask)) return true;
+    }
+    return false;
+}

@@ -1,0 +1,85 @@
+#pragma once
+// One second of a day (HistoryRecord), the day buffer of 86400 of them, the
+// activity flags and PPE names, and the small queries on a day that the
+// activity log, the plots, the alerts and the reports share.
+
+#include "records/PPESettings.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+inline constexpr int kSecondsPerDay = 86400;
+
+// One second of a day, in the column order of the day file. All zero means
+// a second without data.
+struct HistoryRecord {
+    float Spl = 0.0f;        // average sound level, dB
+    float VibMilliG = 0.0f;  // peak acceleration, milli-g
+    float TempF = 0.0f;      // degrees Fahrenheit
+    float Rh = 0.0f;         // relative humidity, percent
+    float Lux = 0.0f;
+    std::int32_t Activity = 0;  // ActivityBit flags
+    float VelUms = 0.0f;     // peak vibration velocity, micrometres per second
+
+    bool operator==(const HistoryRecord&) const = default;
+};
+static_assert(sizeof(HistoryRecord) == 28, "one row of the day file: seven 4-byte fields");
+
+// Activity flags of HistoryRecord::Activity and of the running-activities mask.
+enum ActivityBit : std::int32_t {
+    ActivityCageChanges = 1,
+    ActivityFoodWaterHealth = 2,
+    ActivityCleaning = 4,
+    ActivityBreedWean = 8,
+    ActivityProcedures = 16,
+    ActivityOther = 32,
+};
+
+// 86400 records indexed by the second since local midnight (the wall clock's
+// hours x 3600 + minutes x 60 + seconds). 2.4 MB: always on the heap.
+using HistoryDayBuffer = std::array<HistoryRecord, kSecondsPerDay>;
+
+// A zero-filled day buffer.
+std::unique_ptr<HistoryDayBuffer> MakeDayBuffer();
+void ClearDayBuffer(HistoryDayBuffer& buffer);
+
+// --- calendar days (local time; never steps of 86400 s, so daylight-saving
+// changes neither skip nor repeat a day) ---
+
+// Whether a and b fall on the same local calendar date.
+bool IsSameLocalDate(std::int64_t a, std::int64_t b);
+// The time `days` local calendar days after t (negative: before), at the same
+// time of day where that exists; noon of that day when it does not.
+std::int64_t AddCalendarDays(std::int64_t t, int days);
+// Whether t falls on today's, or yesterday's, local date (the platform clock).
+bool IsToday(std::int64_t t);
+bool IsYesterday(std::int64_t t);
+// Seconds since local midnight of t, held to 0..86399.
+std::int32_t GetSecondsOfDay(std::int64_t t);
+
+// --- names ---
+
+// The label of one activity bit; for 32 the caller's label of the day
+// (otherLabel). None for 0, a combination of bits or any other value.
+std::optional<std::string> GetActivityName(std::int32_t bit, std::string_view otherLabel);
+
+// The PPE item's name (ids 0..9; 9 is the user's GenericLabel, "GENERIC" while
+// empty); none outside 0..9.
+std::optional<std::string> GetPpeName(const PPESettings& ppe, int id);
+
+// --- activity runs in a day buffer ---
+
+// First and last second of the run of consecutive records that carry every bit
+// of mask and contain `second`; -1 when buffer is null, the second is outside
+// 0..86399, or its record lacks a bit of mask.
+int FindActivityStart(const HistoryDayBuffer* buffer, std::int32_t mask, int second);
+int FindActivityEnd(const HistoryDayBuffer* buffer, std::int32_t mask, int second);
+
+// Whether a second from the whole part of start up to, not including, end
+// carries every bit of mask. Refused (false) when start or end is outside
+// 0..86399 or start >= end. Seconds of the day as floats.
+bool HasActivityInSpan(const HistoryDayBuffer& buffer, std::int32_t mask, float start, float end);

@@ -1,0 +1,458 @@
+#include "records/DayHistoryStore.h"
+
+#include "platform/Clock.h"
+#include "platform/Files.h"
+#include "platform/MessageBox.h"
+#include "platform/Text.h"
+#include "platform/Trace.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The last four seconds of the day close it.
+constexpr int kFirstClosingSecond = 86396;
+// Timers 106 and 107 stay quiet from 23:51:00 to 00:09:59, around the rollover.
+constexpr int kQuietFrom = 23 * 3600 + 51 * 60;
+constexpr int kQuietTo = 9 * 60 + 59;
+// Timer 107 also copies yesterday's file from 00:11:00 to 00:29:59.
+constexpr int kYesterdayCopyFrom = 11 * 60;
+constexpr int kYesterdayCopyTo = 29 * 60 + 59;
+// The day series hold 24-bit samples.
+constexpr float kSeriesLimit = 8388607.0f;
+
+bool InQuietWindow(int secondOfDay) { return secondOfDay >= kQuietFrom || secondOfDay <= kQuietTo; }
+
+float FahrenheitToCelsius(float f) { return (f - 32.0f) * 5.0f / 9.0f; }
+
+// value x 100 truncated towards zero, held to the series' 24 bits.
+std::int32_t SeriesValue(float value) {
+    const float scaled = value * 100.0f;
+    if (std::isnan(scaled)) return 0;
+    if (scaled >= kSeriesLimit) return static_cast<std::int32_t>(kSeriesLimit);
+    if (scaled <= -kSeriesLimit) return -static_cast<std::int32_t>(kSeriesLimit);
+    return static_cast<std::int32_t>(scaled);
+}
+
+std::string TimeText(std::int64_t t) { return platform::FormatTime("%B %d %Y %H:%M:%S", platform::LocalTime(t)); }
+
+}  // namespace
+
+DayHistoryStore::DayHistoryStore(DayHistoryViews& views)
+    : m_HistoryToday(MakeDayBuffer()), m_HistoryShown(MakeDayBuffer()), m_Views(views) {
+    m_tHistoryToday = platform::CurrentTime();
+    m_tHistoryShown = m_tHistoryToday;
+}
+
+DayHistoryStore::~DayHistoryStore() {
+    m_bStopping = true;
+    WaitForBackgroundWork();
+}
+
+void DayHistoryStore::OpenToday() {
+    const std::int64_t now = platform::CurrentTime();
+    m_tHistoryToday = now;
+    m_tHistoryShown = now;
+    ReadHistoryDataFile(GetHistoryFileName(now), *m_HistoryToday);
+    m_WrittenChanges = m_Changes.load();
+    m_bDayClosed = false;
+}
+
+fs::path DayHistoryStore::GetHistoryFileName(std::int64_t date, std::int32_t stationID) const {
+    if (m_Locations.StationViewer) {
+        return ::GetHistoryFileName(m_Locations.NetworkLogFolder, stationID != 0 ? stationID : m_nCurrentStationID,
+                                    date);
+    }
+    return ::GetHistoryFileName(m_Locations.LogFolder, m_Station.StationID, date);
+}
+
+bool DayHistoryStore::HistoryFileExists(std::int64_t date) const { return FileExists(GetHistoryFileName(date)); }
+
+bool DayHistoryStore::ReadHistoryDataFile(const fs::path& path, HistoryDayBuffer& buffer, int first, int last) {
+    const DayFileReadResult result = ::ReadHistoryDataFile(path, buffer, first, last);
+    if (result.Opened && (&buffer == m_HistoryToday.get() || &buffer == m_HistoryShown.get())) {
+        if (IsToday(m_tHistoryShown)) {
+            m_szOtherLabel = result.OtherDescription;
+        } else {
+            m_szShownOtherDescription = result.OtherDescription;
+        }
+    }
+    return result.Ok;
+}
+
+// --- the per-second store ---
+
+bool DayHistoryStore::StoreSecondSample(int second, const SecondValues* values) {
+    if (values == nullptr) return false;
+    if (second < 0 || second > kSecondsPerDay - 1) second = 0;
+    const std::int64_t now = platform::CurrentTime();
+    if (!IsSameLocalDate(m_tHistoryToday, now)) BeginNewDay(now);
+    if (m_bDayClosed) return false;
+    if (second >= kFirstClosingSecond) {
+        CloseDay(second);
+        return false;
+    }
+
+    const bool todayShown = IsSameLocalDate(m_tHistoryShown, now);
+    StoreRecordFields(second, *values, todayShown);
+    m_Views.SetCurrentValues((*m_HistoryToday)[static_cast<std::size_t>(second)]);
+    if (m_CheckStationAlerts) m_CheckStationAlerts(second);
+    MarkHistoryDataChanged();
+    return true;
+}
+
+void DayHistoryStore::PushSeries(int index, int second, float value, bool todayShown) {
+    if (!todayShown) return;
+    m_Views.SetDaySeriesValue(index, second, SeriesValue(value));
+    m_Views.RefreshHistoryPlot(index, static_cast<float>(second));
+}
+
+void DayHistoryStore::StoreRecordFields(int second, const SecondValues& values, bool todayShown) {
+    HistoryRecord& record = (*m_HistoryToday)[static_cast<std::size_t>(second)];
+    const ChannelValues& mic = values.Channel[0];
+    const ChannelValues& accel = values.Channel[1];
+    const bool metresPerSecondSquared = m_Units.AccelerometerRefUnits == 18;
+
+    if (m_Views.HasDaySeries(HistorySeriesNoise)) {
+        record.Spl = mic.AvgLevel;
+        PushSeries(HistorySeriesNoise, second, record.Spl, todayShown);
+    }
+    if (m_Views.HasDaySeries(HistorySeriesVibration)) {
+        record.VibMilliG = metresPerSecondSquared ? accel.PeakLevel * 1000.0f / 9.80665f : accel.PeakLevel;
+        record.VelUms = accel.Velocity;
+        // The series shows the acceleration in the channel's own unit.
+        if (m_Units.VibrationDisplayMode == 0) {
+            PushSeries(HistorySeriesVibration, second, accel.PeakLevel, todayShown);
+        } else if (m_Units.VibrationDisplayMode == 1) {
+            PushSeries(HistorySeriesVibration, second, accel.Velocity, todayShown);
+        }
+    }
+    if (m_Views.HasDaySeries(HistorySeriesTemperature)) {
+        record.TempF = mic.TemperatureF;
+        const float shown = m_Units.TemperatureUnits == 1 ? FahrenheitToCelsius(record.TempF) : record.TempF;
+        PushSeries(HistorySeriesTemperature, second, shown, todayShown);
+    }
+    if (m_Views.HasDaySeries(HistorySeriesHumidity)) {
+        record.Rh = mic.Humidity;
+        PushSeries(HistorySeriesHumidity, second, record.Rh, todayShown);
+    }
+    if (m_Views.HasDaySeries(HistorySeriesLight)) {
+        record.Lux = mic.Lux;
+        PushSeries(HistorySeriesLight, second, record.Lux, todayShown);
+    }
+    if (m_Views.HasDaySeries(HistorySeriesActivity)) {
+        record.Activity = mic.Activity;
+        if (todayShown) {
+            m_Views.SetDaySeriesValue(HistorySeriesActivity, second, record.Activity);
+            m_Views.RefreshHistoryPlot(HistorySeriesActivity, static_cast<float>(second));
+        }
+    }
+}
+
+void DayHistoryStore::OnIdleSecondTimer() {
+    const int second = GetSecondsOfDay(platform::CurrentTime());
+    if (second == m_nLastIdleSecond) return;
+    m_nLastIdleSecond = second;
+    SecondValues values;
+    values.Channel[0].Activity = m_nRunningActivities;
+    StoreSecondSample(second, &values);
+}
+
+// --- the end of a day ---
+
+// The end-of-day seconds: the rest of the day repeats the last stored second,
+// the day is written under its own name, and today's buffer is cleared; the
+// new day opens on the first call after midnight.
+void DayHistoryStore::CloseDay(int second) {
+    HistoryDayBuffer& today = *m_HistoryToday;
+    const HistoryRecord last = today[static_cast<std::size_t>(second - 1)];
+    for (int s = second; s < kSecondsPerDay; ++s) today[static_cast<std::size_t>(s)] = last;
+    MarkHistoryDataChanged();
+    CloseEndingDay();
+}
+
+// Writes today's buffer under its own date and clears it. A failed write
+// keeps the day among the pending days, which the history-save timer and the
+// final write try again.
+void DayHistoryStore::CloseEndingDay() {
+    const fs::path path = GetHistoryFileName(m_tHistoryToday);
+    if (IsHistoryDataChanged() && !StartHistoryFileWrite(m_tHistoryToday, path, m_HistoryToday.get(), false)) {
+        WriteJob job = MakeWriteJob(m_tHistoryToday, path, *m_HistoryToday);
+        job.IsToday = false;
+        m_PendingDays.push_back(std::move(job));
+    }
+    ClearDayBuffer(*m_HistoryToday);
+    m_WrittenChanges = m_Changes.load();
+    m_bDayClosed = true;
+}
+
+void DayHistoryStore::BeginNewDay(std::int64_t now) {
+    if (!m_bDayClosed) {
+        platform::Trace("The day ended without its last seconds: writing it now\n");
+        CloseEndingDay();
+    }
+    m_tHistoryToday = now;
+    m_tHistoryShown = now;
+    // A file of the new day exists when the station ran earlier today (the
+    // clock was changed, or the machine slept through midnight).
+    ReadHistoryDataFile(GetHistoryFileName(now), *m_HistoryToday);
+    m_WrittenChanges = m_Changes.load();
+    m_bDayClosed = false;
+    m_Views.LoadDaySeries();
+    m_Views.SetCalendarDate(now);
+    m_Views.ShowWholeDay();
+}
+
+bool DayHistoryStore::RetryPendingDays() {
+    JoinWriter();
+    bool ok = true;
+    for (auto it = m_PendingDays.begin(); it != m_PendingDays.end();) {
+        m_bIsWritingHistoryFileInProgress = true;
+        if (RunWriteJob(*it) == WriteOutcome::Written) {
+            it = m_PendingDays.erase(it);
+        } else {
+            ok = false;
+            ++it;
+        }
+    }
+    return ok;
+}
+
+// --- the writer ---
+
+DayHistoryStore::WriteJob DayHistoryStore::MakeWriteJob(std::int64_t date, const fs::path& path,
+                                                         const HistoryDayBuffer& buffer) {
+    WriteJob job;
+    job.Path = path;
+    job.IsToday = &buffer == m_HistoryToday.get();
+    job.Changes = m_Changes.load();
+    job.Header.Date = date;
+    job.Header.StationID = m_Station.StationID;
+    job.Header.StationName = m_Station.Name;
+    // The label of the file's own day: today's buffer carries today's label
+    // even when it is written after midnight.
+    job.Header.OtherDescription = job.IsToday || IsToday(date) ? m_szOtherLabel : m_szShownOtherDescription;
+    job.Header.NotesLine = m_PPE.NotesLine;
+    job.Snapshot = std::make_unique<HistoryDayBuffer>(buffer);
+    return job;
+}
+
+// Runs on the writer thread or the calling thread, with
+// m_bIsWritingHistoryFileInProgress set; clears it.
+DayHistoryStore::WriteOutcome DayHistoryStore::RunWriteJob(WriteJob& job) {
+    const std::int64_t started = platform::MonotonicMilliseconds();
+    errno = 0;
+    const bool ok = WriteDayFile(job.Path, job.Header, *job.Snapshot);
+    const int error = errno;
+    if (ok) {
+        if (job.IsToday) m_WrittenChanges = job.Changes;
+        m_WriteFailures.Consecutive = 0;
+        platform::TraceF("WriteHistoryFile execution time = %d\n",
+                         static_cast<int>(platform::MonotonicMilliseconds() - started));
+    } else {
+        platform::Trace("Failure on fopen() for AfxWriteHistoryFile\n");
+        RecordFailure(m_WriteFailures, job.Path.string(), error != 0 ? std::strerror(error) : "write failed",
+                      "Failure writing the history file");
+    }
+    m_bIsWritingHistoryFileInProgress = false;
+    return ok ? WriteOutcome::Written : WriteOutcome::Failed;
+}
+
+void DayHistoryStore::JoinWriter() {
+    if (m_WriterThread.joinable()) m_WriterThread.join();
+}
+
+bool DayHistoryStore::StartHistoryFileWrite(std::int64_t date, const fs::path& path, const HistoryDayBuffer* buffer,
+                                            bool background) {
+    if (buffer == nullptr || path.empty() || date == 0) return false;
+    if (background && m_bIsWritingHistoryFileInProgress) {
+        platform::Trace("WriteHistoryFile - attempting to write while already writing the file!!!\n");
+        return false;
+    }
+    // The final write and the rollover wait for a background write rather
+    // than drop their own.
+    JoinWriter();
+    if (buffer == m_HistoryToday.get() && !IsHistoryDataChanged()) return true;
+
+    WriteJob job = MakeWriteJob(date, path, *buffer);
+    m_bIsWritingHistoryFileInProgress = true;
+    if (!background) return RunWriteJob(job) == WriteOutcome::Written;
+    try {
+        m_WriterThread = std::thread([this, job = std::move(job)]() mutable { RunWriteJob(job); });
+    } catch (const std::system_error&) {
+        m_bIsWritingHistoryFileInProgress = false;
+        return false;
+    }
+    return true;
+}
+
+bool DayHistoryStore::FinalWrite() {
+    JoinWriter();
+    const bool pendingOk = RetryPendingDays();
+    const bool todayOk = StartHistoryFileWrite(m_tHistoryToday, GetHistoryFileName(m_tHistoryToday),
+                                               m_HistoryToday.get(), false);
+    return pendingOk && todayOk;
+}
+
+// --- the timers ---
+
+void DayHistoryStore::OnHistorySaveTimer() {
+    const std::int64_t now = platform::CurrentTime();
+    if (!m_PendingDays.empty() && !m_bIsWritingHistoryFileInProgress) RetryPendingDays();
+    if (!IsSameLocalDate(m_tHistoryToday, now)) {
+        BeginNewDay(now);
+    } else if (!InQuietWindow(GetSecondsOfDay(now))) {
+        StartHistoryFileWrite(now, GetHistoryFileName(now), m_HistoryToday.get(), true);
+    }
+    ReportFailures();
+}
+
+void DayHistoryStore::OnNetworkCopyTimer() {
+    const std::int64_t now = platform::CurrentTime();
+    const int second = GetSecondsOfDay(now);
+    if (!InQuietWindow(second)) StartNetworkCopy(now, true);
+    if (second >= kYesterdayCopyFrom && second <= kYesterdayCopyTo) StartNetworkCopy(AddCalendarDays(now, -1), true);
+    ReportFailures();
+}
+
+// --- the network copy ---
+
+bool DayHistoryStore::StartNetworkCopy(std::int64_t date, bool background) {
+    if (date == 0 || m_bIsWritingHistoryFileInProgress || !m_Locations.EnableNetworkLog) return false;
+    CopyJob job{date, m_Locations.LogFolder, m_Locations.NetworkLogFolder, m_Station.StationID};
+    if (!background) {
+        if (m_bIsCopyingHistoryFileInProgress) {
+            platform::Trace("AfxCopyHistoryDataFileToNetwork - attempting to write while already writing the file!!!\n");
+            return false;
+        }
+        return CopyHistoryDataFileToNetwork(job.Date, job.LogFolder, job.NetworkFolder, job.StationID);
+    }
+    std::lock_guard lock(m_CopyMutex);
+    for (const CopyJob& queued : m_CopyJobs) {
+        if (IsSameLocalDate(queued.Date, date)) return true;
+    }
+    m_CopyJobs.push_back(std::move(job));
+    if (!m_bIsCopyingHistoryFileInProgress) {
+        if (m_CopyThread.joinable()) m_CopyThread.join();  // ended: it cleared the flag under the lock
+        m_bIsCopyingHistoryFileInProgress = true;
+        try {
+            m_CopyThread = std::thread([this] { CopyWorker(); });
+        } catch (const std::system_error&) {
+            m_bIsCopyingHistoryFileInProgress = false;
+            m_CopyJobs.clear();
+            return false;
+        }
+    }
+    return true;
+}
+
+void DayHistoryStore::CopyWorker() {
+    for (;;) {
+        CopyJob job;
+        {
+            std::lock_guard lock(m_CopyMutex);
+            if (m_CopyJobs.empty() || m_bStopping) {
+                m_CopyJobs.clear();
+                m_bIsCopyingHistoryFileInProgress = false;
+                m_CopyIdle.notify_all();
+                return;
+            }
+            job = std::move(m_CopyJobs.front());
+            m_CopyJobs.pop_front();
+        }
+        CopyHistoryDataFileToNetwork(job.Date, job.LogFolder, job.NetworkFolder, job.StationID);
+    }
+}
+
+bool DayHistoryStore::CopyHistoryDataFileToNetwork(std::int64_t date, const fs::path& logFolder,
+                                                   const fs::path& networkFolder, std::int32_t stationID) {
+    if (m_bIsWritingHistoryFileInProgress) return false;
+    const std::int64_t started = platform::MonotonicMilliseconds();
+    const fs::path source = ::GetHistoryFileName(logFolder, stationID, date);
+    if (source.filename().empty() || networkFolder.empty()) return false;
+    const fs::path destination = networkFolder / source.filename();
+    platform::TraceF("Copying File %s to %s\n", source.c_str(), destination.c_str());
+    errno = 0;
+    const bool ok = CopyDayFileToFolder(source, networkFolder);
+    const int error = errno;
+    platform::TraceF("CopyFile return value = %d\n", ok ? 1 : 0);
+    if (ok) {
+        m_CopyFailures.Consecutive = 0;
+    } else {
+        RecordFailure(m_CopyFailures, source.string(), error != 0 ? std::strerror(error) : "copy failed",
+                      "Failure copying the history file to the network folder");
+    }
+    platform::TraceF("CopyHistoryDataFileToNetwork execution time = %d\n",
+                     static_cast<int>(platform::MonotonicMilliseconds() - started));
+    return ok;
+}
+
+void DayHistoryStore::WaitForBackgroundWork() {
+    JoinWriter();
+    {
+        std::unique_lock lock(m_CopyMutex);
+        m_CopyIdle.wait(lock, [this] { return !m_bIsCopyingHistoryFileInProgress.load(); });
+    }
+    if (m_CopyThread.joinable()) m_CopyThread.join();
+}
+
+// --- failures ---
+
+void DayHistoryStore::RecordFailure(FailureCount& count, const std::string& path, const std::string& reason,
+                                    const char* what) {
+    ++count.Consecutive;
+    {
+        std::lock_guard lock(count.Mutex);
+        count.LastPath = path;
+        count.LastReason = reason;
+    }
+    const std::string entry =
+        TimeText(platform::CurrentTime()) + "\n" + what + " " + path + ": " + reason + "\n";
+    platform::Trace(entry);
+    if (!m_Locations.ErrorLogPath.empty()) platform::AppendTextFile(m_Locations.ErrorLogPath, entry);
+}
+
+bool DayHistoryStore::TakeFailureToShow(FailureCount& count, std::string& path, std::string& reason) {
+    const int consecutive = count.Consecutive.load();
+    if (consecutive == 0) count.Shown = false;
+    if (consecutive < kRepeatedFailures || count.Shown) return false;
+    count.Shown = true;
+    std::lock_guard lock(count.Mutex);
+    path = count.LastPath;
+    reason = count.LastReason;
+    return true;
+}
+
+void DayHistoryStore::ReportFailures() {
+    std::string path;
+    std::string reason;
+    if (TakeFailureToShow(m_WriteFailures, path, reason)) {
+        platform::ShowMessageBox(platform::Format(VANTOREL_HISTORY_WRITE_FAILED_TEXT, path.c_str(), reason.c_str()),
+                                 "Vantorel", platform::MessageBoxButtons::Ok, platform::MessageBoxIcon::Warning);
+    }
+    if (TakeFailureToShow(m_CopyFailures, path, reason)) {
+        platform::ShowMessageBox(platform::Format(VANTOREL_HISTORY_COPY_FAILED_TEXT, path.c_str(), reason.c_str()),
+                                 "Vantorel", platform::MessageBoxButtons::Ok, platform::MessageBoxIcon::Warning);
+    }
+}
+
+// --- queries ---
+
+std::optional<std::string> DayHistoryStore::GetActivityName(std::int32_t bit) const {
+    return ::GetActivityName(bit, IsToday(m_tHistoryShown) ? m_szOtherLabel : m_szShownOtherDescription);
+}
+
+bool DayHistoryStore::HasActivityInSpan(std::int32_t mask, float start, float end) const {
+    if (!m_Views.HasDaySeries(HistorySeriesActivity)) return false;
+    const bool live = !m_Locations.StationViewer && IsToday(m_tHistoryShown);
+    return ::HasActivityInSpan(live ? *m_HistoryToday : *m_HistoryShown, mask, start, end);
+}
+
+void DayHistoryStore::GetShownDayRecord(int second, HistoryRecord* out) const {
+    if (out == nullptr || second < 0 || second > kSecondsPerDay - 1) return;
+    *out = (*m_HistoryShown)[static_cast<std::size_t>(second)];
+}

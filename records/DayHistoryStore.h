@@ -1,0 +1,262 @@
+#pragma once
+// The frame's day state: today's and the shown day's buffers and dates, the
+// per-second store with the day rollover, the day-file writer on its worker
+// thread and the network copy on another. Plots, the Activities screen and
+// the side panel are reached through DayHistoryViews.
+//
+// Nothing is lost: a day file is replaced through a temporary file and a
+// rename; the writer formats a snapshot of the buffer; a local write never
+// waits for a network copy; a day that ends is kept until a write of it has
+// succeeded (a failed write leaves it pending and the history-save timer tries
+// again); the final write at stop and at close waits for a background write.
+
+#include "records/DayFile.h"
+#include "records/DayHistory.h"
+#include "records/PPESettings.h"
+#include "records/SecondValues.h"
+#include "records/StationInfo.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+// Indexes of the six day series and time-history plots.
+enum HistorySeriesIndex : int {
+    HistorySeriesTemperature = 0,
+    HistorySeriesHumidity = 1,
+    HistorySeriesLight = 2,
+    HistorySeriesNoise = 3,
+    HistorySeriesVibration = 4,
+    HistorySeriesActivity = 5,
+};
+
+// What the store needs of the plots, the Activities screen and the side
+// panel. The frame implements it; every call comes on the window thread.
+class DayHistoryViews {
+public:
+    virtual ~DayHistoryViews() = default;
+    // Whether the day series of the index exists (fields whose series is
+    // missing are not stored).
+    virtual bool HasDaySeries(int index) const = 0;
+    // SetSampleValue of the day series: value is the display value x 100
+    // (the activity series: the bits), second the index.
+    virtual void SetDaySeriesValue(int index, int second, std::int32_t value) = 0;
+    // RefreshData of the time-history plot of the index, when it exists.
+    virtual void RefreshHistoryPlot(int index, float second) = 0;
+    // The current-values header of the top plot and the Activities screen,
+    // each when it exists.
+    virtual void SetCurrentValues(const HistoryRecord& record) = 0;
+    // LoadDaySeries from today's buffer and redraw the plots.
+    virtual void LoadDaySeries() = 0;
+    // The side panel's calendar and date picker.
+    virtual void SetCalendarDate(std::int64_t date) = 0;
+    // Every plot's time window to 0..86400 s (with Recalculate, plots 0..4
+    // hide their scroll bars), and the frame's copy of the window.
+    virtual void ShowWholeDay() = 0;
+};
+
+// Where day files live; filled by the frame from its storage settings.
+struct DayFileLocations {
+    std::filesystem::path LogFolder;         // the station's day files
+    std::filesystem::path NetworkLogFolder;  // network copies; the Station Viewer reads here
+    bool EnableNetworkLog = false;
+    bool StationViewer = false;              // the Station Viewer edition
+    // Failed writes and copies are appended here; empty: traced only.
+    std::filesystem::path ErrorLogPath;
+};
+
+// How the stored values are converted for the day series.
+struct DaySeriesUnits {
+    std::int16_t TemperatureUnits = 0;        // 1 Celsius, else Fahrenheit
+    std::uint16_t VibrationDisplayMode = 0;   // 0 acceleration, 1 velocity
+    std::int32_t AccelerometerRefUnits = 0;   // 18: the accelerometer delivers m/s^2
+};
+
+class DayHistoryStore {
+public:
+    // The messages that repeated failures show, once per run of failures
+    // (path, reason).
+#define VANTOREL_HISTORY_WRITE_FAILED_TEXT \
+    "The history file \"%s\" could not be written (%s).  The data is kept in memory and the write will be tried again."
+#define VANTOREL_HISTORY_COPY_FAILED_TEXT \
+    "The history file \"%s\" could not be copied to the network folder (%s).  The copy will be tried again."
+    // Consecutive failures of one kind that make a message.
+    static constexpr int kRepeatedFailures = 3;
+
+    explicit DayHistoryStore(DayHistoryViews& views);
+    // Waits for a running write and copy.
+    ~DayHistoryStore();
+    DayHistoryStore(const DayHistoryStore&) = delete;
+    DayHistoryStore& operator=(const DayHistoryStore&) = delete;
+
+    // --- settings, set by the frame on the window thread ---
+    DayFileLocations m_Locations;
+    StationInfo m_Station;
+    PPESettings m_PPE;
+    std::string m_szOtherLabel = "OTHER";   // label of ActivityBit 32 today, at most 15 characters
+    std::string m_szShownOtherDescription;  // the same for the shown past day
+    std::int32_t m_nRunningActivities = 0;  // ActivityBit mask copied into every stored record
+    std::int32_t m_nCurrentStationID = 0;   // Station Viewer: the station shown
+    DaySeriesUnits m_Units;
+    // Runs the alert decision for a stored second (station edition); empty: none.
+    std::function<void(int second)> m_CheckStationAlerts;
+
+    // --- the two day buffers and their dates (window thread) ---
+    std::unique_ptr<HistoryDayBuffer> m_HistoryToday;
+    std::unique_ptr<HistoryDayBuffer> m_HistoryShown;
+    std::int64_t m_tHistoryToday = 0;
+    std::int64_t m_tHistoryShown = 0;
+
+    // Reads today's file into today's buffer and makes today the live and the
+    // shown day (start-up).
+    void OpenToday();
+
+    // Stores one second (0..86399; others become 0) into today's buffer, the
+    // day series and the current-value displays, and runs the alert decision.
+    // In the last four seconds of the day it closes the day instead, and on
+    // the first call of a later day it opens the new one (also when no
+    // end-of-day second came: a suspended or stalled machine). Returns true
+    // after a normal store; false when values is null, at the end of the day
+    // and for the last seconds of a day already closed.
+    bool StoreSecondSample(int second, const SecondValues* values);
+
+    // Timer 109 (monitoring stopped, every 100 ms): on each new second stores
+    // a second that holds only the running activities.
+    void OnIdleSecondTimer();
+    // Timer 106 (23 s): opens a new day when the day has changed (writing the
+    // ending day first), else writes today's file in the background except
+    // from 23:51:00 to 00:09:59; retries a pending ending day; shows repeated
+    // failures once.
+    void OnHistorySaveTimer();
+    // Timer 107 (NetworkCopyInterval minutes): copies today's file (not from
+    // 23:51:00 to 00:09:59) and from 00:11:00 to 00:29:59 yesterday's too.
+    void OnNetworkCopyTimer();
+
+    // The day file name of a date: in the station the Log folder and the
+    // station's ID; in the Station Viewer the network folder and stationID
+    // (0: m_nCurrentStationID). The older "System_" name when only that exists.
+    std::filesystem::path GetHistoryFileName(std::int64_t date, std::int32_t stationID = 0) const;
+    bool HistoryFileExists(std::int64_t date) const;
+
+    // ReadHistoryDataFile of DayFile.h; a read into one of the two day buffers
+    // also takes the file's label of ActivityBit 32 (today's or the shown
+    // day's, by the shown date).
+    bool ReadHistoryDataFile(const std::filesystem::path& path, HistoryDayBuffer& buffer, int first = 0,
+                             int last = kSecondsPerDay - 1);
+
+    // Writes a snapshot of buffer to path, for the local date of date. In the
+    // background: false when a background write already runs, else true once
+    // the worker is started (its failures are logged and counted). On the
+    // calling thread: waits for a background write, then writes; false when
+    // the write failed. A write of today's buffer with nothing changed since
+    // the last successful one writes nothing and succeeds.
+    bool StartHistoryFileWrite(std::int64_t date, const std::filesystem::path& path, const HistoryDayBuffer* buffer,
+                               bool background);
+    // Stop and close: waits for a background write, writes a pending ending
+    // day and today's buffer (under its own date) on this thread. False when a
+    // write failed.
+    bool FinalWrite();
+
+    // Copies the day file of date into the network folder, each request with
+    // its own date, one after the other on one worker. False when network
+    // copying is off, a history write runs or (not in background) the copy
+    // failed.
+    bool StartNetworkCopy(std::int64_t date, bool background);
+    // Waits until the background write and every queued copy have ended.
+    void WaitForBackgroundWork();
+
+    // Marks today's data as changed (activity edits).
+    void MarkHistoryDataChanged() { ++m_Changes; }
+    bool IsHistoryDataChanged() const { return m_Changes.load() != m_WrittenChanges.load(); }
+    bool IsWritingHistoryFile() const { return m_bIsWritingHistoryFileInProgress.load(); }
+    bool IsCopyingHistoryFile() const { return m_bIsCopyingHistoryFileInProgress.load(); }
+    // An ending day whose write failed and is to be tried again.
+    bool HasPendingDay() const { return !m_PendingDays.empty(); }
+
+    // --- queries of Part 3.101 ---
+    bool IsActivityRunning(std::int32_t mask) const { return (m_nRunningActivities & mask) != 0; }
+    std::optional<std::string> GetActivityName(std::int32_t bit) const;
+    // The shown day (station: today's buffer while today is shown); refused
+    // while the activity series does not exist.
+    bool HasActivityInSpan(std::int32_t mask, float start, float end) const;
+    // Copies the shown day's record of second; nothing for a missing out or a
+    // second outside 0..86399.
+    void GetShownDayRecord(int second, HistoryRecord* out) const;
+
+private:
+    enum class WriteOutcome { Written, NothingToWrite, Failed };
+    struct WriteJob {
+        std::filesystem::path Path;
+        DayFileHeader Header;
+        std::unique_ptr<HistoryDayBuffer> Snapshot;
+        bool IsToday = false;        // today's buffer: success records its change count
+        std::uint64_t Changes = 0;   // today's change count at the snapshot
+    };
+    struct FailureCount {
+        std::atomic<int> Consecutive{0};
+        bool Shown = false;          // window thread
+        std::mutex Mutex;
+        std::string LastPath;        // under Mutex
+        std::string LastReason;      // under Mutex
+    };
+
+    WriteJob MakeWriteJob(std::int64_t date, const std::filesystem::path& path, const HistoryDayBuffer& buffer);
+    WriteOutcome RunWriteJob(WriteJob& job);
+    void JoinWriter();
+    void CloseDay(int second);
+    void CloseEndingDay();
+    void BeginNewDay(std::int64_t now);
+    bool RetryPendingDays();
+    void StoreRecordFields(int second, const SecondValues& values, bool todayShown);
+    void PushSeries(int index, int second, float value, bool todayShown);
+    void CopyWorker();
+    bool CopyHistoryDataFileToNetwork(std::int64_t date, const std::filesystem::path& logFolder,
+                                      const std::filesystem::path& networkFolder, std::int32_t stationID);
+    void RecordFailure(FailureCount& count, const std::string& path, const std::string& reason, const char* what);
+    void ReportFailures();
+    // Whether the count has reached a run of failures not shown yet.
+    bool TakeFailureToShow(FailureCount& count, std::string& path, std::string& reason);
+
+    DayHistoryViews& m_Views;
+
+    // Change counts of today's buffer: m_Changes grows with every stored
+    // second and edit (window thread); m_WrittenChanges is the count that the
+    // last successful write of today's buffer saw (writer thread).
+    std::atomic<std::uint64_t> m_Changes{0};
+    std::atomic<std::uint64_t> m_WrittenChanges{0};
+
+    // Set by the window thread before the writer starts, cleared by the writer.
+    std::atomic<bool> m_bIsWritingHistoryFileInProgress{false};
+    std::thread m_WriterThread;
+
+    // Copy requests, taken one after the other by the copy worker.
+    struct CopyJob {
+        std::int64_t Date = 0;
+        std::filesystem::path LogFolder;
+        std::filesystem::path NetworkFolder;
+        std::int32_t StationID = 0;
+    };
+    std::mutex m_CopyMutex;
+    std::condition_variable m_CopyIdle;
+    std::deque<CopyJob> m_CopyJobs;                               // under m_CopyMutex
+    std::atomic<bool> m_bIsCopyingHistoryFileInProgress{false};  // the copy worker runs
+    std::atomic<bool> m_bStopping{false};
+    std::thread m_CopyThread;
+
+    // Days that ended while their write failed, oldest first (window thread).
+    std::vector<WriteJob> m_PendingDays;
+
+    bool m_bDayClosed = false;  // the end-of-day seconds closed today's buffer
+    int m_nLastIdleSecond = -1;
+
+    FailureCount m_WriteFailures;
+    FailureCount m_CopyFailures;
+};

@@ -1,0 +1,191 @@
+#include "records/ZeverUpload.h"
+
+#include "platform/Clock.h"
+#include "platform/MessageBox.h"
+#include "platform/Profile.h"
+#include "platform/Text.h"
+#include "platform/Trace.h"
+#include "records/DayFile.h"
+#include "records/DayHistory.h"
+#include "records/ZeverReport.h"
+
+#include <exception>
+
+namespace {
+
+constexpr const char* kCaption = "Vantorel";
+
+// Days since 1970-01-01 of a civil date (proleptic Gregorian).
+std::int64_t DaysFromCivil(std::int64_t year, unsigned month, unsigned day) {
+    year -= month <= 2 ? 1 : 0;
+    const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
+    const auto yearOfEra = static_cast<unsigned>(year - era * 400);
+    const unsigned dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+    const unsigned dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + static_cast<std::int64_t>(dayOfEra) - 719468;
+}
+
+std::int64_t LocalDayNumber(std::int64_t t) {
+    const std::tm local = platform::LocalTime(t);
+    return DaysFromCivil(local.tm_year + 1900, static_cast<unsigned>(local.tm_mon + 1),
+                         static_cast<unsigned>(local.tm_mday));
+}
+
+// At most max bytes of text, not ending inside a UTF-8 character when the
+// text is UTF-8.
+std::string CutName(std::string_view text, std::size_t max) {
+    if (text.size() <= max) return std::string(text);
+    std::size_t cut = max;
+    if (ZeverTextToUtf8(text) == text) {
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    }
+    return std::string(text.substr(0, cut));
+}
+
+}  // namespace
+
+ZeverDailyUpload::~ZeverDailyUpload() { Stop(); }
+
+void ZeverDailyUpload::WaitForWorker() {
+    if (m_worker.joinable()) m_worker.join();
+}
+
+void ZeverDailyUpload::Stop() {
+    m_cancel.store(true, std::memory_order_release);
+    WaitForWorker();
+    m_cancel.store(false, std::memory_order_release);
+}
+
+bool ZeverDailyUpload::StartDailySummaryUpload(const ZeverUploadContext& context, std::int64_t date,
+                                               std::int32_t stationID, std::string_view stationName,
+                                               bool onWorkerThread) {
+    if (date == 0) return false;
+    ZeverUploadArguments arguments{date, stationID, CutName(stationName, kZeverUploadNameMaxBytes)};
+    if (!onWorkerThread) return SendDailySummaryToZever(context, arguments);
+
+    if (m_workerRunning.load(std::memory_order_acquire)) {
+        platform::Trace("m_bIsSendDailySummaryToZeverInProgress!\n");
+        return false;
+    }
+    WaitForWorker();  // the last one has ended: reap it
+    m_workerRunning.store(true, std::memory_order_release);
+    try {
+        m_worker = std::thread([this, context, arguments] {
+            try {
+                SendDailySummaryToZever(context, arguments);
+            } catch (const std::exception& error) {
+                platform::TraceF("Zadurov upload ended: %s\n", error.what());
+            }
+            m_workerRunning.store(false, std::memory_order_release);
+        });
+    } catch (const std::system_error&) {
+        m_workerRunning.store(false, std::memory_order_release);
+        return false;
+    }
+    return true;
+}
+
+bool ZeverDailyUpload::SendDailySummaryToZever(const ZeverUploadContext& context,
+                                               const ZeverUploadArguments& arguments) {
+    if (m_bIsSendDailySummaryToZeverInProgress.exchange(true, std::memory_order_acq_rel)) {
+        platform::Trace("m_bIsSendDailySummaryToZeverInProgress!\n");
+        return false;
+    }
+    struct ClearFlag {
+        std::atomic<bool>& flag;
+        ~ClearFlag() { flag.store(false, std::memory_order_release); }
+    } clearFlag{m_bIsSendDailySummaryToZeverInProgress};
+    const std::int64_t startMs = platform::MonotonicMilliseconds();
+
+    const auto fail = [&](const char* message) {
+        LogZeverTransaction(context.DataFolder, arguments.Date, arguments.StationID, arguments.StationName, false,
+                            message);
+        return false;
+    };
+
+    const std::filesystem::path dayFile = GetHistoryFileName(context.LogFolder, arguments.StationID, arguments.Date);
+    platform::Trace(dayFile.string());
+    platform::Trace("\n");
+    // The upload's own buffer: today's live buffers stay untouched.
+    const std::unique_ptr<HistoryDayBuffer> day = MakeDayBuffer();
+    if (!ReadHistoryDataFile(dayFile, *day).Ok) return fail(kZeverNoHistory);
+
+    DailyMetrics metrics{};
+    if (!ComputeDailyMetrics(day->data(), context.SeriesOptions, &metrics)) return fail(kZeverNoMetrics);
+
+    ZeverImportPackage package;
+    package.ObjectType = kZeverObjectType;
+    package.ObjectIdentifier = arguments.StationName;
+    package.TemplateName = kZeverTemplateName;
+    package.DateOfEffectivity = platform::FormatTime("%m %d, %Y", platform::LocalTime(arguments.Date));
+    package.PersistentData = BuildExtrinsicVariablesReport(arguments.StationID, arguments.StationName, metrics);
+
+    ZeverConnectionOptions connection = context.Connection;
+    if (connection.Cancel == nullptr) connection.Cancel = &m_cancel;
+    const ZeverPostResult result = PostImportPackage(context.Zever.UserName, context.Zever.Password, context.Zever.URL,
+                                                     kZeverServicePath, package, connection);
+    platform::Trace(result.Success ? "Zever Post sucessful\n" : "Zever Post FAILED\n");
+    platform::Trace("Zever Post done\n");
+    LogZeverTransaction(context.DataFolder, arguments.Date, arguments.StationID, arguments.StationName, result.Success,
+                        result.Message);
+    platform::TraceF("SendDailySummaryToZever execution time = %d\n",
+                     static_cast<int>(platform::MonotonicMilliseconds() - startMs));
+    return result.Success;
+}
+
+bool ZeverDailyUpload::OnDailyUploadTimer(const ZeverUploadContext& context, const StationInfo& station) {
+    if (context.Zever.AutoUpload != 1) return false;
+    const std::int64_t now = platform::CurrentTime();
+    if (platform::LocalTime(now).tm_hour != 1) return false;
+    const std::int64_t yesterday = AddCalendarDays(now, -1);
+    // At the end of daylight saving the hour from 01:00 comes twice.
+    if (m_lastAutoUploadDay && IsSameLocalDate(*m_lastAutoUploadDay, yesterday)) return false;
+    if (!StartDailySummaryUpload(context, yesterday, station.StationID, station.Name, true)) return false;
+    m_lastAutoUploadDay = yesterday;
+    return true;
+}
+
+int CountZeverRangeDays(std::int64_t start, std::int64_t end) {
+    return static_cast<int>(LocalDayNumber(end) - LocalDayNumber(start) + 1);
+}
+
+int UploadZeverSelectedDates(ZeverDailyUpload& upload, const ZeverUploadContext& context, std::int64_t start,
+                             std::int64_t end, std::int32_t stationID, ZeverSettings& edited) {
+    using platform::MessageBoxButtons;
+    using platform::MessageBoxIcon;
+    const int days = CountZeverRangeDays(start, end);
+    if (days < 1) {
+        platform::ShowMessageBox(kZeverRangeEndBeforeStart, kCaption, MessageBoxButtons::Ok, MessageBoxIcon::Error);
+        return -1;
+    }
+    if (days > kZeverRangeMaxDays) {
+        platform::ShowMessageBox(kZeverRangeTooLong, kCaption, MessageBoxButtons::Ok, MessageBoxIcon::Error);
+        return -1;
+    }
+    edited.startDate = start;
+    edited.stopDate = end;
+    if (platform::ShowMessageBox(platform::Format(kZeverRangeQuestion, days), kCaption, MessageBoxButtons::YesNo,
+                                 MessageBoxIcon::Question) != platform::MessageBoxResult::Yes) {
+        return -1;
+    }
+    int errors = 0;
+    for (int i = 0; i < days; ++i) {
+        const std::int64_t day = AddCalendarDays(start, i);
+        const std::filesystem::path dayFile = GetHistoryFileName(context.LogFolder, stationID, day);
+        // Each day is reported under the name it was recorded with.
+        const std::string name =
+            platform::ReadProfileString(dayFile, "Header", "SystemName", "", kZeverUploadNameMaxBytes);
+        if (upload.StartDailySummaryUpload(context, day, stationID, name, false)) {
+            platform::Trace("Success\n");
+        } else {
+            ++errors;
+        }
+    }
+    if (errors > 0) {
+        platform::ShowMessageBox(platform::Format(kZeverRangeErrors, errors, days), kCaption, MessageBoxButtons::Ok,
+                                 MessageBoxIcon::Warning);
+    } else {
+        platform::ShowMessageBox(kZeverRangeDone, kCaption, MessageBoxButtons::Ok, MessageBoxIcon::Information);
+    }
+    return errors;
+}

@@ -1,0 +1,697 @@
+#include "engine/SpectralData.h"
+
+#include "engine/Smoothing.h"
+#include "engine/Units.h"
+#include "platform/Clock.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+ProcessingSettings Settings(std::int32_t fftSize, std::int32_t rate, std::uint16_t bytes = 2) {
+    ProcessingSettings p;
+    p.Format = SampleFormat(rate, 1, bytes);
+    p.FFTsize = fftSize;
+    p.DecimationRatio = 1;
+    p.SpanFactor = 1.0f;
+    for (int c = 0; c < 2; ++c) {
+        p.AverageType[c] = 0;
+        p.AverageMode[c] = 0;
+        p.AverageBlocks[c] = 1;
+        p.AverageSpeed[c] = 0;
+        p.SmoothingWindow[c] = TSmoothing::Hanning;
+    }
+    return p;
+}
+
+ScalingSettings Scaling(std::int16_t ampScale, std::int16_t freqScale = 0, std::int16_t octaveNumber = 3) {
+    ScalingSettings s;
+    s.AmpScaleType = ampScale;
+    s.FreqScaleType = freqScale;
+    s.OctaveNumber = octaveNumber;
+    s.HistoryDataStartFreq = 20.0f;
+    s.HistoryDataStopFreq = 20000.0f;
+    return s;
+}
+
+// Puts a spectrum value straight into the frame, as ComputeSpectrum would
+// leave it, so averaging is seen without a transform.
+void AddBinPower(SpectralData& a, std::uint32_t bin, float power) {
+    float* frame = a.GetFrameBuffer();
+    std::fill(frame, frame + a.GetFFTSize(), 0.0f);
+    frame[2 * bin] = std::sqrt(power);
+    a.AddSpectrumFrame(0);
+}
+
+// One block as the acquisition step analyses it.
+void Analyse(SpectralData& a, const TSmoothing& window, const std::vector<std::int32_t>& samples,
+             std::int32_t zero = 0) {
+    a.SetFrameSamples(samples.data(), static_cast<std::uint32_t>(samples.size()), zero);
+    window.ApplyWindow(a.GetFrameBuffer());
+    a.ComputeSpectrum();
+    a.AddSpectrumFrame(0);
+    a.UpdatePeakHold();
+}
+
+std::vector<std::int32_t> Sine(std::size_t n, double rate, double hz, double amplitude, double phase = 0.3) {
+    std::vector<std::int32_t> s(n);
+    for (std::size_t i = 0; i < n; ++i)
+        s[i] = static_cast<std::int32_t>(std::lround(amplitude * std::sin(2.0 * kPi * hz * i / rate + phase)));
+    return s;
+}
+
+// ---- set-up ---------------------------------------------------------------
+
+TEST(SpectralDataSetUp, BinsRangeAndTitle) {
+    const ProcessingSettings p = Settings(4096, 48000);
+    const ScalingSettings s = Scaling(1);
+    SpectralData a(&p, &s, 0, false);
+    ASSERT_FALSE(a.IsFailed());
+    EXPECT_EQ(a.GetNumBins(), 2048u);
+    EXPECT_FLOAT_EQ(a.GetMaxFrequency(), 24000.0f);
+    EXPECT_FLOAT_EQ(a.GetBinWidth(), 24000.0f / 2048.0f);
+    EXPECT_FLOAT_EQ(a.GetStartFrequency(), 3.0f * a.GetBinWidth());
+    EXPECT_FLOAT_EQ(a.GetStopFrequency(), 0.99f * 24000.0f);
+    EXPECT_EQ(a.GetFirstBin(), 3u);
+    EXPECT_STREQ(a.GetTitle(), "Spectrum");
+    EXPECT_EQ(a.GetOverallLevel(), -999.9f);
+    EXPECT_EQ(a.GetPeakHoldOverallLevel(), -999.9f);
+    a.SetTitle(std::string(100, 'x').c_str());
+    EXPECT_EQ(std::string(a.GetTitle()), std::string(79, 'x'));
+    a.SetTitle("");
+    EXPECT_STREQ(a.GetTitle(), "Spectrum");
+    EXPECT_EQ(a.GetSpectralUnitName(false), "Relative Amplitude (dBr)");
+
+    ProcessingSettings decimated = Settings(4096, 48000);
+    decimated.DecimationRatio = 4;
+    EXPECT_FLOAT_EQ(SpectralData(&decimated, &s, 1, false).GetMaxFrequency(), 6000.0f);
+}
+
+TEST(SpectralDataSetUp, UnusableFFTSizeFailsQuietly) {
+    vantorel::test::MessageBoxRecorder boxes;
+    const ScalingSettings s = Scaling(1);
+    for (std::int32_t size : {0, 1000, -4096}) {
+        const ProcessingSettings p = Settings(size, 48000);
+        SpectralData a(&p, &s, 0, false);
+        EXPECT_TRUE(a.IsFailed()) << size;
+        EXPECT_EQ(a.GetFrameBuffer(), nullptr);
+        a.ComputeSpectrum();
+        a.AddSpectrumFrame(0);
+        a.UpdatePeakHold();
+        EXPECT_EQ(a.GetPeakHoldValue(3), -999.9f);
+    }
+    EXPECT_TRUE(boxes.Shown().empty());
+}
+
+TEST(SpectralDataSetUp, EngineeringUnitsSetTheCalibrationFactor) {
+    const ProcessingSettings p = Settings(1024, 48000);
+    const ScalingSettings s = Scaling(0);
+    SpectralData a(&p, &s, 0, false);
+    CalibrationRecord r;
+    r.IsEnabled = 1;
+    r.CalRatio = 0.001f;
+    r.ConversionType = 3;
+    r.RefUnits = 20;
+    a.SetEngineeringUnits(&r);
+    EXPECT_NEAR(a.GetCalibrationFactor(), 9.8066352f, 1e-5f);
+    EXPECT_EQ(a.GetSpectralUnitName(true), "milli-g");
+    r.IsEnabled = 0;
+    a.SetEngineeringUnits(&r);
+    EXPECT_EQ(a.GetCalibrationFactor(), 1.0f);
+    EXPECT_EQ(a.GetEngineeringUnits().RefUnits, 4);
+    EXPECT_EQ(a.GetSpectralUnitName(true), "Pct FS");
+}
+
+// ---- averaging --------------------------------------------------------------
+
+TEST(SpectralDataAveraging, RunningLinearAndVectorAverages) {
+    struct Case {
+        const char* name;
+        std::int16_t type;
+        std::int32_t blocks;
+        std::vector<float> powers;
+        std::vector<float> averages;
+    } cases[] = {
+        {"exponential 4", 0, 4, {1, 2, 3, 4, 5}, {1, 1.5f, 2, 2.5f, 3.125f}},
+        {"linear 3", 1, 3, {1, 2, 3, 4}, {1, 1.5f, 2, 3}},
+        {"linear 2", 1, 2, {4, 2, 6, 10}, {4, 3, 4, 8}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProcessingSettings p = Settings(64, 6400);
+        p.AverageType[0] = c.type;
+        p.AverageBlocks[0] = c.blocks;
+        const ScalingSettings s = Scaling(1);
+        SpectralData a(&p, &s, 0, false);
+        for (std::size_t i = 0; i < c.powers.size(); ++i) {
+            AddBinPower(a, 10, c.powers[i]);
+            EXPECT_NEAR(a.GetAveragedPower()[10], c.averages[i], 1e-5) << i;
+        }
+        EXPECT_EQ(a.GetAveragedPower()[31], 0.0f);  // the last bin is never averaged
+    }
+
+    // Vector averaging cancels opposite phases.
+    ProcessingSettings p = Settings(64, 6400);
+    p.AverageType[0] = 2;
+    p.AverageBlocks[0] = 2;
+    const ScalingSettings s = Scaling(1);
+    SpectralData vector(&p, &s, 0, false);
+    AddBinPower(vector, 10, 1.0f);
+    vector.GetFrameBuffer()[20] = -1.0f;
+    vector.AddSpectrumFrame(0);
+    EXPECT_NEAR(vector.GetAveragedPower()[10], 0.0f, 1e-7);
+}
+
+TEST(SpectralDataAveraging, AveragingByTimeForeverWeighsEveryFrameEqually) {
+    ProcessingSettings p = Settings(64, 6400);
+    p.AverageMode[0] = 1;
+    p.AverageSpeed[0] = 4;
+    const ScalingSettings s = Scaling(1);
+    SpectralData a(&p, &s, 0, false);
+    a.SetResponseTime(10.0f);
+    EXPECT_EQ(a.GetNumAverages(), 100000.0f);
+    const float powers[] = {1, 5, 3, 7, 4};
+    for (float power : powers) AddBinPower(a, 12, power);
+    EXPECT_NEAR(a.GetAveragedPower()[12], 4.0f, 1e-5);
+
+    a.SetAveragingSpeed(1, 1.0f);
+    a.SetResponseTime(10.1f);  // 0.1 s later: Fast is 1.8 frames
+    EXPECT_NEAR(a.GetNumAverages(), 1.8f, 1e-3);
+}
+
+TEST(SpectralDataAveraging, PeakBinAndClearing) {
+    const ProcessingSettings p = Settings(64, 6400);
+    const ScalingSettings s = Scaling(1);
+    SpectralData a(&p, &s, 0, false);
+    float* frame = a.GetFrameBuffer();
+    frame[2 * 8] = 1.0f;
+    frame[2 * 12] = 1.0f;  // a tie keeps the lower bin
+    a.AddSpectrumFrame(0);
+    EXPECT_EQ(a.GetPeakBin(), 8u);
+    EXPECT_NEAR(a.GetAmplitudeInUnits(8, 0), 0.0f, 1e-4);  // 0 dB re full scale
+
+    a.ClearAverages();
+    EXPECT_EQ(a.GetFrameCount(), 0);
+    EXPECT_EQ(a.GetOverallLevel(), -999.9f);
+    a.AddSpectrumFrame(0);  // a frame of silence
+    EXPECT_EQ(a.GetPeakBin(), 8u);
+    for (int k = 0; k < 32; ++k) ASSERT_EQ(a.GetAmplitudeInUnits(k, 0), -999.9f) << k;
+}
+
+// ---- peak hold --------------------------------------------------------------
+
+class SpectralDataPeakHold : public testing::Test {
+protected:
+    // 10:00:00 local time today, whatever the time zone.
+    static std::int64_t LocalClock(int hour, int minute, int second) {
+        std::tm t = platform::LocalTime(1700000000);
+        t.tm_hour = hour;
+        t.tm_min = minute;
+        t.tm_sec = second;
+        t.tm_isdst = -1;
+        return platform::LocalToTime(t);
+    }
+
+    SpectralDataPeakHold() : m_settings(Settings(64, 6400)), m_scaling(Scaling(1)) {}
+
+    void Feed(SpectralData& a, float power) {
+        AddBinPower(a, 10, power);
+        a.UpdatePeakHold();
+    }
+
+    ProcessingSettings m_settings;
+    ScalingSettings m_scaling;
+};
+
+TEST_F(SpectralDataPeakHold, HoldsThenDecaysByStepNotBelowTheCurrentLevel) {
+    platform::SettableClock clock(LocalClock(10, 0, 0));
+    platform::ScopedClock scoped(clock);
+    SpectralData a(&m_settings, &m_scaling, 0, false);
+    a.SetPeakHoldMode(2);  // Medium: 5 s, then 5 dB per frame
+    Feed(a, 1.0f);         // 0 dB
+    EXPECT_FLOAT_EQ(a.GetPeakHoldValue(10), 0.0f);
+    clock.Advance(4900);
+    Feed(a, 1e-4f);  // -40 dB
+    EXPECT_FLOAT_EQ(a.GetPeakHoldValue(10), 0.0f);
+    clock.Advance(200);
+    Feed(a, 1e-4f);
+    EXPECT_FLOAT_EQ(a.GetPeakHoldValue(10), -5.0f);
+    Feed(a, 1e-4f);
+    EXPECT_FLOAT_EQ(a.GetPeakHoldValue(10), -10.0f);
+
+    a.SetPeakHoldMode(1);  // Fast: 1 s, then 50 dB per frame
+    EXPECT_EQ(a.GetPeakHoldValue(10), -999.9f);
+    Feed(a, 1.0f);
+    clock.Advance(1100);
+    Feed(a, 1e-4f);
+    EXPECT_FLOAT_EQ(a.GetPeakHoldValue(10), -40.0f);  // not below the current level
+}
+
+TEST_F(SpectralDataPeakHold, HoldStartedBeforeMidnightDecaysAfterIt) {
+    platform::SettableClock clock(LocalClock(23, 59, 59));
+    platform::ScopedClock scoped(clock);
+    SpectralData a(&m_settings, &m_scaling, 0, false);
+    a.SetPeakHoldMode(1);
+    Feed(a, 1.0f);
+    clock.Advance(1500);  // 00:00:00.5 of the next day
+    Feed(a, 1e-4f);
+    EXPECT_FLOAT_EQ(a.GetPeakHoldValue(10), -40.0f);
+}
+
+TEST_F(SpectralDataPeakHold, ReadoutsOfTheHeldValues) {
+    SpectralData a(&m_settings, &m_scaling, 0, false);
+    a.SetPeakHoldMode(4);
+    AddBinPower(a, 10, 1.0f);
+    a.GetFrameBuffer()[2 * 11] = 2.0f;
+    a.AddSpectrumFrame(0);
+    a.UpdatePeakHold();
+    // Two neighbours: the frequency of the last one without comparing.
+    EXPECT_FLOAT_EQ(a.GetPeakHoldPeakFrequency(10, 11), a.BinToFrequency(11));
+    EXPECT_FLOAT_EQ(a.GetPeakHoldPeakFrequency(5, 20), a.BinToFrequency(11));
+    EXPECT_EQ(a.GetPeakHoldPeakFrequency(20, 5), 0.0f);
+    EXPECT_EQ(a.GetPeakHoldMaxInRange(20, 5), -999999.0f);
+    EXPECT_NEAR(a.GetPeakHoldMaxInRange(5, 20), 20.0 * std::log10(2.0), 1e-4);
+    a.ClearPeakHold();
+    EXPECT_EQ(a.GetPeakHoldValue(11), -999.9f);
+    EXPECT_EQ(a.GetPeakHoldPeakFrequency(5, 20), 0.0f);
+}
+
+// ---- bands, weighting, compensation -----------------------------------------
+
+TEST(SpectralDataBands, OctaveBandsNominalCentres) {
+    const ProcessingSettings p = Settings(8192, 48000);
+    const ScalingSettings s = Scaling(1, 2, 1);
+    SpectralData a(&p, &s, 0, false);
+    const float expected[] = {1, 2, 4, 8, 16, 31.5f, 63, 125, 250, 500, 1000, 2000, 4000, 8000, 16000};
+    ASSERT_EQ(a.GetNumBands(), 15u);
+    for (int b = 0; b < 15; ++b) EXPECT_FLOAT_EQ(a.GetBandNominalCentre(b), expected[b]) << b;
+    EXPECT_NEAR(a.GetBandCentre(14), 15849.0f, 1.0f);
+    EXPECT_FLOAT_EQ(a.GetBandLowerEdge(3), a.GetBandUpperEdge(2));
+    EXPECT_EQ(a.BinToFrequency(10), 1000.0f);
+    EXPECT_EQ(a.FrequencyToBin(900.0f), 10u);
+    EXPECT_EQ(a.FrequencyToBin(-5.0f), 0u);
+    EXPECT_EQ(a.FrequencyToBin(30000.0f), 14u);
+}
+
+TEST(SpectralDataBands, ThirdOctaveBandsNominalCentres) {
+    const ProcessingSettings p = Settings(8192, 48000);
+    const ScalingSettings s = Scaling(1, 2, 3);
+    SpectralData a(&p, &s, 0, false);
+    const float expected[] = {1, 1.25f, 1.6f, 2, 2.5f, 3.15f, 4, 5, 6.3f, 8, 10, 12.5f};
+    for (int b = 0; b < 12; ++b) EXPECT_FLOAT_EQ(a.GetBandNominalCentre(b), expected[b]) << b;
+    EXPECT_FLOAT_EQ(a.GetBandNominalCentre(30), 1000.0f);
+    EXPECT_NEAR(a.GetBandCentre(30), 1000.0f, 0.01f);
+    EXPECT_FLOAT_EQ(a.GetBandNominalCentre(43), 20000.0f);
+}
+
+TEST(SpectralDataBands, EdgeWeightsStayWithinOneBin) {
+    // 40 kHz: the top octave band's upper edge (22.4 kHz) lies beyond 20 kHz.
+    for (std::int16_t r : {1, 3}) {
+        const ProcessingSettings p = Settings(1024, 40000);
+        const ScalingSettings s = Scaling(1, 2, r);
+        SpectralData a(&p, &s, 0, false);
+        ASSERT_GT(a.GetBandUpperEdge(static_cast<int>(a.GetNumBands()) - 1), a.GetMaxFrequency());
+        for (int b = 0; b < static_cast<int>(a.GetNumBands()); ++b) {
+            const SpectralData::BandBins map = a.GetBandBins(b);
+            ASSERT_GE(map.firstWeight, 0.0f) << b;
+            ASSERT_LE(map.firstWeight, 1.0f) << b;
+            ASSERT_GE(map.lastWeight, 0.0f) << b;
+            ASSERT_LE(map.lastWeight, 1.0f) << b;
+        }
+    }
+}
+
+TEST(SpectralDataBands, BandLevelHoldsTheBinsPowerAndNormalizingDividesByWidth) {
+    const ProcessingSettings p = Settings(1024, 51200);  // 50 Hz bins
+    const ScalingSettings s = Scaling(1, 2, 1);
+    SpectralData a(&p, &s, 0, false);
+    float* frame = a.GetFrameBuffer();
+    for (std::uint32_t k = 0; k < a.GetNumBins(); ++k) frame[2 * k] = 1.0f;  // power 1 in every bin
+    a.AddSpectrumFrame(0);
+    const int band = 10;  // 1 kHz: 707 to 1414 Hz, about 14 bins
+    const SpectralData::BandBins map = a.GetBandBins(band);
+    const double width = map.last - map.first - 1.0 + map.firstWeight + map.lastWeight;
+    EXPECT_NEAR(a.GetAmplitudeInUnits(band, 0), 10.0 * std::log10(width), 1e-3);
+    a.ComputeBandLevels(1, 0);
+    EXPECT_NEAR(a.GetAmplitudeInUnits(band, 0), 0.0, 1e-3);
+}
+
+TEST(SpectralDataWeighting, TablesHoldTheStandardValues) {
+    std::uint32_t count = 0;
+    auto levelAt = [](int type, float hz) {
+        std::uint32_t n = 0;
+        const SplinePoint* table = SpectralData::WeightingTable(type, &n);
+        for (std::uint32_t i = 0; i < n; ++i)
+            if (std::fabs(table[i].x - hz) < 0.01f * hz) return table[i].y;
+        ADD_FAILURE() << "no point at " << hz;
+        return 0.0f;
+    };
+    ASSERT_NE(SpectralData::WeightingTable(1, &count), nullptr);
+    EXPECT_EQ(count, 37u);
+    SpectralData::WeightingTable(3, &count);
+    EXPECT_EQ(count, 37u);
+    EXPECT_EQ(SpectralData::WeightingTable(0, &count), nullptr);
+    EXPECT_EQ(count, 0u);
+    EXPECT_FLOAT_EQ(levelAt(1, 1000), 0.0f);
+    EXPECT_FLOAT_EQ(levelAt(1, 100), -19.1f);
+    EXPECT_FLOAT_EQ(levelAt(1, 10000), -2.5f);
+    EXPECT_FLOAT_EQ(levelAt(1, 10), -70.4f);
+    EXPECT_FLOAT_EQ(levelAt(1, 19950), -9.3f);
+    EXPECT_FLOAT_EQ(levelAt(3, 31.62f), -3.0f);
+    EXPECT_FLOAT_EQ(levelAt(3, 10), -14.3f);
+    EXPECT_FLOAT_EQ(levelAt(3, 19950), -11.2f);
+    EXPECT_FLOAT_EQ(levelAt(2, 1000), 0.0f);
+    EXPECT_FLOAT_EQ(levelAt(2, 100), -5.6f);
+    // Ascending frequencies, as the spline needs.
+    for (int type = 1; type <= 3; ++type) {
+        const SplinePoint* table = SpectralData::WeightingTable(type, &count);
+        for (std::uint32_t i = 1; i < count; ++i) ASSERT_GT(table[i].x, table[i - 1].x) << type << " " << i;
+    }
+}
+
+TEST(SpectralDataWeighting, CurvesOnTheBins) {
+    const ProcessingSettings p = Settings(1024, 51200);  // 50 Hz bins: 100 Hz is bin 2, 1 kHz bin 20
+    ScalingSettings s = Scaling(1);
+    s.StandardWeighting = 1;
+    SpectralData a(&p, &s, 0, false);
+    ASSERT_NE(a.GetWeightingCurve(), nullptr);
+    EXPECT_NEAR(a.GetWeightingCurve()[20], 1.0f, 1e-4f);
+    EXPECT_NEAR(a.GetWeightingCurve()[2], std::pow(10.0, -19.1 / 20.0), 1e-4);
+    EXPECT_NEAR(a.GetWeightingCurve()[200], std::pow(10.0, -2.5 / 20.0), 1e-4);  // 10 kHz
+    // The weighted total of a flat spectrum undoes the built-in A and applies C.
+    float* frame = a.GetFrameBuffer();
+    for (std::uint32_t k = 0; k < a.GetNumBins(); ++k) frame[2 * k] = a.GetWeightingCurve()[k];
+    a.AddSpectrumFrame(0);
+    const int bin1k = 20;
+    EXPECT_NEAR(a.GetTotalPower(bin1k, bin1k, 1, 0), 10.0 * std::log10(WindowNoiseBandwidthFactor(4)), 1e-3);
+    EXPECT_NEAR(a.GetTotalPower(2, 2, 1, 3), -0.3 + 10.0 * std::log10(WindowNoiseBandwidthFactor(4)), 1e-2);
+
+    s.StandardWeighting = 0;
+    SpectralData plain(&p, &s, 0, false);
+    EXPECT_EQ(plain.GetWeightingCurve(), nullptr);
+}
+
+class SpectralDataCompensation : public testing::Test {
+protected:
+    std::string Write(const std::string& name, const std::string& text) {
+        const std::filesystem::path path = m_folder.Path() / name;
+        std::ofstream(path, std::ios::binary) << text;
+        return path.string();
+    }
+    SpectralData Make(const std::string& path) {
+        m_scaling.MicCompEnable = 1;
+        m_scaling.MicCompFilename = path;
+        return SpectralData(&m_settings, &m_scaling, 0, true);
+    }
+
+    vantorel::test::TempFolder m_folder;
+    vantorel::test::MessageBoxRecorder m_boxes;
+    ProcessingSettings m_settings = Settings(1024, 51200);  // 50 Hz bins
+    ScalingSettings m_scaling = Scaling(1);
+};
+
+TEST_F(SpectralDataCompensation, LinearCurveBetweenThePointsFlatOutside) {
+    const std::string path = Write("mic.txt", "; microphone 1234\r\n;Spline Off\r\n100\t0\r\n1000 2\r\n10000\t0\r\n");
+    const SpectralData a = Make(path);
+    ASSERT_NE(a.GetMicCompensation(), nullptr);
+    EXPECT_TRUE(m_boxes.Shown().empty());
+    auto db = [&](int bin) { return 20.0 * std::log10(a.GetMicCompensation()[bin]); };
+    EXPECT_NEAR(db(1), 0.0, 1e-4);     // 50 Hz
+    EXPECT_NEAR(db(11), 1.0, 1e-4);    // 550 Hz, half way up
+    EXPECT_NEAR(db(20), 2.0, 1e-4);    // 1 kHz
+    EXPECT_NEAR(db(110), 1.0, 1e-4);   // 5.5 kHz, half way down
+    EXPECT_NEAR(db(300), 0.0, 1e-4);   // 15 kHz
+}
+
+TEST_F(SpectralDataCompensation, RefusedFilesLeaveNoCompensation) {
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"title.txt", "Microphone response\n100 0\n1000 2\n10000 0\n", "INSUFFICIENT_TABLE_ENTRIES"},
+        {"two.txt", "100 0\n1000 2\n", "INSUFFICIENT_TABLE_ENTRIES"},
+        {"back.txt", "1000 0\n100 2\n10000 0\n", "TABLE_NOT_ASCENDING"},
+        {"negative.txt", "-10 0\n100 2\n10000 0\n", "TABLE_NOT_ASCENDING"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t before = m_boxes.Shown().size();
+        const SpectralData a = Make(Write(c.name, c.text));
+        EXPECT_EQ(a.GetMicCompensation(), nullptr);
+        ASSERT_EQ(m_boxes.Shown().size(), before + 1);
+        EXPECT_EQ(m_boxes.Shown().back().text, c.message);
+        EXPECT_EQ(m_boxes.Shown().back().caption, "Vantorel");
+    }
+    const std::string missing = (m_folder.Path() / "none%s.txt").string();
+    const SpectralData a = Make(missing);
+    EXPECT_EQ(a.GetMicCompensation(), nullptr);
+    ASSERT_FALSE(m_boxes.Shown().empty());
+    EXPECT_EQ(m_boxes.Shown().back().text, "Failure opening mic compensation file: " + missing);
+}
+
+TEST_F(SpectralDataCompensation, RepeatedFrequencyIsAccepted) {
+    const SpectralData a = Make(Write("repeat.txt", "100 0\n1000 2\n1000 3\n10000 0\n"));
+    ASSERT_NE(a.GetMicCompensation(), nullptr);
+    for (std::uint32_t k = 0; k < a.GetNumBins(); ++k) ASSERT_TRUE(std::isfinite(a.GetMicCompensation()[k])) << k;
+}
+
+// ---- dual-channel results ---------------------------------------------------
+
+TEST(SpectralDataDual, CoherenceAndTransferFunctions) {
+    const ProcessingSettings p = Settings(64, 6400);
+    ScalingSettings s = Scaling(0);
+    SpectralData x(&p, &s, 0, false), y(&p, &s, 1, false), cross(&p, &s, 0, false), coherence(&p, &s, 0, false),
+        powers(&p, &s, 0, false);
+    for (std::uint32_t k = 1; k < 31; ++k) {
+        x.GetFrameBuffer()[2 * k] = 0.1f * k;
+        x.GetFrameBuffer()[2 * k + 1] = -0.05f * k;
+        y.GetFrameBuffer()[2 * k] = 0.2f * k;  // Y = 2 X
+        y.GetFrameBuffer()[2 * k + 1] = -0.1f * k;
+    }
+    x.AddSpectrumFrame(0);
+    y.AddSpectrumFrame(0);
+    cross.ComputeCrossSpectrum(x.GetComplexSpectrum(), y.GetComplexSpectrum());
+    cross.AddSpectrumFrame(0);
+    EXPECT_TRUE(cross.IsCrossSpectrum());
+    cross.ComputeTransferFunctionFromCross(x.GetAveragedPower());
+    EXPECT_NEAR(cross.GetAveragedPower()[5], 4.0f, 1e-4f);
+
+    coherence.ComputeCrossSpectrum(x.GetComplexSpectrum(), y.GetComplexSpectrum());
+    coherence.AddSpectrumFrame(1);
+    coherence.ComputeCoherence(x.GetAveragedPower(), y.GetAveragedPower());
+    EXPECT_NEAR(coherence.GetAveragedPower()[5], 1.0f, 1e-4f);
+    EXPECT_EQ(coherence.GetAveragedPower()[0], 0.0f);  // no power: no coherence
+
+    powers.ComputeTransferFunctionFromPowers(x.GetAveragedPower(), y.GetAveragedPower());
+    EXPECT_NEAR(powers.GetAveragedPower()[5], 0.25f, 1e-5f);
+    EXPECT_TRUE(powers.IsTransferFunction());
+
+    SpectralData average(&p, &s, 0, false);
+    std::vector<float> a(64, 0.0f), b(64, 0.0f);
+    a[2 * 3] = 1.0f;      // (1, 0)
+    b[2 * 3 + 1] = 1.0f;  // (0, 1)
+    average.AverageChannelSpectra(a.data(), b.data());
+    EXPECT_NEAR(std::hypot(average.GetComplexSpectrum()[6], average.GetComplexSpectrum()[7]), 1.0, 1e-6);
+    EXPECT_NEAR(std::atan2(average.GetComplexSpectrum()[7], average.GetComplexSpectrum()[6]), kPi / 4, 1e-6);
+}
+
+TEST(SpectralDataDual, HeldCoherenceKeepsTheLargestRatioAndNeverExceedsOne) {
+    const ProcessingSettings p = Settings(64, 6400);
+    ScalingSettings s = Scaling(0);
+    SpectralData coherence(&p, &s, 0, false);
+    coherence.SetPeakHoldMode(4);
+    std::vector<float> x(64, 0.0f), y(64, 0.0f), gxx(32, 0.0f), gyy(32, 0.0f);
+    // Large cross magnitudes (100) that are no ratio.
+    x[10] = 10.0f;
+    y[10] = 10.0f;
+    gxx[5] = 100.0f;
+    gyy[5] = 100.0f;
+    coherence.ComputeCrossSpectrum(x.data(), y.data());
+    coherence.AddSpectrumFrame(1);
+    coherence.ComputeCoherence(gxx.data(), gyy.data());
+    EXPECT_NEAR(coherence.GetAveragedPower()[5], 1.0f, 1e-5f);
+    gyy[5] = 400.0f;  // a lower ratio next: the held one stays
+    coherence.ComputeCoherence(gxx.data(), gyy.data());
+    EXPECT_NEAR(coherence.GetAveragedPower()[5], 1.0f, 1e-5f);
+    coherence.ClearPeakHold();
+    coherence.ComputeCoherence(gxx.data(), gyy.data());
+    EXPECT_NEAR(coherence.GetAveragedPower()[5], 0.25f, 1e-5f);
+}
+
+// ---- readouts -----------------------------------------------------------------
+
+TEST(SpectralDataReadouts, FullScaleSineReadsOneHundredPercent) {
+    constexpr std::uint32_t n = 1024;
+    const ProcessingSettings p = Settings(n, 48000);
+    const ScalingSettings s = Scaling(0);
+    SpectralData a(&p, &s, 0, false);
+    const TSmoothing window(n, TSmoothing::Hanning, TSmoothing::AmplitudeCorrection);
+    const std::uint32_t bin = 100;
+    Analyse(a, window, Sine(n, 48000, bin * a.GetBinWidth(), 32767.0));
+    EXPECT_NEAR(a.GetAmplitudeInUnits(bin, 0), 100.0f, 0.05f);
+    EXPECT_NEAR(a.GetMaxAmplitudeInRange(0, 511), 100.0f, 0.05f);
+    EXPECT_EQ(a.GetMaxAmplitudeInRange(20, 10), -999999.0f);
+    EXPECT_EQ(a.GetAmplitudeInUnits(-1, 0), 0.0f);
+    EXPECT_EQ(a.GetAmplitudeInUnits(512, 0), 0.0f);
+    float frequency = 0, amplitude = 0;
+    a.FindPeaks(0, 511, &frequency, &amplitude, 0);
+    EXPECT_FLOAT_EQ(frequency, bin * a.GetBinWidth());
+    EXPECT_NEAR(amplitude, 100.0f, 0.05f);
+}
+
+TEST(SpectralDataReadouts, CalibratedMicrophoneBinReadsDbSpl) {
+    const ProcessingSettings p = Settings(64, 6400);
+    CalibrationRecord r;
+    r.IsEnabled = 1;
+    r.RefUnits = 2;
+    r.CalRatio = 1.0f;
+    SetFieldText(r.LabelLog, "dB SPL");
+    for (std::int16_t scale : {1, 0}) {
+        const ScalingSettings s = Scaling(scale);
+        SpectralData a(&p, &s, 0, false);
+        a.SetEngineeringUnits(&r);
+        AddBinPower(a, 10, 1.0f);  // 1 Pa^2
+        EXPECT_NEAR(a.GetAmplitudeInUnits(10, 0), scale == 1 ? 93.9794f : 1.0f, 1e-4f);
+        EXPECT_EQ(a.GetSpectralUnitName(true), scale == 1 ? "SPL" : "PA");
+    }
+}
+
+TEST(SpectralDataReadouts, SilenceAndEmptyRanges) {
+    const ProcessingSettings p = Settings(64, 6400);
+    const ScalingSettings s = Scaling(1);
+    SpectralData a(&p, &s, 0, false);
+    a.AddSpectrumFrame(0);
+    for (int weighting = 0; weighting <= 3; ++weighting) EXPECT_EQ(a.GetTotalPower(3, 30, 1, weighting), -999.0f);
+    EXPECT_EQ(a.GetTotalPower(3, 30, 1, -1), 0.0f);
+    EXPECT_EQ(SpectralData::PowerToDb(0.0f), -999.9f);
+    EXPECT_EQ(SpectralData::AmplitudeToDb(-1.0f), -999.9f);
+    EXPECT_EQ(a.FrequencyToBin(-10.0f), 0u);
+    EXPECT_EQ(a.FrequencyToBin(1e6f), 31u);
+    EXPECT_EQ(a.GetSpectralUnitName(true), "dBr");
+}
+
+TEST(SpectralDataReadouts, FindPeaksOrderAndLimits) {
+    const ProcessingSettings p = Settings(128, 6400);  // 64 bins
+    const ScalingSettings s = Scaling(1);
+    SpectralData a(&p, &s, 0, false);
+    float* frame = a.GetFrameBuffer();
+    frame[2 * 2] = 5.0f;   // below bin 5: never a peak
+    frame[2 * 20] = 1.0f;
+    frame[2 * 40] = 2.0f;
+    frame[2 * 60] = 9.0f;  // above N/2 - 6: never a peak
+    a.AddSpectrumFrame(0);
+    float frequency = -1, amplitude = 0;
+    a.FindPeaks(0, 63, &frequency, &amplitude, 0);
+    EXPECT_FLOAT_EQ(frequency, 40 * a.GetBinWidth());
+    a.FindPeaks(0, 63, &frequency, &amplitude, 1);
+    EXPECT_FLOAT_EQ(frequency, 20 * a.GetBinWidth());
+    a.FindPeaks(0, 63, &frequency, &amplitude, 2);
+    EXPECT_FLOAT_EQ(frequency, 0.0f);  // no third peak
+    frequency = -1;
+    a.FindPeaks(0, 63, &frequency, &amplitude, 11);
+    EXPECT_FLOAT_EQ(frequency, -1.0f);
+}
+
+// ---- the per-second readouts end to end -----------------------------------------
+
+class SpectralDataPerSecond : public testing::Test {
+protected:
+    static constexpr std::uint32_t kFFT = 8192;
+    static constexpr std::int32_t kRate = 48000;
+
+    // The per-second analyser of a channel as the processing chain builds it.
+    std::unique_ptr<SpectralData> Make(std::int16_t ampScale, const CalibrationRecord* record) {
+        m_scaling = Scaling(ampScale, ampScale == 1 ? 1 : 0);
+        auto a = std::make_unique<SpectralData>(&m_settings, &m_scaling, 0, true);
+        a->SetPeakHoldMode(4);
+        a->SetAveragingSpeed(4, 100000.0f);
+        if (record) a->SetEngineeringUnits(record);
+        return a;
+    }
+
+    void Run(SpectralData& a, double hz, double fractionOfFullScale, int blocks = 4) {
+        const TSmoothing window(kFFT, TSmoothing::Hanning, TSmoothing::AmplitudeCorrection);
+        for (int b = 0; b < blocks; ++b)
+            Analyse(a, window, Sine(kFFT, kRate, hz, 32767.0 * fractionOfFullScale, 0.7 * b));
+    }
+
+    ProcessingSettings m_settings = Settings(kFFT, kRate);
+    ScalingSettings m_scaling;
+};
+
+TEST_F(SpectralDataPerSecond, CalibratedMicrophoneReadsDbSpl) {
+    CalibrationRecord mic;
+    mic.IsEnabled = 1;
+    mic.CalCreateMode = 0;
+    mic.RefUnits = 2;
+    mic.RefLevel = 94.0f;
+    mic.RefType = 1;
+    mic.LabelType = 1;
+    mic.PctFullScale = 0.5f;
+    ComputeCalibrationRatio(&mic);
+    const auto aOwner = Make(1, &mic);
+    SpectralData& a = *aOwner;
+    Run(a, 1000.0, 0.5);  // the calibrator's own level
+    const int lo = static_cast<int>(a.FrequencyToBin(m_scaling.HistoryDataStartFreq));
+    const int hi = static_cast<int>(a.FrequencyToBin(m_scaling.HistoryDataStopFreq));
+    EXPECT_NEAR(a.GetTotalPower(lo, hi, 1, 0), 94.0f, 0.1f);
+    EXPECT_NEAR(a.GetTotalPower(lo, hi, 1, 1), 94.0f, 0.1f);  // A is 0 dB at 1 kHz
+    EXPECT_NEAR(a.GetTotalPower(lo, hi, 1, 3), 94.0f, 0.1f);
+    EXPECT_NEAR(a.GetPeakHoldTotalPower(lo, hi, 0), 94.0f, 0.1f);
+    EXPECT_NEAR(a.GetPeakHoldPeakFrequency(lo, hi), 1000.0f, a.GetBinWidth());
+
+    // 100 Hz, 20 dB lower: A-weighting takes 19.1 dB more off.
+    a.ClearAverages();
+    a.ClearPeakHold();
+    Run(a, 100.0, 0.05);
+    EXPECT_NEAR(a.GetTotalPower(lo, hi, 1, 0), 74.0f, 0.1f);
+    EXPECT_NEAR(a.GetTotalPower(lo, hi, 1, 1), 74.0f - 19.1f, 0.15f);
+}
+
+TEST_F(SpectralDataPerSecond, UncalibratedChannelReadsPercentOfFullScale) {
+    const auto aOwner = Make(0, nullptr);
+    SpectralData& a = *aOwner;
+    const double hz = 250 * (kRate / 2.0 / (kFFT / 2));  // on a bin
+    Run(a, hz, 0.5);
+    const int lo = static_cast<int>(a.FrequencyToBin(m_scaling.HistoryDataStartFreq));
+    const int hi = static_cast<int>(a.FrequencyToBin(m_scaling.HistoryDataStopFreq));
+    EXPECT_NEAR(a.GetMaxAmplitudeInRange(lo, hi), 50.0f, 0.05f);
+    EXPECT_NEAR(a.GetTotalPower(lo, hi, 0, -1), 50.0f, 0.2f);
+    EXPECT_NEAR(a.GetPeakHoldMaxInRange(lo, hi), 50.0f, 0.05f);
+}
+
+TEST_F(SpectralDataPerSecond, AccelerometerReadsVelocity) {
+    CalibrationRecord accelerometer;
+    accelerometer.IsEnabled = 1;
+    accelerometer.RefUnits = 20;  // milli-g
+    accelerometer.CalRatio = 1000.0f;
+    accelerometer.LabelType = 0;
+    const auto aOwner = Make(0, &accelerometer);
+    SpectralData& a = *aOwner;
+    const float hz = 27 * static_cast<float>(kRate / 2.0 / (kFFT / 2));  // on a bin, about 158 Hz
+    Run(a, hz, 0.5);                                                      // 500 milli-g peak
+    const int lo = static_cast<int>(a.FrequencyToBin(m_scaling.HistoryDataStartFreq));
+    const int hi = static_cast<int>(a.FrequencyToBin(m_scaling.HistoryDataStopFreq));
+    EXPECT_NEAR(a.GetCheckedMaxVelocityInRange(lo, hi), AccelerationToVelocity(500.0f, hz), 2.0f);
+    EXPECT_NEAR(AccelerationToVelocity(500.0f, hz), 4935.0f, 5.0f);
+    EXPECT_NEAR(a.GetPeakHoldTotalPower(lo, hi, 0), 500.0f, 2.0f);
+
+    accelerometer.RefUnits = 18;  // m/s^2: converted to milli-g first
+    accelerometer.CalRatio = 9.80665f;
+    const auto metricOwner = Make(0, &accelerometer);
+    SpectralData& metric = *metricOwner;
+    Run(metric, hz, 0.5);
+    EXPECT_NEAR(metric.GetCheckedMaxVelocityInRange(lo, hi), AccelerationToVelocity(500.0f, hz), 2.0f);
+}
+
+}  // namespace

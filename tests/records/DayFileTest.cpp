@@ -1,0 +1,320 @@
+// The day file: names, the reader over every file version and over damaged
+// or re-saved files, the writer byte for byte, and the network copy.
+
+#include "records/DayFile.h"
+
+#include "platform/Clock.h"
+#include "platform/Text.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+using vantorel::test::ReadBytes;
+using vantorel::test::TempFolder;
+using vantorel::test::WriteBytes;
+
+namespace {
+
+fs::path Fixture(const char* name) { return fs::path(VANTOREL_TEST_DATA_DIR) / "dayfiles" / name; }
+
+std::int64_t LocalDate(int year, int month, int day, int hour = 12, int minute = 0, int second = 0) {
+    std::tm t{};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = hour;
+    t.tm_min = minute;
+    t.tm_sec = second;
+    t.tm_isdst = -1;
+    return platform::LocalToTime(t);
+}
+
+HistoryRecord Rec(float spl, float vib, float temp, float rh, float lux, std::int32_t activity, float vel) {
+    return HistoryRecord{spl, vib, temp, rh, lux, activity, vel};
+}
+
+struct VersionCase {
+    const char* file;
+    std::int32_t version;
+    HistoryRecord second0;
+    HistoryRecord second1;
+};
+
+class DayFileVersions : public ::testing::TestWithParam<VersionCase> {};
+
+TEST_P(DayFileVersions, ReadsTheFieldsOfItsVersionAndLeavesTheRestZero) {
+    const VersionCase& c = GetParam();
+    auto buffer = MakeDayBuffer();
+    (*buffer)[500].Spl = 99.0f;  // the reader clears the whole buffer first
+    const DayFileReadResult result = ReadHistoryDataFile(Fixture(c.file), *buffer);
+    EXPECT_TRUE(result.Ok);
+    EXPECT_EQ(result.FileVersion, c.version);
+    EXPECT_EQ(result.OtherDescription, "WEIGH");
+    EXPECT_EQ((*buffer)[0], c.second0);
+    EXPECT_EQ((*buffer)[1], c.second1);
+    EXPECT_EQ((*buffer)[500], HistoryRecord{});
+    EXPECT_EQ((*buffer)[86399], HistoryRecord{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachFileVersion, DayFileVersions,
+    ::testing::Values(
+        VersionCase{"v4000.csv", 4000, Rec(41.27f, 0.512f, 71.4f, 38.0f, 312.5f, 0, 12.345678f),
+                    Rec(42.0f, 1.0f, 72.0f, 39.5f, 300.0f, 5, 1.5f)},
+        VersionCase{"v3000.csv", 3000, Rec(41.27f, 0.512f, 71.4f, 38.0f, 312.5f, 4, 0.0f),
+                    Rec(42.0f, 1.0f, 72.0f, 39.5f, 300.0f, 1, 0.0f)},
+        VersionCase{"v2003.csv", 2003, Rec(41.27f, 0.512f, 71.4f, 38.0f, 312.5f, 0, 0.0f),
+                    Rec(42.0f, 1.0f, 72.0f, 39.5f, 300.0f, 0, 0.0f)},
+        // No FileVersion key: version 0, five values, the rest of the row ignored.
+        VersionCase{"nover.csv", 0, Rec(41.27f, 0.512f, 71.4f, 38.0f, 312.5f, 0, 0.0f), HistoryRecord{}},
+        // An unknown version reads as an all-zero day, and still succeeds.
+        VersionCase{"v5000.csv", 5000, HistoryRecord{}, HistoryRecord{}},
+        // A spreadsheet re-save: commas after every header value, no blanks
+        // in the rows; the description loses its trailing commas.
+        VersionCase{"resave.csv", 4000, Rec(41.27f, 0.512f, 71.4f, 38.0f, 312.5f, 0, 12.345678f),
+                    Rec(41.2f, 0.5f, 71.4f, 38.0f, 312.0f, 4, 12.1f)}),
+    [](const auto& param) {
+        std::string name = param.param.file;
+        return name.substr(0, name.find('.'));
+    });
+
+TEST(DayFileRead, HeaderEndMustComeWithin101Lines) {
+    auto buffer = MakeDayBuffer();
+    const DayFileReadResult result = ReadHistoryDataFile(Fixture("noend.csv"), *buffer);
+    EXPECT_TRUE(result.Opened);
+    EXPECT_FALSE(result.Ok);
+    EXPECT_EQ((*buffer)[0], HistoryRecord{});
+}
+
+TEST(DayFileRead, MissingFileGivesFalseAndAnEmptyDay) {
+    auto buffer = MakeDayBuffer();
+    (*buffer)[3].Lux = 1.0f;
+    const DayFileReadResult result = ReadHistoryDataFile("/nonexistent/Station_1_Date_2019_05_04.csv", *buffer);
+    EXPECT_FALSE(result.Opened);
+    EXPECT_FALSE(result.Ok);
+    EXPECT_EQ((*buffer)[3], HistoryRecord{});
+}
+
+TEST(DayFileRead, GarbageRowStoresZerosAndABlankLineEndsTheRead) {
+    auto buffer = MakeDayBuffer();
+    ASSERT_TRUE(ReadHistoryDataFile(Fixture("blank.csv"), *buffer).Ok);
+    EXPECT_FLOAT_EQ((*buffer)[0].Spl, 41.27f);
+    EXPECT_EQ((*buffer)[1], HistoryRecord{});
+    EXPECT_FLOAT_EQ((*buffer)[2].Spl, 1.0f);
+    EXPECT_EQ((*buffer)[4], HistoryRecord{});  // after the blank line nothing is read
+}
+
+// A written day read back in parts, and a file cut short after 100 rows.
+class DayFileRoundTrip : public ::testing::Test {
+protected:
+    void SetUp() override {
+        day = MakeDayBuffer();
+        for (int s = 0; s < kSecondsPerDay; ++s) {
+            (*day)[static_cast<std::size_t>(s)] =
+                Rec(40.0f + static_cast<float>(s % 100) / 4.0f, 0.25f, 70.5f, 35.5f, static_cast<float>(s % 7), s % 64,
+                    static_cast<float>(s % 9) / 8.0f);
+        }
+        header.Date = LocalDate(2019, 5, 4);
+        header.StationID = 7;
+        header.StationName = "Room 12";
+        header.OtherDescription = "WEIGH";
+        path = folder.Path() / "day.csv";
+        ASSERT_TRUE(WriteDayFile(path, header, *day));
+    }
+    TempFolder folder;
+    std::unique_ptr<HistoryDayBuffer> day;
+    DayFileHeader header;
+    fs::path path;
+};
+
+TEST_F(DayFileRoundTrip, ReadsBackEverySecond) {
+    auto back = MakeDayBuffer();
+    const DayFileReadResult result = ReadHistoryDataFile(path, *back);
+    ASSERT_TRUE(result.Ok);
+    EXPECT_EQ(result.OtherDescription, "WEIGH");
+    EXPECT_EQ(*back, *day);  // every value here is exact in the written decimals
+}
+
+TEST_F(DayFileRoundTrip, FirstAndLastSelectAnHour) {
+    auto back = MakeDayBuffer();
+    ASSERT_TRUE(ReadHistoryDataFile(path, *back, 3600, 7199).Ok);
+    EXPECT_EQ((*back)[3599], HistoryRecord{});
+    EXPECT_EQ((*back)[3600], (*day)[3600]);
+    EXPECT_EQ((*back)[7199], (*day)[7199]);
+    EXPECT_EQ((*back)[7200], HistoryRecord{});
+}
+
+TEST_F(DayFileRoundTrip, FileCutShortFillsWhatItHas) {
+    std::string bytes = ReadBytes(path);
+    std::size_t at = 0;
+    for (int line = 0; line < 20 + 100; ++line) at = bytes.find("\r\n", at) + 2;
+    WriteBytes(path, bytes.substr(0, at) + "00:01:40, 41.");  // half a row after row 99
+    auto back = MakeDayBuffer();
+    ASSERT_TRUE(ReadHistoryDataFile(path, *back).Ok);
+    EXPECT_EQ((*back)[99], (*day)[99]);
+    EXPECT_FLOAT_EQ((*back)[100].Spl, 41.0f);  // what the half row holds
+    EXPECT_EQ((*back)[100].Lux, 0.0f);
+    EXPECT_EQ((*back)[101], HistoryRecord{});
+}
+
+TEST_F(DayFileRoundTrip, OverlongRowsAndHeaderWordsAreBounded) {
+    std::string bytes = ReadBytes(path);
+    const std::size_t titles = bytes.find("TIME,");
+    bytes.insert(0, std::string(100000, 'x') + "\r\n");  // a huge first header line
+    const std::size_t row0 = bytes.find("\r\n", titles + 100000) + 2;
+    bytes.insert(row0 + 10, std::string(5000, '7'));    // a huge number in row 0
+    WriteBytes(path, bytes);
+    auto back = MakeDayBuffer();
+    ASSERT_TRUE(ReadHistoryDataFile(path, *back).Ok);
+    EXPECT_EQ((*back)[1], (*day)[1]);  // the next row is still second 1
+}
+
+TEST(DayFileWrite, AllZeroDayIsByteForByteTheFormat) {
+    TempFolder folder;
+    auto day = MakeDayBuffer();
+    DayFileHeader header;
+    header.Date = LocalDate(2024, 3, 9);
+    header.StationID = 12;
+    header.StationName = "North Wing";
+    header.OtherDescription = "OTHER";
+    header.NotesLine[0] = "Wear gloves";
+    const fs::path path = folder.Path() / "zero.csv";
+    ASSERT_TRUE(WriteDayFile(path, header, *day));
+    const std::string bytes = ReadBytes(path);
+
+    std::string expected =
+        "[Header]\r\nFileVersion=4000\r\nDate=2024_03_09\r\nSystemID=12\r\nSystemName=North Wing\r\n"
+        "Species=Unknown\r\nActivityDescriptionForOther=OTHER\r\n[PPE]\r\nNotesLine1=Wear gloves\r\n";
+    for (int i = 2; i <= 10; ++i) expected += platform::Format("NotesLine%d=\r\n", i);
+    expected += "[EndHeader]\r\nTIME, SPL, VIB_mG, TEMP_F, RH, LUX, Activity, VEL_ums\r\n";
+    for (int s = 0; s < kSecondsPerDay; ++s) {
+        expected += platform::Format("%02d:%02d:%02d, 0.00, 0.000, 0.0, 0.0, 0.0, 0, 0.000000\r\n", s / 3600,
+                                     s / 60 % 60, s % 60);
+    }
+    EXPECT_EQ(bytes.size(), expected.size());
+    EXPECT_TRUE(bytes == expected);
+    std::size_t lines = 0;
+    for (std::size_t at = 0; (at = bytes.find("\r\n", at)) != std::string::npos; at += 2) ++lines;
+    EXPECT_EQ(lines, 86420u);
+}
+
+TEST(DayFileWrite, RowsMatchPrintfUnderADecimalCommaLocale) {
+    vantorel::test::ScopedDecimalCommaLocale comma;
+    auto day = MakeDayBuffer();
+    (*day)[47109] = Rec(41.27f, 0.512f, 71.4f, 38.0f, 312.5f, 0, 12.345678f);
+    (*day)[1] = Rec(-3.125f, 1e6f, -0.04f, 99.95f, 0.05f, -7, 2.5e-7f);
+    DayFileHeader header;
+    header.Date = LocalDate(2024, 3, 9);
+    header.StationName = "Line\r\nbreak";  // a name may not break the header
+    const std::string text = FormatDayFile(header, *day);
+    EXPECT_NE(text.find("\r\n13:05:09, 41.27, 0.512, 71.4, 38.0, 312.5, 0, 12.345678\r\n"), std::string::npos);
+    // The C library's rounding of each float as a double.
+    const std::string row1 =
+        "00:00:01, " + std::string("-3.12") + ", 1000000.000, " + "-0.0" + ", " +
+        platform::Format("%0.1f", static_cast<double>(99.95f)) + ", " + platform::Format("%0.1f", static_cast<double>(0.05f)) +
+        ", -7, " + platform::Format("%0.6f", static_cast<double>(2.5e-7f)) + "\r\n";
+    EXPECT_NE(text.find(row1), std::string::npos) << row1;
+    EXPECT_NE(text.find("SystemName=Line  break\r\n"), std::string::npos);
+}
+
+TEST(DayFileWrite, EveryRowIsWhatPrintfWrites) {
+    // Values of every size a day can hold, halves that round to even, and
+    // the extremes that take the slow path.
+    auto day = MakeDayBuffer();
+    std::uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed;
+    };
+    for (int s = 0; s < kSecondsPerDay; ++s) {
+        float v[5];
+        for (float& x : v) {
+            const std::uint32_t bits = next();
+            const int scale = static_cast<int>(bits % 12) - 6;
+            x = static_cast<float>(static_cast<std::int32_t>(next())) / 2147483648.0f * std::pow(10.0f, static_cast<float>(scale));
+        }
+        (*day)[static_cast<std::size_t>(s)] = Rec(v[0] * 100, v[1], v[2] * 100, v[3] * 100, v[4] * 10000,
+                                                  static_cast<std::int32_t>(next()), v[0]);
+    }
+    (*day)[0] = Rec(0.125f, 0.0625f, 0.25f, -0.05f, 2.5e-11f, 0, -1e-12f);
+    (*day)[1] = Rec(3.0e38f, -3.0e38f, 1.0e9f, 123456789.0f, -0.0f, -2147483647 - 1, 1.17549435e-38f);
+    DayFileHeader header;
+    header.Date = LocalDate(2024, 3, 9);
+    const std::string text = FormatDayFile(header, *day);
+    std::size_t at = 0;
+    for (int line = 0; line < 20; ++line) at = text.find("\r\n", at) + 2;
+    for (int s = 0; s < kSecondsPerDay; ++s) {
+        const HistoryRecord& r = (*day)[static_cast<std::size_t>(s)];
+        const std::string expected = platform::Format(
+            "%02d:%02d:%02d, %0.2f, %0.3f, %0.1f, %0.1f, %0.1f, %d, %0.6f\r\n", s / 3600, s / 60 % 60, s % 60,
+            static_cast<double>(r.Spl), static_cast<double>(r.VibMilliG), static_cast<double>(r.TempF),
+            static_cast<double>(r.Rh), static_cast<double>(r.Lux), r.Activity, static_cast<double>(r.VelUms));
+        ASSERT_EQ(text.substr(at, expected.size()), expected) << "second " << s;
+        at += expected.size();
+    }
+    EXPECT_EQ(at, text.size());
+}
+
+TEST(DayFileWrite, ReplacesTheOldFileWholeOrNotAtAll) {
+    TempFolder folder;
+    const fs::path path = folder.Path() / "Station_1_Date_2024_03_09.csv";
+    WriteBytes(path, "old day");
+    auto day = MakeDayBuffer();
+    DayFileHeader header;
+    header.Date = LocalDate(2024, 3, 9);
+    ::chmod(folder.Path().c_str(), 0500);  // no new file can be made here
+    const bool written = WriteDayFile(path, header, *day);
+    ::chmod(folder.Path().c_str(), 0700);
+    if (::geteuid() != 0) {
+        EXPECT_FALSE(written);
+        EXPECT_EQ(ReadBytes(path), "old day");
+    }
+    ASSERT_TRUE(WriteDayFile(path, header, *day));
+    EXPECT_EQ(ReadBytes(path).substr(0, 10), "[Header]\r\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 1);  // no temporary left
+}
+
+TEST(DayFileName, StationNameUnlessOnlyTheOlderNameExists) {
+    TempFolder folder;
+    const std::int64_t may4 = LocalDate(2019, 5, 4);
+    EXPECT_EQ(GetHistoryFileName(folder.Path(), 1, may4), folder.Path() / "Station_1_Date_2019_05_04.csv");
+    WriteBytes(folder.Path() / "System_1_Date_2019_05_04.csv", "x");
+    EXPECT_EQ(GetHistoryFileName(folder.Path(), 1, may4), folder.Path() / "System_1_Date_2019_05_04.csv");
+    WriteBytes(folder.Path() / "Station_1_Date_2019_05_04.csv", "x");
+    EXPECT_EQ(GetHistoryFileName(folder.Path(), 1, may4), folder.Path() / "Station_1_Date_2019_05_04.csv");
+}
+
+TEST(DayFileNotes, ReadsTheTenNotesAndBlanksTheEmptyOnes) {
+    PPESettings notes;
+    notes.GenericLabel = "kept?";
+    ASSERT_TRUE(ReadHistoryFileNotes(Fixture("v4000.csv"), notes));
+    EXPECT_EQ(notes.NotesLine[0], "note 1");
+    EXPECT_EQ(notes.NotesLine[9], "note 10");
+    EXPECT_EQ(notes.GenericLabel, "");  // the whole record is cleared first
+
+    TempFolder folder;
+    WriteBytes(folder.Path() / "n.csv", "[Header]\r\n[PPE]\r\nNotesLine2=" + std::string(100, 'n') + "\r\n[EndHeader]\r\n");
+    ASSERT_TRUE(ReadHistoryFileNotes(folder.Path() / "n.csv", notes));
+    EXPECT_EQ(notes.NotesLine[0], " ");
+    EXPECT_EQ(notes.NotesLine[1], std::string(79, 'n'));
+    EXPECT_FALSE(ReadHistoryFileNotes(folder.Path() / "none.csv", notes));
+}
+
+TEST(DayFileCopy, ArrivesWholeUnderItsOwnNameWithNoTemporaryLeft) {
+    TempFolder local;
+    TempFolder network;
+    const fs::path source = local.Path() / "System_1_Date_2019_05_04.csv";
+    WriteBytes(source, "day file bytes");
+    ASSERT_TRUE(CopyDayFileToFolder(source, network.Path()));
+    EXPECT_EQ(ReadBytes(network.Path() / "System_1_Date_2019_05_04.csv"), "day file bytes");
+    EXPECT_EQ(std::distance(fs::directory_iterator(network.Path()), fs::directory_iterator()), 1);
+    EXPECT_FALSE(CopyDayFileToFolder(local.Path() / "missing.csv", network.Path()));
+    EXPECT_FALSE(CopyDayFileToFolder(source, network.Path() / "no such folder"));
+}
+
+}  // namespace

@@ -1,0 +1,318 @@
+// The per-second store, the day rollover driven by the settable clock, the
+// background writer and the network copy.
+
+#include "records/DayHistoryStore.h"
+
+#include "platform/Clock.h"
+#include "platform/Text.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+namespace fs = std::filesystem;
+using vantorel::test::ReadBytes;
+using vantorel::test::TempFolder;
+using vantorel::test::WriteBytes;
+
+namespace {
+
+std::int64_t LocalDate(int year, int month, int day, int hour = 12, int minute = 0, int second = 0) {
+    std::tm t{};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = hour;
+    t.tm_min = minute;
+    t.tm_sec = second;
+    t.tm_isdst = -1;
+    return platform::LocalToTime(t);
+}
+
+class FakeViews final : public DayHistoryViews {
+public:
+    bool HasDaySeries(int index) const override { return series[static_cast<std::size_t>(index)]; }
+    void SetDaySeriesValue(int index, int second, std::int32_t value) override { pushed[{index, second}] = value; }
+    void RefreshHistoryPlot(int index, float) override { refreshed.push_back(index); }
+    void SetCurrentValues(const HistoryRecord& record) override { current.push_back(record); }
+    void LoadDaySeries() override { ++loads; }
+    void SetCalendarDate(std::int64_t date) override { calendar = date; }
+    void ShowWholeDay() override { ++wholeDays; }
+
+    std::array<bool, 6> series{true, true, true, true, true, true};
+    std::map<std::pair<int, int>, std::int32_t> pushed;
+    std::vector<int> refreshed;
+    std::vector<HistoryRecord> current;
+    int loads = 0;
+    std::int64_t calendar = 0;
+    int wholeDays = 0;
+};
+
+SecondValues Values(float spl, float peak, float velocity, float tempF, float rh, float lux, std::int32_t activity) {
+    SecondValues v;
+    v.Channel[0].AvgLevel = spl;
+    v.Channel[1].PeakLevel = peak;
+    v.Channel[1].Velocity = velocity;
+    v.Channel[0].TemperatureF = tempF;
+    v.Channel[0].Humidity = rh;
+    v.Channel[0].Lux = lux;
+    v.Channel[0].Activity = activity;
+    return v;
+}
+
+class DayStore : public ::testing::Test {
+protected:
+    DayStore() : clock(LocalDate(2024, 5, 2, 10, 0, 0)), scoped(clock) {}
+    void SetUp() override {
+        store = std::make_unique<DayHistoryStore>(views);
+        store->m_Station.StationID = 3;
+        store->m_Station.Name = "Room 3";
+        store->m_Locations.LogFolder = folder.Path() / "Log";
+        store->m_Locations.NetworkLogFolder = folder.Path() / "Net";
+        store->m_Locations.ErrorLogPath = folder.Path() / "errors.txt";
+        fs::create_directories(store->m_Locations.LogFolder);
+        fs::create_directories(store->m_Locations.NetworkLogFolder);
+        store->m_CheckStationAlerts = [this](int second) { alertSeconds.push_back(second); };
+        store->OpenToday();
+    }
+    void At(int year, int month, int day, int hour, int minute, int second) {
+        clock.Set(LocalDate(year, month, day, hour, minute, second));
+    }
+    fs::path DayFile(int year, int month, int day) const {
+        return folder.Path() / "Log" / platform::Format("Station_3_Date_%d_%02d_%02d.csv", year, month, day);
+    }
+    HistoryRecord ReadSecond(const fs::path& path, int second) const {
+        auto day = MakeDayBuffer();
+        EXPECT_TRUE(ReadHistoryDataFile(path, *day).Ok) << path;
+        return (*day)[static_cast<std::size_t>(second)];
+    }
+
+    platform::SettableClock clock;
+    platform::ScopedClock scoped;
+    TempFolder folder;
+    FakeViews views;
+    std::vector<int> alertSeconds;
+    std::unique_ptr<DayHistoryStore> store;
+};
+
+TEST_F(DayStore, StoresConvertsAndPushesTheSecond) {
+    store->m_Units.AccelerometerRefUnits = 18;  // m/s^2
+    store->m_Units.TemperatureUnits = 1;        // Celsius on the plot
+    const SecondValues half = Values(41.255f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0);
+    ASSERT_TRUE(store->StoreSecondSample(35999, &half));
+    EXPECT_EQ((views.pushed[{HistorySeriesNoise, 35999}]), 4125);  // 4125.4999 truncated, not rounded
+    const SecondValues values = Values(41.27f, 9.80665f, 12.5f, 77.0f, 38.0f, 312.5f, 5);
+    ASSERT_TRUE(store->StoreSecondSample(36000, &values));
+    const HistoryRecord& r = (*store->m_HistoryToday)[36000];
+    EXPECT_FLOAT_EQ(r.Spl, 41.27f);
+    EXPECT_FLOAT_EQ(r.VibMilliG, 1000.0f);
+    EXPECT_FLOAT_EQ(r.TempF, 77.0f);
+    EXPECT_EQ(r.Activity, 5);
+    EXPECT_FLOAT_EQ(r.VelUms, 12.5f);
+    EXPECT_EQ((views.pushed[{HistorySeriesNoise, 36000}]), 4127);  // 41.27f x 100 in float is 4127.0
+    EXPECT_EQ((views.pushed[{HistorySeriesVibration, 36000}]), 980);
+    EXPECT_EQ((views.pushed[{HistorySeriesTemperature, 36000}]), 2500);
+    EXPECT_EQ((views.pushed[{HistorySeriesActivity, 36000}]), 5);
+    EXPECT_EQ(views.refreshed, (std::vector<int>{3, 4, 0, 1, 2, 5, 3, 4, 0, 1, 2, 5}));
+    ASSERT_EQ(views.current.size(), 2u);
+    EXPECT_EQ(views.current[1], r);
+    EXPECT_EQ(alertSeconds, (std::vector<int>{35999, 36000}));
+    EXPECT_TRUE(store->IsHistoryDataChanged());
+}
+
+TEST_F(DayStore, EdgeCasesOfTheStore) {
+    SecondValues v = Values(50.0f, 2.0f, 3.0f, 70.0f, 40.0f, 100.0f, 0);
+    EXPECT_FALSE(store->StoreSecondSample(5, nullptr));
+    EXPECT_TRUE(store->StoreSecondSample(-5, &v));
+    EXPECT_TRUE(store->StoreSecondSample(86400, &v));
+    EXPECT_EQ(alertSeconds, (std::vector<int>{0, 0}));
+
+    views.series[HistorySeriesVibration] = false;
+    (*store->m_HistoryToday)[7].VibMilliG = 0.5f;
+    store->m_Units.VibrationDisplayMode = 1;
+    EXPECT_TRUE(store->StoreSecondSample(7, &v));
+    EXPECT_FLOAT_EQ((*store->m_HistoryToday)[7].VibMilliG, 0.5f);  // kept: no series
+    EXPECT_FLOAT_EQ((*store->m_HistoryToday)[7].VelUms, 0.0f);
+    EXPECT_EQ(views.pushed.count({HistorySeriesVibration, 7}), 0u);
+
+    // A past day shown: stored, alerts run, displays updated, series untouched.
+    views.pushed.clear();
+    views.refreshed.clear();
+    store->m_tHistoryShown = LocalDate(2024, 4, 30);
+    EXPECT_TRUE(store->StoreSecondSample(8, &v));
+    EXPECT_FLOAT_EQ((*store->m_HistoryToday)[8].Spl, 50.0f);
+    EXPECT_TRUE(views.pushed.empty());
+    EXPECT_TRUE(views.refreshed.empty());
+    EXPECT_EQ(views.current.size(), 4u);
+    EXPECT_EQ(alertSeconds.back(), 8);
+}
+
+TEST_F(DayStore, EndOfDayWritesTheDayAndTheNextDayStartsEmpty) {
+    SecondValues last = Values(44.0f, 1.0f, 2.0f, 70.0f, 40.0f, 5.0f, 2);
+    At(2024, 5, 2, 23, 59, 55);
+    ASSERT_TRUE(store->StoreSecondSample(86395, &last));
+    At(2024, 5, 2, 23, 59, 56);
+    SecondValues ignored = Values(99.0f, 9.0f, 9.0f, 99.0f, 99.0f, 99.0f, 0);
+    EXPECT_FALSE(store->StoreSecondSample(86396, &ignored));
+    EXPECT_EQ((*store->m_HistoryToday)[86395], HistoryRecord{});  // cleared once written
+    At(2024, 5, 2, 23, 59, 57);
+    EXPECT_FALSE(store->StoreSecondSample(86397, &ignored));       // the day is closed
+    EXPECT_EQ(views.loads, 0);
+
+    const fs::path ended = DayFile(2024, 5, 2);
+    const HistoryRecord expected = ReadSecond(ended, 86395);
+    EXPECT_FLOAT_EQ(expected.Spl, 44.0f);
+    for (int s = 86396; s < kSecondsPerDay; ++s) EXPECT_EQ(ReadSecond(ended, s), expected) << s;
+
+    At(2024, 5, 3, 0, 0, 1);
+    EXPECT_TRUE(store->StoreSecondSample(1, &last));
+    EXPECT_TRUE(IsSameLocalDate(store->m_tHistoryToday, LocalDate(2024, 5, 3)));
+    EXPECT_TRUE(IsSameLocalDate(store->m_tHistoryShown, LocalDate(2024, 5, 3)));
+    EXPECT_EQ(views.loads, 1);
+    EXPECT_EQ(views.wholeDays, 1);
+    EXPECT_TRUE(IsSameLocalDate(views.calendar, LocalDate(2024, 5, 3)));
+    EXPECT_FLOAT_EQ((*store->m_HistoryToday)[1].Spl, 44.0f);
+    EXPECT_EQ((*store->m_HistoryToday)[0], HistoryRecord{});
+}
+
+TEST_F(DayStore, MissedRolloverWritesTheEndedDayUnderItsOwnName) {
+    SecondValues v = Values(61.0f, 1.0f, 2.0f, 70.0f, 40.0f, 5.0f, 0);
+    ASSERT_TRUE(store->StoreSecondSample(36000, &v));
+    // The machine slept from 10:00 until the next morning.
+    At(2024, 5, 3, 8, 0, 0);
+    ASSERT_TRUE(store->StoreSecondSample(28800, &v));
+    EXPECT_FLOAT_EQ(ReadSecond(DayFile(2024, 5, 2), 36000).Spl, 61.0f);
+    EXPECT_FALSE(fs::exists(DayFile(2024, 5, 3)));  // written later, by its own timer
+    EXPECT_EQ((*store->m_HistoryToday)[36000], HistoryRecord{});
+    EXPECT_FLOAT_EQ((*store->m_HistoryToday)[28800].Spl, 61.0f);
+    EXPECT_EQ(views.loads, 1);
+}
+
+TEST_F(DayStore, SaveTimerOnANewDayWritesTheEndedDayFirst) {
+    SecondValues v = Values(62.0f, 1.0f, 2.0f, 70.0f, 40.0f, 5.0f, 0);
+    ASSERT_TRUE(store->StoreSecondSample(36000, &v));
+    At(2024, 5, 3, 0, 10, 0);
+    store->OnHistorySaveTimer();
+    EXPECT_FLOAT_EQ(ReadSecond(DayFile(2024, 5, 2), 36000).Spl, 62.0f);
+    EXPECT_TRUE(IsSameLocalDate(store->m_tHistoryToday, LocalDate(2024, 5, 3)));
+}
+
+TEST_F(DayStore, FailedEndOfDayWriteKeepsTheDayUntilItIsWritten) {
+    vantorel::test::MessageBoxRecorder boxes;
+    // The Log folder is a file: no day file can be made there.
+    const fs::path log = store->m_Locations.LogFolder;
+    fs::remove_all(log);
+    WriteBytes(log, "not a folder");
+    SecondValues v = Values(63.0f, 1.0f, 2.0f, 70.0f, 40.0f, 5.0f, 0);
+    At(2024, 5, 2, 23, 59, 55);
+    ASSERT_TRUE(store->StoreSecondSample(86395, &v));
+    At(2024, 5, 2, 23, 59, 56);
+    EXPECT_FALSE(store->StoreSecondSample(86396, &v));
+    EXPECT_TRUE(store->HasPendingDay());
+    At(2024, 5, 3, 0, 0, 0);
+    EXPECT_TRUE(store->StoreSecondSample(0, &v));  // the new day goes on
+
+    for (int i = 0; i < 4; ++i) {
+        clock.Advance(23000);
+        store->OnHistorySaveTimer();
+        store->WaitForBackgroundWork();
+    }
+    EXPECT_TRUE(store->HasPendingDay());
+    ASSERT_EQ(boxes.Shown().size(), 1u);  // repeated failures are shown once
+    EXPECT_NE(boxes.Shown()[0].text.find("could not be written"), std::string::npos);
+    EXPECT_NE(ReadBytes(folder.Path() / "errors.txt").find("Failure writing the history file"), std::string::npos);
+
+    fs::remove(log);
+    fs::create_directories(log);
+    clock.Advance(23000);
+    store->OnHistorySaveTimer();
+    store->WaitForBackgroundWork();
+    EXPECT_FALSE(store->HasPendingDay());
+    EXPECT_FLOAT_EQ(ReadSecond(DayFile(2024, 5, 2), 86399).Spl, 63.0f);
+    EXPECT_FALSE(fs::exists(DayFile(2024, 5, 3)));  // the timer is quiet until 00:10
+    ASSERT_TRUE(store->FinalWrite());
+    EXPECT_FLOAT_EQ(ReadSecond(DayFile(2024, 5, 3), 0).Spl, 63.0f);
+}
+
+TEST_F(DayStore, FinalWriteWaitsForTheBackgroundWriteAndWritesTheNewestData) {
+    SecondValues a = Values(70.0f, 1.0f, 2.0f, 70.0f, 40.0f, 5.0f, 0);
+    SecondValues b = Values(71.0f, 1.0f, 2.0f, 70.0f, 40.0f, 5.0f, 0);
+    ASSERT_TRUE(store->StoreSecondSample(10, &a));
+    ASSERT_TRUE(store->StartHistoryFileWrite(platform::CurrentTime(), DayFile(2024, 5, 2), store->m_HistoryToday.get(), true));
+    EXPECT_FALSE(store->StartHistoryFileWrite(platform::CurrentTime(), DayFile(2024, 5, 2), store->m_HistoryToday.get(), true) &&
+                 store->IsWritingHistoryFile());
+    ASSERT_TRUE(store->StoreSecondSample(11, &b));
+    ASSERT_TRUE(store->FinalWrite());
+    EXPECT_FALSE(store->IsWritingHistoryFile());
+    EXPECT_FALSE(store->IsHistoryDataChanged());
+    EXPECT_FLOAT_EQ(ReadSecond(DayFile(2024, 5, 2), 10).Spl, 70.0f);
+    EXPECT_FLOAT_EQ(ReadSecond(DayFile(2024, 5, 2), 11).Spl, 71.0f);
+}
+
+TEST_F(DayStore, SaveTimerStaysQuietAroundMidnight) {
+    SecondValues v = Values(70.0f, 1.0f, 2.0f, 70.0f, 40.0f, 5.0f, 0);
+    At(2024, 5, 2, 23, 51, 0);
+    ASSERT_TRUE(store->StoreSecondSample(85860, &v));
+    store->OnHistorySaveTimer();
+    store->WaitForBackgroundWork();
+    EXPECT_FALSE(fs::exists(DayFile(2024, 5, 2)));
+    At(2024, 5, 2, 23, 50, 59);
+    store->OnHistorySaveTimer();
+    store->WaitForBackgroundWork();
+    EXPECT_TRUE(fs::exists(DayFile(2024, 5, 2)));
+    EXPECT_FALSE(store->IsHistoryDataChanged());
+}
+
+TEST_F(DayStore, CopyTimerCopiesTodayAndYesterdayEachUnderItsOwnDate) {
+    store->m_Locations.EnableNetworkLog = true;
+    WriteBytes(DayFile(2024, 5, 2), "second of May");
+    WriteBytes(folder.Path() / "Log" / "System_3_Date_2024_05_01.csv", "first of May");
+    At(2024, 5, 2, 0, 15, 0);
+    store->OnNetworkCopyTimer();
+    store->WaitForBackgroundWork();
+    const fs::path net = folder.Path() / "Net";
+    EXPECT_EQ(ReadBytes(net / "Station_3_Date_2024_05_02.csv"), "second of May");
+    EXPECT_EQ(ReadBytes(net / "System_3_Date_2024_05_01.csv"), "first of May");
+
+    // From 00:10 only the quiet window holds: nothing is copied.
+    fs::remove_all(net);
+    fs::create_directories(net);
+    At(2024, 5, 2, 0, 5, 0);
+    store->OnNetworkCopyTimer();
+    store->WaitForBackgroundWork();
+    EXPECT_TRUE(fs::is_empty(net));
+
+    store->m_Locations.EnableNetworkLog = false;
+    EXPECT_FALSE(store->StartNetworkCopy(platform::CurrentTime(), false));
+}
+
+TEST_F(DayStore, CopyReportsAFailedCopy) {
+    store->m_Locations.EnableNetworkLog = true;
+    EXPECT_FALSE(store->StartNetworkCopy(platform::CurrentTime(), false));  // no day file yet
+    WriteBytes(DayFile(2024, 5, 2), "x");
+    EXPECT_TRUE(store->StartNetworkCopy(platform::CurrentTime(), false));
+}
+
+TEST_F(DayStore, ShownDayQueries) {
+    (*store->m_HistoryShown)[5].Lux = 7.0f;
+    HistoryRecord out;
+    store->GetShownDayRecord(5, &out);
+    EXPECT_FLOAT_EQ(out.Lux, 7.0f);
+    HistoryRecord untouched;
+    untouched.Lux = 1.0f;
+    store->GetShownDayRecord(-1, &untouched);
+    store->GetShownDayRecord(86400, &untouched);
+    EXPECT_FLOAT_EQ(untouched.Lux, 1.0f);
+    store->GetShownDayRecord(5, nullptr);
+
+    store->m_szOtherLabel = "TODAY";
+    store->m_szShownOtherDescription = "PAST";
+    EXPECT_EQ(store->GetActivityName(32), "TODAY");
+    store->m_tHistoryShown = LocalDate(2024, 4, 1);
+    EXPECT_EQ(store->GetActivityName(32), "PAST");
+    EXPECT_FALSE(store->GetActivityName(3).has_value());
+}
+
+}  // namespace

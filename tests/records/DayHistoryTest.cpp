@@ -1,0 +1,143 @@
+// The day record, activity and PPE names, activity runs and calendar days.
+
+#include "records/DayHistory.h"
+
+#include "platform/Clock.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+
+std::int64_t LocalDate(int year, int month, int day, int hour = 12, int minute = 0, int second = 0) {
+    std::tm t{};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = hour;
+    t.tm_min = minute;
+    t.tm_sec = second;
+    t.tm_isdst = -1;
+    return platform::LocalToTime(t);
+}
+
+// Puts the process in a time zone with daylight saving for the test.
+class BerlinTime : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* old = std::getenv("TZ");
+        m_old = old ? old : "";
+        m_had = old != nullptr;
+        ::setenv("TZ", "Europe/Berlin", 1);
+        ::tzset();
+    }
+    void TearDown() override {
+        if (m_had) {
+            ::setenv("TZ", m_old.c_str(), 1);
+        } else {
+            ::unsetenv("TZ");
+        }
+        ::tzset();
+    }
+    std::string m_old;
+    bool m_had = false;
+};
+
+TEST(ActivityNames, BitsAndNothingElse) {
+    EXPECT_EQ(GetActivityName(1, "X"), "CAGE CHANGES");
+    EXPECT_EQ(GetActivityName(2, "X"), "FOOD/H2O/HEALTH");
+    EXPECT_EQ(GetActivityName(4, "X"), "CLEANING");
+    EXPECT_EQ(GetActivityName(8, "X"), "BREED/WEAN");
+    EXPECT_EQ(GetActivityName(16, "X"), "PROCEDURES");
+    EXPECT_EQ(GetActivityName(32, "WEIGH"), "WEIGH");
+    for (const int other : {0, 3, 64, -1}) EXPECT_FALSE(GetActivityName(other, "X").has_value()) << other;
+}
+
+TEST(PpeNames, GenericLabelReplacesGenericOnceSet) {
+    PPESettings ppe;
+    EXPECT_EQ(GetPpeName(ppe, 0), "MASK");
+    EXPECT_EQ(GetPpeName(ppe, 8), "HAIR COVERING");
+    EXPECT_EQ(GetPpeName(ppe, 9), "GENERIC");
+    ppe.GenericLabel = "APRON";
+    EXPECT_EQ(GetPpeName(ppe, 9), "APRON");
+    EXPECT_FALSE(GetPpeName(ppe, 10).has_value());
+    EXPECT_FALSE(GetPpeName(ppe, -1).has_value());
+}
+
+class ActivityRuns : public ::testing::Test {
+protected:
+    void SetUp() override {
+        day = MakeDayBuffer();
+        for (int s = 0; s <= 10; ++s) (*day)[static_cast<std::size_t>(s)].Activity = 1 | 4;
+        for (int s = 86390; s < kSecondsPerDay; ++s) (*day)[static_cast<std::size_t>(s)].Activity = 4;
+        (*day)[100].Activity = 1;
+    }
+    std::unique_ptr<HistoryDayBuffer> day;
+};
+
+TEST_F(ActivityRuns, RunsStopAtTheEdgesOfTheDay) {
+    EXPECT_EQ(FindActivityStart(day.get(), 5, 7), 0);
+    EXPECT_EQ(FindActivityEnd(day.get(), 5, 7), 10);
+    EXPECT_EQ(FindActivityStart(day.get(), 4, 86399), 86390);
+    EXPECT_EQ(FindActivityEnd(day.get(), 4, 86395), 86399);
+}
+
+TEST_F(ActivityRuns, RefusedWhenTheSecondLacksABitOrIsOutside) {
+    EXPECT_EQ(FindActivityStart(day.get(), 5, 100), -1);  // lacks 4
+    EXPECT_EQ(FindActivityEnd(day.get(), 5, 100), -1);
+    EXPECT_EQ(FindActivityStart(day.get(), 1, -1), -1);
+    EXPECT_EQ(FindActivityEnd(day.get(), 1, 86400), -1);
+    EXPECT_EQ(FindActivityStart(nullptr, 1, 5), -1);
+}
+
+TEST_F(ActivityRuns, SpanCoversTheWholePartOfStartUpToEnd) {
+    EXPECT_TRUE(HasActivityInSpan(*day, 1, 100.7f, 101.2f));   // tests second 100 only
+    EXPECT_FALSE(HasActivityInSpan(*day, 1, 101.0f, 101.5f));
+    EXPECT_FALSE(HasActivityInSpan(*day, 4, 86380.0f, 86400.0f));  // an end of 86400 is refused
+    EXPECT_FALSE(HasActivityInSpan(*day, 1, 50.0f, 50.0f));
+    EXPECT_FALSE(HasActivityInSpan(*day, 1, -1.0f, 20.0f));
+}
+
+TEST_F(BerlinTime, CalendarDaysKeepTheTimeOfDayAcrossDaylightSaving) {
+    // 31 March 2024 has 23 hours in Berlin, 27 October 2024 has 25.
+    const std::int64_t afterSpring = LocalDate(2024, 4, 1, 0, 30);
+    const std::int64_t before = AddCalendarDays(afterSpring, -1);
+    const std::tm b = platform::LocalTime(before);
+    EXPECT_EQ(b.tm_mday, 31);
+    EXPECT_EQ(b.tm_hour, 0);
+    EXPECT_EQ(afterSpring - before, 23 * 3600);
+    // Minus 86400 s would land on 30 March.
+    EXPECT_EQ(platform::LocalTime(afterSpring - 86400).tm_mday, 30);
+
+    const std::int64_t autumn = LocalDate(2024, 10, 27, 0, 30);
+    EXPECT_EQ(platform::LocalTime(AddCalendarDays(autumn, 1)).tm_mday, 28);
+    EXPECT_EQ(AddCalendarDays(autumn, 1) - autumn, 25 * 3600);
+    // Plus 86400 s would stay on 27 October.
+    EXPECT_EQ(platform::LocalTime(autumn + 86400).tm_mday, 27);
+
+    // 02:30 does not exist on 31 March: noon of that day instead.
+    const std::tm skipped = platform::LocalTime(AddCalendarDays(LocalDate(2024, 3, 30, 2, 30), 1));
+    EXPECT_EQ(skipped.tm_mday, 31);
+    EXPECT_EQ(skipped.tm_hour, 12);
+}
+
+TEST_F(BerlinTime, TodayAndYesterdayAreCalendarDates) {
+    platform::SettableClock clock(LocalDate(2024, 4, 1, 0, 30));
+    platform::ScopedClock scoped(clock);
+    EXPECT_TRUE(IsToday(LocalDate(2024, 4, 1, 23, 59, 59)));
+    EXPECT_TRUE(IsYesterday(LocalDate(2024, 3, 31, 0, 0, 0)));
+    EXPECT_FALSE(IsYesterday(LocalDate(2024, 3, 30, 23, 59, 59)));  // 86400 s before now, two dates back
+    clock.Set(LocalDate(2024, 5, 2, 9, 0));
+    EXPECT_TRUE(IsYesterday(platform::CurrentTime() - 86400));
+    EXPECT_FALSE(IsToday(platform::CurrentTime() - 86400));
+}
+
+TEST(SecondsOfDay, LocalClockSeconds) {
+    EXPECT_EQ(GetSecondsOfDay(LocalDate(2024, 5, 2, 13, 5, 9)), 47109);
+    EXPECT_EQ(GetSecondsOfDay(LocalDate(2024, 5, 2, 0, 0, 0)), 0);
+    EXPECT_EQ(GetSecondsOfDay(LocalDate(2024, 5, 2, 23, 59, 59)), 86399);
+}
+
+}  // namespace
