@@ -94,12 +94,6 @@ bool IsConfigFileName(std::string_view path) {
     return platform::EqualsNoCase(extension, "cfg");
 }
 
-std::int32_t GetDecimationFilterLength(std::int32_t decimationRatio) {
-    if (decimationRatio >= 10) return 499;
-    if (decimationRatio >= 3) return 149 + (decimationRatio - 3) * 50;
-    return 99;
-}
-
 bool IsEqualToDecimals(float a, float b, int decimals) {
     // Single precision throughout, as the values are kept: 0.7f * 10 is 7.
     const auto factor = static_cast<float>(static_cast<long long>(std::pow(10.0, decimals)));

@@ -4,6 +4,7 @@
 // length and a float comparison to a number of decimals.
 
 #include "app/Edition.h"
+#include "engine/DecimationFilter.h"  // GetDecimationFilterLength
 
 #include <cstdint>
 #include <filesystem>
@@ -47,8 +48,6 @@ int GetFolderFromPath(std::string_view source, std::string& out);
 // letter case; false for a path of 4 characters or fewer.
 bool IsConfigFileName(std::string_view path);
 
-// Taps of the decimation low-pass filter for a decimation ratio.
-std::int32_t GetDecimationFilterLength(std::int32_t decimationRatio);
 
 // True when a and b, each multiplied by 10^decimals and truncated toward
 // zero, are equal.

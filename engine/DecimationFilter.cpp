@@ -4,15 +4,6 @@
 
 namespace {
 
-// Must stay equal to the shell's GetDecimationFilterLength (app/Utility): the
-// engine may not link the shell, and the sound ports size their buffers with
-// the shell's copy.
-std::int32_t GetDecimationFilterLength(std::int32_t decimationRatio) {
-    if (decimationRatio >= 10) return 499;
-    if (decimationRatio >= 3) return 149 + (decimationRatio - 3) * 50;
-    return 99;
-}
-
 // The analysis windows' Hanning (window type 4, no correction):
 // 0.5 + 0.5 cos((2i/(N-1) - 1) pi), zero at both ends.
 float HanningCoefficient(std::int32_t i, std::int32_t n) {
@@ -23,8 +14,10 @@ float HanningCoefficient(std::int32_t i, std::int32_t n) {
 
 }  // namespace
 
-std::int32_t DecimationFilterTaps(std::int32_t decimationRatio) {
-    return GetDecimationFilterLength(decimationRatio);
+std::int32_t GetDecimationFilterLength(std::int32_t decimationRatio) {
+    if (decimationRatio >= 10) return 499;
+    if (decimationRatio >= 3) return 149 + (decimationRatio - 3) * 50;
+    return 99;
 }
 
 std::vector<float> MakeWindowedSincLowPass(std::int32_t taps, float cutoff) {

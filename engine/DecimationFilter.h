@@ -7,8 +7,9 @@
 #include <vector>
 
 // Taps of the decimation low-pass filter for a ratio: 99 for 2 and below,
-// 50 x ratio - 1 for 3 to 9, 499 for 10 and above.
-std::int32_t DecimationFilterTaps(std::int32_t decimationRatio);
+// 50 x ratio - 1 for 3 to 9, 499 for 10 and above. Shared with the shell and
+// the sound ports, which size their buffers with it.
+std::int32_t GetDecimationFilterLength(std::int32_t decimationRatio);
 
 // A kernel of taps coefficients (odd, at least 1): sin(k wc) / (k pi) around
 // the centre (taps - 1) / 2, wc / pi at the centre, then multiplied by a

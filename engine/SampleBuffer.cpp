@@ -13,7 +13,7 @@ SampleBuffer::SampleBuffer(std::uint32_t length, SampleFormat format, std::uint3
     : m_Format(format), m_nDecimationRatio(decimationRatio), m_bLowPass(lowPass) {
     std::uint64_t total = length;
     if (decimationRatio > 1 && lowPass == 1) {
-        m_nFilterLength = DecimationFilterTaps(static_cast<std::int32_t>(std::min<std::uint32_t>(decimationRatio, 1000)));
+        m_nFilterLength = GetDecimationFilterLength(static_cast<std::int32_t>(std::min<std::uint32_t>(decimationRatio, 1000)));
         // Cut-off pi / ratio, formed in single precision from the rate.
         const float half = static_cast<float>(m_Format.SamplingRate) * 0.5f;
         const float cutoff = half != 0.0f ? (half / static_cast<float>(decimationRatio)) * kFilterPi / half

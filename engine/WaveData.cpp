@@ -304,7 +304,7 @@ bool TWaveData::FindTrigger(const TriggerSettings& trigger, std::uint32_t first,
 void TWaveData::MakeLowPassFIR(std::uint32_t ratio) {
     if (ratio < 2) return;
     m_pFirCoefficients.clear();
-    const std::int32_t taps = DecimationFilterTaps(static_cast<std::int32_t>(std::min<std::uint32_t>(ratio, 1000)));
+    const std::int32_t taps = GetDecimationFilterLength(static_cast<std::int32_t>(std::min<std::uint32_t>(ratio, 1000)));
     const auto cutoff = static_cast<float>(kFilterPi / static_cast<double>(ratio));
     m_pFirCoefficients = MakeWindowedSincLowPass(taps, cutoff);
     m_nFirTaps = static_cast<std::uint32_t>(m_pFirCoefficients.size());

@@ -39,28 +39,11 @@ FileHandle CreateExclusive(const fs::path& folder, const std::string& prefix, fs
     return FileHandle(fd);
 }
 
-// The permissions a newly created file would get (0666 less the umask).
-// The umask is read from /proc: setting it to read it would race with
-// threads that create files meanwhile.
-mode_t NewFileMode() {
-    mode_t mask = 022;
-    if (const auto status = platform::ReadFileBytes("/proc/self/status")) {
-        const std::size_t at = status->find("\nUmask:");
-        if (at != std::string::npos) {
-            mask = 0;
-            std::size_t i = at + 7;
-            while (i < status->size() && ((*status)[i] == '\t' || (*status)[i] == ' ')) ++i;
-            for (; i < status->size() && (*status)[i] >= '0' && (*status)[i] <= '7'; ++i) {
-                mask = static_cast<mode_t>(mask * 8 + ((*status)[i] - '0'));
-            }
-        }
-    }
-    return static_cast<mode_t>(0666 & ~mask);
-}
-
 // A work file made by mkstemp is readable by its owner only; a file that
 // becomes the target gets the permissions of a file created there.
-void GiveTargetPermissions(const fs::path& path) { ::chmod(path.c_str(), NewFileMode()); }
+void GiveTargetPermissions(const fs::path& path) {
+    ::chmod(path.c_str(), static_cast<mode_t>(platform::NewFileMode()));
+}
 
 bool CopyAll(const FileHandle& from, FileHandle& to) {
     std::vector<std::uint8_t> buffer(1 << 20);

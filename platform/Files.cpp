@@ -48,6 +48,8 @@ mode_t CurrentUmask() {
 
 }  // namespace
 
+fs::perms NewFileMode() { return static_cast<fs::perms>(0666 & ~CurrentUmask()); }
+
 // POSIX reads rather than a stream: a stream's buffer throws when a read fails
 // (a folder, an I/O error) instead of reporting it.
 std::optional<std::string> ReadFileBytes(const fs::path& path) {
@@ -92,7 +94,7 @@ bool WriteFileAtomically(const fs::path& path, std::string_view bytes, std::opti
         if (::stat(path.c_str(), &old) == 0) {
             wanted = old.st_mode & 07777;
         } else {
-            wanted = 0666 & ~CurrentUmask();
+            wanted = static_cast<mode_t>(NewFileMode());
         }
     }
 

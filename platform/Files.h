@@ -10,6 +10,9 @@
 
 namespace platform {
 
+// The permissions a newly created file gets: 0666 less the process's umask.
+std::filesystem::perms NewFileMode();
+
 // The file's bytes; nullopt when it cannot be opened or read.
 std::optional<std::string> ReadFileBytes(const std::filesystem::path& path);
 
