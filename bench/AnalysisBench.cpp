@@ -1,1 +1,95 @@
+// One monitoring block of one channel as the acquisition step runs it at
+// 192 kHz with N = 65536: the live and the per-second analyser each take the
+// block (window, FFT, averaging, peak hold), then the per-second readouts are
+// read and the per-second analyser cleared.
+
+#include "engine/SpectralData.h"
+#include "engine/Smoothing.h"
+
 #include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr std::int32_t kRate = 192000;
+constexpr std::int32_t kFFT = 65536;
+
+ProcessingSettings MonitoringSettings() {
+    ProcessingSettings p;
+    p.Format = SampleFormat(kRate, 1, 3);
+    p.FFTsize = kFFT;
+    p.DecimationRatio = 1;
+    p.SpanFactor = 1.0f;
+    p.AverageType[0] = 0;
+    p.AverageBlocks[0] = 4;
+    p.SmoothingWindow[0] = TSmoothing::Hanning;
+    return p;
+}
+
+ScalingSettings MonitoringScaling(std::int16_t ampScale, std::int16_t freqScale) {
+    ScalingSettings s;
+    s.AmpScaleType = ampScale;
+    s.FreqScaleType = freqScale;
+    s.OctaveNumber = 3;
+    s.TotalPowerWeighting = 1;
+    s.HistoryDataStartFreq = 20.0f;
+    s.HistoryDataStopFreq = 90000.0f;
+    return s;
+}
+
+std::vector<float> TestBlock() {
+    // A tone over noise, in sample counts of a 24-bit format.
+    std::mt19937 gen(7);
+    std::normal_distribution<float> noise(0.0f, 20000.0f);
+    std::vector<float> block(kFFT);
+    for (std::int32_t i = 0; i < kFFT; ++i)
+        block[static_cast<std::size_t>(i)] =
+            static_cast<float>(2e6 * std::sin(2.0 * 3.14159265358979 * 1000.0 * i / kRate)) + noise(gen);
+    return block;
+}
+
+void Analyse(SpectralData& a, const TSmoothing& window, const std::vector<float>& block) {
+    a.SetFrameSamples(block.data(), static_cast<std::uint32_t>(block.size()));
+    window.ApplyWindow(a.GetFrameBuffer());
+    a.ComputeSpectrum();
+    a.AddSpectrumFrame(0);
+    a.UpdatePeakHold();
+}
+
+void MonitoringBlock(benchmark::State& state) {
+    const ProcessingSettings settings = MonitoringSettings();
+    const ScalingSettings liveScaling = MonitoringScaling(1, 0);
+    const ScalingSettings secondScaling = MonitoringScaling(1, 1);
+    SpectralData live(&settings, &liveScaling, 0, false);
+    live.SetPeakHoldMode(2);
+    SpectralData perSecond(&settings, &secondScaling, 0, false);
+    perSecond.SetPeakHoldMode(4);
+    perSecond.SetAveragingSpeed(4, 100000.0f);
+    const TSmoothing window(kFFT, TSmoothing::Hanning, TSmoothing::AmplitudeCorrection);
+    const std::vector<float> block = TestBlock();
+    const int lo = static_cast<int>(perSecond.FrequencyToBin(secondScaling.HistoryDataStartFreq));
+    const int hi = static_cast<int>(perSecond.FrequencyToBin(secondScaling.HistoryDataStopFreq));
+    for (auto _ : state) {
+        Analyse(live, window, block);
+        Analyse(perSecond, window, block);
+        float values[7];
+        values[0] = perSecond.GetPeakHoldPeakFrequency(lo, hi);
+        values[1] = perSecond.GetTotalPower(lo, hi, 1, 0);
+        values[2] = perSecond.GetPeakHoldTotalPower(lo, hi, 0);
+        values[3] = perSecond.GetCheckedMaxVelocityInRange(lo, hi);
+        values[4] = perSecond.GetTotalPower(lo, hi, 1, 1);
+        values[5] = perSecond.GetTotalPower(lo, hi, 1, 2);
+        values[6] = perSecond.GetTotalPower(lo, hi, 1, 3);
+        benchmark::DoNotOptimize(values);
+        perSecond.ClearAverages();
+        perSecond.ClearPeakHold();
+    }
+}
+
+}  // namespace
+
+BENCHMARK(MonitoringBlock)->Unit(benchmark::kMicrosecond);

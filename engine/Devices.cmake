@@ -1,1 +1,15 @@
-# Sound ports, DAQ manager and control, sensors: list(APPEND VANTOREL_ENGINE_SOURCES ...).
+# Sound ports, the DAQ manager with both DAQ generations, and the
+# environmental sensors. The second generation's control class is also a
+# shared library, libTsDAQv2Control, for other programs; it leaves the
+# platform layer's MIDI functions to the program that links it.
+list(APPEND VANTOREL_ENGINE_SOURCES
+    DAQManager.cpp
+    DAQv1Control.cpp
+    EnvironmentSensors.cpp
+)
+
+add_library(TsDAQv2Control SHARED sDAQv2Control.cpp)
+target_include_directories(TsDAQv2Control PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(TsDAQv2Control PRIVATE vantorel_options INTERFACE vantorel_platform)
+# vantorel_engine is made after this file is read: link it to the class then.
+cmake_language(DEFER CALL target_link_libraries vantorel_engine PUBLIC TsDAQv2Control)

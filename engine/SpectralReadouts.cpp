@@ -11,7 +11,10 @@
 
 namespace {
 
-double Linear20(double db) { return std::pow(10.0, db / 20.0); }
+// The linear value of a dB value, in single precision like the spectra: an
+// empty dB value (-999.9, also after a reference offset) becomes exactly 0, so
+// sums over empty bins stay empty.
+double Linear20(double db) { return static_cast<float>(std::pow(10.0, db / 20.0)); }
 
 }  // namespace
 

@@ -1,1 +1,6 @@
-# Tests of the devices: list(APPEND VANTOREL_ENGINE_TEST_SOURCES ...).
+# Tests of the sound ports, the DAQ controls and manager, and the sensors,
+# against the simulated hardware.
+list(APPEND VANTOREL_ENGINE_TEST_SOURCES
+    DAQControlTest.cpp
+    EnvironmentSensorsTest.cpp
+)

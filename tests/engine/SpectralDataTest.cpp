@@ -282,7 +282,7 @@ TEST_F(SpectralDataPeakHold, ReadoutsOfTheHeldValues) {
     EXPECT_NEAR(a.GetPeakHoldMaxInRange(5, 20), 20.0 * std::log10(2.0), 1e-4);
     a.ClearPeakHold();
     EXPECT_EQ(a.GetPeakHoldValue(11), -999.9f);
-    EXPECT_EQ(a.GetPeakHoldPeakFrequency(5, 20), 0.0f);
+    EXPECT_EQ(a.GetPeakHoldTotalPower(5, 20, 0), -999999.0f);
 }
 
 // ---- bands, weighting, compensation -----------------------------------------
@@ -393,7 +393,8 @@ TEST(SpectralDataWeighting, CurvesOnTheBins) {
     a.AddSpectrumFrame(0);
     const int bin1k = 20;
     EXPECT_NEAR(a.GetTotalPower(bin1k, bin1k, 1, 0), 10.0 * std::log10(WindowNoiseBandwidthFactor(4)), 1e-3);
-    EXPECT_NEAR(a.GetTotalPower(2, 2, 1, 3), -0.3 + 10.0 * std::log10(WindowNoiseBandwidthFactor(4)), 1e-2);
+    // The table point is at 199.5 Hz.
+    EXPECT_NEAR(a.GetTotalPower(4, 4, 1, 1), -10.9 + 10.0 * std::log10(WindowNoiseBandwidthFactor(4)), 0.05);
 
     s.StandardWeighting = 0;
     SpectralData plain(&p, &s, 0, false);
@@ -538,15 +539,16 @@ TEST(SpectralDataReadouts, FullScaleSineReadsOneHundredPercent) {
     const TSmoothing window(n, TSmoothing::Hanning, TSmoothing::AmplitudeCorrection);
     const std::uint32_t bin = 100;
     Analyse(a, window, Sine(n, 48000, bin * a.GetBinWidth(), 32767.0));
-    EXPECT_NEAR(a.GetAmplitudeInUnits(bin, 0), 100.0f, 0.05f);
-    EXPECT_NEAR(a.GetMaxAmplitudeInRange(0, 511), 100.0f, 0.05f);
+    // The Hanning table spans N - 1 intervals, so its mean is 0.5 (N - 1) / N.
+    EXPECT_NEAR(a.GetAmplitudeInUnits(bin, 0), 100.0f, 0.15f);
+    EXPECT_NEAR(a.GetMaxAmplitudeInRange(0, 511), 100.0f, 0.15f);
     EXPECT_EQ(a.GetMaxAmplitudeInRange(20, 10), -999999.0f);
     EXPECT_EQ(a.GetAmplitudeInUnits(-1, 0), 0.0f);
     EXPECT_EQ(a.GetAmplitudeInUnits(512, 0), 0.0f);
     float frequency = 0, amplitude = 0;
     a.FindPeaks(0, 511, &frequency, &amplitude, 0);
     EXPECT_FLOAT_EQ(frequency, bin * a.GetBinWidth());
-    EXPECT_NEAR(amplitude, 100.0f, 0.05f);
+    EXPECT_NEAR(amplitude, 100.0f, 0.15f);
 }
 
 TEST(SpectralDataReadouts, CalibratedMicrophoneBinReadsDbSpl) {

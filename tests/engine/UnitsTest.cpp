@@ -65,7 +65,7 @@ TEST(Units, CalibrationRatioByCreateMode) {
 
 TEST(Units, Conversions) {
     EXPECT_NEAR(AccelerationToVelocity(1000.0f, 100.0f), 15607.8f, 0.1f);
-    EXPECT_NEAR(AccelerationToVelocity(1.0f, 0.0f), AccelerationToVelocity(1.0f, 0.001f), 1e-3f);
+    EXPECT_FLOAT_EQ(AccelerationToVelocity(1.0f, 0.0f), AccelerationToVelocity(1.0f, 0.001f));
     EXPECT_NEAR(PascalsToDb(0, 1.0f), 93.9794f, 1e-4f);
     EXPECT_NEAR(PascalsToDb(1, 1.0f), 120.0f, 1e-4f);
     EXPECT_EQ(PascalsToDb(2, 1.0f), 0.0f);
