@@ -4,6 +4,7 @@
 #include "app/StationIdentity.h"
 #include "app/Utility.h"
 #include "platform/Folders.h"
+#include "records/ZeverAccount.h"
 #include "platform/Trace.h"
 
 #include <vector>
@@ -22,6 +23,15 @@ StartupEnvironment CurrentStartupEnvironment(DesktopSize desktop) {
     environment.userConfigFolder = platform::UserConfigFolder();
     environment.sharedAppDataFolder = SharedAppDataFolder();
     environment.desktop = desktop;
+    // The account values are deciphered with this installation's own key,
+    // made on first use; without one they stay empty.
+    if (const auto keyFile = ZeverKeyFilePath()) {
+        if (const auto key = LoadOrCreateZeverCipherKey(*keyFile)) {
+            environment.decipherAccountValue = [key = *key](std::string_view stored) {
+                return DecryptZeverAccountValue(key, stored);
+            };
+        }
+    }
     return environment;
 }
 

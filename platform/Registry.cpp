@@ -240,9 +240,16 @@ std::optional<RegistryStore> RegistryStore::CurrentUser() {
 
 // Reads go without the lock: the store is only ever replaced by rename, so a
 // reader sees either the old file or the new one whole.
+// As in the registry, a key exists also when only keys below it were created.
 bool RegistryStore::KeyExists(std::string_view keyPath) const {
     std::optional<RegistryContents> contents = Load(m_file);
-    return contents && contents->Find(keyPath) != nullptr;
+    if (!contents) return false;
+    for (const RegistryKey& key : contents->keys) {
+        if (key.path.size() < keyPath.size()) continue;
+        if (!EqualsNoCase(std::string_view(key.path).substr(0, keyPath.size()), keyPath)) continue;
+        if (key.path.size() == keyPath.size() || key.path[keyPath.size()] == '\\') return true;
+    }
+    return false;
 }
 
 bool RegistryStore::CreateKey(std::string_view keyPath) {

@@ -26,6 +26,8 @@ public:
 
     const std::filesystem::path& File() const { return m_file; }
 
+    // True for a key created by CreateKey or SetValue, and for every key above
+    // one ("A\B" exists once "A\B\C" does).
     bool KeyExists(std::string_view keyPath) const;
     // Creates the key (and nothing else). Returns false when the store
     // cannot be written.

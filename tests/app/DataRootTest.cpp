@@ -1,5 +1,7 @@
 #include "app/DataRoot.h"
 #include "app/MainFrameState.h"
+#include "app/StationIdentity.h"
+#include "records/ZeverAccount.h"
 #include "platform/Profile.h"
 #include "tests/support/TestSupport.h"
 
@@ -75,6 +77,33 @@ TEST_F(StartupTest, FreshInstallCreatesEveryFolderOfTheDataRoot) {
     // No configuration file: the frame's own values, alerts on.
     EXPECT_EQ(state.m_AlertConfig[0].Enable, 1);
     EXPECT_EQ(state.m_ProcessingSettings.ChannelProcessing, 2);
+}
+
+TEST_F(StartupTest, AccountValuesAreDecipheredWithTheInstallationsKey) {
+    const auto key = ZeverCipherKey::Generate();
+    ASSERT_TRUE(key);
+    ZeverSettings account;
+    account.URL = "zadurov.example.org";
+    account.UserName = "station7";
+    account.Password = std::string("p\0ss word", 10);
+    auto store = platform::RegistryStore::CurrentUser();
+    ASSERT_TRUE(store);
+    ASSERT_TRUE(StoreZeverAccount(*store, ProductRegistryKey(), *key, account));
+
+    environment.decipherAccountValue = [k = *key](std::string_view stored) {
+        return DecryptZeverAccountValue(k, stored);
+    };
+    MainFrameState state;
+    Start(state);
+    EXPECT_EQ(state.m_Zever.URL, account.URL);
+    EXPECT_EQ(state.m_Zever.UserName, account.UserName);
+    EXPECT_EQ(state.m_Zever.Password, "p");  // the text ends at its first zero byte
+
+    // Without a way to decipher them the values stay empty.
+    environment.decipherAccountValue = nullptr;
+    MainFrameState withoutKey;
+    Start(withoutKey);
+    EXPECT_TRUE(withoutKey.m_Zever.URL.empty());
 }
 
 TEST_F(StartupTest, FirstStartTakesTheSharedSettingsBeforeReadingThem) {

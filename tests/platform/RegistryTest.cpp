@@ -100,9 +100,13 @@ TEST_F(RegistryStoreFile, KeysAndValueNamesIgnoreCase) {
     // One key with one value, not two of each.
     const std::string text = ReadBytes(m_file);
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2) << text;
-    // Case folding is ASCII only, and a longer path is another key.
+    // A longer path is another key; the keys above a key exist with it, as in
+    // the registry, but a name that merely starts the same does not.
     EXPECT_FALSE(store.KeyExists(std::string(kSysId) + "\\Sub"));
-    EXPECT_FALSE(store.KeyExists("HKEY_CURRENT_USER\\SOFTWARE\\Brackwen\\Vantorel"));
+    EXPECT_TRUE(store.KeyExists("HKEY_CURRENT_USER\\SOFTWARE\\Brackwen\\vantorel"));
+    EXPECT_TRUE(store.KeyExists("HKEY_CURRENT_USER"));
+    EXPECT_FALSE(store.KeyExists("HKEY_CURRENT_USER\\SOFTWARE\\Brackwen\\Vantor"));
+    EXPECT_FALSE(store.KeyExists("HKEY_CURRENT_USER\\SOFTWARE\\Brackwen\\VantorelStationViewer"));
 }
 
 TEST_F(RegistryStoreFile, KeysHoldTheirOwnValues) {
