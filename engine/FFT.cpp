@@ -399,18 +399,23 @@ void SplitFromOrdered(const Plan& plan, const float* __restrict zr, const float*
     }
 }
 
+// The complex transform of n interleaved values into this thread's work
+// space: outRe and outIm point at the results there, in the order plan.order
+// maps.
+void TransformIntoWorkSpace(const Plan& plan, const float* data, std::uint32_t n, float*& outRe, float*& outIm) {
+    float* work = WorkSpace(n);
+    Deinterleave(data, work, work + n, n);
+    RunStages(plan, work, work + n, outRe, outIm);
+}
+
 }  // namespace
 
 void ComplexFFT(float* data, std::uint32_t n) {
     if (n < 2 || !Supported(n)) return;
     const Plan& plan = PlanFor(Log2(n));
-    float* work = WorkSpace(n);
-    float* re = work;
-    float* im = work + n;
-    Deinterleave(data, re, im, n);
     float* outRe = nullptr;
     float* outIm = nullptr;
-    RunStages(plan, re, im, outRe, outIm);
+    TransformIntoWorkSpace(plan, data, n, outRe, outIm);
     for (std::uint32_t k = 0; k < n; ++k) {
         data[2 * k] = outRe[plan.order[k]];
         data[2 * k + 1] = outIm[plan.order[k]];
@@ -442,12 +447,8 @@ void TFFT::Forward(float* data) const {
     const std::uint32_t n = m_nSize / 2;
     if (n < 2 || !Supported(n)) return;
     const Plan& plan = PlanFor(Log2(n));
-    float* work = WorkSpace(n);
-    float* re = work;
-    float* im = work + n;
-    Deinterleave(data, re, im, n);
     float* outRe = nullptr;
     float* outIm = nullptr;
-    RunStages(plan, re, im, outRe, outIm);
+    TransformIntoWorkSpace(plan, data, n, outRe, outIm);
     SplitFromOrdered(plan, outRe, outIm, data);
 }
