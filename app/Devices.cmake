@@ -1,1 +1,4 @@
 # The DAQ device finders: list(APPEND VANTOREL_APP_DEVICE_SOURCES ...).
+list(APPEND VANTOREL_APP_DEVICE_SOURCES
+    DAQFinders.cpp
+)

@@ -9,3 +9,5 @@ list(APPEND VANTOREL_ENGINE_SOURCES
     SpectralDual.cpp
     SpectralReadouts.cpp
 )
+# The calibrator measurement of the calibration page.
+list(APPEND VANTOREL_ENGINE_SOURCES CalibratorLevel.cpp)

@@ -1,18 +1,8 @@
 #include "engine/DecimationFilter.h"
 
+#include "engine/Smoothing.h"
+
 #include <cmath>
-
-namespace {
-
-// The analysis windows' Hanning (window type 4, no correction):
-// 0.5 + 0.5 cos((2i/(N-1) - 1) pi), zero at both ends.
-float HanningCoefficient(std::int32_t i, std::int32_t n) {
-    if (n < 2) return 1.0f;
-    const double x = 2.0 * i / (n - 1) - 1.0;
-    return static_cast<float>(0.5 + 0.5 * std::cos(x * 3.1415927));
-}
-
-}  // namespace
 
 std::int32_t GetDecimationFilterLength(std::int32_t decimationRatio) {
     if (decimationRatio >= 10) return 499;
@@ -33,6 +23,11 @@ std::vector<float> MakeWindowedSincLowPass(std::int32_t taps, float cutoff) {
         h[static_cast<std::size_t>(centre + k)] = value;
         h[static_cast<std::size_t>(taps - 1 - (centre + k))] = value;
     }
-    for (std::int32_t i = 0; i < taps; ++i) h[static_cast<std::size_t>(i)] *= HanningCoefficient(i, taps);
+    // The analysis windows' Hanning without correction. A one-tap kernel
+    // stays unwindowed: that window would be 0 at its only point.
+    if (taps > 1) {
+        const TSmoothing window(static_cast<std::uint32_t>(taps), TSmoothing::Hanning, TSmoothing::NoCorrection);
+        window.ApplyWindow(h.data());
+    }
     return h;
 }

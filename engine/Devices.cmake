@@ -3,9 +3,13 @@
 # shared library, libTsDAQv2Control, for other programs; it leaves the
 # platform layer's MIDI functions to the program that links it.
 list(APPEND VANTOREL_ENGINE_SOURCES
+    ASIOSoundPort.cpp
     DAQManager.cpp
     DAQv1Control.cpp
     EnvironmentSensors.cpp
+    InputRing.cpp
+    MMESoundPort.cpp
+    SoundPort.cpp
 )
 
 add_library(TsDAQv2Control SHARED sDAQv2Control.cpp)

@@ -3,7 +3,9 @@
 #include "platform/SimulatedHardware.h"
 #include "platform/Trace.h"
 
+#include <alsa/asoundlib.h>
 #include <rtmidi/RtMidi.h>
+#include <unistd.h>
 
 #include <atomic>
 
@@ -13,11 +15,22 @@ namespace {
 
 std::atomic<int> g_replyTimeoutMs{1010};
 
-// RtMidi throws when the ALSA sequencer is missing (containers, CI): that is
-// a machine without MIDI ports, not a failure.
+void QuietAlsaErrors(const char* file, int line, const char* function, int err, const char*, ...) {
+    TraceF("ALSA %s:%d %s: %s\n", file, line, function, snd_strerror(err));
+}
+
+// RtMidi prints and throws when the ALSA sequencer is missing (containers,
+// CI): that is a machine without MIDI ports, not a failure, so the sequencer
+// device is looked for first.
+bool SequencerPresent() {
+    snd_lib_error_set_handler(&QuietAlsaErrors);
+    return access("/dev/snd/seq", R_OK | W_OK) == 0;
+}
+
 template <class Port>
 std::vector<std::string> RealPortNames() {
     std::vector<std::string> names;
+    if (!SequencerPresent()) return names;
     try {
         Port port(RtMidi::LINUX_ALSA, "Vantorel");
         const unsigned count = port.getPortCount();

@@ -346,7 +346,14 @@ bool SimulatedDAQ::ReceiveMidi(const std::vector<std::uint8_t>& message) {
 }
 
 void SimulatedDAQ::Deliver(const std::vector<std::uint8_t>& reply) {
-    if (m_listener) m_listener(reply);
+    if (!m_listener) return;
+    for (const auto& stray : m_stray) m_listener(stray);
+    m_listener(reply);
+}
+
+void SimulatedDAQ::SetStrayMessages(std::vector<std::vector<std::uint8_t>> messages) {
+    std::lock_guard lock(m_mutex);
+    m_stray = std::move(messages);
 }
 
 std::vector<std::uint8_t> SimulatedDAQ::Answer(const std::vector<std::uint8_t>& m) {
@@ -434,7 +441,7 @@ void SimulatedDAQ::SetMidiUnplugged(bool unplugged) {
 
 void SimulatedDAQ::InjectMidi(const std::vector<std::uint8_t>& message) {
     std::lock_guard lock(m_mutex);
-    Deliver(message);
+    if (m_listener) m_listener(message);
 }
 
 // ---------------------------------------------------------------- sensors

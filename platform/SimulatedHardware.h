@@ -110,6 +110,8 @@ public:
     void ReleaseHeldReplies();
     void SetMidiUnplugged(bool unplugged);
     void InjectMidi(const std::vector<std::uint8_t>& message);
+    // Messages handed to the listener before every reply (stray traffic).
+    void SetStrayMessages(std::vector<std::vector<std::uint8_t>> messages);
 
 private:
     std::vector<std::uint8_t> Answer(const std::vector<std::uint8_t>& request);
@@ -134,6 +136,7 @@ private:
     MidiMessageHandler m_listener;
     std::vector<std::vector<std::uint8_t>> m_received;
     std::deque<std::vector<std::uint8_t>> m_held;
+    std::vector<std::vector<std::uint8_t>> m_stray;
     bool m_answering = true;
     bool m_holding = false;
     bool m_midiUnplugged = false;

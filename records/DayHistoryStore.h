@@ -181,7 +181,7 @@ public:
     // An ending day whose write failed and is to be tried again.
     bool HasPendingDay() const { return !m_PendingDays.empty(); }
 
-    // --- queries of Part 3.101 ---
+    // --- queries on the day buffers ---
     bool IsActivityRunning(std::int32_t mask) const { return (m_nRunningActivities & mask) != 0; }
     std::optional<std::string> GetActivityName(std::int32_t bit) const;
     // The shown day (station: today's buffer while today is shown); refused

@@ -319,24 +319,29 @@ ZeverPostResult PostImportPackage(const std::string& userName, const std::string
     const std::string body = BuildImportPackageBody(package);
     const Exchange exchange =
         RunExchange(ZeverTextToUtf8(userName), ZeverTextToUtf8(password), host, path, &body, options);
-    ZeverPostResult result;
     if (exchange.failed) {
+        ZeverPostResult result;
         result.Message = ErrorMessage(exchange.stage, exchange.errorCode, exchange.errorText);
         return result;
     }
+    return JudgeImportPackageReply(exchange.reply);
+}
+
+ZeverPostResult JudgeImportPackageReply(std::string_view reply) {
+    ZeverPostResult result;
     // The status code is not looked at: a sign-in or error page has a title,
     // a SOAP reply has none.
-    const std::string title = ExtractXmlElementText(exchange.reply, "title");
+    const std::string title = ExtractXmlElementText(reply, "title");
     if (!title.empty()) {
         result.Message = ErrorMessage(title, 0, {});
         return result;
     }
-    if (ExtractXmlElementText(exchange.reply, "Success") == "true") {
+    if (ExtractXmlElementText(reply, "Success") == "true") {
         result.Success = true;
         result.Message = "Success";
         return result;
     }
-    result.Message = ErrorMessage(ExtractXmlElementText(exchange.reply, "ErrorMessage"), 0, {});
+    result.Message = ErrorMessage(ExtractXmlElementText(reply, "ErrorMessage"), 0, {});
     return result;
 }
 

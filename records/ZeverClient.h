@@ -85,6 +85,11 @@ ZeverPostResult PostImportPackage(const std::string& userName, const std::string
                                   const std::string& path, const ZeverImportPackage& package,
                                   const ZeverConnectionOptions& options = {});
 
+// Judges the reply of an ImportPackage request: success ("Success") only
+// when the reply has no title and its Success element is exactly "true";
+// otherwise "Error: " and the title, or the ErrorMessage element.
+ZeverPostResult JudgeImportPackageReply(std::string_view reply);
+
 // Requests the service page with the credentials: kZeverTestValid when the
 // service page answered, kZeverTestInvalidAccount for another page,
 // kZeverTestInvalidUrl when the exchange failed, or the stage text of a

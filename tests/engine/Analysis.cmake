@@ -6,3 +6,4 @@ list(APPEND VANTOREL_ENGINE_TEST_SOURCES
     UnitsTest.cpp
     SpectralDataTest.cpp
 )
+list(APPEND VANTOREL_ENGINE_TEST_SOURCES CalibratorLevelTest.cpp)

@@ -3,4 +3,5 @@
 list(APPEND VANTOREL_ENGINE_TEST_SOURCES
     DAQControlTest.cpp
     EnvironmentSensorsTest.cpp
+    SoundPortTest.cpp
 )

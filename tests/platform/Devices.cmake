@@ -1,1 +1,4 @@
 # Tests of the device backends: list(APPEND VANTOREL_PLATFORM_DEVICE_TEST_SOURCES ...).
+list(APPEND VANTOREL_PLATFORM_DEVICE_TEST_SOURCES
+    SimulatedHardwareTest.cpp
+)

@@ -61,6 +61,8 @@ AlertChannelConfig DuringActivity(AlertChannelConfig c) {
     return c;
 }
 
+void PrintTo(const AlertCase& c, std::ostream* os) { *os << c.name; }
+
 class StationAlertCases : public ::testing::TestWithParam<AlertCase> {};
 
 TEST_P(StationAlertCases, PostsTheExpectedAlerts) {
@@ -125,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {}},
         AlertCase{"WindowOverMidnightInsideLateAndEarly",
                   3,
-                  Window(Channel(70, 0, 1, 300), 79200, 21600),
+                  Window(Channel(70, 0, 1, 0), 79200, 21600),
                   {{84600, 84600, Noise(80.0f)}, {18000, 18000, Noise(80.0f)}},
                   0,
                   {{84600, 8, 1}, {18000, 8, 1}}},

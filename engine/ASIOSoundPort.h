@@ -1,0 +1,88 @@
+#pragma once
+// TASIOSoundPort: the driver port, one for the whole program, shared by every
+// PORT_ASIO facade port and counted by reference. Its device records are the
+// hardware sound devices (ALSA cards' own devices and the simulated DAQs);
+// the device's callback thread writes the input ring. The window thread
+// changes buffers and ring only while the device is stopped.
+
+#include "engine/InputRing.h"
+#include "engine/SampleFormat.h"
+#include "engine/SoundPort.h"
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+namespace platform {
+class SoundStream;
+}
+
+struct ASIODeviceRecord {
+    bool valid = false;
+    std::string driverName;
+    std::string displayName;
+    std::int32_t inputChannels = 0;
+    std::int32_t outputChannels = 0;
+    double rates[15] = {};
+    std::int32_t rateCount = 0;
+    bool daq = false;
+    std::int16_t generation = 0;
+    std::int32_t channelOffset = 0;  // first channel of a stereo-pair entry
+    int platformDevice = -1;
+};
+
+class TASIOSoundPort {
+public:
+    static constexpr int kMaxRecords = 256;
+
+    TASIOSoundPort();
+    ~TASIOSoundPort();
+    TASIOSoundPort(const TASIOSoundPort&) = delete;
+    TASIOSoundPort& operator=(const TASIOSoundPort&) = delete;
+
+    // Rebuilds the device records (never more than 256).
+    void EnumerateASIODevices();
+    std::int32_t GetRecordCount() const { return m_nRecords; }
+    const ASIODeviceRecord* Record(std::int32_t index) const;
+    bool IsDriverLoaded() const { return m_bDriverLoaded; }
+
+    bool SetFormat(const SampleFormat& format);
+    bool Open(const SampleFormat& format, std::int32_t deviceIndex, std::uint16_t direction);
+    bool PrepareInput(std::int32_t blockSize);
+    bool Start();
+    // Stops the device; the driver stays loaded.
+    void Stop();
+    // Stops and unloads.
+    void Close();
+    bool IsFormatSupported(std::int32_t rate, std::int32_t bytesPerSample) const;
+
+    std::int32_t GetDecimationFactor() const { return m_nDecimationFactor; }
+    const TInputRing& Ring() const { return m_Ring; }
+    std::int32_t GetInputBufferFrames() const { return m_nBufferFrames; }
+    const SampleFormat& Format() const { return m_Format; }
+
+private:
+    std::uint16_t m_nDirectionFlags = 0;  // bit 0 output, bit 1 input
+    std::int32_t m_nSelected = -1, m_nInputRecord = -1, m_nOutputRecord = -1;
+    SampleFormat m_Format{48000, 2, 4};
+    std::unique_ptr<ASIODeviceRecord[]> m_Records;
+    std::int32_t m_nRecords = 0;
+    bool m_bDriverLoaded = false;
+    bool m_bFormatSet = false;
+    bool m_bStarted = false;
+    // Set by the window thread before the device stops; the callback tests it.
+    std::atomic<bool> m_bStopping{true};
+    std::int32_t m_nDecimationFactor = 1;
+    std::int32_t m_nBufferFrames = 0;  // B
+    TInputRing m_Ring;                 // written by the device's callback thread
+    std::unique_ptr<platform::SoundStream> m_pStream;
+};
+
+// The shared port, created on first use; the facade ports hold references.
+TASIOSoundPort* GetASIOSoundPort();
+void ReleaseASIOSoundPort();  // drops one reference
+void AddASIOSoundPortReference();
+
+std::int32_t GetASIODeviceCount();
+bool ASIODeviceHasInputs(std::int32_t index);
+std::string GetASIODeviceName(std::int32_t index);

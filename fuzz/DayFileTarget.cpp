@@ -1,0 +1,67 @@
+// The daily history file ("Station_..._Date_....csv", also from other
+// stations through a shared folder): ReadHistoryDataFile over every file
+// version and the spreadsheet re-save, ReadHistoryFileNotes, and the header
+// value the upload reads.
+//
+// Input: first second, last second and the file, separated by 0x1F. What
+// must hold besides no crash:
+// - no record outside the seconds asked for (held to the day) is filled;
+// - a file without its header end, or of a version that is not read, gives
+//   an empty day;
+// - the description and the notes keep their sizes (15 and 79 characters,
+//   a note never empty).
+
+#include "fuzz/FuzzSupport.h"
+#include "platform/MessageBox.h"
+#include "platform/Profile.h"
+#include "platform/Trace.h"
+#include "records/DayFile.h"
+#include "records/DayHistory.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const bool quiet = [] {
+        platform::SetTraceSink([](std::string_view) {});
+        return true;
+    }();
+    (void)quiet;
+    static const std::unique_ptr<HistoryDayBuffer> buffer = MakeDayBuffer();
+
+    fuzz::FieldReader input(data, size);
+    const long long firstAsked = input.Number(0);
+    const long long lastAsked = input.Number(kSecondsPerDay - 1);
+    const int first = static_cast<int>(std::clamp<long long>(firstAsked, -100000, 200000));
+    const int last = static_cast<int>(std::clamp<long long>(lastAsked, -100000, 200000));
+
+    const std::filesystem::path file = fuzz::ScratchFolder() / "Station_1_Date_2019_05_04.csv";
+    fuzz::WriteBytes(file, input.Rest());
+
+    // Something left from the last input must be cleared too.
+    (*buffer)[0].Spl = 1.0f;
+    (*buffer)[kSecondsPerDay - 1].Lux = 1.0f;
+    const DayFileReadResult result = ReadHistoryDataFile(file, *buffer, first, last);
+    FUZZ_CHECK(result.Opened);
+    FUZZ_CHECK(result.OtherDescription.size() <= 15);
+    const int from = std::max(first, 0);
+    const int to = std::min(last, kSecondsPerDay - 1);
+    for (int second = 0; second < kSecondsPerDay; ++second) {
+        if (second >= from && second <= to) continue;
+        FUZZ_CHECK((*buffer)[static_cast<std::size_t>(second)] == HistoryRecord{});
+    }
+    // Versions 0 to 2003, 3000 and 4000 are read; any other gives an empty day.
+    const bool versionRead = result.FileVersion <= 2003 || result.FileVersion == 3000 || result.FileVersion == 4000;
+    if (!result.Ok || !versionRead) {
+        for (const HistoryRecord& record : *buffer) FUZZ_CHECK(record == HistoryRecord{});
+    }
+
+    PPESettings notes;
+    FUZZ_CHECK(ReadHistoryFileNotes(file, notes));
+    for (const std::string& note : notes.NotesLine) FUZZ_CHECK(!note.empty() && note.size() <= 79);
+
+    FUZZ_CHECK(platform::ReadProfileString(file, "Header", "SystemName", "", 79).size() <= 79);
+    return 0;
+}

@@ -1,0 +1,251 @@
+// The input ring's readers against a settable clock, the rate tables and
+// name rules, and one capture through each port from the simulated DAQ.
+#include "engine/ASIOSoundPort.h"
+#include "engine/DAQManager.h"
+#include "engine/SoundPort.h"
+#include "platform/Clock.h"
+#include "platform/WindowPost.h"
+#include "tests/engine/SimulatedHardwareScope.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <numeric>
+#include <thread>
+#include <vector>
+
+namespace {
+
+TEST(InputRingSizes, BufferAndRingFramesFollowTheRate) {
+    EXPECT_EQ(NominalInputBufferFrames(192000, 512), 32768);
+    EXPECT_EQ(InputRingFrames(32768, 192000, 1, 512), 1900544);
+    EXPECT_EQ(NominalInputBufferFrames(48000, 512), 8192);
+    EXPECT_EQ(InputRingFrames(8192, 48000, 1, 512), 475136);
+    EXPECT_EQ(InputRingFrames(8192, 48000, 1, 65536), 65536 * 20);
+    EXPECT_EQ(NominalInputBufferFrames(250000, 4096), 4096);
+}
+
+// A ring of 100 frames whose frame k holds k (left) and -k (right) as
+// written, B = 10 frames at 1000 Hz (10 ms a buffer).
+class InputRingTest : public ::testing::Test {
+protected:
+    InputRingTest() { m_ring.Build(100); }
+    void WriteFrames(int count) {
+        std::vector<std::int32_t> samples;
+        for (int i = 0; i < count; ++i) {
+            samples.push_back(m_next);
+            samples.push_back(-m_next);
+            ++m_next;
+        }
+        m_ring.Write(samples.data(), count, 2);
+    }
+
+    platform::SettableClock m_clock{0, 0};
+    platform::ScopedClock m_scoped{m_clock};
+    TInputRing m_ring;
+    int m_next = 0;
+};
+
+TEST_F(InputRingTest, LatestSamplesEndOneBufferLessTheElapsedTimeBehindTheWriter) {
+    m_clock.Advance(5000);
+    g_dwLastInputBufferTime = 0;
+    std::vector<std::int32_t> left(5), right(5);
+    EXPECT_FALSE(m_ring.ReadLatestSamples(5, left.data(), right.data(), 10, 1000));  // no buffer yet
+    struct Case {
+        int written;
+        std::int64_t elapsedMs;
+        bool ok;
+        std::int32_t last;  // value of the newest frame read
+    };
+    const Case cases[] = {
+        {30, 0, true, 20},    // e = 10: n = 30 - 10
+        {30, 4, true, 24},    // e = 6
+        {30, 10, true, 29},   // e = 0: never the slot the writer fills next
+        {30, 11, false, 0},   // no buffer for more than one buffer
+        {12, 0, false, 0},    // n = 2 is below the count on a fresh ring
+        {103, 0, true, 93},   // wrapped: w = 3, n = 3 - 10 + 100
+        {105, 3, true, 98},   // w = 5, e = 7
+    };
+    for (const Case& c : cases) {
+        m_ring.Build(100);
+        m_next = 0;
+        WriteFrames(c.written);
+        m_clock.Advance(c.elapsedMs);
+        const bool ok = m_ring.ReadLatestSamples(5, left.data(), right.data(), 10, 1000);
+        EXPECT_EQ(ok, c.ok) << c.written << " " << c.elapsedMs;
+        if (ok && c.ok) {
+            EXPECT_EQ(left[4], c.last) << c.written;
+            EXPECT_EQ(left[0], c.last - 4) << c.written;
+            EXPECT_EQ(right[4], -c.last) << c.written;
+        }
+    }
+}
+
+TEST_F(InputRingTest, ReadsAtAnIndexStopBeforeTheWriteIndex) {
+    WriteFrames(50);
+    std::vector<std::int32_t> left(10);
+    EXPECT_TRUE(m_ring.ReadSamplesAt(-5, 10, left.data(), nullptr));
+    EXPECT_EQ(left[0], 0);
+    EXPECT_TRUE(m_ring.ReadSamplesAt(39, 10, left.data(), nullptr));
+    EXPECT_FALSE(m_ring.ReadSamplesAt(40, 10, left.data(), nullptr));  // ends on the frame before w
+    EXPECT_FALSE(m_ring.ReadSamplesAt(45, 10, left.data(), nullptr));  // past the fill
+    WriteFrames(60);                                                    // wrapped, w = 10
+    EXPECT_TRUE(m_ring.ReadSamplesAt(95, 10, left.data(), nullptr));
+    EXPECT_EQ(left[0], 95);
+    EXPECT_EQ(left[9], 104);
+    EXPECT_FALSE(m_ring.ReadSamplesAt(100, 5, left.data(), nullptr));  // outside the ring
+    EXPECT_FALSE(m_ring.ReadSamplesAt(0, 101, left.data(), nullptr));
+}
+
+TEST_F(InputRingTest, NextSamplesAndAvailableCountsOnFreshAndWrappedRings) {
+    WriteFrames(50);
+    std::vector<std::int32_t> left(20);
+    std::int32_t next = -1;
+    EXPECT_TRUE(m_ring.ReadNextSamples(30, 20, left.data(), nullptr, &next));
+    EXPECT_EQ(next, 50);
+    EXPECT_FALSE(m_ring.ReadNextSamples(40, 20, left.data(), nullptr, &next));
+    EXPECT_EQ(m_ring.GetAvailableSamples(40, 20), 10);
+    EXPECT_EQ(m_ring.GetAvailableSamples(60, 20), 0);  // never negative
+    EXPECT_EQ(m_ring.GetAvailableSamples(-1, 20), 0);
+    EXPECT_EQ(m_ring.GetAvailableSamples(10, 0), 0);
+
+    WriteFrames(60);  // wrapped, w = 10
+    EXPECT_EQ(m_ring.GetAvailableSamples(10, 1000), 99);
+    EXPECT_EQ(m_ring.GetAvailableSamples(9, 1000), 0);
+    EXPECT_EQ(m_ring.GetAvailableSamples(95, 10), 10);
+    EXPECT_EQ(m_ring.GetAvailableSamples(100, 10), 0);
+    EXPECT_TRUE(m_ring.ReadNextSamples(90, 15, left.data(), nullptr, &next));
+    EXPECT_EQ(next, 5);
+    EXPECT_EQ(left[14], 104);
+    EXPECT_FALSE(m_ring.ReadNextSamples(95, 20, left.data(), nullptr, &next));  // w = 10 inside [95, 15)
+    EXPECT_FALSE(m_ring.ReadNextSamples(5, 10, left.data(), nullptr, &next));   // w = 10 inside [5, 15]
+    EXPECT_FALSE(m_ring.ReadNextSamples(150, 10, left.data(), nullptr, &next));
+}
+
+TEST(SoundDeviceRules, NamesAndRateTables) {
+    const SoundDeviceKind v1 = WaveDeviceKind("XMOS USB Audio 2.0: USB Audio (hw:1,0)");
+    EXPECT_EQ(v1.shownName, "TessalDAQ-200");
+    EXPECT_EQ(v1.generation, 1);
+    const SoundDeviceKind v2 = WaveDeviceKind("Danville Signal UAC2: USB Audio (hw:2,0)");
+    EXPECT_EQ(v2.shownName, "TessalDAQ-200 v2");
+    EXPECT_EQ(v2.generation, 2);
+    EXPECT_TRUE(WaveDeviceKind("IEPE-2G05 USB").acousticDAQ);
+    EXPECT_TRUE(WaveDeviceKind("PCB 485B39 2 (hw:3,0)").extendedFormat);
+    EXPECT_FALSE(WaveDeviceKind("xmos usb audio").ultrasonicDAQ);  // case-sensitive
+    EXPECT_EQ(DriverDeviceKind("XMOS USB Audio Signal UAC2").generation, 2);
+
+    EXPECT_FALSE(InputFormatAccepted(v2, PORT_ASIO, 8000, 3));
+    EXPECT_TRUE(InputFormatAccepted(v2, PORT_MME, 8000, 3));
+    EXPECT_TRUE(InputFormatAccepted(v1, PORT_ASIO, 8000, 2));
+    EXPECT_FALSE(InputFormatAccepted(v1, PORT_ASIO, 192000, 4));
+    const SoundDeviceKind acoustic = WaveDeviceKind("IEPE-2G05");
+    EXPECT_FALSE(InputFormatAccepted(acoustic, PORT_MME, 22050, 3));
+    EXPECT_TRUE(InputFormatAccepted(acoustic, PORT_MME, 22500, 3));
+    const double rates[] = {48000};
+    EXPECT_TRUE(InputFormatAccepted(SoundDeviceKind{}, PORT_ASIO, 48000, 4, rates, 1));
+    EXPECT_FALSE(InputFormatAccepted(SoundDeviceKind{}, PORT_ASIO, 44100, 4, rates, 1));
+}
+
+double Rms(const std::vector<std::int32_t>& samples) {
+    double sum = 0;
+    for (std::int32_t s : samples) sum += static_cast<double>(s) * s;
+    return std::sqrt(sum / static_cast<double>(samples.size()));
+}
+
+// Waits (bounded) until fill frames are in the port's ring, running posted
+// buffers as the window thread would.
+bool WaitForFrames(TSoundInput& input, std::int32_t frames) {
+    for (int i = 0; i < 400; ++i) {
+        platform::RunPostedWindowTasks();
+        if (input.GetRingBufferFill() >= frames) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+int SimulatedWaveInput(const char* name) {
+    int index = 0;
+    for (const auto& d : platform::GetSoundBackend().Devices()) {
+        if (d.inputChannels <= 0) continue;
+        if (d.name.find(name) != std::string::npos) return index;
+        ++index;
+    }
+    return -1;
+}
+
+TEST(SoundCapture, WaveDevicePortCapturesTheAcousticDAQsTonesAtTheirLevel) {
+    vantorel::test::SimulatedHardwareScope hardware{{"VANTOREL_SIM_DAQ", "acoustic"},
+                                                    {"VANTOREL_SIM_MIC_MV", "100"},
+                                                    {"VANTOREL_SIM_ACCEL_MV", "20"},
+                                                    {"VANTOREL_SIM_NOISE_MV", "0"}};
+    const int device = SimulatedWaveInput("IEPE-2G05");
+    ASSERT_GE(device, 0);
+    TSoundInput input(device, PORT_MME);
+    EXPECT_TRUE(input.IsAcousticDAQ());
+    const SampleFormat format(48000, 2, 3);
+    ASSERT_TRUE(input.SetFormat(format));
+    ASSERT_TRUE(input.Open(format));
+    ASSERT_TRUE(input.PrepareInput(nullptr, 8192, nullptr));
+    EXPECT_EQ(input.GetInputBufferFrames(), 8192);
+    ASSERT_TRUE(input.Start());
+    EXPECT_FALSE(input.Start());  // already started
+    ASSERT_TRUE(WaitForFrames(input, 8192 * 2));
+    input.Stop();
+    std::vector<std::int32_t> left(8192), right(8192);
+    ASSERT_TRUE(input.ReadSamplesAt(0, 8192, left.data(), right.data()));
+    // 1.0 V full scale: 100 mV rms is 0.1 of 8388607.
+    EXPECT_NEAR(Rms(left), 838860.7, 838860.7 * 0.01);
+    EXPECT_NEAR(Rms(right), 167772.1, 167772.1 * 0.01);
+}
+
+TEST(SoundCapture, DriverPortCapturesTheSecondGenerationThroughItsGain) {
+    vantorel::test::SimulatedHardwareScope hardware{{"VANTOREL_SIM_DAQ", "v2"},
+                                                    {"VANTOREL_SIM_MIC_MV", "50"},
+                                                    {"VANTOREL_SIM_NOISE_MV", "0"}};
+    TDAQManager manager;
+    ASSERT_TRUE(manager.Connect(DAQ_NONE));
+    ASSERT_TRUE(manager.SetInputConfiguration(4, 0));  // 2.5 V full scale
+    int driver = -1;
+    for (int i = 0; i < GetASIODeviceCount(); ++i)
+        if (GetASIODeviceName(i) == "TessalDAQ-200 v2") driver = i;
+    ASSERT_GE(driver, 0);
+    {
+        TSoundInput input(driver, PORT_ASIO);
+        EXPECT_TRUE(input.IsUltrasonicDAQ());
+        const SampleFormat format(48000, 2, 3);
+        EXPECT_FALSE(input.IsFormatSupported(8000, 3, 2));
+        ASSERT_TRUE(input.Open(format));
+        ASSERT_TRUE(input.IsSampleFormatSupported(format));
+        ASSERT_TRUE(input.PrepareInput(nullptr, 8192, nullptr));
+        ASSERT_TRUE(input.Start());
+        ASSERT_TRUE(WaitForFrames(input, 8192 * 2));
+        input.Stop();
+        std::vector<std::int32_t> left(8192);
+        ASSERT_TRUE(input.ReadSamplesAt(0, 8192, left.data(), nullptr));
+        const double expected = 0.050 / manager.GetInputFullScaleVolts(4, 0) * 8388607.0;
+        EXPECT_NEAR(Rms(left), expected, expected * 0.01);
+        input.Close();
+    }
+}
+
+TEST(SoundCapture, NoDeviceMeansNoOpenAndAnOutputOnTheAcousticDAQTakesNoFormat) {
+    vantorel::test::MessageBoxRecorder boxes;
+    {
+        vantorel::test::SimulatedHardwareScope hardware{{"VANTOREL_SIM_DAQ", "acoustic"}};
+        const int device = SimulatedWaveInput("IEPE-2G05");
+        TSoundOutput output(device, PORT_MME);
+        EXPECT_FALSE(output.IsFormatSupported(48000, 3, 2));
+    }
+    if (platform::GetSoundBackend().Devices().empty()) {
+        vantorel::test::SimulatedHardwareScope none{{"VANTOREL_SIM_DAQ", "none"}};
+        TSoundInput input(0, PORT_MME);
+        EXPECT_EQ(input.GetDeviceName(), "");
+        EXPECT_FALSE(input.Open(SampleFormat(48000, 2, 3)));
+        ASSERT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_EQ(boxes.Shown()[0].text, "No sound card is available on this system.");
+    }
+}
+
+}  // namespace
