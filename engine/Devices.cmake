@@ -15,5 +15,4 @@ list(APPEND VANTOREL_ENGINE_SOURCES
 add_library(TsDAQv2Control SHARED sDAQv2Control.cpp)
 target_include_directories(TsDAQv2Control PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(TsDAQv2Control PRIVATE vantorel_options INTERFACE vantorel_platform)
-# vantorel_engine is made after this file is read: link it to the class then.
-cmake_language(DEFER CALL target_link_libraries vantorel_engine PUBLIC TsDAQv2Control)
+list(APPEND VANTOREL_ENGINE_LINKS TsDAQv2Control)
