@@ -8,6 +8,14 @@ target_compile_options(vantorel_options INTERFACE -Wall -Wextra -Wpedantic -Wsha
 target_compile_definitions(vantorel_options INTERFACE
     VANTOREL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 
+if(VANTOREL_SANITIZE AND VANTOREL_THREAD_SANITIZE)
+    message(FATAL_ERROR "VANTOREL_SANITIZE and VANTOREL_THREAD_SANITIZE cannot be combined")
+endif()
+if(VANTOREL_THREAD_SANITIZE)
+    target_compile_options(vantorel_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+    target_link_options(vantorel_options INTERFACE -fsanitize=thread)
+endif()
+
 if(VANTOREL_SANITIZE)
     target_compile_options(vantorel_options INTERFACE
         -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)

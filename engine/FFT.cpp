@@ -128,7 +128,10 @@ float* WorkSpace(std::uint32_t n) {
     return space.data();
 }
 
-#if defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__)
+// The clones are chosen by an ifunc resolver while the program is loaded,
+// before a sanitizer's runtime is ready, so sanitizer builds take the plain
+// code.
+#if defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 #define VANTOREL_FFT_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define VANTOREL_FFT_CLONES
