@@ -266,7 +266,15 @@ std::string MainFrameState::ConfigurationText() const {
 }
 
 bool MainFrameState::SaveConfiguration(const std::filesystem::path& path) const {
-    if (platform::WriteTextFileAtomically(path, ConfigurationText())) return true;
+    // Every line end becomes CR LF, also one after a value that ends in CR
+    // (read from a line that ended in CR CR LF), so that the value reads back
+    // with its CR.
+    std::string bytes;
+    for (const char c : ConfigurationText()) {
+        if (c == '\n') bytes += '\r';
+        bytes += c;
+    }
+    if (platform::WriteFileAtomically(path, bytes)) return true;
     platform::TraceF("SaveConfiguration - failure writing %s\n", path.c_str());
     return false;
 }

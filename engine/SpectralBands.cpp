@@ -280,6 +280,10 @@ bool SpectralData::ReadMicCompensationFile(const std::string& path, float* out) 
         std::size_t pos = 0;
         float frequency = 0.0f, level = 0.0f;
         if (!ReadNumber(line, pos, frequency) || !ReadNumber(line, pos, level)) break;
+        // "nan" and "inf" read as numbers, but a frequency without end, or a
+        // level that is not a number, is no point of a curve: the table ends
+        // there as at any other text. An infinite level is held to the limit.
+        if (!std::isfinite(frequency) || std::isnan(level)) break;
         points.push_back({frequency, std::clamp(level, -kCurveLimitDb, kCurveLimitDb)});
     }
     if (points.size() < 3) {

@@ -324,6 +324,7 @@ bool TWaveFile::ReadFrames(void* buffer, std::uint32_t start, std::uint32_t coun
     if (!m_hmmio.IsOpen() || buffer == nullptr) return false;
     if (static_cast<std::uint64_t>(start) + count > m_nFrames) return false;
     if (m_Format.NumChannels == 2 && channel > 2) return false;
+    if (count == 0) return true;  // nothing to read, and no block to copy from
     std::vector<std::uint8_t> block(static_cast<std::size_t>(count) * FrameSize());
     if (!m_hmmio.ReadExactly(FrameOffset(start), block.data(), block.size())) return false;
     CopyFramesOut(block.data(), count, channel, buffer);
@@ -619,6 +620,13 @@ bool TWaveFile::SaveStreamingWave() {
         }
         m_RiffChunk.dirty = true;
         m_DataChunk.size = static_cast<std::uint32_t>(dataBytes);
+    }
+    // A work file of ours whose data runs past the end of its form (a RIFF
+    // size that was never brought up to date) gets a form that holds the
+    // data, so that the extra chunks go behind the samples, not over them.
+    if (m_bWorkIsTemporary &&
+        m_DataChunk.bodyOffset + m_DataChunk.size > m_RiffChunk.bodyOffset + m_RiffChunk.size) {
+        m_RiffChunk.dirty = true;
     }
     // The data is the last chunk of the form once it has grown: the form
     // ends with it.

@@ -1,6 +1,7 @@
 // The configuration file (Vantorel.cfg, the user's .cfg and the species
 // .spc files): the table parser and a full load of the frame's settings, as a
-// station file and as a species file. What must hold besides no crash:
+// station file, or as a species file for an input of odd length. What must
+// hold besides no crash:
 // - the table keeps its limits (lines, name and value sizes, no zero byte);
 // - settings loaded from a file, saved and loaded again give the same
 //   settings: the text of the second save equals the text of the first.
@@ -48,14 +49,18 @@ void CheckRoundTrip(const std::filesystem::path& file, bool isSpeciesFile) {
     FUZZ_CHECK(second.LoadConfiguration(saved, false));
     const std::string secondText = second.ConfigurationText();
     if (firstText != secondText) {
-        // Name the first line that differs, for whoever reads the crash.
-        std::size_t at = 0;
-        while (at < firstText.size() && at < secondText.size() && firstText[at] == secondText[at]) ++at;
-        const std::size_t lineStart = firstText.rfind('\n', at == 0 ? 0 : at - 1);
-        const std::size_t from = lineStart == std::string::npos ? 0 : lineStart + 1;
-        std::fprintf(stderr, "first save:  %.*s\nsecond save: %.*s\n",
-                     static_cast<int>(firstText.find('\n', from) - from), firstText.c_str() + from,
-                     static_cast<int>(secondText.find('\n', from) - from), secondText.c_str() + from);
+        // Name the first line that differs, for whoever reads the failure.
+        std::size_t a = 0, b = 0;
+        for (;;) {
+            const std::size_t endA = firstText.find('\n', a), endB = secondText.find('\n', b);
+            const std::string lineA = firstText.substr(a, endA - a), lineB = secondText.substr(b, endB - b);
+            if (lineA != lineB || endA == std::string::npos || endB == std::string::npos) {
+                std::fprintf(stderr, "first save:  %s\nsecond save: %s\n", lineA.c_str(), lineB.c_str());
+                break;
+            }
+            a = endA + 1;
+            b = endB + 1;
+        }
         FUZZ_CHECK(firstText == secondText);
     }
 }
@@ -82,7 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::filesystem::path file = fuzz::ScratchFolder() / "input.cfg";
     fuzz::WriteBytes(file, text);
-    CheckRoundTrip(file, false);
-    CheckRoundTrip(file, true);
+    // One load a run (each is slow: every key scans the table from its top):
+    // an input of odd length is read as a species file.
+    CheckRoundTrip(file, size % 2 == 1);
     return 0;
 }

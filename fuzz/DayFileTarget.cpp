@@ -1,7 +1,7 @@
 // The daily history file ("Station_..._Date_....csv", also from other
 // stations through a shared folder): ReadHistoryDataFile over every file
-// version and the spreadsheet re-save, ReadHistoryFileNotes, and the header
-// value the upload reads.
+// version and the spreadsheet re-save, ReadHistoryFileNotes, the header value
+// the upload reads, and the Zadu@rov summary made from the records read.
 //
 // Input: first second, last second and the file, separated by 0x1F. What
 // must hold besides no crash:
@@ -17,8 +17,10 @@
 #include "platform/Trace.h"
 #include "records/DayFile.h"
 #include "records/DayHistory.h"
+#include "records/ZeverReport.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -62,6 +64,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(ReadHistoryFileNotes(file, notes));
     for (const std::string& note : notes.NotesLine) FUZZ_CHECK(!note.empty() && note.size() <= 79);
 
-    FUZZ_CHECK(platform::ReadProfileString(file, "Header", "SystemName", "", 79).size() <= 79);
+    const std::string name = platform::ReadProfileString(file, "Header", "SystemName", "", 79);
+    FUZZ_CHECK(name.size() <= 79);
+
+    // The upload's summary of the day, with the plots' default thresholds.
+    std::array<SeriesPlotOptions, kHistorySeries> series{};
+    for (SeriesPlotOptions& s : series) {
+        s.ThresholdMax = 80.0f;
+        s.ThresholdMin = 20.0f;
+    }
+    DailyMetrics metrics;
+    FUZZ_CHECK(ComputeDailyMetrics(buffer->data(), series, &metrics));
+    FUZZ_CHECK(!BuildExtrinsicVariablesReport(result.FileVersion, name, metrics).empty());
     return 0;
 }

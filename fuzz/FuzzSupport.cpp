@@ -1,6 +1,7 @@
 #include "fuzz/FuzzSupport.h"
 
 #include <charconv>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <system_error>
@@ -12,10 +13,17 @@ namespace fs = std::filesystem;
 namespace fuzz {
 namespace {
 
+// In $TMPDIR when it is set (scripts/fuzz gives each run its own, as
+// libFuzzer ends without the clean-up below), else in /dev/shm.
 fs::path MakeScratchFolder() {
     std::error_code ec;
     fs::path base = "/dev/shm";
-    if (!fs::is_directory(base, ec) || ::access(base.c_str(), W_OK) != 0) base = fs::temp_directory_path();
+    const char* tmpdir = std::getenv("TMPDIR");
+    if (tmpdir != nullptr && *tmpdir != '\0') {
+        base = tmpdir;
+    } else if (!fs::is_directory(base, ec) || ::access(base.c_str(), W_OK) != 0) {
+        base = fs::temp_directory_path();
+    }
     std::string pattern = (base / "vantorel-fuzz-XXXXXX").string();
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');

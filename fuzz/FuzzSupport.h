@@ -23,9 +23,9 @@ namespace fuzz {
 #define FUZZ_CHECK(condition) \
     ((condition) ? static_cast<void>(0) : ::fuzz::Fail(#condition, __FILE__, __LINE__))
 
-// A folder of this process for the target's files, on a memory file system
-// when there is one (the writers flush to disk on every save). Removed when
-// the process ends normally.
+// A folder of this process for the target's files: in $TMPDIR, else on the
+// memory file system /dev/shm when there is one (the writers flush to disk on
+// every save). Removed when the process ends through exit().
 const std::filesystem::path& ScratchFolder();
 
 // Replaces the file's contents with bytes.

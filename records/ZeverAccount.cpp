@@ -151,8 +151,10 @@ std::string DecryptZeverAccountValue(const ZeverCipherKey& key, std::string_view
         platform::Trace("Zadurov account value could not be deciphered\n");
         return {};
     }
+    // The block's last byte is its terminator: a block without a zero byte
+    // (not one that EncryptZeverAccountValue made) still gives 511 bytes.
     std::size_t length = 0;
-    while (length < plain.size() && plain[length] != 0) ++length;
+    while (length < kZeverAccountValueMaxBytes && plain[length] != 0) ++length;
     std::string text(reinterpret_cast<const char*>(plain.data()), length);
     OPENSSL_cleanse(plain.data(), plain.size());
     return text;

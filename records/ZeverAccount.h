@@ -68,8 +68,9 @@ std::string EncryptZeverAccountValue(const ZeverCipherKey& key, std::string_view
 
 // The text of a stored value: empty when stored is empty; otherwise stored is
 // placed into a zero-filled 512-byte block (a longer value is cut), the whole
-// block is deciphered and the text ends at its first zero byte. Zero bytes
-// anywhere in stored, the first included, are ciphertext like any other.
+// block is deciphered and the text ends at its first zero byte, after at most
+// kZeverAccountValueMaxBytes bytes. Zero bytes anywhere in stored, the first
+// included, are ciphertext like any other.
 std::string DecryptZeverAccountValue(const ZeverCipherKey& key, std::string_view stored);
 
 // Reads URL, UserName and Password of settings from the default values of

@@ -723,6 +723,19 @@ TEST_F(ConfigLoad, SaveReplacesAnExistingFile) {
     EXPECT_EQ(files, 1);
 }
 
+// A value read from a line that ends in CR CR LF keeps its CR through a save
+// and a load.
+TEST_F(ConfigLoad, ValueEndingInCarriageReturnSurvivesASaveAndALoad) {
+    ASSERT_TRUE(Load("[PPE]\r\nGenericLabel=Gloves\r\r\n"));
+    EXPECT_EQ(state.m_PPE.GenericLabel, "Gloves\r");
+    ASSERT_TRUE(state.SaveConfiguration(FilePath()));
+    EXPECT_NE(ReadBytes(FilePath()).find("\r\nGenericLabel=Gloves\r\r\n"), std::string::npos);
+    MainFrameState reloaded(kDesktop);
+    ASSERT_TRUE(reloaded.LoadConfiguration(FilePath(), false));
+    EXPECT_EQ(reloaded.m_PPE.GenericLabel, "Gloves\r");
+    EXPECT_EQ(reloaded.ConfigurationText(), state.ConfigurationText());
+}
+
 TEST_F(ConfigLoad, SaveIntoAMissingFolderFailsAndCreatesNothing) {
     const fs::path path = Folder() / "missing" / "Vantorel.cfg";
     EXPECT_FALSE(state.SaveConfiguration(path));

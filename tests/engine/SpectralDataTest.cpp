@@ -460,6 +460,37 @@ TEST_F(SpectralDataCompensation, RefusedFilesLeaveNoCompensation) {
     EXPECT_EQ(m_boxes.Shown().back().text, "Failure opening mic compensation file: " + missing);
 }
 
+// "nan" and "inf" read as numbers: a frequency that is not finite or a level
+// that is not a number ends the table like text; an infinite level is held
+// to 240 dB. No bin is left without a finite factor.
+TEST_F(SpectralDataCompensation, NumbersWithoutAValueEndTheTable) {
+    struct Case {
+        const char* name;
+        const char* text;
+        bool accepted;
+    } cases[] = {
+        {"nan-frequency.txt", "100 0\n1000 2\n10000 0\nnan 3\n20000 1\n", true},
+        {"inf-frequency.txt", "100 1\n200 2\n1000 3\ninf 5\n", true},
+        {"first-nan.txt", "nan 1\n100 2\n1000 3\n10000 4\n", false},
+        {"nan-level.txt", "100 nan\n1000 2\n10000 0\n20000 1\n", false},
+        {"inf-level.txt", "100 0\n1000 inf\n10000 -inf\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SpectralData a = Make(Write(c.name, c.text));
+        if (!c.accepted) {
+            EXPECT_EQ(a.GetMicCompensation(), nullptr);
+            continue;
+        }
+        ASSERT_NE(a.GetMicCompensation(), nullptr);
+        for (std::uint32_t k = 0; k < a.GetNumBins(); ++k) {
+            const float factor = a.GetMicCompensation()[k];
+            ASSERT_TRUE(std::isfinite(factor) && factor > 0.0f) << k;
+            ASSERT_LE(std::fabs(20.0 * std::log10(factor)), 240.001) << k;
+        }
+    }
+}
+
 TEST_F(SpectralDataCompensation, RepeatedFrequencyIsAccepted) {
     const SpectralData a = Make(Write("repeat.txt", "100 0\n1000 2\n1000 3\n10000 0\n"));
     ASSERT_NE(a.GetMicCompensation(), nullptr);

@@ -236,6 +236,19 @@ TEST_F(WaveFileAccess, StreamingFileOpenedInPlaceKeepsItsBytes) {
     EXPECT_EQ(ReadBytes(PathOf("inplace.wav")), before);
 }
 
+// A streamed wave whose data holds less than one frame reads zero frames as
+// nothing at all.
+TEST_F(WaveFileAccess, StreamingReadOfNoFramesCopiesNothing) {
+    WriteBytes(PathOf("part.wav"), RiffWave(Chunk("fmt ", FmtBody(1, 48000, 3)) + Chunk("data", "\x01")));
+    TWaveFile wave(PathOf("part.wav"), 1, false, m_temp.Path());
+    ASSERT_FALSE(wave.m_bError);
+    EXPECT_EQ(wave.GetNumFrames(), 0u);
+    std::uint8_t buffer[4] = {7, 7, 7, 7};
+    for (std::uint16_t channel = 0; channel < 3; ++channel) EXPECT_TRUE(wave.ReadFrames(buffer, 0, 0, channel));
+    EXPECT_FALSE(wave.ReadFrames(buffer, 0, 1, 0));
+    EXPECT_EQ(buffer[0], 7);
+}
+
 TEST_F(WaveFileAccess, StreamingReadsMatchTheFile) {
     const fs::path path = WriteRampFile("ramp.wav", 50);
     TWaveFile memory(path, 0, false);
@@ -311,6 +324,48 @@ TEST_F(WaveFileAccess, WorkCopyIsSavedBackWithItsChunksAndRemoved) {
     CalibrationRecord read;
     back.GetCalibrationRecord(read, 0);
     EXPECT_EQ(FieldText(read.ChannelName), "Mic");
+}
+
+// A file whose RIFF size ends inside its data (the size was never brought up
+// to date): a work copy saved under a new name keeps every sample, and the
+// calibration goes behind the data, where it is found again.
+TEST_F(WaveFileAccess, WorkCopyOfDataPastTheFormEndKeepsItsSamples) {
+    const auto ramp = Ramp(40);
+    const std::string samples(reinterpret_cast<const char*>(ramp.data()), ramp.size() * 2);
+    const std::string inner = Chunk("fmt ", FmtBody(2, 48000, 2)) + Chunk("data", samples);
+    const fs::path path = PathOf("short-form.wav");
+    WriteBytes(path, RiffWave(inner, 4 + 24 + 8 + 10));
+
+    TWaveFile stream(path, 1, true, m_temp.Path());
+    ASSERT_FALSE(stream.m_bError);
+    ASSERT_EQ(stream.GetNumFrames(), 40u);
+    CalibrationRecord left;
+    left.IsEnabled = 1;
+    SetFieldText(left.ChannelName, "Mic");
+    stream.SetCalibrationRecords(left, CalibrationRecord{});
+    const fs::path saved = PathOf("saved.wav");
+    stream.SetFileName(saved);
+    ASSERT_TRUE(stream.Save());
+    const auto check = [](TWaveFile& wave) {
+        ASSERT_FALSE(wave.m_bError);
+        ASSERT_EQ(wave.GetNumFrames(), 40u);
+        for (std::uint32_t f = 0; f < 40; ++f) {
+            ASSERT_EQ(wave.ReadSample(f, 0, false), static_cast<float>(f)) << f;
+            ASSERT_EQ(wave.ReadSample(f, 1, false), -static_cast<float>(f)) << f;
+        }
+        CalibrationRecord read;
+        wave.GetCalibrationRecord(read, 0);
+        EXPECT_EQ(FieldText(read.ChannelName), "Mic");
+    };
+    {
+        SCOPED_TRACE("the work copy");
+        check(stream);
+    }
+    {
+        SCOPED_TRACE("the saved file");
+        TWaveFile back(saved, 0, false, m_temp.Path());
+        check(back);
+    }
 }
 
 TEST_F(WaveFileAccess, NamesThatDifferInCaseAreDifferentFiles) {

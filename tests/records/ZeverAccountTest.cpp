@@ -184,4 +184,24 @@ TEST_F(ZeverAccountTest, CiphertextMatchesTheOpensslTool) {
     EXPECT_EQ(EncryptZeverAccountValue(key, text), ReadBytes(folder.Path() / "cipher"));
 }
 
+// A stored value that deciphers to a whole block without a zero byte (a
+// damaged or foreign registry value) still gives at most 511 bytes.
+TEST_F(ZeverAccountTest, BlockWithoutTerminatorReadsAs511Bytes) {
+    vantorel::test::TempFolder folder;
+    const std::string plain = SampleText(512, 2);
+    WriteBytes(folder.Path() / "plain", plain);
+    const auto hex = [](const auto& bytes) {
+        std::string out;
+        for (auto b : bytes) out += "0123456789abcdef"[b >> 4], out += "0123456789abcdef"[b & 15];
+        return out;
+    };
+    ASSERT_EQ(platform::RunProgram({"openssl", "enc", "-aes-256-cbc", "-nopad", "-K", hex(key.Key), "-iv",
+                                    hex(key.IV), "-in", (folder.Path() / "plain").string(), "-out",
+                                    (folder.Path() / "cipher").string()}),
+              0);
+    const std::string stored = ReadBytes(folder.Path() / "cipher");
+    ASSERT_EQ(stored.size(), 512u);
+    EXPECT_EQ(DecryptZeverAccountValue(key, stored), plain.substr(0, 511));
+}
+
 }  // namespace

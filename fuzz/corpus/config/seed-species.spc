@@ -1,0 +1,9 @@
+[Settings]
+FFTsize=4096
+SamplingRate=250000
+[Alert_0]
+Enable=1
+[SeriesOpts_5]
+PlotTop=120
+[PPE]
+GenericLabel=Gloves
