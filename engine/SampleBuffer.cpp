@@ -10,7 +10,7 @@
 
 SampleBuffer::SampleBuffer(std::uint32_t length, SampleFormat format, std::uint32_t decimationRatio,
                            std::uint8_t lowPass)
-    : m_Format(format), m_nDecimationRatio(decimationRatio), m_bLowPass(lowPass) {
+    : m_Format(format), m_nDecimationRatio(decimationRatio) {
     std::uint64_t total = length;
     if (decimationRatio > 1 && lowPass == 1) {
         m_nFilterLength = GetDecimationFilterLength(static_cast<std::int32_t>(std::min<std::uint32_t>(decimationRatio, 1000)));

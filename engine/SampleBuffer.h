@@ -95,7 +95,6 @@ private:
     // CalRatio holds the factor from a raw step to the calibrated unit.
     CalibrationRecord m_Calibration;
     std::uint32_t m_nDecimationRatio = 1;  // 0 or 1: no decimation
-    std::uint8_t m_bLowPass = 0;
     std::int32_t m_nFilterLength = 0;
     std::vector<float> m_FilterCoefficients;
 };
