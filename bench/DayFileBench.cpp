@@ -1,13 +1,19 @@
 // Writing and reading a whole day file (86400 rows), against writing the
-// same bytes with one fwrite.
+// same bytes with one fwrite. Targets: the write (format, temporary file,
+// fsync, rename) and the read each under 40 ms, and within 3 times one fwrite
+// of the same bytes. The real write must fsync, so it is also compared with
+// fwrite + fsync. Times are wall-clock: an fsync waits without using the CPU.
 
 #include "records/DayFile.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -47,40 +53,100 @@ DayFixture& Fixture() {
     return fixture;
 }
 
+// Milliseconds of wall-clock time, and besides mean and median the least of
+// the repetitions (--benchmark_repetitions=N), the steadiest figure on a
+// busy machine.
+void Timed(benchmark::internal::Benchmark* b) {
+    b->Unit(benchmark::kMillisecond)->UseRealTime()->ComputeStatistics("min", [](const std::vector<double>& v) {
+        return *std::min_element(v.begin(), v.end());
+    });
+}
+
+// The floor: the bytes with one fwrite, with or without fsync before the
+// close. The file of the last round is removed first, as the day file's
+// rename removes the old day file; truncating it in place instead would make
+// ext4 start writing it out at the close (auto_da_alloc) and flatter the
+// ratios with a slower floor.
+bool WriteWithOneFwrite(const fs::path& path, const std::string& bytes, bool fsync) {
+    std::remove(path.c_str());
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) return false;
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    if (fsync) ok = std::fflush(file) == 0 && ::fsync(::fileno(file)) == 0 && ok;
+    return std::fclose(file) == 0 && ok;
+}
+
 void BM_FormatDayFile(benchmark::State& state) {
     DayFixture& f = Fixture();
     for (auto _ : state) benchmark::DoNotOptimize(FormatDayFile(f.header, *f.day));
 }
-BENCHMARK(BM_FormatDayFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FormatDayFile)->Apply(Timed);
 
 // Format, write to a temporary file, flush to disk and rename.
 void BM_WriteDayFile(benchmark::State& state) {
     DayFixture& f = Fixture();
-    for (auto _ : state) benchmark::DoNotOptimize(WriteDayFile(f.path, f.header, *f.day));
+    for (auto _ : state) {
+        if (!WriteDayFile(f.path, f.header, *f.day)) state.SkipWithError("the day file was not written");
+    }
 }
-BENCHMARK(BM_WriteDayFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteDayFile)->Apply(Timed);
 
 void BM_ReadDayFile(benchmark::State& state) {
     DayFixture& f = Fixture();
     auto buffer = MakeDayBuffer();
-    for (auto _ : state) benchmark::DoNotOptimize(ReadHistoryDataFile(f.path, *buffer).Ok);
-}
-BENCHMARK(BM_ReadDayFile)->Unit(benchmark::kMillisecond);
-
-// The floor: the same bytes with one fwrite, without and with fsync.
-void BM_OneFwrite(benchmark::State& state) {
-    DayFixture& f = Fixture();
-    const fs::path plain = f.folder / "plain.csv";
     for (auto _ : state) {
-        std::FILE* file = std::fopen(plain.c_str(), "wb");
-        std::fwrite(f.bytes.data(), 1, f.bytes.size(), file);
-        if (state.range(0) != 0) {
-            std::fflush(file);
-            ::fsync(::fileno(file));
-        }
-        std::fclose(file);
+        if (!ReadHistoryDataFile(f.path, *buffer).Ok) state.SkipWithError("the day file was not read");
     }
 }
-BENCHMARK(BM_OneFwrite)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadDayFile)->Apply(Timed);
+
+// Argument 0: one fwrite; 1: one fwrite and fsync.
+void BM_OneFwrite(benchmark::State& state) {
+    DayFixture& f = Fixture();
+    const bool fsync = state.range(0) != 0;
+    const fs::path plain = f.folder / (fsync ? "synced.csv" : "plain.csv");
+    for (auto _ : state) {
+        if (!WriteWithOneFwrite(plain, f.bytes, fsync)) state.SkipWithError("fwrite failed");
+    }
+}
+BENCHMARK(BM_OneFwrite)->Arg(0)->Arg(1)->Apply(Timed);
+
+// The targets' ratios. Each iteration runs the write, the read and both
+// floors back to back, so a busy machine slows all four alike; the counters
+// are milliseconds per iteration and the ratios of the totals.
+void BM_DayFileAgainstFwrite(benchmark::State& state) {
+    DayFixture& f = Fixture();
+    // Each floor has its own file, as in BM_OneFwrite.
+    const fs::path plain = f.folder / "plain.csv";
+    const fs::path synced = f.folder / "synced.csv";
+    auto buffer = MakeDayBuffer();
+    using Clock = std::chrono::steady_clock;
+    std::chrono::duration<double, std::milli> write{}, read{}, fwrite{}, fwriteFsync{};
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        const bool written = WriteDayFile(f.path, f.header, *f.day);
+        const auto t1 = Clock::now();
+        const bool readBack = ReadHistoryDataFile(f.path, *buffer).Ok;
+        const auto t2 = Clock::now();
+        const bool floor = WriteWithOneFwrite(plain, f.bytes, false);
+        const auto t3 = Clock::now();
+        const bool floorSynced = WriteWithOneFwrite(synced, f.bytes, true);
+        const auto t4 = Clock::now();
+        if (!(written && readBack && floor && floorSynced)) state.SkipWithError("a write or the read failed");
+        write += t1 - t0;
+        read += t2 - t1;
+        fwrite += t3 - t2;
+        fwriteFsync += t4 - t3;
+    }
+    const auto perIteration = benchmark::Counter::kAvgIterations;
+    state.counters["write_ms"] = benchmark::Counter(write.count(), perIteration);
+    state.counters["read_ms"] = benchmark::Counter(read.count(), perIteration);
+    state.counters["fwrite_ms"] = benchmark::Counter(fwrite.count(), perIteration);
+    state.counters["fwrite_fsync_ms"] = benchmark::Counter(fwriteFsync.count(), perIteration);
+    state.counters["write_x_fwrite"] = write / fwrite;
+    state.counters["write_x_fwrite_fsync"] = write / fwriteFsync;
+    state.counters["read_x_fwrite"] = read / fwrite;
+}
+BENCHMARK(BM_DayFileAgainstFwrite)->Apply(Timed);
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include "platform/Trace.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <sys/stat.h>
@@ -150,6 +152,11 @@ public:
         }
         if (start < m_end && (*start == '+' || *start == '-')) return false;
         float v = 0.0f;
+        if (const char* stop = PlainDecimal(start, v)) {
+            value = negative ? -v : v;
+            m_p = stop;
+            return true;
+        }
         const auto [ptr, ec] = std::from_chars(start, m_end, v, std::chars_format::general);
         if (ptr == start) return false;
         if (ec == std::errc::result_out_of_range) {
@@ -192,6 +199,41 @@ public:
     }
 
 private:
+    // The numbers day files hold, "ddd.ddd" without sign or exponent, read
+    // in integers: m / 10^f with m and 10^f exact doubles is the correctly
+    // rounded double, and rounding that to float gives the correctly rounded
+    // float unless it lies exactly half-way between two floats (every such
+    // half-way point is a double, so none can lie between it and the
+    // decimal value). Returns the end of the number, or null for anything
+    // else (more than 19 digits, m above 2^53, an exponent, a half-way case),
+    // which from_chars then reads.
+    const char* PlainDecimal(const char* start, float& v) const {
+        static constexpr double kExactPow10[20] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
+                                                   1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
+        auto isDigit = [](char c) { return static_cast<unsigned char>(c - '0') <= 9; };
+        const char* q = start;
+        std::uint64_t m = 0;  // wraps past 19 digits, and is then not used
+        while (q < m_end && isDigit(*q)) m = m * 10 + static_cast<std::uint64_t>(*q++ - '0');
+        const auto wholeDigits = q - start;
+        std::ptrdiff_t fraction = 0;
+        if (q < m_end && *q == '.') {
+            const char* point = ++q;
+            while (q < m_end && isDigit(*q)) m = m * 10 + static_cast<std::uint64_t>(*q++ - '0');
+            fraction = q - point;
+        }
+        const auto digits = wholeDigits + fraction;
+        if (digits == 0 || digits > 19 || (q < m_end && (*q == 'e' || *q == 'E'))) return nullptr;
+        if (m > (std::uint64_t{1} << 53)) return nullptr;
+        // 0, or from 1e-19 to 2^53: well inside the normal floats, whose
+        // half-way points are all doubles.
+        const double d = static_cast<double>(m) / kExactPow10[fraction];
+        // The 29 bits of a double's mantissa below a float's: 1 then zeros
+        // is half-way.
+        if ((std::bit_cast<std::uint64_t>(d) & 0x1FFFFFFF) == 0x10000000) return nullptr;
+        v = static_cast<float>(d);
+        return q;
+    }
+
     const char* m_p;
     const char* m_end;
 };
@@ -269,65 +311,86 @@ std::optional<std::string> ReadWholeFile(const fs::path& path) {
     return bytes;
 }
 
-// Writes printf's "%0.<precision>f" of a float (as the double it is
-// promoted to) at p and moves p past it: the exact binary value rounded to
-// nearest, ties to even. Floats of the size that day files hold are done in
-// integers; others go through to_chars, which gives the same text more
-// slowly. p must have room for 400 characters.
-void PutFixed(char*& p, float value, int precision) {
-    static constexpr std::uint64_t kPow10[7] = {1, 10, 100, 1000, 10000, 100000, 1000000};
-    const double magnitude = std::fabs(static_cast<double>(value));
-    if (!(std::isfinite(value) && precision >= 0 && precision <= 6 && magnitude < 1.0e9)) {
+// "00".."99": digits are written two at a time.
+constexpr std::array<char, 200> kDigitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (int i = 0; i < 100; ++i) {
+        pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+        pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}();
+
+void PutTwoDigits(char*& p, std::uint32_t value) {
+    std::memcpy(p, &kDigitPairs[2 * value], 2);
+    p += 2;
+}
+
+// Writes exactly `count` digits of value (value < 10^count) at `at`.
+void PutDigits(char* at, std::uint32_t value, int count) {
+    char* q = at + count;
+    for (; count >= 2; count -= 2) {
+        q -= 2;
+        std::memcpy(q, &kDigitPairs[2 * (value % 100)], 2);
+        value /= 100;
+    }
+    if (count == 1) *--q = static_cast<char>('0' + value);
+}
+
+void PutUnsigned(char*& p, std::uint32_t value) {
+    int count = 1;
+    for (std::uint32_t rest = value; rest >= 10; rest /= 10) ++count;
+    PutDigits(p, value, count);
+    p += count;
+}
+
+constexpr std::array<std::uint64_t, 7> kPow10 = {1, 10, 100, 1000, 10000, 100000, 1000000};
+
+// Writes printf's "%0.<Precision>f" of a float (as the double it is promoted
+// to) at p and moves p past it: the exact binary value rounded to nearest,
+// ties to even. A float below 10^9 is m x 2^e with a 24-bit m, so
+// m x 10^Precision fits 64 bits and one shift with the tie rule gives the
+// rounded digits. Larger values, infinities and NaN go through to_chars, which
+// gives the same text more slowly. p must have room for 400 characters.
+template <int Precision>
+void PutFixed(char*& p, float value) {
+    static_assert(Precision >= 0 && Precision <= 6);
+    if (!(std::fabs(value) < 1.0e9f)) {  // also infinities and NaN
         const auto [end, ec] =
-            std::to_chars(p, p + 400, static_cast<double>(value), std::chars_format::fixed, precision);
+            std::to_chars(p, p + 400, static_cast<double>(value), std::chars_format::fixed, Precision);
         if (ec == std::errc()) p = end;
         return;
     }
-    std::uint64_t scaled = 0;  // magnitude x 10^precision, rounded
-    if (magnitude >= 1.0e-10) {
-        int exponent = 0;
-        const double fraction = std::frexp(magnitude, &exponent);
-        // magnitude = mantissa x 2^(exponent - 24), exactly
-        const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 24));
-        const std::uint64_t n = mantissa * kPow10[precision];
-        const int shift = 24 - exponent;
-        if (shift <= 0) {
-            scaled = n << -shift;
-        } else if (shift < 64) {
-            scaled = n >> shift;
-            const std::uint64_t rest = n & ((std::uint64_t{1} << shift) - 1);
-            const std::uint64_t half = std::uint64_t{1} << (shift - 1);
-            if (rest > half || (rest == half && (scaled & 1) != 0)) ++scaled;
-        }
+    // |value| = mantissa x 2^exponent, exactly; subnormals have no hidden bit.
+    const auto bits = std::bit_cast<std::uint32_t>(value);
+    const auto biased = static_cast<int>((bits >> 23) & 0xFF);
+    const std::uint64_t mantissa = biased == 0 ? (bits & 0x7FFFFF) : ((bits & 0x7FFFFF) | 0x800000);
+    const int exponent = (biased == 0 ? 1 : biased) - 150;
+    const std::uint64_t n = mantissa * kPow10[Precision];  // < 2^24 x 10^6 < 2^44
+    std::uint64_t scaled = 0;                                // |value| x 10^Precision, rounded
+    if (exponent >= 0) {
+        scaled = n << exponent;  // |value| < 10^9, so this stays below 2^50
+    } else if (exponent > -45) {
+        // From a shift of 45 on, n (< 2^44) is under half a unit: 0.
+        const int shift = -exponent;
+        scaled = n >> shift;
+        const std::uint64_t rest = n & ((std::uint64_t{1} << shift) - 1);
+        const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+        if (rest > half || (rest == half && (scaled & 1) != 0)) ++scaled;
     }
-    char digits[32];
-    char* const end = digits + sizeof digits;
-    char* q = end;
-    std::uint64_t whole = scaled / kPow10[precision];
-    std::uint64_t part = scaled % kPow10[precision];
-    for (int i = 0; i < precision; ++i) {
-        *--q = static_cast<char>('0' + part % 10);
-        part /= 10;
+    if ((bits >> 31) != 0) *p++ = '-';  // also for -0 and for negatives that round to 0
+    // scaled / 10^Precision <= 10^9, which fits 32 bits.
+    PutUnsigned(p, static_cast<std::uint32_t>(scaled / kPow10[Precision]));
+    if constexpr (Precision > 0) {
+        *p++ = '.';
+        PutDigits(p, static_cast<std::uint32_t>(scaled % kPow10[Precision]), Precision);
+        p += Precision;
     }
-    if (precision > 0) *--q = '.';
-    do {
-        *--q = static_cast<char>('0' + whole % 10);
-        whole /= 10;
-    } while (whole != 0);
-    if (std::signbit(value)) *--q = '-';
-    const auto n = static_cast<std::size_t>(end - q);
-    std::memcpy(p, q, n);
-    p += n;
 }
 
 void PutText(char*& p, const char* text, std::size_t n) {
     std::memcpy(p, text, n);
     p += n;
-}
-
-void PutTwoDigits(char*& p, int value) {
-    *p++ = static_cast<char>('0' + value / 10);
-    *p++ = static_cast<char>('0' + value % 10);
 }
 
 }  // namespace
@@ -366,7 +429,6 @@ bool FileExists(const fs::path& path) {
 std::string FormatDayFile(const DayFileHeader& header, const HistoryDayBuffer& buffer) {
     const std::tm date = platform::LocalTime(header.Date);
     std::string out;
-    out.reserve(static_cast<std::size_t>(kSecondsPerDay) * 72 + 4096);
     out += "[Header]\r\n";
     out += platform::Format("FileVersion=%d\r\n", kDayFileVersion);
     out += platform::Format("Date=%d_%02d_%02d\r\n", date.tm_year + 1900, date.tm_mon + 1, date.tm_mday);
@@ -380,33 +442,42 @@ std::string FormatDayFile(const DayFileHeader& header, const HistoryDayBuffer& b
     }
     out += "[EndHeader]\r\n";
     out += "TIME, SPL, VIB_mG, TEMP_F, RH, LUX, Activity, VEL_ums\r\n";
-    // Each row is built in a local buffer wide enough for the largest floats.
-    char row[2048];
+    // Rows are written straight into the text, which grows whenever less
+    // than kRowRoom is left: a row of the largest floats is under 300
+    // characters, and kRowRoom also covers PutFixed's 400 per value. Rows of
+    // everyday values are some 60 characters.
+    constexpr std::size_t kRowRoom = 2560;
+    std::size_t used = out.size();
+    out.resize(used + static_cast<std::size_t>(kSecondsPerDay) * 72 + kRowRoom);
     for (int s = 0; s < kSecondsPerDay; ++s) {
+        if (out.size() - used < kRowRoom) out.resize(out.size() + out.size() / 2 + kRowRoom);
         const HistoryRecord& r = buffer[static_cast<std::size_t>(s)];
+        char* const row = out.data() + used;
         char* p = row;
-        PutTwoDigits(p, s / 3600);
+        const auto second = static_cast<std::uint32_t>(s);
+        PutTwoDigits(p, second / 3600);
         *p++ = ':';
-        PutTwoDigits(p, s / 60 % 60);
+        PutTwoDigits(p, second / 60 % 60);
         *p++ = ':';
-        PutTwoDigits(p, s % 60);
+        PutTwoDigits(p, second % 60);
         PutText(p, ", ", 2);
-        PutFixed(p, r.Spl, 2);
+        PutFixed<2>(p, r.Spl);
         PutText(p, ", ", 2);
-        PutFixed(p, r.VibMilliG, 3);
+        PutFixed<3>(p, r.VibMilliG);
         PutText(p, ", ", 2);
-        PutFixed(p, r.TempF, 1);
+        PutFixed<1>(p, r.TempF);
         PutText(p, ", ", 2);
-        PutFixed(p, r.Rh, 1);
+        PutFixed<1>(p, r.Rh);
         PutText(p, ", ", 2);
-        PutFixed(p, r.Lux, 1);
+        PutFixed<1>(p, r.Lux);
         PutText(p, ", ", 2);
         p = std::to_chars(p, p + 16, r.Activity).ptr;
         PutText(p, ", ", 2);
-        PutFixed(p, r.VelUms, 6);
+        PutFixed<6>(p, r.VelUms);
         PutText(p, "\r\n", 2);
-        out.append(row, p);
+        used += static_cast<std::size_t>(p - row);
     }
+    out.resize(used);
     return out;
 }
 

@@ -8,6 +8,7 @@
 #include "engine/CalibrationRecord.h"
 #include "platform/Clock.h"
 #include "platform/Text.h"
+#include "tests/records/RecordsTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -20,23 +21,13 @@
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using vantorel::test::FastSenderTiming;
+using vantorel::test::LocalDate;
 using vantorel::test::ReadBytes;
 using vantorel::test::TempFolder;
 using vantorel::test::WriteBytes;
 
 namespace {
-
-std::int64_t LocalDate(int year, int month, int day, int hour, int minute, int second) {
-    std::tm t{};
-    t.tm_year = year - 1900;
-    t.tm_mon = month - 1;
-    t.tm_mday = day;
-    t.tm_hour = hour;
-    t.tm_min = minute;
-    t.tm_sec = second;
-    t.tm_isdst = -1;
-    return platform::LocalToTime(t);
-}
 
 AlertRecord Alert(std::int16_t type) {
     AlertRecord r;
@@ -239,14 +230,7 @@ protected:
         settings.ErrorLogPath = folder.Path() / "Email Alert Error Log.txt";
         fs::create_directories(folder.Path() / "Temp");
         queue.Configure(StationInfo{4, "Room 4", ""}, settings, folder.Path() / "Temp");
-        SenderTiming timing;
-        timing.FirstWait = 0ms;
-        timing.ShownSenderExtra = 0ms;
-        timing.PollInterval = 10ms;
-        timing.Polls = 50;
-        timing.ScanInterval = 10ms;
-        timing.AfterSend = 0ms;
-        queue.SetTiming(timing);
+        queue.SetTiming(FastSenderTiming(50));
     }
     // A sender that copies its e-mail file beside the log, then runs body.
     void Sender(const std::string& body) {
@@ -344,13 +328,7 @@ TEST_F(SenderQueue, ThreadSendsQueuedRecordsOnceAndMarksThem) {
 TEST_F(SenderQueue, RecordPostedDuringASendStaysQueued) {
     const fs::path gate = folder.Path() / "gate";
     Sender("while [ ! -e \"" + gate.string() + "\" ]; do sleep 0.01; done\nexit 1");
-    SenderTiming timing;
-    timing.FirstWait = 0ms;
-    timing.PollInterval = 10ms;
-    timing.Polls = 1000;
-    timing.ScanInterval = 10ms;
-    timing.AfterSend = 0ms;
-    queue.SetTiming(timing);
+    queue.SetTiming(FastSenderTiming(1000));
     queue.PostAlert(Alert(8));
     ASSERT_TRUE(queue.StartEmailThread());
     for (int i = 0; i < 500 && queue.GetSlot(0).Status != AlertQueueSending; ++i) std::this_thread::sleep_for(5ms);

@@ -5,15 +5,21 @@
 
 #include "platform/Clock.h"
 #include "platform/Text.h"
+#include "tests/records/RecordsTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <sys/stat.h>
+#include <vector>
 
 namespace fs = std::filesystem;
+using vantorel::test::LocalDate;
 using vantorel::test::ReadBytes;
 using vantorel::test::TempFolder;
 using vantorel::test::WriteBytes;
@@ -21,18 +27,6 @@ using vantorel::test::WriteBytes;
 namespace {
 
 fs::path Fixture(const char* name) { return fs::path(VANTOREL_TEST_DATA_DIR) / "dayfiles" / name; }
-
-std::int64_t LocalDate(int year, int month, int day, int hour = 12, int minute = 0, int second = 0) {
-    std::tm t{};
-    t.tm_year = year - 1900;
-    t.tm_mon = month - 1;
-    t.tm_mday = day;
-    t.tm_hour = hour;
-    t.tm_min = minute;
-    t.tm_sec = second;
-    t.tm_isdst = -1;
-    return platform::LocalToTime(t);
-}
 
 HistoryRecord Rec(float spl, float vib, float temp, float rh, float lux, std::int32_t activity, float vel) {
     return HistoryRecord{spl, vib, temp, rh, lux, activity, vel};
@@ -107,6 +101,67 @@ TEST(DayFileRead, GarbageRowStoresZerosAndABlankLineEndsTheRead) {
     EXPECT_EQ((*buffer)[1], HistoryRecord{});
     EXPECT_FLOAT_EQ((*buffer)[2].Spl, 1.0f);
     EXPECT_EQ((*buffer)[4], HistoryRecord{});  // after the blank line nothing is read
+}
+
+TEST(DayFileRead, EveryValueIsWhatStrtofReads) {
+    // Numbers of every length, with and without a point or an exponent, and
+    // decimals within a hair of the half-way point between two floats,
+    // where a value rounded first to double and then to float would come out
+    // one float wrong.
+    std::uint32_t seed = 2024;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    auto nearHalfWay = [&next] {
+        const float f = std::ldexp(1.0f + static_cast<float>(next() % 8388608u) / 8388608.0f,
+                                   static_cast<int>(next() % 24u) - 12);
+        const double half = (static_cast<double>(f) + static_cast<double>(std::nextafter(f, 1.0e30f))) / 2.0;
+        // 15, 16 or 17 significant digits, without an exponent.
+        const int digits = 15 + static_cast<int>(next() % 3u);
+        const int decimals = digits - 1 - static_cast<int>(std::floor(std::log10(half)));
+        return platform::Format("%.*f", decimals, half);
+    };
+    auto anyNumber = [&next] {
+        std::string text;
+        const unsigned wholeDigits = next() % 11u;
+        const unsigned decimals = next() % 13u;
+        for (unsigned i = 0; i < wholeDigits; ++i) text += static_cast<char>('0' + next() % 10u);
+        if (wholeDigits == 0 || next() % 4u != 0) text += '.';
+        for (unsigned i = 0; i < decimals; ++i) text += static_cast<char>('0' + next() % 10u);
+        if (wholeDigits == 0 && decimals == 0) text += '0';
+        if (next() % 8u == 0) text += platform::Format("e%d", static_cast<int>(next() % 41u) - 20);
+        return text;
+    };
+    std::vector<std::array<std::string, 6>> rows(kSecondsPerDay);
+    rows[0] = {"1048576.0625", "1048576.062500000001", "1048576.062499999999", "5.", ".5", "0.1"};
+    for (std::size_t s = 1; s < rows.size(); ++s) {
+        for (std::string& text : rows[s]) {
+            text = (next() % 4u == 0 ? "-" : "") + (next() % 2u == 0 ? nearHalfWay() : anyNumber());
+        }
+    }
+    std::string file = "[Header]\r\nFileVersion=4000\r\n[EndHeader]\r\nTIME, SPL\r\n";
+    file.reserve(rows.size() * 200);
+    for (std::size_t s = 0; s < rows.size(); ++s) {
+        const std::array<std::string, 6>& v = rows[s];
+        file.append("00:00:00, ").append(v[0]).append(", ").append(v[1]).append(", ").append(v[2]).append(", ");
+        file.append(v[3]).append(", ").append(v[4]).append(", ").append(std::to_string(s % 64)).append(", ");
+        file.append(v[5]).append("\r\n");
+    }
+    TempFolder folder;
+    WriteBytes(folder.Path() / "values.csv", file);
+    auto day = MakeDayBuffer();
+    ASSERT_TRUE(ReadHistoryDataFile(folder.Path() / "values.csv", *day).Ok);
+    auto bits = [](float x) { return std::bit_cast<std::uint32_t>(x); };
+    for (std::size_t s = 0; s < rows.size(); ++s) {
+        const HistoryRecord& r = (*day)[s];
+        const float read[6] = {r.Spl, r.VibMilliG, r.TempF, r.Rh, r.Lux, r.VelUms};
+        for (std::size_t k = 0; k < 6; ++k) {
+            ASSERT_EQ(bits(read[k]), bits(std::strtof(rows[s][k].c_str(), nullptr)))
+                << "second " << s << ": " << rows[s][k] << " read as " << read[k];
+        }
+        ASSERT_EQ(r.Activity, static_cast<std::int32_t>(s % 64)) << "second " << s;
+    }
 }
 
 // A written day read back in parts, and a file cut short after 100 rows.

@@ -5,6 +5,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Text.h"
+#include "tests/records/RecordsTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -13,23 +14,13 @@
 #include <vector>
 
 namespace fs = std::filesystem;
+using vantorel::test::InstalledClock;
+using vantorel::test::LocalDate;
 using vantorel::test::ReadBytes;
 using vantorel::test::TempFolder;
 using vantorel::test::WriteBytes;
 
 namespace {
-
-std::int64_t LocalDate(int year, int month, int day, int hour = 12, int minute = 0, int second = 0) {
-    std::tm t{};
-    t.tm_year = year - 1900;
-    t.tm_mon = month - 1;
-    t.tm_mday = day;
-    t.tm_hour = hour;
-    t.tm_min = minute;
-    t.tm_sec = second;
-    t.tm_isdst = -1;
-    return platform::LocalToTime(t);
-}
 
 class FakeViews final : public DayHistoryViews {
 public:
@@ -64,7 +55,6 @@ SecondValues Values(float spl, float peak, float velocity, float tempF, float rh
 
 class DayStore : public ::testing::Test {
 protected:
-    DayStore() : clock(LocalDate(2024, 5, 2, 10, 0, 0)), scoped(clock) {}
     void SetUp() override {
         store = std::make_unique<DayHistoryStore>(views);
         store->m_Station.StationID = 3;
@@ -89,8 +79,7 @@ protected:
         return (*day)[static_cast<std::size_t>(second)];
     }
 
-    platform::SettableClock clock;
-    platform::ScopedClock scoped;
+    InstalledClock clock{LocalDate(2024, 5, 2, 10, 0, 0)};
     TempFolder folder;
     FakeViews views;
     std::vector<int> alertSeconds;

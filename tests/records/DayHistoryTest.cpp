@@ -3,46 +3,21 @@
 #include "records/DayHistory.h"
 
 #include "platform/Clock.h"
+#include "tests/records/RecordsTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
-
 namespace {
 
-std::int64_t LocalDate(int year, int month, int day, int hour = 12, int minute = 0, int second = 0) {
-    std::tm t{};
-    t.tm_year = year - 1900;
-    t.tm_mon = month - 1;
-    t.tm_mday = day;
-    t.tm_hour = hour;
-    t.tm_min = minute;
-    t.tm_sec = second;
-    t.tm_isdst = -1;
-    return platform::LocalToTime(t);
-}
+using vantorel::test::InstalledClock;
+using vantorel::test::LocalDate;
 
-// Puts the process in a time zone with daylight saving for the test.
+// Puts the process in Berlin's time zone with daylight saving for the test;
+// the POSIX rule needs no time zone database.
 class BerlinTime : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const char* old = std::getenv("TZ");
-        m_old = old ? old : "";
-        m_had = old != nullptr;
-        ::setenv("TZ", "Europe/Berlin", 1);
-        ::tzset();
-    }
-    void TearDown() override {
-        if (m_had) {
-            ::setenv("TZ", m_old.c_str(), 1);
-        } else {
-            ::unsetenv("TZ");
-        }
-        ::tzset();
-    }
-    std::string m_old;
-    bool m_had = false;
+    vantorel::test::ScopedTimeZone m_zone{"CET-1CEST,M3.5.0,M10.5.0/3"};
 };
 
 TEST(ActivityNames, BitsAndNothingElse) {
@@ -124,8 +99,7 @@ TEST_F(BerlinTime, CalendarDaysKeepTheTimeOfDayAcrossDaylightSaving) {
 }
 
 TEST_F(BerlinTime, TodayAndYesterdayAreCalendarDates) {
-    platform::SettableClock clock(LocalDate(2024, 4, 1, 0, 30));
-    platform::ScopedClock scoped(clock);
+    InstalledClock clock(LocalDate(2024, 4, 1, 0, 30));
     EXPECT_TRUE(IsToday(LocalDate(2024, 4, 1, 23, 59, 59)));
     EXPECT_TRUE(IsYesterday(LocalDate(2024, 3, 31, 0, 0, 0)));
     EXPECT_FALSE(IsYesterday(LocalDate(2024, 3, 30, 23, 59, 59)));  // 86400 s before now, two dates back

@@ -4,6 +4,7 @@
 #include "records/StationAlerts.h"
 
 #include "platform/Clock.h"
+#include "tests/records/RecordsTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -67,8 +68,7 @@ class StationAlertCases : public ::testing::TestWithParam<AlertCase> {};
 
 TEST_P(StationAlertCases, PostsTheExpectedAlerts) {
     const AlertCase& c = GetParam();
-    platform::SettableClock clock(1714600000);
-    platform::ScopedClock scoped(clock);
+    const vantorel::test::InstalledClock clock(1714600000);
     auto day = MakeDayBuffer();
     std::array<AlertChannelConfig, kAlertChannels> config{};
     config[static_cast<std::size_t>(c.channel)] = c.config;
@@ -148,8 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(StationAlerts, RecordCarriesTheSecondsValuesAndActivities) {
-    platform::SettableClock clock(1714600000);
-    platform::ScopedClock scoped(clock);
+    const vantorel::test::InstalledClock clock(1714600000);
     auto day = MakeDayBuffer();
     (*day)[9] = HistoryRecord{81.5f, 2.25f, 77.0f, 45.0f, 300.0f, 1, 3.0f};
     std::array<AlertChannelConfig, kAlertChannels> config{};

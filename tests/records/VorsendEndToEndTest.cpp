@@ -1,25 +1,35 @@
 // The alert queue, its thread and the real sender program against a mail
-// server on 127.0.0.1 that the test starts and stops.
+// server on 127.0.0.1 that the test starts and stops: in plain text, with
+// STARTTLS and with implicit TLS, the last two with certificates made by the
+// test and trusted through CAFile.
 
 #include "records/AlertEmailQueue.h"
+#include "records/AlertEmailText.h"
 #include "tools/vorsend/VorsendMail.h"
 
 #include "platform/Clock.h"
 #include "platform/Folders.h"
 #include "platform/Process.h"
+#include "platform/Text.h"
+#include "tests/records/RecordsTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <memory>
 #include <netinet/in.h>
+#include <optional>
+#include <ostream>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using vantorel::test::FastSenderTiming;
 using vantorel::test::ReadBytes;
 using vantorel::test::TempFolder;
 using vantorel::test::TempHome;
@@ -43,15 +53,18 @@ int FreePort() {
 // comes first in PATH.
 std::string Python() { return fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3"; }
 
-// The mail server, stopped at destruction.
+// The mail server (data/smtp_sink.py), stopped at destruction. options are
+// the sink's own: --starttls or --tls with a certificate and key, --login.
 class MailServer {
 public:
-    MailServer(const fs::path& folder, const char* mode) : m_out(folder / "received"), m_port(FreePort()) {
+    MailServer(const fs::path& folder, const char* mode, const std::vector<std::string>& options = {})
+        : m_out(folder / "received"), m_port(FreePort()) {
         fs::create_directories(m_out);
         const fs::path ready = folder / "server-ready";
-        m_process = platform::ChildProcess::Start({Python(), fs::path(VANTOREL_TEST_DATA_DIR) / "smtp_sink.py",
-                                                   std::to_string(m_port), m_out.string(), mode, ready.string()},
-                                                  platform::ProcessOptions{folder / "server.log", std::nullopt});
+        std::vector<std::string> argv{Python(), fs::path(VANTOREL_TEST_DATA_DIR) / "smtp_sink.py",
+                                      std::to_string(m_port), m_out.string(), mode, ready.string()};
+        argv.insert(argv.end(), options.begin(), options.end());
+        m_process = platform::ChildProcess::Start(argv, platform::ProcessOptions{folder / "server.log", std::nullopt});
         for (int i = 0; i < 1000 && m_process && !fs::exists(ready); ++i) std::this_thread::sleep_for(10ms);
         m_ready = fs::exists(ready);
     }
@@ -73,6 +86,9 @@ public:
         }
         return messages;
     }
+    // No message and no login attempt reached the server. Meaningful once the
+    // sender has ended: the server writes before it answers.
+    bool NothingReceived() const { return fs::is_empty(m_out); }
 
 private:
     fs::path m_out;
@@ -90,19 +106,14 @@ protected:
         settings.ErrorLogPath = folder.Path() / "Email Alert Error Log.txt";
         queue.Configure(StationInfo{4, "Room 4", ""}, settings, temp);
         queue.SetSenderPath(VORSEND_PROGRAM);
-        SenderTiming timing;
-        timing.FirstWait = 0ms;
-        timing.ShownSenderExtra = 0ms;
-        timing.PollInterval = 10ms;
-        timing.Polls = 1500;  // 15 s at most
-        timing.ScanInterval = 10ms;
-        timing.AfterSend = 0ms;
-        queue.SetTiming(timing);
+        queue.SetTiming(FastSenderTiming(1500));  // 15 s at most
     }
-    void WriteSettings(int port, const char* extra = "", fs::perms mode = fs::perms::owner_read | fs::perms::owner_write) {
+    void WriteSettings(int port, const std::string& extra = "", const char* security = "none",
+                       const char* host = "127.0.0.1",
+                       fs::perms mode = fs::perms::owner_read | fs::perms::owner_write) {
         const fs::path config = *platform::UserConfigFolder() / vorsend::kSettingsFileName;
-        WriteBytes(config, "[Server]\nHost=127.0.0.1\nPort=" + std::to_string(port) +
-                               "\nSecurity=none\nFrom=station@example.org\nTimeout=5\n" + extra);
+        WriteBytes(config, "[Server]\nHost=" + std::string(host) + "\nPort=" + std::to_string(port) +
+                               "\nSecurity=" + security + "\nFrom=station@example.org\nTimeout=5\n" + extra);
         fs::permissions(config, mode);
     }
     std::string Log() const {
@@ -117,6 +128,25 @@ protected:
         r.Count = 60;
         return r;
     }
+    // The noise alert as the server took it: envelope, headers in order, and
+    // the body byte for byte with CR LF line ends.
+    void ExpectNoiseAlertMessage(const std::string& m, const AlertRecord& alert) const {
+        EXPECT_EQ(m.rfind("MAIL FROM station@example.org\r\nRCPT TO keeper@example.org;vet@example.org\r\n", 0), 0u);
+        EXPECT_NE(m.find("\r\n\r\nDate: "), std::string::npos);
+        EXPECT_NE(m.find(" +0000\r\nFrom: station@example.org\r\nTo: keeper@example.org\r\nCc: vet@example.org\r\n"
+                         "Subject: Vantorel High Noise Alert\r\nMessage-ID: <"),
+                  std::string::npos);
+        EXPECT_NE(m.find("\r\nSubject: Vantorel High Noise Alert\r\n"), std::string::npos);
+        EXPECT_NE(m.find("\r\nTo: keeper@example.org\r\nCc: vet@example.org\r\n"), std::string::npos);
+        EXPECT_NE(m.find("\r\n\r\n<< Vantorel ALERT >>\r\n\r\n   Date: "), std::string::npos);
+        EXPECT_NE(m.find("   Max SPL Reached: 81.0\r\n   Duration: 00:01:00\r\n"), std::string::npos);
+        const std::string headersEnd =
+            "Content-Type: text/plain; charset=UTF-8\r\nContent-Transfer-Encoding: 8bit\r\n\r\n";
+        const std::size_t body = m.find(headersEnd);
+        ASSERT_NE(body, std::string::npos) << m;
+        EXPECT_EQ(m.substr(body + headersEnd.size()),
+                  platform::ToCrLf(BuildStationAlertBody(alert, StationInfo{4, "Room 4", ""})));
+    }
 
     TempHome home;
     TempFolder folder;
@@ -130,17 +160,15 @@ TEST_F(Vorsend, QueuedAlertArrivesAtTheServer) {
     ASSERT_TRUE(server.Ready());
     WriteSettings(server.Port());
     ASSERT_TRUE(queue.StartEmailThread());
-    queue.PostAlert(NoiseAlert());
+    const AlertRecord alert = NoiseAlert();
+    queue.PostAlert(alert);
     const std::vector<std::string> messages = server.Received(1);
     for (int i = 0; i < 1000 && queue.GetSlot(0).Status < AlertQueueSent; ++i) std::this_thread::sleep_for(10ms);
     queue.StopEmailThread();
     ASSERT_EQ(messages.size(), 1u);
     const std::string& m = messages[0];
-    EXPECT_EQ(m.rfind("MAIL FROM station@example.org\r\nRCPT TO keeper@example.org;vet@example.org\r\n", 0), 0u);
-    EXPECT_NE(m.find("\r\nSubject: Vantorel High Noise Alert\r\n"), std::string::npos);
-    EXPECT_NE(m.find("\r\nTo: keeper@example.org\r\nCc: vet@example.org\r\n"), std::string::npos);
-    EXPECT_NE(m.find("\r\n\r\n<< Vantorel ALERT >>\r\n\r\n   Date: "), std::string::npos);
-    EXPECT_NE(m.find("   Max SPL Reached: 81.0\r\n   Duration: 00:01:00\r\n"), std::string::npos);
+    ExpectNoiseAlertMessage(m, alert);
+    EXPECT_NE(m.find("\r\nTLS none\r\nLOGIN none\r\n\r\n"), std::string::npos);
     EXPECT_EQ(queue.GetSlot(0).Status, AlertQueueSent);
     EXPECT_EQ(queue.GetSlot(0).SendResult, 1);
     EXPECT_EQ(Log(), "");
@@ -187,7 +215,7 @@ TEST_F(Vorsend, NoServerListeningGives202) {
 }
 
 TEST_F(Vorsend, SettingsReadableByOthersAreRefused) {
-    WriteSettings(25, "Password=s3cret-never-logged\n",
+    WriteSettings(25, "Password=s3cret-never-logged\n", "none", "127.0.0.1",
                   fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
     EXPECT_EQ(queue.SendAlertEmail(NoiseAlert()), 103);
     const std::string log = Log();
@@ -196,6 +224,188 @@ TEST_F(Vorsend, SettingsReadableByOthersAreRefused) {
     EXPECT_NE(log.find("ErrorCode: 103, ErrorMessage: Missing Vantorel files\r\n"), std::string::npos);
     EXPECT_EQ(log.find("s3cret"), std::string::npos);
 }
+
+TEST_F(Vorsend, PlainTextToAServerNotNamedAsThisMachineIsRefusedBeforeConnecting) {
+    // 127.1 reaches the server on 127.0.0.1, but only the names 127.0.0.1,
+    // localhost and ::1 allow plain text: nothing may arrive.
+    MailServer server(folder.Path(), "accept");
+    ASSERT_TRUE(server.Ready());
+    WriteSettings(server.Port(), "Password=s3cret-never-logged\n", "none", "127.1");
+    EXPECT_EQ(queue.SendAlertEmail(NoiseAlert()), 103);
+    const std::string log = Log();
+    EXPECT_NE(log.find("vorsend: refusing to send: Security must be starttls or tls (none only for a server on "
+                       "this machine)\r\n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("ErrorCode: 103, ErrorMessage: Missing Vantorel files\r\n"), std::string::npos);
+    EXPECT_EQ(log.find("s3cret"), std::string::npos);
+    EXPECT_TRUE(server.NothingReceived());
+}
+
+// Certificates made with the openssl program for the TLS tests, in a folder
+// removed with this object: an authority that vorsend is told to trust
+// (CAFile), and server certificates of P-256 keys valid for two days.
+class TestCertificates {
+public:
+    enum Server { ForThisMachine, ForAnotherHost, FromAnotherAuthority };
+
+    TestCertificates() {
+        WriteBytes(m_folder.Path() / "openssl.cnf", kConfig);
+        m_made = MakeAuthority("trusted-ca", "Vantorel Test CA") && MakeAuthority("other-ca", "Other Test CA") &&
+                 MakeServer(ForThisMachine, "trusted-ca", "127.0.0.1", "this_machine") &&
+                 MakeServer(ForAnotherHost, "trusted-ca", "mail.example.org", "another_host") &&
+                 MakeServer(FromAnotherAuthority, "other-ca", "127.0.0.1", "this_machine");
+    }
+    bool Made() const { return m_made; }
+    // What openssl said, for a failure message.
+    std::string Output() const { return ReadBytes(m_folder.Path() / "openssl.log"); }
+    fs::path Authority() const { return m_folder.Path() / "trusted-ca.pem"; }
+    // The sink's --starttls or --tls option with the server's certificate and key.
+    std::vector<std::string> SinkOption(const char* option, Server server) const {
+        const std::string name = kServerNames[server];
+        return {option, (m_folder.Path() / (name + ".pem")).string(), (m_folder.Path() / (name + ".key")).string()};
+    }
+
+private:
+    static constexpr const char* kServerNames[] = {"this-machine", "another-host", "another-authority"};
+    // Extensions of an authority, and of server certificates for this
+    // machine or for another host only.
+    static constexpr const char* kConfig =
+        "[req]\ndistinguished_name = name\n[name]\n"
+        "[authority]\nbasicConstraints = critical, CA:TRUE\nkeyUsage = critical, keyCertSign, cRLSign\n"
+        "subjectKeyIdentifier = hash\n"
+        "[this_machine]\nbasicConstraints = critical, CA:FALSE\nkeyUsage = critical, digitalSignature\n"
+        "extendedKeyUsage = serverAuth\nsubjectAltName = IP:127.0.0.1, DNS:localhost\n"
+        "[another_host]\nbasicConstraints = critical, CA:FALSE\nkeyUsage = critical, digitalSignature\n"
+        "extendedKeyUsage = serverAuth\nsubjectAltName = DNS:mail.example.org\n";
+
+    bool Openssl(std::vector<std::string> arguments) const {
+        arguments.insert(arguments.begin(), "openssl");
+        const platform::ProcessOptions output{m_folder.Path() / "openssl.log", std::nullopt};
+        return platform::RunProgram(arguments, output) == 0;
+    }
+    std::string In(const std::string& name) const { return (m_folder.Path() / name).string(); }
+    bool MakeAuthority(const std::string& name, const std::string& commonName) const {
+        return Openssl({"req", "-x509", "-new", "-config", In("openssl.cnf"), "-extensions", "authority", "-newkey",
+                        "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-noenc", "-keyout", In(name + ".key"),
+                        "-out", In(name + ".pem"), "-days", "2", "-subj", "/CN=" + commonName});
+    }
+    bool MakeServer(Server server, const std::string& authority, const std::string& commonName,
+                    const char* extensions) {
+        const std::string name = kServerNames[server];
+        return Openssl({"req", "-new", "-config", In("openssl.cnf"), "-newkey", "ec", "-pkeyopt",
+                        "ec_paramgen_curve:prime256v1", "-noenc", "-keyout", In(name + ".key"), "-out",
+                        In(name + ".csr"), "-subj", "/CN=" + commonName}) &&
+               Openssl({"x509", "-req", "-in", In(name + ".csr"), "-CA", In(authority + ".pem"), "-CAkey",
+                        In(authority + ".key"), "-set_serial", std::to_string(++m_serial), "-days", "2", "-extfile",
+                        In("openssl.cnf"), "-extensions", extensions, "-out", In(name + ".pem")});
+    }
+
+    TempFolder m_folder;
+    int m_serial = 1;
+    bool m_made = false;
+};
+
+// The TLS tests share one set of certificates.
+class VorsendTls : public Vorsend {
+protected:
+    static void SetUpTestSuite() { s_certificates = std::make_unique<TestCertificates>(); }
+    static void TearDownTestSuite() { s_certificates.reset(); }
+    void SetUp() override {
+        Vorsend::SetUp();
+        ASSERT_TRUE(s_certificates->Made()) << s_certificates->Output();
+    }
+    // The account that the sink requires, and the settings that trust the
+    // test authority.
+    void WriteTlsSettings(int port, const char* security) {
+        WriteSettings(port,
+                      "User=station-user\nPassword=s3cret-never-logged\nCAFile=" +
+                          s_certificates->Authority().string() + "\n",
+                      security);
+    }
+    static std::vector<std::string> SinkOptions(const char* tlsOption, TestCertificates::Server server) {
+        std::vector<std::string> options;
+        if (tlsOption != nullptr) options = s_certificates->SinkOption(tlsOption, server);
+        options.insert(options.end(), {"--login", "station-user", "s3cret-never-logged"});
+        return options;
+    }
+
+    static inline std::unique_ptr<TestCertificates> s_certificates;
+};
+
+struct TlsCase {
+    const char* name;
+    const char* security;   // the sender's setting
+    const char* sinkOption;  // how the server speaks TLS
+};
+void PrintTo(const TlsCase& c, std::ostream* os) { *os << c.name; }
+
+class VorsendTlsSends : public VorsendTls, public ::testing::WithParamInterface<TlsCase> {};
+
+TEST_P(VorsendTlsSends, AlertArrivesEncryptedAfterTheLogin) {
+    const TlsCase& c = GetParam();
+    MailServer server(folder.Path(), "accept", SinkOptions(c.sinkOption, TestCertificates::ForThisMachine));
+    ASSERT_TRUE(server.Ready()) << ReadBytes(folder.Path() / "server.log");
+    WriteTlsSettings(server.Port(), c.security);
+    const AlertRecord alert = NoiseAlert();
+    EXPECT_EQ(queue.SendAlertEmail(alert), 1) << Log();
+    const std::vector<std::string> messages = server.Received(1);
+    ASSERT_EQ(messages.size(), 1u);
+    ExpectNoiseAlertMessage(messages[0], alert);
+    EXPECT_NE(messages[0].find("\r\nTLS TLSv1."), std::string::npos);
+    EXPECT_NE(messages[0].find("\r\nLOGIN station-user\r\n"), std::string::npos);
+    EXPECT_EQ(Log(), "");
+    EXPECT_TRUE(fs::is_empty(temp));  // the e-mail file is gone
+}
+
+INSTANTIATE_TEST_SUITE_P(Security, VorsendTlsSends,
+                         ::testing::Values(TlsCase{"Starttls", "starttls", "--starttls"},
+                                           TlsCase{"ImplicitTls", "tls", "--tls"}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+struct RefusedCase {
+    const char* name;
+    const char* security;
+    const char* sinkOption;  // null: a server without TLS
+    TestCertificates::Server certificate;
+    const char* reason;  // curl's words in the sender's log line
+};
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
+
+class VorsendTlsRefuses : public VorsendTls, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(VorsendTlsRefuses, UntrustedServerGets203AndNothing) {
+    const RefusedCase& c = GetParam();
+    MailServer server(folder.Path(), "accept", SinkOptions(c.sinkOption, c.certificate));
+    ASSERT_TRUE(server.Ready()) << ReadBytes(folder.Path() / "server.log");
+    WriteTlsSettings(server.Port(), c.security);
+    EXPECT_EQ(queue.SendAlertEmail(NoiseAlert()), 203);
+    const std::string log = Log();
+    EXPECT_NE(log.find("\r\nFailure on Vorsend(). ErrorCode: 203, ErrorMessage: Failure sending Email - error code "
+                       "203. Azure exception - please check the internet connection\r\n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find(std::string("vorsend: sending failed: ") + c.reason), std::string::npos) << log;
+    EXPECT_EQ(log.find("s3cret"), std::string::npos);
+    // Neither the message nor the account reached the server.
+    EXPECT_TRUE(server.NothingReceived());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Security, VorsendTlsRefuses,
+    ::testing::Values(
+        RefusedCase{"StarttlsFromAnotherAuthority", "starttls", "--starttls", TestCertificates::FromAnotherAuthority,
+                    "SSL certificate problem: unable to get local "},
+        RefusedCase{"ImplicitTlsFromAnotherAuthority", "tls", "--tls", TestCertificates::FromAnotherAuthority,
+                    "SSL certificate problem: unable to get local "},
+        RefusedCase{"StarttlsForAnotherHost", "starttls", "--starttls", TestCertificates::ForAnotherHost,
+                    "SSL: no alternative certificate subject name matches target host"},
+        RefusedCase{"ImplicitTlsForAnotherHost", "tls", "--tls", TestCertificates::ForAnotherHost,
+                    "SSL: no alternative certificate subject name matches target host"},
+        // No fall-back to plain text when the server offers no STARTTLS.
+        RefusedCase{"ServerWithoutStarttls", "starttls", nullptr, TestCertificates::ForThisMachine,
+                    "STARTTLS not supported."}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST(VorsendProgram, FileCodes) {
     TempHome home;
@@ -228,5 +438,41 @@ TEST(VorsendMessage, AddressesAndFileParsing) {
     EXPECT_EQ(email->Body, "line 1\nline 2\n");
     EXPECT_FALSE(vorsend::ParseEmailFile("Subj\r\nTo\r\n"));
 }
+
+struct SecurityCase {
+    const char* host;
+    const char* security;
+    bool accepted;
+};
+void PrintTo(const SecurityCase& c, std::ostream* os) { *os << "Host=" << c.host << " Security=" << c.security; }
+
+class VorsendSecuritySetting : public ::testing::TestWithParam<SecurityCase> {};
+
+TEST_P(VorsendSecuritySetting, PlainTextOnlyForAServerNamedAsThisMachine) {
+    const SecurityCase& c = GetParam();
+    TempFolder folder;
+    const fs::path path = folder.Path() / vorsend::kSettingsFileName;
+    WriteBytes(path, std::string("[Server]\nHost=") + c.host + "\nPort=25\nSecurity=" + c.security +
+                         "\nFrom=s@example.org\nPassword=s3cret-never-logged\n");
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+    std::string reason;
+    const std::optional<vorsend::Settings> settings = vorsend::ReadSettings(path, reason);
+    EXPECT_EQ(settings.has_value(), c.accepted) << reason;
+    if (!c.accepted) {
+        EXPECT_EQ(reason, "Security must be starttls or tls (none only for a server on this machine)");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HostAndSecurity, VorsendSecuritySetting,
+    ::testing::Values(SecurityCase{"127.0.0.1", "none", true}, SecurityCase{"localhost", "none", true},
+                      SecurityCase{"::1", "none", true}, SecurityCase{"127.0.0.1", "NONE", true},
+                      SecurityCase{"mail.example.org", "none", false}, SecurityCase{"192.0.2.25", "none", false},
+                      // Other spellings of this machine, and names that only begin like it.
+                      SecurityCase{"127.1", "none", false}, SecurityCase{"2130706433", "none", false},
+                      SecurityCase{"localhost.example.org", "none", false},
+                      SecurityCase{"127.0.0.1.example.org", "none", false},
+                      SecurityCase{"mail.example.org", "starttls", true}, SecurityCase{"mail.example.org", "TLS", true},
+                      SecurityCase{"mail.example.org", "ssl", false}, SecurityCase{"mail.example.org", "", false}));
 
 }  // namespace

@@ -282,6 +282,20 @@ TEST(ZadurovXmlTest, ElementTextIsTakenExactly) {
     }
 }
 
+TEST(ZadurovXmlTest, ReplyIsJudgedByTitleThenSuccess) {
+    const ZeverPostResult ok = JudgeImportPackageReply("<r><Success>true</Success><ErrorMessage/></r>");
+    EXPECT_TRUE(ok.Success);
+    EXPECT_EQ(ok.Message, "Success");
+    const ZeverPostResult page = JudgeImportPackageReply("<title>Sign In</title><Success>true</Success>");
+    EXPECT_FALSE(page.Success);
+    EXPECT_EQ(page.Message, "Error: Sign In");
+    const ZeverPostResult refused =
+        JudgeImportPackageReply("<Success>True</Success><ErrorMessage>No such object</ErrorMessage>");
+    EXPECT_FALSE(refused.Success);
+    EXPECT_EQ(refused.Message, "Error: No such object");
+    EXPECT_EQ(JudgeImportPackageReply("").Message, "Error: ");
+}
+
 TEST(ZadurovXmlTest, AnsiTextBecomesUtf8) {
     EXPECT_EQ(ZeverTextToUtf8("Stra\xDF" "e \x80"), "Stra\xC3\x9F" "e \xE2\x82\xAC");
     EXPECT_EQ(ZeverTextToUtf8("Stra\xC3\x9F" "e"), "Stra\xC3\x9F" "e");
