@@ -70,16 +70,10 @@ void MainFrameState::SetDefaults(DesktopSize desktop) {
     m_RunControl.RunDelaySeconds = 2.0f;
     m_RunControl.UpdateIntervalMilliseconds = 100;
 
-    m_FileIO = FileIOSettings{};
-    m_FileIO.WaveFileMode = 0;
-    m_FileIO.MaxRamRecordingTimeSecs = 3600;
+    // The frame starts with backups and reopening on; a read of the paths
+    // profile switches both off.
+    m_FileIO = FixedRecordingOptions();
     m_FileIO.MakeBackup = 1;
-    m_FileIO.IncludeCalibrationData = 1;
-    m_FileIO.RecordIOBufferSizeSecs = 1;
-    m_FileIO.RealTimeIOBufferSizeSecs = 1;
-    m_FileIO.RealTimeWaveBufferEnableFlag = 1;
-    m_FileIO.RealTimeWaveBufferLengthSecs = 60;
-    m_FileIO.MaxDiskRecordingSizeBytes = 2000000000u;
     m_FileIO.AutoReopenOnLaunch = 1;
 
     // Time histories: the keyed fields take their key defaults (the activity

@@ -1,5 +1,20 @@
 #include "app/PathSettings.h"
 
+FileIOSettings FixedRecordingOptions() {
+    FileIOSettings options;
+    options.WaveFileMode = 0;
+    options.MaxRamRecordingTimeSecs = 3600;
+    options.MakeBackup = 0;
+    options.IncludeCalibrationData = 1;
+    options.RecordIOBufferSizeSecs = 1;
+    options.RealTimeIOBufferSizeSecs = 1;
+    options.RealTimeWaveBufferEnableFlag = 1;
+    options.RealTimeWaveBufferLengthSecs = 60;
+    options.MaxDiskRecordingSizeBytes = 2000000000u;
+    options.AutoReopenOnLaunch = 0;
+    return options;
+}
+
 void SetDefaultPaths(PathSettings& paths, const std::filesystem::path& dataRoot) {
     paths = PathSettings{};
     paths.LogFolder = dataRoot / "Log";

@@ -43,3 +43,8 @@ struct FileIOSettings {
 
     bool operator==(const FileIOSettings&) const = default;
 };
+
+// The values the recording options hold after every read of the paths
+// profile: in memory, no backup, calibration data included, one-second
+// buffers, a 60-second real-time buffer, 2000000000 bytes at most, no reopening.
+FileIOSettings FixedRecordingOptions();

@@ -59,16 +59,7 @@ void MainFrameState::LoadPathsProfile(const std::filesystem::path& profile) {
 
     // The recording options always hold these values, whatever the profile
     // says; their keys are only written back.
-    m_FileIO.WaveFileMode = 0;
-    m_FileIO.MaxRamRecordingTimeSecs = 3600;
-    m_FileIO.MakeBackup = 0;
-    m_FileIO.IncludeCalibrationData = 1;
-    m_FileIO.RecordIOBufferSizeSecs = 1;
-    m_FileIO.RealTimeIOBufferSizeSecs = 1;
-    m_FileIO.MaxDiskRecordingSizeBytes = 2000000000u;
-    m_FileIO.RealTimeWaveBufferEnableFlag = 1;
-    m_FileIO.RealTimeWaveBufferLengthSecs = 60;
-    m_FileIO.AutoReopenOnLaunch = 0;
+    m_FileIO = FixedRecordingOptions();
 }
 
 bool MainFrameState::SavePathsProfile(const std::filesystem::path& profile) const {

@@ -305,21 +305,7 @@ TEST(ZadurovXmlTest, AnsiTextBecomesUtf8) {
 
 class ZadurovTransactionLogTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const char* tz = std::getenv("TZ");
-        savedTz = tz ? std::optional<std::string>(tz) : std::nullopt;
-        setenv("TZ", "EST5EDT,M3.2.0,M11.1.0", 1);
-        tzset();
-    }
-    void TearDown() override {
-        if (savedTz) {
-            setenv("TZ", savedTz->c_str(), 1);
-        } else {
-            unsetenv("TZ");
-        }
-        tzset();
-    }
-    std::optional<std::string> savedTz;
+    vantorel::test::ScopedTimeZone timeZone{"EST5EDT,M3.2.0,M11.1.0"};
     TempFolder folder;
 };
 

@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "records/DayFile.h"
+#include "tests/records/RecordsTestSupport.h"
 #include "tests/records/ZeverTestServer.h"
 #include "tests/support/TestSupport.h"
 
@@ -30,10 +31,6 @@ class ZadurovUploadTest : public ::testing::Test {
 protected:
     void SetUp() override {
         for (const char* name : {"https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) unsetenv(name);
-        const char* tz = std::getenv("TZ");
-        if (tz != nullptr) savedTz = tz;
-        setenv("TZ", "EST5EDT,M3.2.0,M11.1.0", 1);
-        tzset();
         context.Zever.URL = "127.0.0.1";
         context.Zever.UserName = "animal.care";
         context.Zever.Password = "Pa55word";
@@ -47,23 +44,10 @@ protected:
 
     void TearDown() override {
         upload.Stop();
-        if (savedTz) {
-            setenv("TZ", savedTz->c_str(), 1);
-        } else {
-            unsetenv("TZ");
-        }
-        tzset();
     }
 
     static std::int64_t Local(int year, int month, int day, int hour, int minute = 0) {
-        std::tm t{};
-        t.tm_year = year - 1900;
-        t.tm_mon = month - 1;
-        t.tm_mday = day;
-        t.tm_hour = hour;
-        t.tm_min = minute;
-        t.tm_isdst = -1;
-        return platform::LocalToTime(t);
+        return vantorel::test::LocalDate(year, month, day, hour, minute);
     }
 
     // A day at 71.4 °F, half at 40 dB and half at 60 dB.
@@ -85,7 +69,7 @@ protected:
         return std::filesystem::exists(path) ? ReadBytes(path) : std::string();
     }
 
-    std::optional<std::string> savedTz;
+    vantorel::test::ScopedTimeZone timeZone{"EST5EDT,M3.2.0,M11.1.0"};
     TempFolder logFolder;
     TempFolder dataFolder;
     platform::SettableClock clock{0};
