@@ -14,6 +14,19 @@ using vantorel::test::WriteBytes;
 
 namespace {
 
+// Enciphers the file plain into cipher with the openssl program (AES-256-CBC,
+// no padding): an independent check of our own encipherment.
+bool EncipherWithOpenssl(const ZeverCipherKey& key, const std::filesystem::path& plain,
+                         const std::filesystem::path& cipher) {
+    const auto hex = [](const auto& bytes) {
+        std::string out;
+        for (auto b : bytes) out += "0123456789abcdef"[b >> 4], out += "0123456789abcdef"[b & 15];
+        return out;
+    };
+    return platform::RunProgram({"openssl", "enc", "-aes-256-cbc", "-nopad", "-K", hex(key.Key), "-iv", hex(key.IV),
+                                 "-in", plain.string(), "-out", cipher.string()}) == 0;
+}
+
 constexpr const char* kProductKey = "HKEY_CURRENT_USER\\SOFTWARE\\Brackwen\\Vantorel";
 
 // A text of length bytes that differs for each seed, with non-ASCII bytes.
@@ -172,15 +185,7 @@ TEST_F(ZeverAccountTest, CiphertextMatchesTheOpensslTool) {
     std::string padded = text;
     padded.resize(32, '\0');
     WriteBytes(folder.Path() / "plain", padded);
-    const auto hex = [](const auto& bytes) {
-        std::string out;
-        for (auto b : bytes) out += "0123456789abcdef"[b >> 4], out += "0123456789abcdef"[b & 15];
-        return out;
-    };
-    ASSERT_EQ(platform::RunProgram({"openssl", "enc", "-aes-256-cbc", "-nopad", "-K", hex(key.Key), "-iv",
-                                    hex(key.IV), "-in", (folder.Path() / "plain").string(), "-out",
-                                    (folder.Path() / "cipher").string()}),
-              0);
+    ASSERT_TRUE(EncipherWithOpenssl(key, folder.Path() / "plain", folder.Path() / "cipher"));
     EXPECT_EQ(EncryptZeverAccountValue(key, text), ReadBytes(folder.Path() / "cipher"));
 }
 
@@ -190,15 +195,7 @@ TEST_F(ZeverAccountTest, BlockWithoutTerminatorReadsAs511Bytes) {
     vantorel::test::TempFolder folder;
     const std::string plain = SampleText(512, 2);
     WriteBytes(folder.Path() / "plain", plain);
-    const auto hex = [](const auto& bytes) {
-        std::string out;
-        for (auto b : bytes) out += "0123456789abcdef"[b >> 4], out += "0123456789abcdef"[b & 15];
-        return out;
-    };
-    ASSERT_EQ(platform::RunProgram({"openssl", "enc", "-aes-256-cbc", "-nopad", "-K", hex(key.Key), "-iv",
-                                    hex(key.IV), "-in", (folder.Path() / "plain").string(), "-out",
-                                    (folder.Path() / "cipher").string()}),
-              0);
+    ASSERT_TRUE(EncipherWithOpenssl(key, folder.Path() / "plain", folder.Path() / "cipher"));
     const std::string stored = ReadBytes(folder.Path() / "cipher");
     ASSERT_EQ(stored.size(), 512u);
     EXPECT_EQ(DecryptZeverAccountValue(key, stored), plain.substr(0, 511));
