@@ -29,6 +29,20 @@ void CopyFields(const From& from, To& to) {
 
 }  // namespace
 
+void SetUncalibratedUnits(CalibrationRecord& record, std::string_view logLabel) {
+    record.IsEnabled = 0;
+    record.RefLevel = 1.0f;
+    record.RefType = 0;
+    record.RefUnits = 4;
+    SetFieldText(record.LabelLinear, "Percent Full Scale");
+    SetFieldText(record.LabelLog, logLabel);
+    record.LabelType = 0;
+    record.PctFullScale = 1.0f;
+    record.CalRatio = 1.0f;
+    record.ConversionType = 0;
+    record.IntegrationType = 0;
+}
+
 CalibrationRecordPacked ToPacked(const CalibrationRecord& record) {
     CalibrationRecordPacked packed{};
     CopyFields(record, packed);

@@ -77,5 +77,11 @@ static_assert(offsetof(CalibrationRecordPacked, CalCreateMode) == 468);
 static_assert(offsetof(CalibrationRecordPacked, TransducerSensitivityVolts) == 470);
 static_assert(offsetof(CalibrationRecordPacked, CalVersion) == 478);
 
+// Makes record that of an uncalibrated channel, read in percent of full
+// scale: RefUnits 4, reference 1.0, peak detector, CalRatio 1.0, the linear
+// label "Percent Full Scale" and logLabel for its dB scale. The other fields
+// (the channel's name, the carried blocks) stay as they are.
+void SetUncalibratedUnits(CalibrationRecord& record, std::string_view logLabel);
+
 CalibrationRecordPacked ToPacked(const CalibrationRecord& record);
 CalibrationRecord FromPacked(const CalibrationRecordPacked& packed);

@@ -42,16 +42,7 @@ SampleBuffer::~SampleBuffer() = default;
 
 void SampleBuffer::InstallUncalibratedDefaults() {
     m_Calibration = CalibrationRecord{};
-    m_Calibration.IsEnabled = 0;
-    m_Calibration.RefLevel = 1.0f;
-    m_Calibration.RefType = 0;
-    m_Calibration.RefUnits = 4;
-    SetFieldText(m_Calibration.LabelLinear, "Percent Full Scale");
-    SetFieldText(m_Calibration.LabelLog, "Relative Amplitude (dBFS)");
-    m_Calibration.LabelType = 0;
-    m_Calibration.PctFullScale = 1.0f;
-    m_Calibration.ConversionType = 0;
-    m_Calibration.IntegrationType = 0;
+    SetUncalibratedUnits(m_Calibration, "Relative Amplitude (dBFS)");
     // A calibrated read gives the fraction of full scale.
     m_Calibration.CalRatio = static_cast<float>(1.0 / m_Format.FullScaleAmplitude());
 }

@@ -87,18 +87,7 @@ SpectralData::SpectralData(const ProcessingSettings* settings, const ScalingSett
 SpectralData::~SpectralData() = default;
 
 void SpectralData::SetUncalibratedDefaults() {
-    CalibrationRecord& r = m_EngineeringUnits;
-    r.IsEnabled = 0;
-    r.RefLevel = 1.0f;
-    r.RefType = 0;
-    r.RefUnits = 4;
-    SetFieldText(r.LabelLinear, "Percent Full Scale");
-    SetFieldText(r.LabelLog, "Relative Amplitude (dBr)");
-    r.LabelType = 0;
-    r.PctFullScale = 1.0f;
-    r.CalRatio = 1.0f;
-    r.ConversionType = 0;
-    r.IntegrationType = 0;
+    SetUncalibratedUnits(m_EngineeringUnits, "Relative Amplitude (dBr)");
     m_fCalibrationFactor = 1.0f;
 }
 

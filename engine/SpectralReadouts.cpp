@@ -158,17 +158,21 @@ float SpectralData::GetMaxAmplitudeInRange(int first, int last) const {
 }
 
 void SpectralData::FindMinimumInRange(int first, int last, float* frequency, float* amplitude) const {
+    // The smallest amplitude of the bins or bands begin..end - 1; found keeps
+    // its start value when none is smaller than the empty mark.
     float smallest = 1e14f;
-    if (IsBandMode()) {
-        int found = 0;
-        const int end = std::min(last, static_cast<int>(m_nBands));
-        for (int band = std::max(first, 0); band < end; ++band) {
-            const float a = GetAmplitudeInUnits(band, 0);
+    auto scan = [&](int begin, int end, int found) {
+        for (int i = begin; i < end; ++i) {
+            const float a = GetAmplitudeInUnits(i, 0);
             if (a < smallest) {
                 smallest = a;
-                found = band;
+                found = i;
             }
         }
+        return found;
+    };
+    if (IsBandMode()) {
+        const int found = scan(std::max(first, 0), std::min(last, static_cast<int>(m_nBands)), 0);
         if (frequency) *frequency = GetBandNominalCentre(found);
         if (amplitude) *amplitude = smallest;
         return;
@@ -177,14 +181,7 @@ void SpectralData::FindMinimumInRange(int first, int last, float* frequency, flo
     first = std::max(first, static_cast<int>(FrequencyToNarrowbandBin(m_fStartFrequency)));
     first = std::min(first, lastBin);
     last = std::min(last, lastBin);
-    int found = first;
-    for (int bin = first; bin <= last; ++bin) {
-        const float a = GetAmplitudeInUnits(bin, 0);
-        if (a < smallest) {
-            smallest = a;
-            found = bin;
-        }
-    }
+    const int found = scan(first, last + 1, first);
     if (frequency) *frequency = BinToFrequency(found);
     if (amplitude) *amplitude = smallest;
 }
