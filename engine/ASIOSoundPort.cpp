@@ -1,5 +1,7 @@
 #include "engine/ASIOSoundPort.h"
 
+#include "engine/DecimationFilter.h"
+#include "engine/WaveData.h"
 #include "platform/SoundDevices.h"
 #include "platform/Trace.h"
 
@@ -92,8 +94,11 @@ bool TASIOSoundPort::SetFormat(const SampleFormat& format) {
     m_Format = format;
     m_bFormatSet = true;
     m_nDecimationFactor = 1;
-    if (format.SamplingRate > 0 && format.SamplingRate < 48000)
+    m_nFirLength = 99;
+    if (format.SamplingRate > 0 && format.SamplingRate < 48000) {
         m_nDecimationFactor = std::max<std::int32_t>(1, 48000 / format.SamplingRate);
+        m_nFirLength = GetDecimationFilterLength(m_nDecimationFactor);
+    }
     return IsFormatSupported(format.SamplingRate, format.BytesPerSample);
 }
 
@@ -141,20 +146,43 @@ bool TASIOSoundPort::Start() {
     const ASIODeviceRecord* r = Record(m_nSelected);
     if (r == nullptr) return false;
     if ((m_nDirectionFlags & 2) == 0) return false;  // only capture runs on this port here
-    if (m_nDecimationFactor > 1) {
-        platform::Trace("TASIOSoundPort::Start: rates below 48000 Hz are not available\n");
-        return false;
-    }
     m_pStream.reset();
     m_bStopping = false;
-    platform::SoundStreamFormat format{m_Format.SamplingRate, m_Format.NumChannels, m_Format.BytesPerSample};
-    const int channels = m_Format.NumChannels;
-    // The device's callback thread: straight into the ring.
-    auto capture = [this, channels](const std::int32_t* samples, int frames) {
+    const std::int32_t factor = m_nDecimationFactor;
+    // The device runs at the format's rate times the factor; below 48000 Hz
+    // every factor-th frame of the low-passed signal is kept.
+    platform::SoundStreamFormat format{m_Format.SamplingRate * factor, m_Format.NumChannels, m_Format.BytesPerSample};
+    std::int32_t frames = std::min(m_nBufferFrames, 8192);
+    m_pFirHistory.reset();
+    m_pJoined.reset();
+    if (factor > 1) {
+        // A whole number of output frames per buffer, and no more than B
+        // frames, so that the buffer fits behind the history.
+        frames = m_nBufferFrames / factor * factor;
+        if (frames < m_nFirLength || frames <= 0) {
+            platform::TraceF("TASIOSoundPort::Start: %d frames a buffer do not fit the filter\n", frames);
+            m_bStopping = true;
+            return false;
+        }
+        const auto fir = static_cast<std::uint32_t>(m_nFirLength);
+        m_pFirHistory = std::make_unique<TWaveData>(fir, m_Format);
+        m_pJoined = std::make_unique<TWaveData>(fir + static_cast<std::uint32_t>(m_nBufferFrames), m_Format);
+        if (m_pFirHistory->m_bError || m_pJoined->m_bError) {
+            m_pFirHistory.reset();
+            m_pJoined.reset();
+            m_bStopping = true;
+            return false;
+        }
+        m_pJoined->MakeLowPassFIR(static_cast<std::uint32_t>(factor));
+        m_Decimated.assign(static_cast<std::size_t>(frames / factor) * static_cast<std::size_t>(m_Format.NumChannels), 0);
+    }
+    m_nDeviceFrames = frames;
+    m_nTotalFrames.store(0, std::memory_order_release);
+    // The device's callback thread.
+    auto capture = [this](const std::int32_t* samples, int count) {
         if (m_bStopping.load(std::memory_order_acquire)) return;
-        m_Ring.Write(samples, frames, channels);
+        ProcessInput(samples, count);
     };
-    const int frames = std::min(m_nBufferFrames, 8192);
     if (platform::GetSoundBackend().Open(r->platformDevice, true, format, frames, capture, {}, m_pStream) !=
         platform::SoundOpenOk) {
         m_bStopping = true;
@@ -167,6 +195,53 @@ bool TASIOSoundPort::Start() {
     }
     m_bStarted = true;
     return true;
+}
+
+namespace {
+
+std::int32_t LoadSample(const std::uint8_t* p, int bytes) {
+    std::uint32_t v = 0;
+    for (int i = 0; i < bytes; ++i) v |= static_cast<std::uint32_t>(p[i]) << (8 * i);
+    const int unused = 32 - 8 * bytes;
+    return static_cast<std::int32_t>(v << unused) >> unused;
+}
+
+void StoreSample(std::int32_t value, std::uint8_t* p, int bytes) {
+    for (int i = 0; i < bytes; ++i) p[i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> (8 * i));
+}
+
+}  // namespace
+
+void TASIOSoundPort::ProcessInput(const std::int32_t* samples, int frames) {
+    const int channels = m_Format.NumChannels;
+    const std::int32_t factor = m_nDecimationFactor;
+    if (factor <= 1 || !m_pJoined || !m_pFirHistory) {
+        m_Ring.Write(samples, frames, channels);
+        m_nTotalFrames.fetch_add(frames, std::memory_order_acq_rel);
+        return;
+    }
+    const int bytes = m_Format.BytesPerSample;
+    const std::size_t frameBytes = static_cast<std::size_t>(channels) * static_cast<std::size_t>(bytes);
+    const auto fir = static_cast<std::size_t>(m_nFirLength);
+    // A buffer larger than B, or shorter than the filter, does not fit.
+    if (frames > m_nBufferFrames || static_cast<std::size_t>(frames) < fir) return;
+    std::uint8_t* joined = m_pJoined->GetData();
+    std::uint8_t* history = m_pFirHistory->GetData();
+    // Joined: the history, then the new buffer; the history becomes the new
+    // buffer's last FIR-length frames.
+    std::copy(history, history + fir * frameBytes, joined);
+    const std::size_t count = static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels);
+    std::uint8_t* out = joined + fir * frameBytes;
+    for (std::size_t i = 0; i < count; ++i) StoreSample(samples[i], out + i * static_cast<std::size_t>(bytes), bytes);
+    std::copy(out + (static_cast<std::size_t>(frames) - fir) * frameBytes, out + static_cast<std::size_t>(frames) * frameBytes,
+              history);
+    m_pJoined->Decimate(static_cast<std::uint32_t>(factor));
+    const int kept = frames / factor;
+    const std::size_t keptSamples = static_cast<std::size_t>(kept) * static_cast<std::size_t>(channels);
+    if (m_Decimated.size() < keptSamples) return;
+    for (std::size_t i = 0; i < keptSamples; ++i) m_Decimated[i] = LoadSample(joined + i * static_cast<std::size_t>(bytes), bytes);
+    m_Ring.Write(m_Decimated.data(), kept, channels);
+    m_nTotalFrames.fetch_add(kept, std::memory_order_acq_rel);
 }
 
 void TASIOSoundPort::Stop() {

@@ -12,10 +12,12 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace platform {
 class SoundStream;
 }
+class TWaveData;
 
 struct ASIODeviceRecord {
     bool valid = false;
@@ -57,11 +59,21 @@ public:
     bool IsFormatSupported(std::int32_t rate, std::int32_t bytesPerSample) const;
 
     std::int32_t GetDecimationFactor() const { return m_nDecimationFactor; }
+    std::int32_t GetFirLength() const { return m_nFirLength; }
+    // Frames the device hands over per callback while started (at the
+    // device's rate, the format's rate times the decimation factor).
+    std::int32_t GetDeviceBufferFrames() const { return m_nDeviceFrames; }
+    // Frames put into the ring since the last start. Device thread writes.
+    std::int32_t GetTotalFrames() const { return m_nTotalFrames.load(std::memory_order_acquire); }
     const TInputRing& Ring() const { return m_Ring; }
     std::int32_t GetInputBufferFrames() const { return m_nBufferFrames; }
     const SampleFormat& Format() const { return m_Format; }
 
 private:
+    // The device's callback thread: one buffer of the device, decimated
+    // when the factor is above 1, into the ring.
+    void ProcessInput(const std::int32_t* samples, int frames);
+
     std::uint16_t m_nDirectionFlags = 0;  // bit 0 output, bit 1 input
     std::int32_t m_nSelected = -1, m_nInputRecord = -1, m_nOutputRecord = -1;
     SampleFormat m_Format{48000, 2, 4};
@@ -73,7 +85,17 @@ private:
     // Set by the window thread before the device stops; the callback tests it.
     std::atomic<bool> m_bStopping{true};
     std::int32_t m_nDecimationFactor = 1;
+    std::int32_t m_nFirLength = 99;
     std::int32_t m_nBufferFrames = 0;  // B
+    std::int32_t m_nDeviceFrames = 0;  // P, device frames per callback
+    std::atomic<std::int32_t> m_nTotalFrames{0};
+    // Decimation state, the callback thread's alone while started: the last
+    // FIR-length device frames of the previous buffer, and the buffer the
+    // filter runs over (history then the new buffer, FIR length + B frames,
+    // carrying the low-pass kernel).
+    std::unique_ptr<TWaveData> m_pFirHistory;
+    std::unique_ptr<TWaveData> m_pJoined;
+    std::vector<std::int32_t> m_Decimated;
     TInputRing m_Ring;                 // written by the device's callback thread
     std::unique_ptr<platform::SoundStream> m_pStream;
 };

@@ -7,6 +7,7 @@
 #include "platform/WindowPost.h"
 
 #include <algorithm>
+#include <deque>
 
 namespace {
 
@@ -244,23 +245,224 @@ void TMMESoundInput::OnWimData(const std::shared_ptr<Shared>& s, int slot) {
 
 // ------------------------------------------------------------------ output
 
-TMMESoundOutput::TMMESoundOutput(std::int32_t deviceIndex) : TMMESoundPort(deviceIndex, 1) {}
+std::int32_t OutputBufferFrames(std::int32_t rate) {
+    if (rate > 200000) return 8192;
+    return NominalInputBufferFrames(rate, 8192);
+}
+
+namespace {
+
+std::int32_t DecodeSample(const std::uint8_t* p, int bytes) {
+    if (bytes == 1) return static_cast<std::int32_t>(p[0]) - 128;
+    std::uint32_t v = 0;
+    for (int i = 0; i < bytes; ++i) v |= static_cast<std::uint32_t>(p[i]) << (8 * i);
+    const int unused = 32 - 8 * bytes;
+    return unused > 0 ? static_cast<std::int32_t>(v << unused) >> unused : static_cast<std::int32_t>(v);
+}
+
+}  // namespace
+
+struct TMMESoundOutput::Shared {
+    std::mutex mutex;  // guards the written buffers' hand-over below
+    std::vector<std::vector<std::int32_t>> written;  // samples of each written buffer
+    std::vector<bool> done = std::vector<bool>(kBuffers, true);
+    std::deque<int> queue;   // written buffers in playing order
+    std::size_t offset = 0;  // samples of the front buffer already played
+    int channels = 2;
+    // Window thread only.
+    bool playing = false;
+    unsigned generation = 0;  // one per Play; stale buffer returns are ignored
+    std::vector<std::unique_ptr<TWaveData>> buffers;
+    std::int32_t bufferFrames = 0;
+    SampleFormat format{48000, 2, 2};
+    TWaveData* source = nullptr;
+    bool loop = false;
+    std::int32_t start = 0, end = 0, current = 0;
+};
+
+TMMESoundOutput::TMMESoundOutput(std::int32_t deviceIndex)
+    : TMMESoundPort(deviceIndex, 1), m_Shared(std::make_shared<Shared>()) {}
+
+TMMESoundOutput::~TMMESoundOutput() { Close(); }
+
+bool TMMESoundOutput::IsPlaying() const { return m_Shared->playing; }
+
+std::int32_t TMMESoundOutput::GetOutputBufferFrames() const { return m_Shared->bufferFrames; }
+
+void TMMESoundOutput::Close() {
+    TMMESoundPort::Close();  // the device's thread has ended
+    Shared& s = *m_Shared;
+    s.playing = false;
+    ++s.generation;
+    std::lock_guard lock(s.mutex);
+    s.queue.clear();
+    s.offset = 0;
+    s.done.assign(kBuffers, true);
+}
 
 bool TMMESoundOutput::OpenStream() {
-    // Playback streams are opened by Play, which is not available in this
-    // build; the device is known and the format accepted.
+    const int device = PlatformDevice();
+    Shared& s = *m_Shared;
+    s.format = m_Format;
+    s.bufferFrames = OutputBufferFrames(m_Format.SamplingRate);
+    s.channels = std::max<int>(1, m_Format.NumChannels);
+    platform::SoundStreamFormat format{m_Format.SamplingRate, m_Format.NumChannels, m_Format.BytesPerSample};
+    std::weak_ptr<Shared> weak = m_Shared;
+    // The device's thread: the written buffers in order, silence when none
+    // is left; each buffer played out goes back to the window thread.
+    auto playback = [weak](std::int32_t* out, int frames) {
+        auto shared = weak.lock();
+        const std::size_t need = static_cast<std::size_t>(std::max(frames, 0)) *
+                                 static_cast<std::size_t>(shared ? shared->channels : 1);
+        std::size_t at = 0;
+        std::vector<int> finished;
+        unsigned generation = 0;
+        if (shared) {
+            std::lock_guard lock(shared->mutex);
+            generation = shared->generation;
+            while (at < need && !shared->queue.empty()) {
+                const int k = shared->queue.front();
+                const auto& samples = shared->written[static_cast<std::size_t>(k)];
+                const std::size_t n = std::min(need - at, samples.size() - std::min(samples.size(), shared->offset));
+                std::copy_n(samples.begin() + static_cast<std::ptrdiff_t>(shared->offset), n, out + at);
+                at += n;
+                shared->offset += n;
+                if (shared->offset >= samples.size()) {
+                    shared->done[static_cast<std::size_t>(k)] = true;
+                    shared->queue.pop_front();
+                    shared->offset = 0;
+                    finished.push_back(k);
+                }
+            }
+        }
+        std::fill(out + at, out + need, 0);
+        for (int k : finished)
+            platform::PostToWindowThread([weak, k, generation] {
+                if (auto owner = weak.lock()) OnWomDone(owner, k, generation);
+            });
+    };
+    const int frames = std::max<std::int32_t>(1, s.bufferFrames / 2);
+    const int result = platform::GetSoundBackend().Open(device, false, format, frames, {}, playback, m_pStream);
+    if (result != platform::SoundOpenOk) {
+        ShowError(OpenFailureText(result), platform::MessageBoxIcon::None);
+        return false;
+    }
+    // Opened held back: written buffers wait for Start.
     m_bOpened = true;
     return true;
 }
 
-bool TMMESoundOutput::Play(TWaveData*, bool, std::int32_t, std::int32_t) {
-    if (m_bOutputPlaying) return false;
-    if (!m_bOpened) {
+bool TMMESoundOutput::FillBuffer(Shared& s, int k) {
+    TWaveData* buffer = s.buffers[static_cast<std::size_t>(k)].get();
+    if (buffer == nullptr || s.source == nullptr) return false;
+    const std::int32_t length = s.bufferFrames;
+    const std::int32_t rest = s.end - s.current;
+    if (rest <= 0 && !s.loop) return false;
+    std::uint8_t* data = buffer->GetData();
+    const std::uint32_t frameBytes = buffer->FramesToBytes(1);
+    if (rest >= length) {
+        if (!s.source->ReadFrames(data, static_cast<std::uint32_t>(s.current), static_cast<std::uint32_t>(length), 2))
+            return false;
+        s.current += length;
+        return true;
+    }
+    buffer->Silence();
+    if (rest > 0) {
+        if (!s.source->ReadFrames(data, static_cast<std::uint32_t>(s.current), static_cast<std::uint32_t>(rest), 2))
+            return false;
+        s.current += rest;
+    }
+    if (s.loop) {
+        // The rest of the buffer from the loop's start (the range is at
+        // least one buffer long).
+        const std::int32_t more = length - std::max(rest, 0);
+        if (!s.source->ReadFrames(data + static_cast<std::size_t>(std::max(rest, 0)) * frameBytes,
+                                  static_cast<std::uint32_t>(s.start), static_cast<std::uint32_t>(more), 2))
+            return false;
+        s.current = s.start + more;
+    }
+    return true;
+}
+
+void TMMESoundOutput::WriteBuffer(Shared& s, int k) {
+    const TWaveData& buffer = *s.buffers[static_cast<std::size_t>(k)];
+    const int bytes = buffer.GetBytesPerSample();
+    const std::size_t count = buffer.GetDataSize() / static_cast<std::size_t>(std::max(bytes, 1));
+    std::vector<std::int32_t> samples(count);
+    const std::uint8_t* data = buffer.GetData();
+    for (std::size_t i = 0; i < count; ++i) samples[i] = DecodeSample(data + i * static_cast<std::size_t>(bytes), bytes);
+    std::lock_guard lock(s.mutex);
+    s.written[static_cast<std::size_t>(k)] = std::move(samples);
+    s.done[static_cast<std::size_t>(k)] = false;
+    s.queue.push_back(k);
+}
+
+bool TMMESoundOutput::Play(TWaveData* source, bool loop, std::int32_t startFrame, std::int32_t endFrame) {
+    Shared& s = *m_Shared;
+    if (s.playing) return false;
+    if (source == nullptr) return false;
+    s.source = source;
+    s.loop = loop;
+    s.start = startFrame == -1 ? static_cast<std::int32_t>(source->GetPosition()) : startFrame;
+    s.end = endFrame == -1 ? static_cast<std::int32_t>(source->GetNumFrames()) : endFrame;
+    s.current = s.start;
+    if (!m_bOpened || !m_pStream) {
         ShowError("SoundOut - failure opening device for playback");
         return false;
     }
-    platform::Trace("TMMESoundOutput::Play: playback is not available\n");
-    return false;
+    s.buffers.clear();
+    for (int k = 0; k < kBuffers; ++k) {
+        auto buffer = std::make_unique<TWaveData>(static_cast<std::uint32_t>(s.bufferFrames), s.format);
+        if (buffer->m_bError) return false;
+        s.buffers.push_back(std::move(buffer));
+    }
+    if (s.end <= s.start) return false;
+    // Frames are copied as they are: the source must have the port's frame.
+    if (s.start < 0 || s.end > static_cast<std::int32_t>(source->GetNumFrames()) ||
+        source->GetChannels() != s.format.NumChannels || source->GetBytesPerSample() != s.format.BytesPerSample) {
+        platform::Trace("TMMESoundOutput::Play: the source does not match the port's format\n");
+        return false;
+    }
+    if (loop && s.end - s.start < s.bufferFrames) {
+        platform::Trace("TMMESoundOutput::Play: a loop shorter than one buffer is refused\n");
+        return false;
+    }
+    ++s.generation;
+    {
+        std::lock_guard lock(s.mutex);
+        s.written.assign(kBuffers, {});
+        s.done.assign(kBuffers, true);
+        s.queue.clear();
+        s.offset = 0;
+    }
+    for (int k = 0; k < kBuffers; ++k)
+        if (FillBuffer(s, k)) WriteBuffer(s, k);
+    return true;
 }
 
-bool TMMESoundOutput::Start() { return false; }
+bool TMMESoundOutput::Start() {
+    if (!m_bOpened || !m_pStream) return false;
+    if (!m_pStream->Start()) {
+        ShowError("SoundIO - Failure Starting output");
+        Close();
+        return false;
+    }
+    m_Shared->playing = true;
+    m_bOutputPlaying = true;
+    return true;
+}
+
+void TMMESoundOutput::OnWomDone(const std::shared_ptr<Shared>& shared, int k, unsigned generation) {
+    Shared& s = *shared;
+    if (!s.playing || generation != s.generation || k < 0 || k >= kBuffers) return;
+    if (s.buffers.size() != kBuffers || !s.buffers[static_cast<std::size_t>(k)]) return;
+    {
+        std::lock_guard lock(s.mutex);
+        if (!s.done[static_cast<std::size_t>(k)]) return;
+        if (std::all_of(s.done.begin(), s.done.end(), [](bool d) { return d; })) {
+            s.playing = false;  // everything played; nothing more is written
+            return;
+        }
+    }
+    if (FillBuffer(s, k)) WriteBuffer(s, k);
+}

@@ -86,12 +86,40 @@ private:
     std::shared_ptr<Shared> m_Shared;
 };
 
+// Output: Play fills and writes up to 40 buffers of the output buffer length
+// while the device is held back; Start lets it run. The device's thread takes
+// the written buffers in order and posts each finished one to the window
+// thread (OnWomDone), which fills and writes it again while there is
+// something left to play.
 class TMMESoundOutput final : public TMMESoundPort {
 public:
     explicit TMMESoundOutput(std::int32_t deviceIndex);
+    ~TMMESoundOutput() override;
+
+    // Plays source frames [startFrame, endFrame); -1 means the source's
+    // position and its capacity. The source is not owned and must outlive
+    // the playback. A loop range shorter than one buffer is refused.
     bool Play(TWaveData* source, bool loop, std::int32_t startFrame, std::int32_t endFrame);
     bool Start();
+    void Close() override;
+
+    // False again once every written buffer has come back with nothing
+    // left to play.
+    bool IsPlaying() const;
+    std::int32_t GetOutputBufferFrames() const;
 
 private:
+    struct Shared;
     bool OpenStream() override;
+    static bool FillBuffer(Shared& s, int k);
+    static void WriteBuffer(Shared& s, int k);
+    // Window thread: buffer k came back from the device.
+    static void OnWomDone(const std::shared_ptr<Shared>& shared, int k, unsigned generation);
+
+    // Buffers and play position (window thread) and the written buffers the
+    // device's thread takes (under Shared::mutex).
+    std::shared_ptr<Shared> m_Shared;
 };
+
+// Frames in each output buffer at the rate.
+std::int32_t OutputBufferFrames(std::int32_t rate);

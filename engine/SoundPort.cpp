@@ -226,3 +226,5 @@ bool TSoundOutput::Start() { return m_pMMEOutput != nullptr && m_pMMEOutput->Sta
 bool TSoundOutput::Play(TWaveData* source, bool loop, std::int32_t startFrame, std::int32_t endFrame) {
     return m_pMMEOutput != nullptr && m_pMMEOutput->Play(source, loop, startFrame, endFrame);
 }
+
+bool TSoundOutput::IsPlaying() const { return m_pMMEOutput != nullptr && m_pMMEOutput->IsPlaying(); }

@@ -111,6 +111,8 @@ public:
     ~TSoundOutput() override;
     bool Start();
     bool Play(TWaveData* source, bool loop, std::int32_t startFrame, std::int32_t endFrame);
+    // Whether a started playback still has buffers out (PORT_MME).
+    bool IsPlaying() const;
 
 protected:
     void CreateMMEPort() override;

@@ -120,6 +120,7 @@ private:
                 m_capture(block.data(), m_frames);
             } else if (m_playback) {
                 m_playback(block.data(), m_frames);
+                m_daq->RecordPlayed(block.data(), m_frames, channels);
             }
         }
     }
@@ -286,6 +287,31 @@ bool SimulatedDAQ::AcceptsRate(std::int32_t rate) const {
     static constexpr std::int32_t acoustic[] = {22500, 24000, 44100, 48000};
     if (m_kind == SimulatedDAQKind::Acoustic) return std::ranges::find(acoustic, rate) != std::end(acoustic);
     return std::ranges::find(ultrasonic, rate) != std::end(ultrasonic);
+}
+
+void SimulatedDAQ::RecordPlayed(const std::int32_t* interleaved, int frames, int channels) {
+    if (interleaved == nullptr || frames <= 0 || channels <= 0) return;
+    std::lock_guard lock(m_playedMutex);
+    m_playedChannels = channels;
+    const std::size_t count = static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels);
+    const std::size_t room = kMaxPlayedSamples - std::min(kMaxPlayedSamples, m_played.size());
+    m_played.insert(m_played.end(), interleaved, interleaved + std::min(count, room));
+}
+
+std::vector<std::int32_t> SimulatedDAQ::PlayedSamples() const {
+    std::lock_guard lock(m_playedMutex);
+    return m_played;
+}
+
+int SimulatedDAQ::PlayedChannels() const {
+    std::lock_guard lock(m_playedMutex);
+    return m_playedChannels;
+}
+
+void SimulatedDAQ::ClearPlayed() {
+    std::lock_guard lock(m_playedMutex);
+    m_played.clear();
+    m_playedChannels = 0;
 }
 
 double SimulatedDAQ::FullScaleVolts(int channel) const {

@@ -113,6 +113,15 @@ public:
     // Messages handed to the listener before every reply (stray traffic).
     void SetStrayMessages(std::vector<std::vector<std::uint8_t>> messages);
 
+    // Playback: what the device's output stream played, interleaved in the
+    // stream's channels, from the stream's thread. The first
+    // kMaxPlayedSamples samples are kept.
+    static constexpr std::size_t kMaxPlayedSamples = 4u << 20;
+    void RecordPlayed(const std::int32_t* interleaved, int frames, int channels);
+    std::vector<std::int32_t> PlayedSamples() const;
+    int PlayedChannels() const;
+    void ClearPlayed();
+
 private:
     std::vector<std::uint8_t> Answer(const std::vector<std::uint8_t>& request);
     void Deliver(const std::vector<std::uint8_t>& reply);
@@ -140,6 +149,10 @@ private:
     bool m_answering = true;
     bool m_holding = false;
     bool m_midiUnplugged = false;
+
+    mutable std::mutex m_playedMutex;  // the output stream's thread appends
+    std::vector<std::int32_t> m_played;
+    int m_playedChannels = 0;
 };
 
 // One simulated sensor function with a steady value; readings queued by a

@@ -3,6 +3,7 @@
 #include "engine/ASIOSoundPort.h"
 #include "engine/DAQManager.h"
 #include "engine/SoundPort.h"
+#include "engine/WaveData.h"
 #include "platform/Clock.h"
 #include "platform/WindowPost.h"
 #include "tests/engine/SimulatedHardwareScope.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <numeric>
@@ -228,6 +230,157 @@ TEST(SoundCapture, DriverPortCapturesTheSecondGenerationThroughItsGain) {
         EXPECT_NEAR(Rms(left), expected, expected * 0.01);
         input.Close();
     }
+}
+
+int DriverDevice(const char* name) {
+    for (int i = 0; i < GetASIODeviceCount(); ++i)
+        if (GetASIODeviceName(i) == name) return i;
+    return -1;
+}
+
+// Upward zero crossings: a tone's cycles in the samples.
+int UpwardCrossings(const std::vector<std::int32_t>& samples) {
+    int n = 0;
+    for (std::size_t i = 1; i < samples.size(); ++i)
+        if (samples[i - 1] < 0 && samples[i] >= 0) ++n;
+    return n;
+}
+
+TEST(SoundCapture, DriverPortBelow48000RunsTheDeviceFasterAndKeepsEveryNthFilteredFrame) {
+    vantorel::test::SimulatedHardwareScope hardware{{"VANTOREL_SIM_DAQ", "v2"},
+                                                    {"VANTOREL_SIM_MIC_MV", "500"},
+                                                    {"VANTOREL_SIM_MIC_HZ", "1000"},
+                                                    {"VANTOREL_SIM_NOISE_MV", "0"}};
+    struct Case {
+        std::int32_t rate;
+        std::int32_t factor;
+        std::int32_t firLength;
+    };
+    const Case cases[] = {{12000, 4, 199}, {24000, 2, 99}};
+    const int driver = DriverDevice("TessalDAQ-200 v2");
+    ASSERT_GE(driver, 0);
+    const double expected = 0.500 / hardware.DAQ(0).FullScaleVolts(0) * 8388607.0;
+    for (const Case& c : cases) {
+        TSoundInput input(driver, PORT_ASIO);
+        const SampleFormat format(c.rate, 2, 3);
+        ASSERT_TRUE(input.Open(format)) << c.rate;
+        ASSERT_TRUE(input.IsSampleFormatSupported(format)) << c.rate;
+        ASSERT_TRUE(input.PrepareInput(nullptr, 512, nullptr)) << c.rate;
+        EXPECT_EQ(input.GetInputBufferFrames(), c.rate / 4);
+        ASSERT_TRUE(input.Start()) << c.rate;
+        TASIOSoundPort* port = GetASIOSoundPort();
+        EXPECT_EQ(port->GetDecimationFactor(), c.factor);
+        EXPECT_EQ(port->GetFirLength(), c.firLength);
+        const std::int32_t perBuffer = port->GetDeviceBufferFrames() / c.factor;
+        EXPECT_EQ(perBuffer * c.factor, port->GetDeviceBufferFrames());
+        ASSERT_TRUE(WaitForFrames(input, 2700)) << c.rate;
+        input.Stop();
+        // Whole decimated buffers, each a factor shorter than the device's.
+        const std::int32_t fill = input.GetRingBufferFill();
+        EXPECT_EQ(fill % perBuffer, 0) << c.rate;
+        EXPECT_EQ(port->GetTotalFrames(), fill) << c.rate;
+        // Past the filter's start-up, a whole number of the tone's cycles.
+        std::vector<std::int32_t> left(2400);
+        ASSERT_TRUE(input.ReadSamplesAt(300, 2400, left.data(), nullptr)) << c.rate;
+        const int cycles = 2400 * 1000 / c.rate;  // at the delivered rate
+        EXPECT_NEAR(UpwardCrossings(left), cycles, 1) << c.rate;
+        EXPECT_NEAR(Rms(left), expected, expected * 0.02) << c.rate;
+        input.Close();
+    }
+}
+
+int SimulatedWaveOutput(const char* name) {
+    int index = 0;
+    for (const auto& d : platform::GetSoundBackend().Devices()) {
+        if (d.outputChannels <= 0) continue;
+        if (d.name.find(name) != std::string::npos) return index;
+        ++index;
+    }
+    return -1;
+}
+
+// Runs posted buffer returns (bounded) until the output has nothing out.
+bool WaitUntilPlayed(TSoundOutput& output) {
+    for (int i = 0; i < 400; ++i) {
+        platform::RunPostedWindowTasks();
+        if (!output.IsPlaying()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+bool WaitUntilPlayedFrames(platform::SimulatedDAQ& daq, std::size_t frames) {
+    for (int i = 0; i < 400; ++i) {
+        platform::RunPostedWindowTasks();
+        if (daq.PlayedSamples().size() >= frames * 2) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+TEST(SoundPlayback, WaveDevicePortPlaysTheSourceInOrderAndCompletelyThenStops) {
+    vantorel::test::MessageBoxRecorder boxes;
+    vantorel::test::SimulatedHardwareScope hardware{{"VANTOREL_SIM_DAQ", "v1"}};
+    platform::SimulatedDAQ& daq = hardware.DAQ(0);
+    const int device = SimulatedWaveOutput("XMOS USB Audio");
+    ASSERT_GE(device, 0);
+    // 8000 Hz: 512-frame buffers, so 1500 frames take three of them.
+    const SampleFormat format(8000, 2, 2);
+    constexpr int kFrames = 1500;
+    TWaveData source(kFrames, format);
+    for (int i = 0; i < kFrames; ++i) {
+        source.SetSample(static_cast<std::int32_t>(std::lround(12000.0 * std::sin(2.0 * 3.14159265358979 * 440.0 * i / 8000.0))),
+                         static_cast<std::uint32_t>(i), 0);
+        source.SetSample(i + 1, static_cast<std::uint32_t>(i), 1);  // a ramp: order and channel
+    }
+    source.Rewind();
+    auto expectFrame = [&](const std::vector<std::int32_t>& played, std::size_t at, int frame) {
+        return played[2 * at] == static_cast<std::int32_t>(source.GetSample(static_cast<std::uint32_t>(frame), 0, false)) &&
+               played[2 * at + 1] == frame + 1;
+    };
+
+    TSoundOutput output(device, PORT_MME);
+    ASSERT_TRUE(output.Open(format));
+    ASSERT_TRUE(output.IsSampleFormatSupported(format));
+    EXPECT_FALSE(output.Play(&source, true, 0, 100));  // a loop shorter than a buffer
+    ASSERT_TRUE(output.Play(&source, false, -1, -1));  // from the position to the end
+    EXPECT_TRUE(daq.PlayedSamples().empty());          // held back until Start
+    ASSERT_TRUE(output.Start());
+    EXPECT_TRUE(output.IsPlaying());
+    ASSERT_TRUE(WaitUntilPlayed(output));
+    output.Stop();
+    std::vector<std::int32_t> played = daq.PlayedSamples();
+    ASSERT_EQ(daq.PlayedChannels(), 2);
+    ASSERT_GE(played.size(), 3u * 512u * 2u);
+    int mismatches = 0;
+    for (int f = 0; f < kFrames; ++f) mismatches += expectFrame(played, static_cast<std::size_t>(f), f) ? 0 : 1;
+    EXPECT_EQ(mismatches, 0);
+    // Silence after the end: the last buffer's tail and nothing written after.
+    EXPECT_TRUE(std::all_of(played.begin() + 2 * kFrames, played.end(), [](std::int32_t v) { return v == 0; }));
+    // Stop closed the device and ended its thread: nothing more arrives, a
+    // stale buffer return changes nothing, and a new run needs Open.
+    platform::RunPostedWindowTasks();
+    EXPECT_EQ(daq.PlayedSamples().size(), played.size());
+    EXPECT_FALSE(output.IsPlaying());
+    EXPECT_FALSE(output.Play(&source, false, 0, kFrames));
+    ASSERT_FALSE(boxes.Shown().empty());
+    EXPECT_EQ(boxes.Shown().back().text, "SoundOut - failure opening device for playback");
+
+    // Looping over the whole source: every refill continues at the start
+    // frame without a gap.
+    daq.ClearPlayed();
+    ASSERT_TRUE(output.Open(format));
+    ASSERT_TRUE(output.Play(&source, true, 0, kFrames));
+    ASSERT_TRUE(output.Start());
+    ASSERT_TRUE(WaitUntilPlayedFrames(daq, kFrames + 600));
+    EXPECT_TRUE(output.IsPlaying());
+    output.Close();
+    played = daq.PlayedSamples();
+    mismatches = 0;
+    for (std::size_t f = 0; f < played.size() / 2; ++f)
+        mismatches += expectFrame(played, f, static_cast<int>(f % kFrames)) ? 0 : 1;
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_FALSE(output.IsPlaying());
 }
 
 TEST(SoundCapture, NoDeviceMeansNoOpenAndAnOutputOnTheAcousticDAQTakesNoFormat) {
