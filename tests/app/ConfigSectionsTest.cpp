@@ -743,35 +743,13 @@ TEST_F(ConfigLoad, SaveIntoAMissingFolderFailsAndCreatesNothing) {
     EXPECT_FALSE(fs::exists(Folder() / "missing"));
 }
 
-// Lowers the largest file the process may write, for one call.
-class ScopedFileSizeLimit {
-public:
-    explicit ScopedFileSizeLimit(rlim_t bytes) {
-        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_previous);
-        rlimit limit = m_previous;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~ScopedFileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_previous);
-        std::signal(SIGXFSZ, m_previousHandler);
-    }
-    ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
-    ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
-
-private:
-    rlimit m_previous{};
-    void (*m_previousHandler)(int) = nullptr;
-};
-
 TEST_F(ConfigLoad, AFailedSaveLeavesTheOldFileWhole) {
     const std::string old = "[Alert_0]\r\nEnable=1\r\n";
     WriteBytes(FilePath(), old);
     bool saved = true;
     {
         // Room for a few hundred bytes, as on a full disk.
-        ScopedFileSizeLimit limit(512);
+        vantorel::test::ScopedFileSizeLimit limit(512);
         saved = state.SaveConfiguration(FilePath());
     }
     EXPECT_FALSE(saved);

@@ -397,27 +397,6 @@ TEST_F(WaveFileAccess, ALinkToTheWorkFileIsTheSameFile) {
     EXPECT_TRUE(fs::is_symlink(PathOf("link.wav")));
 }
 
-// Lowers the size limit of files this process writes, so that a save fails
-// part way like on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_previous);
-        rlimit limit = m_previous;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_previous);
-        std::signal(SIGXFSZ, m_previousHandler);
-    }
-
-private:
-    rlimit m_previous{};
-    void (*m_previousHandler)(int) = nullptr;
-};
-
 TEST_F(WaveFileAccess, InMemorySaveThatCannotWriteACalibrationChunkFails) {
     WriteBytes(PathOf("keep.wav"), "the previous file");
     TWaveFile wave(1000, SampleFormat(48000, 1, 2), m_temp.Path());
@@ -427,7 +406,7 @@ TEST_F(WaveFileAccess, InMemorySaveThatCannotWriteACalibrationChunkFails) {
     wave.SetFileName(PathOf("keep.wav"));
     bool saved = true;
     {
-        FileSizeLimit limit(44 + 2000 + 100);
+        vantorel::test::ScopedFileSizeLimit limit(44 + 2000 + 100);
         saved = wave.Save();
     }
     EXPECT_FALSE(saved);
@@ -449,7 +428,7 @@ TEST_F(WaveFileAccess, StreamingSaveThatCannotAppendAChunkFails) {
     recording.SetFileName(PathOf("partial.wav"));
     bool saved = true;
     {
-        FileSizeLimit limit(44 + 2000 + 100);
+        vantorel::test::ScopedFileSizeLimit limit(44 + 2000 + 100);
         saved = recording.Save();
     }
     EXPECT_FALSE(saved);

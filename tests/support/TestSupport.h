@@ -6,6 +6,7 @@
 #include "platform/Trace.h"
 
 #include <filesystem>
+#include <sys/resource.h>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,20 @@ public:
 
 private:
     std::string m_previous;  // "\x01" = unset
+};
+
+// Lowers the largest file this process may write for the life of this object
+// (SIGXFSZ ignored meanwhile), so that a save fails part way as on a full disk.
+class ScopedFileSizeLimit {
+public:
+    explicit ScopedFileSizeLimit(rlim_t bytes);
+    ~ScopedFileSizeLimit();
+    ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
+    ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
+
+private:
+    rlimit m_previous{};
+    void (*m_previousHandler)(int) = nullptr;
 };
 
 // Reads a file whole, bytes as they are; fails the test when it cannot.
