@@ -105,11 +105,14 @@ bool TASIOSoundPort::SetFormat(const SampleFormat& format) {
 bool TASIOSoundPort::Open(const SampleFormat& format, std::int32_t deviceIndex, std::uint16_t direction) {
     SetFormat(format);
     if (deviceIndex > kMaxRecords - 1) return false;
-    if (direction == 2) m_nInputRecord = deviceIndex;
-    else m_nOutputRecord = deviceIndex;
-    const ASIODeviceRecord* in = Record(m_nInputRecord);
-    const ASIODeviceRecord* out = Record(m_nOutputRecord);
-    if (in && out && in->driverName != out->driverName) return false;  // one driver at a time
+    const std::int32_t inputRecord = direction == 2 ? deviceIndex : m_nInputRecord;
+    const std::int32_t outputRecord = direction == 2 ? m_nOutputRecord : deviceIndex;
+    const ASIODeviceRecord* in = Record(inputRecord);
+    const ASIODeviceRecord* out = Record(outputRecord);
+    // One driver at a time; a refused direction keeps its former record.
+    if (in && out && in->driverName != out->driverName) return false;
+    m_nInputRecord = inputRecord;
+    m_nOutputRecord = outputRecord;
     if (deviceIndex < 0) {
         m_bDriverLoaded = false;
         return false;
@@ -131,8 +134,11 @@ bool TASIOSoundPort::Open(const SampleFormat& format, std::int32_t deviceIndex, 
     return true;
 }
 
-bool TASIOSoundPort::PrepareInput(std::int32_t blockSize) {
+bool TASIOSoundPort::PrepareInput(TWaveData* recording, std::int32_t blockSize, TriggerSettings* trigger) {
     if (!m_bDriverLoaded) return false;
+    if (m_pStream || m_pOutStream) return false;  // buffers change only while stopped
+    m_pRecording = recording;
+    m_pTrigger = trigger;
     m_nDirectionFlags |= 2;
     m_nBufferFrames = m_nDecimationFactor > 1 ? m_Format.SamplingRate / 4
                                               : NominalInputBufferFrames(m_Format.SamplingRate, blockSize);
@@ -140,87 +146,160 @@ bool TASIOSoundPort::PrepareInput(std::int32_t blockSize) {
     return true;
 }
 
+bool TASIOSoundPort::Play(TWaveData* source, bool loop, std::int32_t startFrame, std::int32_t endFrame) {
+    if (source == nullptr) return false;
+    if (m_pStream || m_pOutStream) {
+        platform::Trace("TASIOSoundPort::Play: refused while the device runs\n");
+        return false;
+    }
+    const auto frames = static_cast<std::int64_t>(source->GetNumFrames());
+    const std::int64_t first = startFrame == -1 ? static_cast<std::int64_t>(source->GetPosition()) : startFrame;
+    const std::int64_t last = endFrame == -1 ? frames : endFrame;
+    if (first < 0 || last > frames || last <= first) {
+        platform::TraceF("TASIOSoundPort::Play: frames %lld to %lld of %lld cannot be played\n",
+                         static_cast<long long>(first), static_cast<long long>(last), static_cast<long long>(frames));
+        return false;
+    }
+    m_pSource = source;
+    m_bLoop = loop;
+    m_nPlayStart = static_cast<std::int32_t>(first);
+    m_nPlayEnd = static_cast<std::int32_t>(last);
+    m_nCurrent.store(m_nPlayStart, std::memory_order_release);
+    m_nDirectionFlags |= 1;
+    return true;
+}
+
+bool TASIOSoundPort::IsPlaying() const {
+    if (!m_pOutStream || (m_nDirectionFlags & 1) == 0) return false;
+    return m_bLoop || GetPlayPosition() < m_nPlayEnd;
+}
+
+const ASIODeviceRecord* TASIOSoundPort::DirectionRecord(std::uint16_t direction) const {
+    const std::int32_t index = direction == 2 ? m_nInputRecord : m_nOutputRecord;
+    const ASIODeviceRecord* r = Record(index);
+    return r != nullptr && r->valid ? r : Record(m_nSelected);
+}
+
+bool TASIOSoundPort::SourceFitsFormat() const {
+    return m_pSource != nullptr && m_pSource->GetChannels() == m_Format.NumChannels &&
+           m_pSource->GetBytesPerSample() == m_Format.BytesPerSample;
+}
+
 bool TASIOSoundPort::Start() {
     if (!m_bDriverLoaded) return false;
     if (m_bStarted) return true;
-    const ASIODeviceRecord* r = Record(m_nSelected);
-    if (r == nullptr) return false;
-    if ((m_nDirectionFlags & 2) == 0) return false;  // only capture runs on this port here
-    m_pStream.reset();
-    m_bStopping = false;
-    const std::int32_t factor = m_nDecimationFactor;
-    // The device runs at the format's rate times the factor; below 48000 Hz
-    // every factor-th frame of the low-passed signal is kept.
-    platform::SoundStreamFormat format{m_Format.SamplingRate * factor, m_Format.NumChannels, m_Format.BytesPerSample};
-    std::int32_t frames = std::min(m_nBufferFrames, 8192);
-    m_pFirHistory.reset();
-    m_pJoined.reset();
-    if (factor > 1) {
-        // A whole number of output frames per buffer, and no more than B
-        // frames, so that the buffer fits behind the history.
-        frames = m_nBufferFrames / factor * factor;
-        if (frames < m_nFirLength || frames <= 0) {
-            platform::TraceF("TASIOSoundPort::Start: %d frames a buffer do not fit the filter\n", frames);
-            m_bStopping = true;
-            return false;
-        }
-        const auto fir = static_cast<std::uint32_t>(m_nFirLength);
-        m_pFirHistory = std::make_unique<TWaveData>(fir, m_Format);
-        m_pJoined = std::make_unique<TWaveData>(fir + static_cast<std::uint32_t>(m_nBufferFrames), m_Format);
-        if (m_pFirHistory->m_bError || m_pJoined->m_bError) {
-            m_pFirHistory.reset();
-            m_pJoined.reset();
-            m_bStopping = true;
-            return false;
-        }
-        m_pJoined->MakeLowPassFIR(static_cast<std::uint32_t>(factor));
-        m_Decimated.assign(static_cast<std::size_t>(frames / factor) * static_cast<std::size_t>(m_Format.NumChannels), 0);
-    }
-    m_nDeviceFrames = frames;
-    m_nTotalFrames.store(0, std::memory_order_release);
-    // The device's callback thread.
-    auto capture = [this](const std::int32_t* samples, int count) {
-        if (m_bStopping.load(std::memory_order_acquire)) return;
-        ProcessInput(samples, count);
-    };
-    if (platform::GetSoundBackend().Open(r->platformDevice, true, format, frames, capture, {}, m_pStream) !=
-        platform::SoundOpenOk) {
-        m_bStopping = true;
+    const bool input = (m_nDirectionFlags & 2) != 0;
+    const bool output = (m_nDirectionFlags & 1) != 0;
+    const ASIODeviceRecord* in = input ? DirectionRecord(2) : nullptr;
+    const ASIODeviceRecord* out = output ? DirectionRecord(1) : nullptr;
+    if ((!input && !output) || (input && in == nullptr) || (output && out == nullptr)) return false;
+    if (output && !SourceFitsFormat()) {
+        platform::Trace("TASIOSoundPort::Start: the source does not match the port's format\n");
         return false;
     }
-    if (!m_pStream->Start()) {
+    m_pStream.reset();
+    m_pOutStream.reset();
+    m_bStopping = false;
+    m_nTotalFrames.store(0, std::memory_order_release);
+    if ((input && !StartInput(*in)) || (output && !StartOutput(*out)) || (m_pStream && !m_pStream->Start()) ||
+        (m_pOutStream && !m_pOutStream->Start())) {
         m_bStopping = true;
         m_pStream.reset();
+        m_pOutStream.reset();
         return false;
     }
     m_bStarted = true;
     return true;
 }
 
-namespace {
-
-std::int32_t LoadSample(const std::uint8_t* p, int bytes) {
-    std::uint32_t v = 0;
-    for (int i = 0; i < bytes; ++i) v |= static_cast<std::uint32_t>(p[i]) << (8 * i);
-    const int unused = 32 - 8 * bytes;
-    return static_cast<std::int32_t>(v << unused) >> unused;
+bool TASIOSoundPort::StartInput(const ASIODeviceRecord& record) {
+    const std::int32_t factor = m_nDecimationFactor;
+    const int channels = m_Format.NumChannels;
+    const int offset = std::max(0, record.channelOffset);
+    // The device runs at the format's rate times the factor; below 48000 Hz
+    // every factor-th frame of the low-passed signal is kept. A stereo-pair
+    // entry opens the channels up to its pair and keeps the pair.
+    platform::SoundStreamFormat format{m_Format.SamplingRate * factor, offset + channels, m_Format.BytesPerSample};
+    std::int32_t frames = std::min(m_nBufferFrames, 8192);
+    m_pFirHistory.reset();
+    m_pJoined.reset();
+    m_pWork.reset();
+    if (factor > 1) {
+        // A whole number of output frames per buffer, and no more than B
+        // frames, so that the buffer fits behind the history.
+        frames = m_nBufferFrames / factor * factor;
+        if (frames < m_nFirLength || frames <= 0) {
+            platform::TraceF("TASIOSoundPort::Start: %d frames a buffer do not fit the filter\n", frames);
+            return false;
+        }
+        const auto fir = static_cast<std::uint32_t>(m_nFirLength);
+        m_pFirHistory = std::make_unique<TWaveData>(fir, m_Format);
+        m_pJoined = std::make_unique<TWaveData>(fir + static_cast<std::uint32_t>(m_nBufferFrames), m_Format);
+        if (m_pFirHistory->m_bError || m_pJoined->m_bError) return false;
+        m_pJoined->MakeLowPassFIR(static_cast<std::uint32_t>(factor));
+        m_Decimated.assign(static_cast<std::size_t>(frames / factor) * static_cast<std::size_t>(channels), 0);
+    } else if (m_pRecording != nullptr) {
+        m_pWork = std::make_unique<TWaveData>(static_cast<std::uint32_t>(std::max(frames, 1)), m_Format);
+        if (m_pWork->m_bError) return false;
+    }
+    if (frames <= 0) return false;
+    m_nDeviceFrames = frames;
+    m_Picked.assign(offset > 0 ? static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels) : 0, 0);
+    // The device's callback thread.
+    const int streamChannels = format.channels;
+    auto capture = [this, offset, channels, streamChannels, frames](const std::int32_t* samples, int count) {
+        if (m_bStopping.load(std::memory_order_acquire)) return;
+        if (offset == 0) {
+            ProcessInput(samples, count);
+            return;
+        }
+        // The pair's channels, a device buffer at a time.
+        for (int done = 0; done < count;) {
+            const int n = std::min(count - done, frames);
+            for (int f = 0; f < n; ++f)
+                for (int c = 0; c < channels; ++c)
+                    m_Picked[static_cast<std::size_t>(f) * channels + c] =
+                        samples[static_cast<std::size_t>(done + f) * streamChannels + offset + c];
+            ProcessInput(m_Picked.data(), n);
+            done += n;
+        }
+    };
+    return platform::GetSoundBackend().Open(record.platformDevice, true, format, frames, capture, {}, m_pStream) ==
+           platform::SoundOpenOk;
 }
 
-void StoreSample(std::int32_t value, std::uint8_t* p, int bytes) {
-    for (int i = 0; i < bytes; ++i) p[i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> (8 * i));
+bool TASIOSoundPort::StartOutput(const ASIODeviceRecord& record) {
+    // Playback runs at the format's own rate: the source's frames are played
+    // one for one, so a capture's decimation must not speed them up.
+    const int offset = std::max(0, record.channelOffset);
+    platform::SoundStreamFormat format{m_Format.SamplingRate, offset + m_Format.NumChannels, m_Format.BytesPerSample};
+    const std::int32_t frames = std::min<std::int32_t>(NominalInputBufferFrames(m_Format.SamplingRate, 8192), 4096);
+    m_pOutBlock = std::make_unique<TWaveData>(static_cast<std::uint32_t>(frames), m_Format);
+    if (m_pOutBlock->m_bError) return false;
+    const int streamChannels = format.channels;
+    auto playback = [this, streamChannels, offset](std::int32_t* out, int count) {
+        FillOutput(out, count, streamChannels, offset);
+    };
+    return platform::GetSoundBackend().Open(record.platformDevice, false, format, frames, {}, playback,
+                                            m_pOutStream) == platform::SoundOpenOk;
 }
-
-}  // namespace
 
 void TASIOSoundPort::ProcessInput(const std::int32_t* samples, int frames) {
     const int channels = m_Format.NumChannels;
+    const int bytes = m_Format.BytesPerSample;
     const std::int32_t factor = m_nDecimationFactor;
     if (factor <= 1 || !m_pJoined || !m_pFirHistory) {
         m_Ring.Write(samples, frames, channels);
         m_nTotalFrames.fetch_add(frames, std::memory_order_acq_rel);
+        if (m_pRecording != nullptr && m_pWork) {
+            const auto n = std::min(static_cast<std::uint32_t>(std::max(frames, 0)), m_pWork->GetNumFrames());
+            std::uint8_t* data = m_pWork->GetData();
+            for (std::size_t i = 0; i < static_cast<std::size_t>(n) * static_cast<std::size_t>(channels); ++i)
+                EncodePortSample(samples[i], bytes, data + i * static_cast<std::size_t>(bytes));
+            RecordInputBlock(*m_pRecording, m_pTrigger, *m_pWork, n, TriggerGateIdle::Open);
+        }
         return;
     }
-    const int bytes = m_Format.BytesPerSample;
     const std::size_t frameBytes = static_cast<std::size_t>(channels) * static_cast<std::size_t>(bytes);
     const auto fir = static_cast<std::size_t>(m_nFirLength);
     // A buffer larger than B, or shorter than the filter, does not fit.
@@ -232,21 +311,53 @@ void TASIOSoundPort::ProcessInput(const std::int32_t* samples, int frames) {
     std::copy(history, history + fir * frameBytes, joined);
     const std::size_t count = static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels);
     std::uint8_t* out = joined + fir * frameBytes;
-    for (std::size_t i = 0; i < count; ++i) StoreSample(samples[i], out + i * static_cast<std::size_t>(bytes), bytes);
+    for (std::size_t i = 0; i < count; ++i) EncodePortSample(samples[i], bytes, out + i * static_cast<std::size_t>(bytes));
     std::copy(out + (static_cast<std::size_t>(frames) - fir) * frameBytes, out + static_cast<std::size_t>(frames) * frameBytes,
               history);
     m_pJoined->Decimate(static_cast<std::uint32_t>(factor));
     const int kept = frames / factor;
     const std::size_t keptSamples = static_cast<std::size_t>(kept) * static_cast<std::size_t>(channels);
     if (m_Decimated.size() < keptSamples) return;
-    for (std::size_t i = 0; i < keptSamples; ++i) m_Decimated[i] = LoadSample(joined + i * static_cast<std::size_t>(bytes), bytes);
+    for (std::size_t i = 0; i < keptSamples; ++i)
+        m_Decimated[i] = DecodePortSample(joined + i * static_cast<std::size_t>(bytes), bytes);
     m_Ring.Write(m_Decimated.data(), kept, channels);
     m_nTotalFrames.fetch_add(kept, std::memory_order_acq_rel);
+    if (m_pRecording != nullptr)
+        RecordInputBlock(*m_pRecording, m_pTrigger, *m_pJoined, static_cast<std::uint32_t>(kept), TriggerGateIdle::Open);
+}
+
+void TASIOSoundPort::FillOutput(std::int32_t* out, int frames, int streamChannels, int offset) {
+    std::fill(out, out + static_cast<std::size_t>(std::max(frames, 0)) * static_cast<std::size_t>(streamChannels), 0);
+    if (m_bStopping.load(std::memory_order_acquire) || m_pSource == nullptr || !m_pOutBlock) return;
+    const int channels = m_Format.NumChannels;
+    const int bytes = m_Format.BytesPerSample;
+    const auto blockFrames = static_cast<std::int32_t>(m_pOutBlock->GetNumFrames());
+    const std::uint8_t* block = m_pOutBlock->GetData();
+    std::int32_t current = m_nCurrent.load(std::memory_order_acquire);
+    for (int done = 0; done < frames;) {
+        // Past the end: silence, or the loop's start again.
+        if (current >= m_nPlayEnd) {
+            if (!m_bLoop) break;
+            current = m_nPlayStart;
+        }
+        const std::int32_t n = std::min({frames - done, m_nPlayEnd - current, blockFrames});
+        if (!m_pSource->ReadFrames(m_pOutBlock->GetData(), static_cast<std::uint32_t>(current),
+                                   static_cast<std::uint32_t>(n), 2))
+            break;
+        for (std::int32_t f = 0; f < n; ++f)
+            for (int c = 0; c < channels; ++c)
+                out[static_cast<std::size_t>(done + f) * streamChannels + offset + c] = DecodePortSample(
+                    block + (static_cast<std::size_t>(f) * channels + c) * static_cast<std::size_t>(bytes), bytes);
+        done += n;
+        current += n;
+    }
+    m_nCurrent.store(current, std::memory_order_release);
 }
 
 void TASIOSoundPort::Stop() {
     m_bStopping = true;
-    m_pStream.reset();  // joins the callback thread
+    m_pStream.reset();  // joins the callback threads
+    m_pOutStream.reset();
     m_nDirectionFlags = 0;
 }
 

@@ -30,11 +30,6 @@ const char* OpenFailureText(int code) {
     }
 }
 
-// Stores value in the sample's width, little-endian.
-void EncodeSample(std::int32_t value, int bytes, std::uint8_t* out) {
-    for (int i = 0; i < bytes; ++i) out[i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> (8 * i));
-}
-
 }  // namespace
 
 TMMESoundPort::TMMESoundPort(std::int32_t deviceIndex, std::uint16_t direction)
@@ -105,6 +100,7 @@ struct TMMESoundInput::Shared {
     std::vector<bool> queued;   // true: free for the device
     int channels = 2;
     int bytesPerSample = 2;
+    SampleFormat format{48000, 2, 2};
     std::int32_t bufferFrames = 0;
     // Window thread only.
     TInputRing ring;
@@ -181,6 +177,7 @@ bool TMMESoundInput::PrepareInput(TWaveData* recording, std::int32_t blockSize, 
         std::lock_guard lock(m_Shared->mutex);
         m_Shared->channels = m_Format.NumChannels;
         m_Shared->bytesPerSample = m_Format.BytesPerSample;
+        m_Shared->format = m_Format;
         m_Shared->bufferFrames = m_nBufferFrames;
         m_Shared->buffers.assign(kBuffers, std::vector<std::int32_t>(
                                                static_cast<std::size_t>(m_nBufferFrames) * m_Format.NumChannels, 0));
@@ -225,17 +222,13 @@ void TMMESoundInput::OnWimData(const std::shared_ptr<Shared>& s, int slot) {
                            static_cast<std::ptrdiff_t>(frames) * s->channels);
     }
     if (s->recording != nullptr) {
-        std::vector<std::uint8_t> bytes(samples.size() * static_cast<std::size_t>(s->bytesPerSample));
-        for (std::size_t i = 0; i < samples.size(); ++i)
-            EncodeSample(samples[i], s->bytesPerSample, &bytes[i * static_cast<std::size_t>(s->bytesPerSample)]);
-        TriggerSettings* t = s->trigger;
-        if (t != nullptr && t->Enable != 0 && t->Mode != 2) {
-            TWaveData block(static_cast<std::uint32_t>(frames), s->recording->GetFormat());
-            block.AppendSamples(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
-            s->recording->m_bRecordHold =
-                !block.FindTrigger(*t, 0, static_cast<std::uint32_t>(frames), static_cast<std::uint16_t>(t->Channel));
+        TWaveData block(static_cast<std::uint32_t>(frames), s->format);
+        if (!block.m_bError) {
+            std::uint8_t* data = block.GetData();
+            for (std::size_t i = 0; i < samples.size(); ++i)
+                EncodePortSample(samples[i], s->bytesPerSample, data + i * static_cast<std::size_t>(s->bytesPerSample));
+            RecordInputBlock(*s->recording, s->trigger, block, static_cast<std::uint32_t>(frames), TriggerGateIdle::Keep);
         }
-        s->recording->AppendSamples(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
     }
     s->ring.Write(samples.data(), frames, s->channels);
     if (s->totalFrames) *s->totalFrames += frames;
@@ -249,18 +242,6 @@ std::int32_t OutputBufferFrames(std::int32_t rate) {
     if (rate > 200000) return 8192;
     return NominalInputBufferFrames(rate, 8192);
 }
-
-namespace {
-
-std::int32_t DecodeSample(const std::uint8_t* p, int bytes) {
-    if (bytes == 1) return static_cast<std::int32_t>(p[0]) - 128;
-    std::uint32_t v = 0;
-    for (int i = 0; i < bytes; ++i) v |= static_cast<std::uint32_t>(p[i]) << (8 * i);
-    const int unused = 32 - 8 * bytes;
-    return unused > 0 ? static_cast<std::int32_t>(v << unused) >> unused : static_cast<std::int32_t>(v);
-}
-
-}  // namespace
 
 struct TMMESoundOutput::Shared {
     std::mutex mutex;  // guards the written buffers' hand-over below
@@ -390,7 +371,7 @@ void TMMESoundOutput::WriteBuffer(Shared& s, int k) {
     const std::size_t count = buffer.GetDataSize() / static_cast<std::size_t>(std::max(bytes, 1));
     std::vector<std::int32_t> samples(count);
     const std::uint8_t* data = buffer.GetData();
-    for (std::size_t i = 0; i < count; ++i) samples[i] = DecodeSample(data + i * static_cast<std::size_t>(bytes), bytes);
+    for (std::size_t i = 0; i < count; ++i) samples[i] = DecodePortSample(data + i * static_cast<std::size_t>(bytes), bytes);
     std::lock_guard lock(s.mutex);
     s.written[static_cast<std::size_t>(k)] = std::move(samples);
     s.done[static_cast<std::size_t>(k)] = false;

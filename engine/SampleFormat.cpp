@@ -42,3 +42,16 @@ std::int32_t SampleFormat::Pack24(std::int32_t value) const {
     if (BytesPerSample == 3 && value < 0) return value + 0x1000000;
     return value;
 }
+
+void EncodePortSample(std::int32_t value, int bytes, std::uint8_t* out) {
+    const auto stored = static_cast<std::uint32_t>(bytes == 1 ? value + 128 : value);
+    for (int i = 0; i < bytes; ++i) out[i] = static_cast<std::uint8_t>(stored >> (8 * i));
+}
+
+std::int32_t DecodePortSample(const std::uint8_t* in, int bytes) {
+    if (bytes == 1) return static_cast<std::int32_t>(in[0]) - 128;
+    std::uint32_t v = 0;
+    for (int i = 0; i < bytes; ++i) v |= static_cast<std::uint32_t>(in[i]) << (8 * i);
+    const int unused = 32 - 8 * bytes;
+    return unused > 0 ? static_cast<std::int32_t>(v << unused) >> unused : static_cast<std::int32_t>(v);
+}

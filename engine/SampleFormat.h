@@ -35,3 +35,9 @@ public:
     std::int32_t MinValue = -32767;  // symmetric: -32767, not -32768
     std::int32_t ZeroValue = 0;      // one-byte samples are unsigned with silence at 127
 };
+
+// One sample of a sound port's byte stream, little-endian in bytes bytes:
+// two to four bytes two's complement, one byte unsigned with silence at 128
+// as in wave files. Values outside the width are cut to its low bytes.
+void EncodePortSample(std::int32_t value, int bytes, std::uint8_t* out);
+std::int32_t DecodePortSample(const std::uint8_t* in, int bytes);

@@ -2,6 +2,7 @@
 
 #include "engine/ASIOSoundPort.h"
 #include "engine/MMESoundPort.h"
+#include "engine/WaveData.h"
 
 #include <algorithm>
 
@@ -58,6 +59,20 @@ bool InputFormatAccepted(const SoundDeviceKind& kind, SoundPortType type, std::i
     for (int i = 0; i < recordRateCount && recordRates != nullptr; ++i)
         if (static_cast<std::int32_t>(recordRates[i]) == rate) return true;
     return false;
+}
+
+void RecordInputBlock(TWaveData& recording, const TriggerSettings* trigger, const TWaveData& block,
+                      std::uint32_t frames, TriggerGateIdle idle) {
+    frames = std::min(frames, block.GetNumFrames());
+    if (trigger != nullptr) {
+        if (trigger->Enable != 0 && trigger->Mode != 2) {
+            const auto channel = static_cast<std::uint16_t>(trigger->Channel == 1 ? 1 : 0);
+            recording.m_bRecordHold = !block.FindTrigger(*trigger, 0, frames, channel);
+        } else if (idle == TriggerGateIdle::Open) {
+            recording.m_bRecordHold = false;
+        }
+    }
+    if (frames > 0) recording.AppendSamples(block.GetData(), block.FramesToBytes(frames));
 }
 
 // ------------------------------------------------------------------ TSoundPort
@@ -136,7 +151,7 @@ void TSoundInput::CreateMMEPort() {
 
 bool TSoundInput::PrepareInput(TWaveData* recording, std::int32_t blockSize, TriggerSettings* trigger) {
     if (m_pMMEInput) return m_pMMEInput->PrepareInput(recording, blockSize, trigger);
-    if (m_pASIOPort) return m_pASIOPort->PrepareInput(blockSize);
+    if (m_pASIOPort) return m_pASIOPort->PrepareInput(recording, blockSize, trigger);
     return false;
 }
 
@@ -221,10 +236,20 @@ void TSoundOutput::CreateMMEPort() {
     m_pMMEPort = m_pMMEOutput;
 }
 
-bool TSoundOutput::Start() { return m_pMMEOutput != nullptr && m_pMMEOutput->Start(); }
-
-bool TSoundOutput::Play(TWaveData* source, bool loop, std::int32_t startFrame, std::int32_t endFrame) {
-    return m_pMMEOutput != nullptr && m_pMMEOutput->Play(source, loop, startFrame, endFrame);
+bool TSoundOutput::Start() {
+    if (m_pMMEOutput) return m_pMMEOutput->Start();
+    if (m_pASIOPort) return m_pASIOPort->Start();
+    return false;
 }
 
-bool TSoundOutput::IsPlaying() const { return m_pMMEOutput != nullptr && m_pMMEOutput->IsPlaying(); }
+bool TSoundOutput::Play(TWaveData* source, bool loop, std::int32_t startFrame, std::int32_t endFrame) {
+    if (m_pMMEOutput) return m_pMMEOutput->Play(source, loop, startFrame, endFrame);
+    if (m_pASIOPort) return m_pASIOPort->Play(source, loop, startFrame, endFrame);
+    return false;
+}
+
+bool TSoundOutput::IsPlaying() const {
+    if (m_pMMEOutput) return m_pMMEOutput->IsPlaying();
+    if (m_pASIOPort) return m_pASIOPort->IsPlaying();
+    return false;
+}

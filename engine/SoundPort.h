@@ -42,6 +42,16 @@ SoundDeviceKind DriverDeviceKind(const std::string& driverName);
 bool InputFormatAccepted(const SoundDeviceKind& kind, SoundPortType type, std::int32_t rate,
                          std::int32_t bytesPerSample, const double* recordRates = nullptr, int recordRateCount = 0);
 
+// The trigger gate of a recording input: when the trigger is enabled and not
+// in mode 2, the gate opens (m_bRecordHold false) for a block in which the
+// trigger is found and closes for one without. Otherwise the wave-device port
+// keeps the gate as it is and the driver port opens it.
+enum class TriggerGateIdle { Keep, Open };
+// Sets the gate from the first frames of block (the port's format), then
+// appends those frames to recording (refused while the gate is closed).
+void RecordInputBlock(TWaveData& recording, const TriggerSettings* trigger, const TWaveData& block,
+                      std::uint32_t frames, TriggerGateIdle idle);
+
 class TSoundPort {
 public:
     virtual ~TSoundPort();
@@ -111,7 +121,7 @@ public:
     ~TSoundOutput() override;
     bool Start();
     bool Play(TWaveData* source, bool loop, std::int32_t startFrame, std::int32_t endFrame);
-    // Whether a started playback still has buffers out (PORT_MME).
+    // Whether a started playback still has something to play.
     bool IsPlaying() const;
 
 protected:

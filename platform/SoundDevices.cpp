@@ -45,11 +45,15 @@ private:
     }
 };
 
+SoundBackend* g_pTestBackend = nullptr;
+
 }  // namespace
 
 SoundBackend& GetSoundBackend() {
     static CompositeSoundBackend backend;
-    return backend;
+    return g_pTestBackend != nullptr ? *g_pTestBackend : backend;
 }
+
+void SetSoundBackendForTesting(SoundBackend* backend) { g_pTestBackend = backend; }
 
 }  // namespace platform

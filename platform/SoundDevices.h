@@ -79,6 +79,10 @@ public:
 // The backend in force: real cards then the simulated DAQs. Window thread.
 SoundBackend& GetSoundBackend();
 
+// Tests: GetSoundBackend returns backend instead until this is called with
+// null. Only while no stream is open.
+void SetSoundBackendForTesting(SoundBackend* backend);
+
 // The ALSA cards through PortAudio alone (ALSA host API only). The backend is
 // created on first use and lives to the end of the program.
 SoundBackend& GetRealSoundBackend();

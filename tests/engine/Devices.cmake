@@ -2,6 +2,7 @@
 # against the simulated hardware.
 list(APPEND VANTOREL_ENGINE_TEST_SOURCES
     DAQControlTest.cpp
+    DriverPortTest.cpp
     EnvironmentSensorsTest.cpp
     SoundPortTest.cpp
 )

@@ -189,7 +189,8 @@ TEST(SoundCapture, WaveDevicePortCapturesTheAcousticDAQsTonesAtTheirLevel) {
     const SampleFormat format(48000, 2, 3);
     ASSERT_TRUE(input.SetFormat(format));
     ASSERT_TRUE(input.Open(format));
-    ASSERT_TRUE(input.PrepareInput(nullptr, 8192, nullptr));
+    TWaveData recording(48000 * 5, format);
+    ASSERT_TRUE(input.PrepareInput(&recording, 8192, nullptr));
     EXPECT_EQ(input.GetInputBufferFrames(), 8192);
     ASSERT_TRUE(input.Start());
     EXPECT_FALSE(input.Start());  // already started
@@ -200,6 +201,15 @@ TEST(SoundCapture, WaveDevicePortCapturesTheAcousticDAQsTonesAtTheirLevel) {
     // 1.0 V full scale: 100 mV rms is 0.1 of 8388607.
     EXPECT_NEAR(Rms(left), 838860.7, 838860.7 * 0.01);
     EXPECT_NEAR(Rms(right), 167772.1, 167772.1 * 0.01);
+    // Every buffer also went to the recording, sample for sample.
+    EXPECT_EQ(recording.GetPosition(), static_cast<std::uint32_t>(input.GetRingBufferFill()));
+    int mismatches = 0;
+    for (std::uint32_t f = 0; f < 8192; ++f)
+        mismatches += (recording.GetSample(f, 0, false) == static_cast<float>(left[f]) &&
+                       recording.GetSample(f, 1, false) == static_cast<float>(right[f]))
+                          ? 0
+                          : 1;
+    EXPECT_EQ(mismatches, 0);
 }
 
 TEST(SoundCapture, DriverPortCapturesTheSecondGenerationThroughItsGain) {
