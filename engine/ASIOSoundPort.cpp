@@ -293,9 +293,8 @@ void TASIOSoundPort::ProcessInput(const std::int32_t* samples, int frames) {
         m_nTotalFrames.fetch_add(frames, std::memory_order_acq_rel);
         if (m_pRecording != nullptr && m_pWork) {
             const auto n = std::min(static_cast<std::uint32_t>(std::max(frames, 0)), m_pWork->GetNumFrames());
-            std::uint8_t* data = m_pWork->GetData();
-            for (std::size_t i = 0; i < static_cast<std::size_t>(n) * static_cast<std::size_t>(channels); ++i)
-                EncodePortSample(samples[i], bytes, data + i * static_cast<std::size_t>(bytes));
+            EncodePortSamples(samples, static_cast<std::size_t>(n) * static_cast<std::size_t>(channels), bytes,
+                              m_pWork->GetData());
             RecordInputBlock(*m_pRecording, m_pTrigger, *m_pWork, n, TriggerGateIdle::Open);
         }
         return;
@@ -311,15 +310,14 @@ void TASIOSoundPort::ProcessInput(const std::int32_t* samples, int frames) {
     std::copy(history, history + fir * frameBytes, joined);
     const std::size_t count = static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels);
     std::uint8_t* out = joined + fir * frameBytes;
-    for (std::size_t i = 0; i < count; ++i) EncodePortSample(samples[i], bytes, out + i * static_cast<std::size_t>(bytes));
+    EncodePortSamples(samples, count, bytes, out);
     std::copy(out + (static_cast<std::size_t>(frames) - fir) * frameBytes, out + static_cast<std::size_t>(frames) * frameBytes,
               history);
     m_pJoined->Decimate(static_cast<std::uint32_t>(factor));
     const int kept = frames / factor;
     const std::size_t keptSamples = static_cast<std::size_t>(kept) * static_cast<std::size_t>(channels);
     if (m_Decimated.size() < keptSamples) return;
-    for (std::size_t i = 0; i < keptSamples; ++i)
-        m_Decimated[i] = DecodePortSample(joined + i * static_cast<std::size_t>(bytes), bytes);
+    DecodePortSamples(joined, keptSamples, bytes, m_Decimated.data());
     m_Ring.Write(m_Decimated.data(), kept, channels);
     m_nTotalFrames.fetch_add(kept, std::memory_order_acq_rel);
     if (m_pRecording != nullptr)

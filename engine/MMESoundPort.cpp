@@ -224,9 +224,7 @@ void TMMESoundInput::OnWimData(const std::shared_ptr<Shared>& s, int slot) {
     if (s->recording != nullptr) {
         TWaveData block(static_cast<std::uint32_t>(frames), s->format);
         if (!block.m_bError) {
-            std::uint8_t* data = block.GetData();
-            for (std::size_t i = 0; i < samples.size(); ++i)
-                EncodePortSample(samples[i], s->bytesPerSample, data + i * static_cast<std::size_t>(s->bytesPerSample));
+            EncodePortSamples(samples.data(), samples.size(), s->bytesPerSample, block.GetData());
             RecordInputBlock(*s->recording, s->trigger, block, static_cast<std::uint32_t>(frames), TriggerGateIdle::Keep);
         }
     }
@@ -370,8 +368,7 @@ void TMMESoundOutput::WriteBuffer(Shared& s, int k) {
     const int bytes = buffer.GetBytesPerSample();
     const std::size_t count = buffer.GetDataSize() / static_cast<std::size_t>(std::max(bytes, 1));
     std::vector<std::int32_t> samples(count);
-    const std::uint8_t* data = buffer.GetData();
-    for (std::size_t i = 0; i < count; ++i) samples[i] = DecodePortSample(data + i * static_cast<std::size_t>(bytes), bytes);
+    DecodePortSamples(buffer.GetData(), count, bytes, samples.data());
     std::lock_guard lock(s.mutex);
     s.written[static_cast<std::size_t>(k)] = std::move(samples);
     s.done[static_cast<std::size_t>(k)] = false;

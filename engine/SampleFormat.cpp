@@ -55,3 +55,11 @@ std::int32_t DecodePortSample(const std::uint8_t* in, int bytes) {
     const int unused = 32 - 8 * bytes;
     return unused > 0 ? static_cast<std::int32_t>(v << unused) >> unused : static_cast<std::int32_t>(v);
 }
+
+void EncodePortSamples(const std::int32_t* values, std::size_t count, int bytes, std::uint8_t* out) {
+    for (std::size_t i = 0; i < count; ++i) EncodePortSample(values[i], bytes, out + i * static_cast<std::size_t>(bytes));
+}
+
+void DecodePortSamples(const std::uint8_t* in, std::size_t count, int bytes, std::int32_t* values) {
+    for (std::size_t i = 0; i < count; ++i) values[i] = DecodePortSample(in + i * static_cast<std::size_t>(bytes), bytes);
+}

@@ -2,6 +2,7 @@
 // The shape of one interleaved PCM stream: channels, rate, bytes per sample
 // and the integer range of a sample. A plain value, copied freely.
 
+#include <cstddef>
 #include <cstdint>
 
 class SampleFormat {
@@ -41,3 +42,6 @@ public:
 // as in wave files. Values outside the width are cut to its low bytes.
 void EncodePortSample(std::int32_t value, int bytes, std::uint8_t* out);
 std::int32_t DecodePortSample(const std::uint8_t* in, int bytes);
+// count samples one after the other.
+void EncodePortSamples(const std::int32_t* values, std::size_t count, int bytes, std::uint8_t* out);
+void DecodePortSamples(const std::uint8_t* in, std::size_t count, int bytes, std::int32_t* values);
