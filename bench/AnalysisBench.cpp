@@ -90,6 +90,23 @@ void MonitoringBlock(benchmark::State& state) {
     }
 }
 
+// The same block into a linear average of 16 stored frames: every block
+// stores its frame and sums all the stored ones.
+void LinearAveragingBlock(benchmark::State& state) {
+    ProcessingSettings settings = MonitoringSettings();
+    settings.AverageType[0] = 1;
+    settings.AverageBlocks[0] = 16;
+    const ScalingSettings scaling = MonitoringScaling(1, 0);
+    SpectralData a(&settings, &scaling, 0, false);
+    const TSmoothing window(kFFT, TSmoothing::Hanning, TSmoothing::AmplitudeCorrection);
+    const std::vector<float> block = TestBlock();
+    for (auto _ : state) {
+        Analyse(a, window, block);
+        benchmark::DoNotOptimize(a.GetOverallLevel());
+    }
+}
+
 }  // namespace
 
 BENCHMARK(MonitoringBlock)->Unit(benchmark::kMicrosecond);
+BENCHMARK(LinearAveragingBlock)->Unit(benchmark::kMicrosecond);
