@@ -120,6 +120,13 @@ unsigned Log2(std::uint32_t n) {
 // Sizes the tables cannot serve are left untransformed rather than overrun.
 bool Supported(std::uint32_t n) { return n >= 1 && n <= (1u << kMaxLog2) && (n & (n - 1)) == 0; }
 
+// The plan of n complex points, or null when the tables cannot serve n (a
+// single point is left as it is).
+const Plan* PlanForPoints(std::uint32_t n) {
+    if (n < 2 || !Supported(n)) return nullptr;
+    return &PlanFor(Log2(n));
+}
+
 // Four arrays of n floats: real and imaginary parts, and the pair the last
 // stage writes into. Per thread, grown once to the largest size used.
 float* WorkSpace(std::uint32_t n) {
@@ -414,27 +421,27 @@ void TransformIntoWorkSpace(const Plan& plan, const float* data, std::uint32_t n
 }  // namespace
 
 void ComplexFFT(float* data, std::uint32_t n) {
-    if (n < 2 || !Supported(n)) return;
-    const Plan& plan = PlanFor(Log2(n));
+    const Plan* plan = PlanForPoints(n);
+    if (!plan) return;
     float* outRe = nullptr;
     float* outIm = nullptr;
-    TransformIntoWorkSpace(plan, data, n, outRe, outIm);
+    TransformIntoWorkSpace(*plan, data, n, outRe, outIm);
     for (std::uint32_t k = 0; k < n; ++k) {
-        data[2 * k] = outRe[plan.order[k]];
-        data[2 * k + 1] = outIm[plan.order[k]];
+        data[2 * k] = outRe[plan->order[k]];
+        data[2 * k + 1] = outIm[plan->order[k]];
     }
 }
 
 void RealFFTSplit(float* data, std::uint32_t N) {
     const std::uint32_t n = N / 2;
-    if (n < 2 || !Supported(n)) return;
-    const Plan& plan = PlanFor(Log2(n));
+    const Plan* plan = PlanForPoints(n);
+    if (!plan) return;
     const float z0r = data[0], z0i = data[1];
     data[1] = 2.0f * (z0r - z0i);
     data[0] = 2.0f * (z0r + z0i);
     for (std::uint32_t k = 1; k <= n / 2; ++k) {
         const std::uint32_t i = 2 * k, p = N - i;
-        const float wr = plan.splitCos[k], wi = plan.splitSin[k];
+        const float wr = plan->splitCos[k], wi = plan->splitSin[k];
         const float sumR = data[i] + data[p], diffR = data[i] - data[p];
         const float sumI = data[i + 1] + data[p + 1], diffI = data[i + 1] - data[p + 1];
         const float tr = sumI * wr - diffR * wi;
@@ -446,12 +453,14 @@ void RealFFTSplit(float* data, std::uint32_t N) {
     }
 }
 
+bool TFFT::IsSupportedSize(std::uint32_t n) { return n >= 4 && n % 2 == 0 && Supported(n / 2); }
+
 void TFFT::Forward(float* data) const {
     const std::uint32_t n = m_nSize / 2;
-    if (n < 2 || !Supported(n)) return;
-    const Plan& plan = PlanFor(Log2(n));
+    const Plan* plan = PlanForPoints(n);
+    if (!plan) return;
     float* outRe = nullptr;
     float* outIm = nullptr;
-    TransformIntoWorkSpace(plan, data, n, outRe, outIm);
-    SplitFromOrdered(plan, outRe, outIm, data);
+    TransformIntoWorkSpace(*plan, data, n, outRe, outIm);
+    SplitFromOrdered(*plan, outRe, outIm, data);
 }

@@ -20,6 +20,9 @@ public:
     // uses 32 to 65536). Any other size leaves the data untransformed.
     explicit TFFT(std::uint32_t n) : m_nSize(n) {}
 
+    // Whether n is a size the transform serves: a power of two from 4 to 2^21.
+    static bool IsSupportedSize(std::uint32_t n);
+
     // Transforms data (N floats) in place into the layout above.
     void Forward(float* data) const;
 

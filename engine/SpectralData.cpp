@@ -20,8 +20,6 @@ constexpr double kSqrtHalf = 0.7071067811865;
 // mean.
 constexpr std::int32_t kMaxStoredFrames = 999;
 
-bool IsSupportedFFTSize(std::int32_t n) { return n >= 4 && n <= (1 << 21) && (n & (n - 1)) == 0; }
-
 void CopyLabel(char (&field)[60], const char* text) {
     // Up to 60 characters, the field padded with zeros (it may end without one).
     std::size_t i = 0;
@@ -41,7 +39,7 @@ SpectralData::SpectralData(const ProcessingSettings* settings, const ScalingSett
     }
     const int c = channel > 1 ? 1 : channel < 0 ? 0 : channel;
     m_fFullScale = static_cast<float>(settings->Format.FullScaleAmplitude());
-    if (!IsSupportedFFTSize(settings->FFTsize)) {
+    if (settings->FFTsize < 0 || !TFFT::IsSupportedSize(static_cast<std::uint32_t>(settings->FFTsize))) {
         m_bFailed = true;
         return;
     }

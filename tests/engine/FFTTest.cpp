@@ -158,4 +158,16 @@ TEST(TFFT, RepeatedTransformsOfOneSizeGiveTheSameResult) {
     EXPECT_EQ(first, second);
 }
 
+TEST(TFFT, SupportedSizesArePowersOfTwoFrom4To2Pow21) {
+    struct Case {
+        std::uint32_t n;
+        bool supported;
+    };
+    const Case cases[] = {{0, false},        {1, false},          {2, false},          {3, false},
+                          {4, true},         {6, false},          {8, true},           {100, false},
+                          {65536, true},     {1u << 21, true},    {(1u << 21) + 2, false}, {1u << 22, false},
+                          {1u << 31, false}, {0xFFFFFFFFu, false}};
+    for (const Case& c : cases) EXPECT_EQ(TFFT::IsSupportedSize(c.n), c.supported) << "n = " << c.n;
+}
+
 }  // namespace
