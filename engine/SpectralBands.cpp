@@ -3,6 +3,7 @@
 
 #include "engine/SpectralData.h"
 
+#include "engine/Units.h"
 #include "platform/MessageBox.h"
 #include "platform/Text.h"
 
@@ -191,7 +192,7 @@ void SpectralData::ComputeBandLevels(std::uint8_t normalize, std::uint8_t latest
         if (map.last >= map.first + 2)
             for (std::uint32_t k = map.first + 1; k < map.last; ++k) s += p[k];
         if (normalize) s /= width != 0.0 ? width : 1.0;
-        out[band] = s > 0.0 ? static_cast<float>(10.0 * std::log10(s)) : kEmptyDb;
+        out[band] = DbOfPower(s);
     }
 }
 

@@ -21,6 +21,7 @@
 #include "engine/AnalysisSettings.h"
 #include "engine/CalibrationRecord.h"
 #include "engine/SplineTable.h"
+#include "engine/Units.h"
 
 #include <cstdint>
 #include <string>
@@ -39,7 +40,7 @@ public:
     static constexpr const char* kInsufficientTableEntries = "INSUFFICIENT_TABLE_ENTRIES";
     static constexpr const char* kTableNotAscending = "TABLE_NOT_ASCENDING";
 
-    static constexpr float kEmptyDb = -999.9f;            // an empty dB value
+    static constexpr float kEmptyDb = kNoDbValue;         // an empty dB value
     static constexpr float kEmptyWeightedTotal = -999.0f;  // nothing to sum in a weighted total
     static constexpr float kEmptyRange = -999999.0f;       // an empty range of a maximum
     static constexpr float kNoPeakHoldTotal = -99999.9f;   // peak-hold total without a peak hold

@@ -18,15 +18,9 @@ double Linear20(double db) { return static_cast<float>(std::pow(10.0, db / 20.0)
 
 }  // namespace
 
-float SpectralData::PowerToDb(float x) {
-    if (!(x > 0.0f)) return kEmptyDb;
-    return static_cast<float>(10.0 * std::log10(static_cast<double>(x)));
-}
+float SpectralData::PowerToDb(float x) { return DbOfPower(x); }
 
-float SpectralData::AmplitudeToDb(float x) {
-    if (!(x > 0.0f)) return kEmptyDb;
-    return static_cast<float>(20.0 * std::log10(static_cast<double>(x)));
-}
+float SpectralData::AmplitudeToDb(float x) { return DbOfAmplitude(x); }
 
 float SpectralData::GetWindowNoiseBandwidthFactor() const {
     if (m_bSpectralDensity) return 1.0f;

@@ -2,15 +2,15 @@
 
 #include <cmath>
 
-namespace {
+float DbOfPower(double x) {
+    if (!(x > 0.0)) return kNoDbValue;
+    return static_cast<float>(10.0 * std::log10(x));
+}
 
-// 20 log10(x), or the empty dB value when x is not positive (NaN included).
-float DbOrEmpty(double x) {
+float DbOfAmplitude(double x) {
     if (!(x > 0.0)) return kNoDbValue;
     return static_cast<float>(20.0 * std::log10(x));
 }
-
-}  // namespace
 
 void ComputeCalibrationRatio(CalibrationRecord* record) {
     if (!record) return;
@@ -95,8 +95,7 @@ float LevelToFullScaleFraction(const CalibrationRecord* record, float level, int
         } else {
             // Already in the record's units.
             x = level;
-            const float db = LinearToDb(record, level);
-            out = db == kNoDbValue ? -kNoDbValue : -db;
+            out = -LinearToDb(record, level);
         }
         result = record->CalRatio == 0.0f ? static_cast<float>(x)
                                           : static_cast<float>(x / (r * 0.70710677 * record->CalRatio));
@@ -105,8 +104,7 @@ float LevelToFullScaleFraction(const CalibrationRecord* record, float level, int
         result = static_cast<float>(std::pow(10.0, level / 20.0));
     } else {
         result = level / 100.0f;
-        const float db = DbOrEmpty(level / 100.0);
-        out = db == kNoDbValue ? -kNoDbValue : -db;
+        out = -DbOfAmplitude(level / 100.0);
     }
     if (negatedDb) *negatedDb = out;
     return result;
@@ -123,15 +121,15 @@ float AccelerationToVelocity(float a, float f) {
 
 float LinearToDb(const CalibrationRecord* record, float x) {
     if (!(x > 0.0f)) return kNoDbValue;
-    if (!record || !record->IsEnabled) return DbOrEmpty(x);
+    if (!record || !record->IsEnabled) return DbOfAmplitude(x);
     switch (record->RefUnits) {
     case 2:
-    case 8: return DbOrEmpty(x * 1e6 / 20.0);
+    case 8: return DbOfAmplitude(x * 1e6 / 20.0);
     case 10:
-    case 11: return DbOrEmpty(x * 1e6);
+    case 11: return DbOfAmplitude(x * 1e6);
     case 7: return VoltsToDbu(x);
     case 9: return LinearToDbRef9(x);
-    default: return DbOrEmpty(x);
+    default: return DbOfAmplitude(x);
     }
 }
 
@@ -139,7 +137,7 @@ float PascalsToDb(int reference, float pascals) {
     if (reference != 0 && reference != 1) return 0.0f;
     double b = pascals * 1e6;
     if (reference == 0) b /= 20.0;
-    return DbOrEmpty(b);
+    return DbOfAmplitude(b);
 }
 
 float DbToPascals(int reference, float level) {
@@ -149,8 +147,8 @@ float DbToPascals(int reference, float level) {
     return 0.0f;
 }
 
-float VoltsToDbu(float volts) { return DbOrEmpty(volts / 0.775); }
+float VoltsToDbu(float volts) { return DbOfAmplitude(volts / 0.775); }
 
-float LinearToDbRef9(float x) { return DbOrEmpty(x * 1e9 / 2.9); }
+float LinearToDbRef9(float x) { return DbOfAmplitude(x * 1e9 / 2.9); }
 
 float FahrenheitToCelsius(float f) { return static_cast<float>((f - 32.0) * 5.0 / 9.0); }

@@ -14,6 +14,11 @@
 // An empty dB value.
 inline constexpr float kNoDbValue = -999.9f;
 
+// 10 log10 x of a power and 20 log10 x of an amplitude; kNoDbValue when x is
+// not positive (NaN included).
+float DbOfPower(double x);
+float DbOfAmplitude(double x);
+
 // Sets record->CalRatio (peak units at full scale) by CalCreateMode: 0 from a
 // calibrator level (RefLevel, RefType, RefUnits, PctFullScale), 1 from the
 // full-scale voltage (also sets RefType, RefLevel, PctFullScale), 2 from a

@@ -72,6 +72,9 @@ TEST(Units, Conversions) {
     EXPECT_NEAR(DbToPascals(0, 93.9794f), 1.0f, 1e-5f);
     EXPECT_NEAR(DbToPascals(1, 120.0f), 1.0f, 1e-5f);
     EXPECT_EQ(DbToPascals(3, 120.0f), 0.0f);
+    EXPECT_FLOAT_EQ(DbOfPower(100.0), 20.0f);
+    EXPECT_FLOAT_EQ(DbOfAmplitude(100.0), 40.0f);
+    EXPECT_FLOAT_EQ(DbOfAmplitude(1e-3), -60.0f);
     EXPECT_NEAR(VoltsToDbu(0.775f), 0.0f, 1e-5f);
     EXPECT_NEAR(LinearToDbRef9(2.9e-9f), 0.0f, 1e-4f);
     EXPECT_FLOAT_EQ(FahrenheitToCelsius(212.0f), 100.0f);
@@ -91,6 +94,8 @@ TEST(Units, ValuesThatAreNotPositiveGiveTheEmptyDbValue) {
         EXPECT_EQ(LinearToDbRef9(x), kNoDbValue);
         EXPECT_EQ(LinearToDb(&spl, x), kNoDbValue);
         EXPECT_EQ(LinearToDb(nullptr, x), kNoDbValue);
+        EXPECT_EQ(DbOfPower(x), kNoDbValue);
+        EXPECT_EQ(DbOfAmplitude(x), kNoDbValue);
     }
 }
 
