@@ -62,6 +62,16 @@ constexpr SplinePoint kWeightingB[34] = {
 constexpr std::uint32_t kMaxCompensationPoints = 524288;
 constexpr float kCurveLimitDb = 240.0f;
 
+// The linear factor of each value of a dB curve; a factor that comes out 0
+// (a level below the float range) counts as 1.
+void ToLinearFactors(const std::vector<float>& db, std::vector<float>& factors) {
+    factors.resize(db.size());
+    for (std::size_t k = 0; k < db.size(); ++k) {
+        const float factor = static_cast<float>(std::pow(10.0, db[k] / 20.0));
+        factors[k] = factor == 0.0f ? 1.0f : factor;
+    }
+}
+
 void ShowError(const std::string& text) {
     platform::ShowMessageBox(text, SpectralData::kCaption, platform::MessageBoxButtons::Ok,
                              platform::MessageBoxIcon::Error);
@@ -204,11 +214,7 @@ void SpectralData::BuildWeightingCurve(std::vector<float>& slot, int type) {
     try {
         std::vector<float> db(m_nBins);
         InterpolateTableOntoBins(table, count, db.data(), 0);
-        slot.resize(m_nBins);
-        for (std::uint32_t k = 0; k < m_nBins; ++k) {
-            const float factor = static_cast<float>(std::pow(10.0, db[k] / 20.0));
-            slot[k] = factor == 0.0f ? 1.0f : factor;
-        }
+        ToLinearFactors(db, slot);
     } catch (const std::bad_alloc&) {
         slot.clear();
         ReportNoMemory();
@@ -244,11 +250,7 @@ void SpectralData::LoadMicCompensation(const std::string& path, bool enable) {
         return;
     }
     if (!ReadMicCompensationFile(path, db.data())) return;
-    m_pMicCompensation.resize(m_nBins);
-    for (std::uint32_t k = 0; k < m_nBins; ++k) {
-        const float factor = static_cast<float>(std::pow(10.0, db[k] / 20.0));
-        m_pMicCompensation[k] = factor == 0.0f ? 1.0f : factor;
-    }
+    ToLinearFactors(db, m_pMicCompensation);
     ComputeBinScaleFactors();
 }
 
