@@ -51,6 +51,8 @@ SpectralData::SpectralData(const ProcessingSettings* settings, const ScalingSett
     m_fBinWidth = m_fMaxFrequency / static_cast<float>(m_nBins);
     m_fStartFrequency = m_nFFTSize < 8 ? m_fMaxFrequency : 3.0f * m_fBinWidth;
     m_fStopFrequency = 0.99f * m_fMaxFrequency;
+    m_nStartBin = FrequencyToNarrowbandBin(m_fStartFrequency);
+    m_nStopBin = FrequencyToNarrowbandBin(m_fStopFrequency);
 
     m_nAverageType = static_cast<std::uint16_t>(settings->AverageType[c]);
     m_nAverageMode = settings->AverageMode[c];
@@ -265,7 +267,6 @@ void SpectralData::AddSpectrumFrame(std::uint8_t normalizeBands) {
     float* power = m_pAveragedPower.data();
     const bool hold = m_nPeakHoldMode != 0;
     const bool db = m_nAmpScaleType == 1 && !m_pAveragedDb.empty();
-    const std::uint32_t startBin = FrequencyToNarrowbandBin(m_fStartFrequency);
     float peakPower = 0.0f;
 
     for (std::uint32_t k = 0; k + 1 < m_nBins; ++k) {
@@ -298,7 +299,7 @@ void SpectralData::AddSpectrumFrame(std::uint8_t normalizeBands) {
             avg[2 * k + 1] = static_cast<float>(sumI / n);
         }
         if (hold) m_pLatestPower[k] = p;
-        if (k > startBin && power[k] > peakPower) {
+        if (k > m_nStartBin && power[k] > peakPower) {
             peakPower = power[k];
             m_nPeakBin = k;
         }
@@ -312,10 +313,10 @@ void SpectralData::AddSpectrumFrame(std::uint8_t normalizeBands) {
     if (IsBandMode()) {
         ComputeBandLevels(normalizeBands, 0);
         first = static_cast<int>(FirstUsableBand());
-        last = m_nBands > 0 ? static_cast<int>(m_nBands) - 1 : 0;
+        last = LastBand();
     } else {
-        first = static_cast<int>(FrequencyToNarrowbandBin(m_fStartFrequency));
-        last = static_cast<int>(FrequencyToNarrowbandBin(m_fStopFrequency));
+        first = static_cast<int>(m_nStartBin);
+        last = static_cast<int>(m_nStopBin);
     }
     m_fOverallLevel = GetTotalPower(first, last, static_cast<std::int16_t>(m_nAmpScaleType), m_nTotalPowerWeighting);
     if (IsBandMode() && hold) ComputeBandLevels(normalizeBands, 1);

@@ -247,6 +247,11 @@ private:
     void ReportNoMemory();
     float BandValue(int band, int column) const;
     std::uint32_t FirstUsableBand() const;
+    int LastBand() const { return m_nBands > 0 ? static_cast<int>(m_nBands) - 1 : 0; }
+    // Hold a range to the start bin .. the last bin; ClampToEntries does so
+    // in narrowband and holds a range of bands to the last band.
+    void ClampToBins(int& first, int& last) const;
+    void ClampToEntries(int& first, int& last) const;
     bool IsCalibrated() const { return m_EngineeringUnits.IsEnabled != 0; }
     bool IsRatioObject() const { return m_bTransferFunction || m_bTransferFunctionCross || m_bCoherence; }
     float DbOffset() const;
@@ -294,6 +299,8 @@ private:
     float m_fMaxFrequency = 0.0f;  // Hz
     float m_fStartFrequency = 0.0f;
     float m_fStopFrequency = 0.0f;
+    std::uint32_t m_nStartBin = 0;  // the bins of m_fStartFrequency and m_fStopFrequency
+    std::uint32_t m_nStopBin = 0;
     float m_fBinWidth = 0.0f;
     std::uint32_t m_nAmpScaleType = 0;
     std::uint32_t m_nFreqScaleType = 0;

@@ -85,17 +85,29 @@ std::uint32_t SpectralData::FirstUsableBand() const {
     return 0;
 }
 
-std::uint32_t SpectralData::GetFirstBin() const {
-    return IsBandMode() ? FirstUsableBand() : FrequencyToNarrowbandBin(m_fStartFrequency);
+void SpectralData::ClampToBins(int& first, int& last) const {
+    const int lastBin = m_nBins > 0 ? static_cast<int>(m_nBins) - 1 : 0;
+    first = std::min(std::max(first, static_cast<int>(m_nStartBin)), lastBin);
+    last = std::min(last, lastBin);
 }
+
+void SpectralData::ClampToEntries(int& first, int& last) const {
+    if (!IsBandMode()) {
+        ClampToBins(first, last);
+        return;
+    }
+    first = std::min(first, LastBand());
+    last = std::min(last, LastBand());
+}
+
+std::uint32_t SpectralData::GetFirstBin() const { return IsBandMode() ? FirstUsableBand() : m_nStartBin; }
 
 float SpectralData::GetStartFrequency() const {
     return IsBandMode() ? GetBandLowerEdge(static_cast<int>(FirstUsableBand())) : m_fStartFrequency;
 }
 
 std::uint32_t SpectralData::GetLastBin() const {
-    if (IsBandMode()) return m_nBands > 0 ? m_nBands - 1 : 0;
-    return FrequencyToNarrowbandBin(m_fStopFrequency);
+    return IsBandMode() ? static_cast<std::uint32_t>(LastBand()) : m_nStopBin;
 }
 
 float SpectralData::GetStopFrequency() const {
@@ -171,10 +183,7 @@ void SpectralData::FindMinimumInRange(int first, int last, float* frequency, flo
         if (amplitude) *amplitude = smallest;
         return;
     }
-    const int lastBin = m_nBins > 0 ? static_cast<int>(m_nBins) - 1 : 0;
-    first = std::max(first, static_cast<int>(FrequencyToNarrowbandBin(m_fStartFrequency)));
-    first = std::min(first, lastBin);
-    last = std::min(last, lastBin);
+    ClampToBins(first, last);
     const int found = scan(first, last + 1, first);
     if (frequency) *frequency = BinToFrequency(found);
     if (amplitude) *amplitude = smallest;
@@ -210,7 +219,7 @@ void SpectralData::FindPeaks(int first, int last, float* frequency, float* ampli
     }
     if (m_pAveragedPower.empty() || m_nBins < 12) return;
     const float* p = m_pAveragedPower.data();
-    first = std::max({first, static_cast<int>(FrequencyToNarrowbandBin(m_fStartFrequency)), 5});
+    first = std::max({first, static_cast<int>(m_nStartBin), 5});
     last = std::min(last, static_cast<int>(m_nBins) - 6);
     for (int j = 0; j <= index; ++j) {
         int best = 0;
@@ -290,18 +299,9 @@ const std::vector<float>* SpectralData::CurveFor(int weighting) {
 
 float SpectralData::GetTotalPower(int first, int last, std::int16_t scale, int weighting) {
     if (m_bFailed) return weighting == -1 ? 0.0f : kEmptyWeightedTotal;
-    const int lastBin = m_nBins > 0 ? static_cast<int>(m_nBins) - 1 : 0;
-    const int startBin = static_cast<int>(FrequencyToNarrowbandBin(m_fStartFrequency));
     const double nbw = GetWindowNoiseBandwidthFactor();
     if (weighting == -1) {
-        if (IsBandMode()) {
-            const int lastBand = m_nBands > 0 ? static_cast<int>(m_nBands) - 1 : 0;
-            first = std::min(first, lastBand);
-            last = std::min(last, lastBand);
-        } else {
-            first = std::min(std::max(first, startBin), lastBin);
-            last = std::min(last, lastBin);
-        }
+        ClampToEntries(first, last);
         double sum = 0.0;
         for (int i = first; i <= last; ++i) {
             double v = GetAmplitudeInUnits(i, 0);
@@ -314,12 +314,10 @@ float SpectralData::GetTotalPower(int first, int last, std::int16_t scale, int w
     }
     const std::vector<float>* curve = CurveFor(weighting);
     if (IsBandMode()) {
-        const int lastBand = m_nBands > 0 ? static_cast<int>(m_nBands) - 1 : 0;
-        first = static_cast<int>(FrequencyToNarrowbandBin(GetBandLowerEdge(std::clamp(first, 0, lastBand))));
-        last = static_cast<int>(FrequencyToNarrowbandBin(GetBandUpperEdge(std::clamp(last, 0, lastBand))));
+        first = static_cast<int>(FrequencyToNarrowbandBin(GetBandLowerEdge(std::clamp(first, 0, LastBand()))));
+        last = static_cast<int>(FrequencyToNarrowbandBin(GetBandUpperEdge(std::clamp(last, 0, LastBand()))));
     }
-    first = std::min(std::max(first, startBin), lastBin);
-    last = std::min(last, lastBin);
+    ClampToBins(first, last);
     const bool standard = m_pWeightingCurve.size() == m_nBins;
     double sum = 0.0;
     for (int k = first; k <= last; ++k) {
@@ -346,9 +344,6 @@ float SpectralData::GetTotalPower(int first, int last, std::int16_t scale, int w
 
 float SpectralData::GetPeakHoldTotalPower(int first, int last, int weighting) {
     if (m_pPeakHold.empty()) return kNoPeakHoldTotal;
-    const int lastBin = m_nBins > 0 ? static_cast<int>(m_nBins) - 1 : 0;
-    const int lastBand = m_nBands > 0 ? static_cast<int>(m_nBands) - 1 : 0;
-    const int startBin = static_cast<int>(FrequencyToNarrowbandBin(m_fStartFrequency));
     const double nbw = GetWindowNoiseBandwidthFactor();
     auto linearHeld = [this](std::size_t i) {
         double v = m_pPeakHold[i].value;
@@ -361,13 +356,7 @@ float SpectralData::GetPeakHoldTotalPower(int first, int last, int weighting) {
         return static_cast<float>(m_nAmpScaleType == 1 ? 10.0 * std::log10(sum) : std::sqrt(sum));
     };
     if (weighting == m_nTotalPowerWeighting) {
-        if (IsBandMode()) {
-            first = std::min(first, lastBand);
-            last = std::min(last, lastBand);
-        } else {
-            first = std::min(std::max(first, startBin), lastBin);
-            last = std::min(last, lastBin);
-        }
+        ClampToEntries(first, last);
         double sum = 0.0;
         for (int i = std::max(first, 0); i <= last; ++i) {
             const double v = linearHeld(static_cast<std::size_t>(i));
@@ -388,16 +377,15 @@ float SpectralData::GetPeakHoldTotalPower(int first, int last, int weighting) {
     if (IsBandMode()) {
         // Held per band, weighted per bin: each band takes the curves' factor
         // at its centre.
-        first = std::clamp(first, 0, lastBand);
-        last = std::min(last, lastBand);
+        first = std::clamp(first, 0, LastBand());
+        last = std::min(last, LastBand());
         for (int band = first; band <= last; ++band) {
             const double v = linearHeld(static_cast<std::size_t>(band));
             sum += v * v * reweight(FrequencyToNarrowbandBin(GetBandCentre(band)));
         }
         return finish(sum, kEmptyWeightedTotal);
     }
-    first = std::min(std::max(first, startBin), lastBin);
-    last = std::min(last, lastBin);
+    ClampToBins(first, last);
     for (int k = first; k <= last; ++k) {
         const double v = linearHeld(static_cast<std::size_t>(k));
         sum += v * v * reweight(static_cast<std::size_t>(k));
@@ -421,7 +409,7 @@ float SpectralData::GetCheckedVelocityAtBin(int bin) const {
 }
 
 float SpectralData::GetMaxVelocityInRange(int first, int last) const {
-    first = std::max(first, static_cast<int>(FrequencyToNarrowbandBin(m_fStartFrequency)));
+    first = std::max(first, static_cast<int>(m_nStartBin));
     if (first == last - 1 || first < 0) return GetVelocityAtBin(last);
     float best = kEmptyRange;
     for (int k = first; k <= last; ++k) best = std::max(best, GetVelocityAtBin(k));
@@ -430,7 +418,7 @@ float SpectralData::GetMaxVelocityInRange(int first, int last) const {
 
 float SpectralData::GetCheckedMaxVelocityInRange(int first, int last) const {
     if (m_pPeakHold.empty()) return kEmptyDb;
-    first = std::max(first, static_cast<int>(FrequencyToNarrowbandBin(m_fStartFrequency)));
+    first = std::max(first, static_cast<int>(m_nStartBin));
     if (first == last - 1 || first < 0) return GetCheckedVelocityAtBin(last);
     float best = kEmptyRange;
     for (int k = first; k <= last; ++k) best = std::max(best, GetCheckedVelocityAtBin(k));
@@ -438,9 +426,7 @@ float SpectralData::GetCheckedMaxVelocityInRange(int first, int last) const {
 }
 
 float SpectralData::GetTotalVelocity(int first, int last, std::int16_t scale) const {
-    const int lastBin = m_nBins > 0 ? static_cast<int>(m_nBins) - 1 : 0;
-    first = std::min(std::max(first, static_cast<int>(FrequencyToNarrowbandBin(m_fStartFrequency))), lastBin);
-    last = std::min(last, lastBin);
+    ClampToBins(first, last);
     double sum = 0.0;
     for (int k = first; k <= last; ++k) {
         double v = GetVelocityAtBin(k);
