@@ -16,6 +16,17 @@ namespace {
 // sums over empty bins stay empty.
 double Linear20(double db) { return static_cast<float>(std::pow(10.0, db / 20.0)); }
 
+// The largest valueOf(i) for i in first..last; a range of two (last is first
+// + 1) or a negative first reads last alone, and first above last gives the
+// empty range mark.
+template <typename ValueOf>
+float MaxInRange(int first, int last, ValueOf valueOf) {
+    if (last == first + 1 || first < 0) return valueOf(last);
+    float best = SpectralData::kEmptyRange;
+    for (int i = first; i <= last; ++i) best = std::max(best, valueOf(i));
+    return best;
+}
+
 }  // namespace
 
 float SpectralData::PowerToDb(float x) { return DbOfPower(x); }
@@ -157,10 +168,7 @@ float SpectralData::GetAmplitudeInUnits(int index, std::uint8_t latest) const {
 }
 
 float SpectralData::GetMaxAmplitudeInRange(int first, int last) const {
-    if (last == first + 1 || first < 0) return GetAmplitudeInUnits(last, 0);
-    float best = kEmptyRange;
-    for (int i = first; i <= last; ++i) best = std::max(best, GetAmplitudeInUnits(i, 0));
-    return best;
+    return MaxInRange(first, last, [this](int i) { return GetAmplitudeInUnits(i, 0); });
 }
 
 void SpectralData::FindMinimumInRange(int first, int last, float* frequency, float* amplitude) const {
@@ -282,10 +290,7 @@ float SpectralData::GetPeakHoldPeakFrequency(int first, int last) const {
 
 float SpectralData::GetPeakHoldMaxInRange(int first, int last) const {
     if (m_pPeakHold.empty()) return kEmptyDb;
-    if (last == first + 1 || first < 0) return GetPeakHoldValue(last);
-    float best = kEmptyRange;
-    for (int i = first; i <= last; ++i) best = std::max(best, GetPeakHoldValue(i));
-    return best;
+    return MaxInRange(first, last, [this](int i) { return GetPeakHoldValue(i); });
 }
 
 const std::vector<float>* SpectralData::CurveFor(int weighting) {
@@ -409,20 +414,11 @@ float SpectralData::GetCheckedVelocityAtBin(int bin) const {
 }
 
 float SpectralData::GetMaxVelocityInRange(int first, int last) const {
-    first = std::max(first, static_cast<int>(m_nStartBin));
-    if (first == last - 1 || first < 0) return GetVelocityAtBin(last);
-    float best = kEmptyRange;
-    for (int k = first; k <= last; ++k) best = std::max(best, GetVelocityAtBin(k));
-    return best;
+    return MaxInRange(std::max(first, static_cast<int>(m_nStartBin)), last, [this](int k) { return VelocityOf(k); });
 }
 
 float SpectralData::GetCheckedMaxVelocityInRange(int first, int last) const {
-    if (m_pPeakHold.empty()) return kEmptyDb;
-    first = std::max(first, static_cast<int>(m_nStartBin));
-    if (first == last - 1 || first < 0) return GetCheckedVelocityAtBin(last);
-    float best = kEmptyRange;
-    for (int k = first; k <= last; ++k) best = std::max(best, GetCheckedVelocityAtBin(k));
-    return best;
+    return m_pPeakHold.empty() ? kEmptyDb : GetMaxVelocityInRange(first, last);
 }
 
 float SpectralData::GetTotalVelocity(int first, int last, std::int16_t scale) const {
