@@ -272,7 +272,7 @@ private:
     std::vector<float> m_pWeightingCurve;   // StandardWeighting, linear per bin
     std::vector<float> m_pMicCompensation;  // linear per bin
     std::vector<float> m_pScaleFactors;     // N/2
-    std::vector<float> m_pPeakFrequencies;  // N/2, Gaussian window only
+    std::vector<float> m_pPeakFrequencies;  // N/2, Gaussian window only; set for the bins FindPeaks reads
     std::vector<float> m_pLatestPower;      // N/2
     std::vector<float> m_pLatestDb;         // N/2, AmpScaleType 1 only
     std::vector<float> m_pLatestBandLevels;

@@ -252,15 +252,17 @@ void SpectralData::FindPeaks(int first, int last, float* frequency, float* ampli
         *frequency = static_cast<float>(peak * static_cast<double>(m_fBinWidth));
         return;
     }
-    // Gaussian window: the peak between bins from the log slope of the power.
-    const double df = m_fBinWidth;
-    auto u = [](float x) { return x > 0.0f ? 2.5 * std::log(static_cast<double>(x)) : 1.0; };
-    for (std::uint32_t k = 0; k + 1 < m_nBins; ++k)
-        m_pPeakFrequencies[k] = static_cast<float>(k * df + df / 2.0 + (u(p[k + 1]) - u(p[k])) * df / 2.0);
+    // Gaussian window: the peak between bins from the log slope of the power,
+    // worked out for the bin of the largest amplitude next to the peak (its
+    // neighbour above is always a bin: the peak lies at most N/2 - 6).
     int best = std::max(peak - 1, 4);
     for (int k = best + 1; k <= peak + 1 && k + 1 < static_cast<int>(m_nBins); ++k)
         if (GetAmplitudeInUnits(k, 0) > GetAmplitudeInUnits(best, 0)) best = k;
-    *frequency = m_pPeakFrequencies[static_cast<std::size_t>(best)];
+    const double df = m_fBinWidth;
+    auto u = [](float x) { return x > 0.0f ? 2.5 * std::log(static_cast<double>(x)) : 1.0; };
+    const auto k = static_cast<std::size_t>(best);
+    m_pPeakFrequencies[k] = static_cast<float>(k * df + df / 2.0 + (u(p[k + 1]) - u(p[k])) * df / 2.0);
+    *frequency = m_pPeakFrequencies[k];
 }
 
 float SpectralData::GetPeakHoldValue(int index) const {

@@ -635,6 +635,37 @@ TEST(SpectralDataReadouts, FindPeaksOrderAndLimits) {
     EXPECT_FLOAT_EQ(frequency, -1.0f);
 }
 
+TEST(SpectralDataReadouts, GaussianWindowPeaksReadTheFrequencyBetweenBins) {
+    // With the Gaussian window a peak's frequency comes from the log slope of
+    // the power from its bin to the next: k df + df/2 + (u(P[k+1]) - u(P[k]))
+    // df/2, u(x) = 2.5 ln x (1 for no power). No peak reads bin 4.
+    ProcessingSettings p = Settings(128, 6400);  // 64 bins of 50 Hz
+    p.SmoothingWindow[0] = TSmoothing::Gaussian;
+    const ScalingSettings s = Scaling(1);
+    SpectralData a(&p, &s, 0, false);
+    ASSERT_FALSE(a.IsFailed());
+    const double df = a.GetBinWidth();
+    auto u = [](double x) { return x > 0.0 ? 2.5 * std::log(x) : 1.0; };
+    struct Case {
+        int index;
+        double expected;
+    } cases[] = {{0, 20 * df + df / 2.0 + (u(9.0) - u(16.0)) * df / 2.0},
+                 {1, 40 * df + df / 2.0 + (u(0.0) - u(4.0)) * df / 2.0},
+                 {2, 4 * df + df / 2.0}};
+    float* frame = a.GetFrameBuffer();
+    frame[2 * 19] = 2.0f;  // powers 4, 16, 9 about the larger peak
+    frame[2 * 20] = 4.0f;
+    frame[2 * 21] = 3.0f;
+    frame[2 * 40] = 2.0f;
+    a.AddSpectrumFrame(0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        float frequency = -1, amplitude = 0;
+        a.FindPeaks(0, 63, &frequency, &amplitude, c.index);
+        EXPECT_FLOAT_EQ(frequency, static_cast<float>(c.expected));
+    }
+}
+
 // ---- the per-second readouts end to end -----------------------------------------
 
 class SpectralDataPerSecond : public testing::Test {
