@@ -236,7 +236,6 @@ void SpectralData::AllocAveragingBuffers() {
 
 void SpectralData::AddSpectrumFrame(std::uint8_t normalizeBands) {
     if (m_bFailed || m_pFrame.empty()) return;
-    if (m_nAverageMode == 1 && m_nAverageType == 1) m_nAverageType = 0;
     const auto whole = static_cast<std::int32_t>(m_fNumAverages);
     const bool running = m_nAverageType != 1 || m_fNumAverages > 1000.0f || m_nStoredFrames == 0;
 
@@ -385,7 +384,6 @@ void SpectralData::ClearPeakHold() {
     std::fill(m_pPeakHold.begin(), m_pPeakHold.end(), PeakHoldEntry{});
     std::fill(m_HeldRatio.begin(), m_HeldRatio.end(), 0.0f);
     m_fPeakHoldOverallLevel = kEmptyDb;
-    m_nPeakHoldOverallTime = 0;
 }
 
 void SpectralData::ClearSpectrum() {

@@ -319,7 +319,6 @@ private:
     std::uint16_t m_nPeakHoldMode = 0;
     float m_fOverallLevel = kEmptyDb;
     float m_fPeakHoldOverallLevel = kEmptyDb;
-    std::int32_t m_nPeakHoldOverallTime = 0;
     bool m_bTransferFunction = false;
     bool m_bTransferFunctionCross = false;
     bool m_bCrossSpectrum = false;
