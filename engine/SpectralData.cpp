@@ -268,6 +268,8 @@ void SpectralData::AddSpectrumFrame(std::uint8_t normalizeBands) {
     const bool db = m_nAmpScaleType == 1 && !m_pAveragedDb.empty();
     float peakPower = 0.0f;
 
+    // Each bin into the running average, or into the frame's slot of the
+    // stored frames; then the peak bin and the dB values from the averages.
     for (std::uint32_t k = 0; k + 1 < m_nBins; ++k) {
         const float re = x[2 * k], im = x[2 * k + 1];
         float p = re * re + im * im;
@@ -287,17 +289,12 @@ void SpectralData::AddSpectrumFrame(std::uint8_t normalizeBands) {
             powerSlot[k] = p;
             complexSlot[2 * k] = re;
             complexSlot[2 * k + 1] = im;
-            double sumP = 0.0, sumR = 0.0, sumI = 0.0;
-            for (std::int32_t f = 0; f < summed; ++f) {
-                sumP += m_pPowerFrames[static_cast<std::size_t>(f) * m_nBins + k];
-                sumR += m_pComplexFrames[static_cast<std::size_t>(f) * m_nFFTSize + 2 * k];
-                sumI += m_pComplexFrames[static_cast<std::size_t>(f) * m_nFFTSize + 2 * k + 1];
-            }
-            power[k] = static_cast<float>(sumP / n);
-            avg[2 * k] = static_cast<float>(sumR / n);
-            avg[2 * k + 1] = static_cast<float>(sumI / n);
         }
         if (hold) m_pLatestPower[k] = p;
+    }
+    if (!running) AverageStoredFrames(summed, n);
+
+    for (std::uint32_t k = 0; k + 1 < m_nBins; ++k) {
         if (k > m_nStartBin && power[k] > peakPower) {
             peakPower = power[k];
             m_nPeakBin = k;
@@ -319,6 +316,35 @@ void SpectralData::AddSpectrumFrame(std::uint8_t normalizeBands) {
     }
     m_fOverallLevel = GetTotalPower(first, last, static_cast<std::int16_t>(m_nAmpScaleType), m_nTotalPowerWeighting);
     if (IsBandMode() && hold) ComputeBandLevels(normalizeBands, 1);
+}
+
+void SpectralData::AverageStoredFrames(std::int32_t summed, double n) {
+    // Frame by frame over a block of bins at a time, so that each stored frame
+    // is read in order; every bin still adds its frames from the first on.
+    constexpr std::uint32_t kBlock = 512;
+    double sumP[kBlock], sumR[kBlock], sumI[kBlock];
+    const std::uint32_t bins = m_nBins - 1;  // the bins AddSpectrumFrame averages
+    for (std::uint32_t begin = 0; begin < bins; begin += kBlock) {
+        const std::uint32_t count = std::min(kBlock, bins - begin);
+        std::fill_n(sumP, count, 0.0);
+        std::fill_n(sumR, count, 0.0);
+        std::fill_n(sumI, count, 0.0);
+        for (std::int32_t f = 0; f < summed; ++f) {
+            const float* power = m_pPowerFrames.data() + static_cast<std::size_t>(f) * m_nBins + begin;
+            const float* complex = m_pComplexFrames.data() + static_cast<std::size_t>(f) * m_nFFTSize + 2 * begin;
+            for (std::uint32_t i = 0; i < count; ++i) {
+                sumP[i] += power[i];
+                sumR[i] += complex[2 * i];
+                sumI[i] += complex[2 * i + 1];
+            }
+        }
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const std::size_t k = begin + i;
+            m_pAveragedPower[k] = static_cast<float>(sumP[i] / n);
+            m_pComplexAverage[2 * k] = static_cast<float>(sumR[i] / n);
+            m_pComplexAverage[2 * k + 1] = static_cast<float>(sumI[i] / n);
+        }
+    }
 }
 
 void SpectralData::SetResponseTime(float now) {

@@ -243,6 +243,10 @@ private:
     void SetUncalibratedDefaults();
     void AllocSpectralData();
     void AllocAveragingBuffers();
+    // Linear averaging: the mean of each bin (but the last) over the first
+    // summed stored frames, divided by n, into the averaged power and the
+    // complex average.
+    void AverageStoredFrames(std::int32_t summed, double n);
     void ComputeBinScaleFactors();
     void ReportNoMemory();
     float BandValue(int band, int column) const;
