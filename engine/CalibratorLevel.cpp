@@ -11,6 +11,7 @@
 #include <array>
 #include <memory>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -28,11 +29,6 @@ constexpr std::int64_t kBlocksLeftOut = 8;
 // More frames than a run has, so every block weighs the same in the
 // exponential average.
 constexpr std::int32_t kAverages = 1000;
-
-void ReportNotMade(const char* message) {
-    platform::ShowMessageBox(message, kCalibratorLevelCaption, platform::MessageBoxButtons::Ok,
-                             platform::MessageBoxIcon::Error);
-}
 
 ProcessingSettings CalibratorProcessing(const SampleFormat& format) {
     ProcessingSettings p;
@@ -75,11 +71,15 @@ struct CalibratorChannel {
     bool Ready() const { return series && spectrum; }
 };
 
-// An object that could not be had, or came out without its memory, counts as
-// not made.
-template <typename T>
-std::unique_ptr<T> MadeOrNull(std::unique_ptr<T> object) {
+// A work object made without throwing. One that could not be had, or came out
+// without its memory, counts as not made: null, after its message in a box.
+template <typename T, typename... Args>
+std::unique_ptr<T> MakeOrReport(const char* message, Args&&... args) {
+    std::unique_ptr<T> object(new (std::nothrow) T(std::forward<Args>(args)...));
     if (object && object->IsFailed()) object.reset();
+    if (!object)
+        platform::ShowMessageBox(message, kCalibratorLevelCaption, platform::MessageBoxButtons::Ok,
+                                 platform::MessageBoxIcon::Error);
     return object;
 }
 
@@ -94,24 +94,15 @@ void MeasureCalibratorLevel(TWaveData* recording, int /*ignored1*/, int /*ignore
     const ScalingSettings scaling = CalibratorScaling();
 
     std::array<CalibratorChannel, 2> channels;
-    channels[0].series = MadeOrNull(std::unique_ptr<SampleBuffer>(
-        new (std::nothrow) SampleBuffer(kCalibratorBlockFrames, format, 1, 0)));
-    if (!channels[0].series) ReportNotMade(kNoLeftSeriesMessage);
-    channels[1].series = MadeOrNull(std::unique_ptr<SampleBuffer>(
-        new (std::nothrow) SampleBuffer(kCalibratorBlockFrames, format, 1, 0)));
-    if (!channels[1].series) ReportNotMade(kNoRightSeriesMessage);
+    channels[0].series = MakeOrReport<SampleBuffer>(kNoLeftSeriesMessage, kCalibratorBlockFrames, format, 1, 0);
+    channels[1].series = MakeOrReport<SampleBuffer>(kNoRightSeriesMessage, kCalibratorBlockFrames, format, 1, 0);
 
     // Amplitude correction: a sine's bin then reads its peak.
-    const auto window = MadeOrNull(std::unique_ptr<TSmoothing>(
-        new (std::nothrow) TSmoothing(kCalibratorBlockFrames, TSmoothing::Flattop, TSmoothing::AmplitudeCorrection)));
-    if (!window) ReportNotMade(kNoWindowMessage);
+    const auto window = MakeOrReport<TSmoothing>(kNoWindowMessage, kCalibratorBlockFrames, TSmoothing::Flattop,
+                                                 TSmoothing::AmplitudeCorrection);
 
-    channels[0].spectrum = MadeOrNull(std::unique_ptr<SpectralData>(
-        new (std::nothrow) SpectralData(&processing, &scaling, 0, false)));
-    if (!channels[0].spectrum) ReportNotMade(kNoLeftSpectrumMessage);
-    channels[1].spectrum = MadeOrNull(std::unique_ptr<SpectralData>(
-        new (std::nothrow) SpectralData(&processing, &scaling, 1, false)));
-    if (!channels[1].spectrum) ReportNotMade(kNoRightSpectrumMessage);
+    channels[0].spectrum = MakeOrReport<SpectralData>(kNoLeftSpectrumMessage, &processing, &scaling, 0, false);
+    channels[1].spectrum = MakeOrReport<SpectralData>(kNoRightSpectrumMessage, &processing, &scaling, 1, false);
 
     // Signed 64 bits: a recording shorter than 5 s must give no block, not a
     // wrapped count.
