@@ -13,7 +13,7 @@ SampleBuffer::SampleBuffer(std::uint32_t length, SampleFormat format, std::uint3
     : m_Format(format), m_nDecimationRatio(decimationRatio) {
     std::uint64_t total = length;
     if (decimationRatio > 1 && lowPass == 1) {
-        m_nFilterLength = GetDecimationFilterLength(static_cast<std::int32_t>(std::min<std::uint32_t>(decimationRatio, 1000)));
+        m_nFilterLength = GetDecimationFilterLengthFor(decimationRatio);
         // Cut-off pi / ratio, formed in single precision from the rate.
         const float half = static_cast<float>(m_Format.SamplingRate) * 0.5f;
         const float cutoff = half != 0.0f ? (half / static_cast<float>(decimationRatio)) * kFilterPi / half
@@ -35,7 +35,9 @@ SampleBuffer::SampleBuffer(std::uint32_t length, SampleFormat format, std::uint3
         return;
     }
     m_nLength = static_cast<std::uint32_t>(total);
-    ClearSamples();
+    // The block comes zero-filled: only a silence other than 0 (one-byte
+    // samples, 127) has to be written.
+    if (m_Format.ZeroValue != 0) ClearSamples();
 }
 
 SampleBuffer::~SampleBuffer() = default;
@@ -48,19 +50,11 @@ void SampleBuffer::InstallUncalibratedDefaults() {
 }
 
 std::int32_t SampleBuffer::RawValue(std::uint32_t index) const {
-    const std::uint8_t* p = m_pSamples.get() + static_cast<std::size_t>(index) * m_Format.BytesPerSample;
-    std::uint32_t value = 0;
-    for (std::uint16_t i = 0; i < m_Format.BytesPerSample && i < 4; ++i) value |= static_cast<std::uint32_t>(p[i]) << (8 * i);
-    // One- and two-byte samples read as 16 bits from a zero-extended read, so
-    // one byte reads 0 to 255.
-    if (m_Format.BytesPerSample <= 2) return static_cast<std::int16_t>(value & 0xFFFFu);
-    return m_Format.SignExtend24(static_cast<std::int32_t>(value));
+    return m_Format.DecodeStoredSample(m_pSamples.get() + static_cast<std::size_t>(index) * m_Format.BytesPerSample);
 }
 
 void SampleBuffer::StoreRaw(std::uint32_t index, std::int32_t value) {
-    std::uint8_t* p = m_pSamples.get() + static_cast<std::size_t>(index) * m_Format.BytesPerSample;
-    const auto stored = static_cast<std::uint32_t>(m_Format.BytesPerSample == 3 ? m_Format.Pack24(value) : value);
-    for (std::uint16_t i = 0; i < m_Format.BytesPerSample && i < 4; ++i) p[i] = static_cast<std::uint8_t>(stored >> (8 * i));
+    m_Format.EncodeStoredSample(value, m_pSamples.get() + static_cast<std::size_t>(index) * m_Format.BytesPerSample);
 }
 
 void SampleBuffer::ClearSamples() {
@@ -96,19 +90,7 @@ void SampleBuffer::DecimateSamples() {
         for (std::uint32_t k = 1; k < outputs; ++k) std::memmove(data + k * bytes, data + static_cast<std::size_t>(k) * ratio * bytes, bytes);
         return;
     }
-    const auto taps = static_cast<std::uint32_t>(m_FilterCoefficients.size());
-    if (m_nLength <= taps + 1) return;
-    const std::uint64_t limit = m_nLength - taps - 1;
-    // Every tap stays inside the buffer, and output m lies before every
-    // sample a later output reads.
-    for (std::uint64_t m = 0; m * ratio < limit; ++m) {
-        double sum = 0.0;
-        const auto base = static_cast<std::uint32_t>(m * ratio);
-        for (std::uint32_t j = 0; j < taps; ++j) sum += static_cast<double>(RawValue(base + j)) * m_FilterCoefficients[j];
-        // The filter overshoots on a full-scale input: clamp rather than wrap.
-        sum = std::clamp(sum, static_cast<double>(m_Format.MinValue), static_cast<double>(m_Format.MaxValue));
-        StoreRaw(static_cast<std::uint32_t>(m), static_cast<std::int32_t>(sum));
-    }
+    DecimateStoredSamples(data, m_nLength, bytes, m_Format, m_FilterCoefficients, ratio, m_DecimationInput);
 }
 
 std::uint32_t SampleBuffer::GetDecimatedLength() const {
@@ -127,30 +109,16 @@ void SampleBuffer::GetMinMax(std::uint32_t start, std::uint32_t end, float& max,
     if (start >= m_nLength) start = m_nLength >= 2 ? m_nLength - 2 : 0;
     end = std::min(end, m_nLength);
 
-    double high = m_Format.MinValue;
-    double low = m_Format.MaxValue;
-    double positiveSum = 0.0, negativeSum = 0.0;
-    std::uint64_t positiveCount = 0, negativeCount = 0;
-    for (std::uint32_t i = start; i < end; ++i) {
-        const double v = RawValue(i);
-        high = std::max(high, v);
-        low = std::min(low, v);
-        if (v > 0.0) {
-            positiveSum += v * v;
-            ++positiveCount;
-        } else if (v < 0.0) {
-            negativeSum += v * v;
-            ++negativeCount;
-        }
-    }
-    if (rms && positiveSum > 0.0 && positiveCount > 0) high = std::sqrt(positiveSum / static_cast<double>(positiveCount));
-    if (rms && negativeSum > 0.0 && negativeCount > 0) low = -std::sqrt(negativeSum / static_cast<double>(negativeCount));
+    const std::uint32_t count = end > start ? end - start : 0;
+    SampleLevels levels = MeasureSampleLevels(m_Format, count, rms, [&](std::size_t i) {
+        return RawValue(start + static_cast<std::uint32_t>(i));
+    });
     if (calibrated) {
-        high = (high - m_Format.ZeroValue) * Factor();
-        low = (low - m_Format.ZeroValue) * Factor();
+        levels.high = (levels.high - m_Format.ZeroValue) * Factor();
+        levels.low = (levels.low - m_Format.ZeroValue) * Factor();
     }
-    max = static_cast<float>(high);
-    min = static_cast<float>(low);
+    max = static_cast<float>(levels.high);
+    min = static_cast<float>(levels.low);
 }
 
 int SampleBuffer::GetPeakPercentFullScale() const {

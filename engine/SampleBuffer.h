@@ -97,4 +97,5 @@ private:
     std::uint32_t m_nDecimationRatio = 1;  // 0 or 1: no decimation
     std::int32_t m_nFilterLength = 0;
     std::vector<float> m_FilterCoefficients;
+    std::vector<std::int32_t> m_DecimationInput;  // DecimateSamples' work space
 };

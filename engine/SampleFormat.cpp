@@ -43,6 +43,21 @@ std::int32_t SampleFormat::Pack24(std::int32_t value) const {
     return value;
 }
 
+std::int32_t SampleFormat::DecodeStoredSample(const std::uint8_t* bytes) const {
+    std::uint32_t value = 0;
+    for (std::uint16_t i = 0; i < BytesPerSample && i < 4; ++i) {
+        value |= static_cast<std::uint32_t>(bytes[i]) << (8 * i);
+    }
+    // A one-byte sample is zero-extended, so it reads 0 to 255.
+    if (BytesPerSample <= 2) return static_cast<std::int16_t>(value & 0xFFFFu);
+    return SignExtend24(static_cast<std::int32_t>(value));
+}
+
+void SampleFormat::EncodeStoredSample(std::int32_t value, std::uint8_t* bytes) const {
+    const auto stored = static_cast<std::uint32_t>(Pack24(value));
+    for (std::uint16_t i = 0; i < BytesPerSample && i < 4; ++i) bytes[i] = static_cast<std::uint8_t>(stored >> (8 * i));
+}
+
 void EncodePortSample(std::int32_t value, int bytes, std::uint8_t* out) {
     const auto stored = static_cast<std::uint32_t>(bytes == 1 ? value + 128 : value);
     for (int i = 0; i < bytes; ++i) out[i] = static_cast<std::uint8_t>(stored >> (8 * i));

@@ -22,6 +22,13 @@ public:
     // The 24-bit two's complement form of a negative three-byte sample; other
     // formats and non-negative values return value unchanged.
     std::int32_t Pack24(std::int32_t value) const;
+    // One stored sample of this format, little-endian in BytesPerSample
+    // bytes, as wave data and sample buffers hold it: one- and two-byte
+    // samples read as 16 bits (one byte reads 0 to 255), three bytes
+    // sign-extended, four as they are.
+    std::int32_t DecodeStoredSample(const std::uint8_t* bytes) const;
+    // value's low BytesPerSample bytes (three bytes through Pack24).
+    void EncodeStoredSample(std::int32_t value, std::uint8_t* bytes) const;
 
     // Half the span of the range, the full-scale amplitude: 127.5 for one
     // byte, 32767 for two, 8388607 for three. In double, since the span of a

@@ -87,47 +87,15 @@ float TWaveData::SeekSeconds(float seconds) {
     return GetPositionSeconds();
 }
 
-std::uint32_t TWaveData::SeekToEnd() {
-    m_nPosition = m_nFrames;
-    SetPosition(m_nPosition);
-    return m_nPosition;
-}
+std::uint32_t TWaveData::SeekToEnd() { return Seek(m_nFrames); }
 
-std::uint32_t TWaveData::SeekToDataEnd() {
-    if (m_nDataFrames <= m_nFrames) m_nPosition = m_nDataFrames;
-    SetPosition(m_nPosition);
-    return m_nPosition;
-}
+std::uint32_t TWaveData::SeekToDataEnd() { return Seek(m_nDataFrames); }
 
-std::uint32_t TWaveData::Rewind() {
-    m_nPosition = 0;
-    SetPosition(m_nPosition);
-    return m_nPosition;
-}
+std::uint32_t TWaveData::Rewind() { return Seek(0); }
 
 std::uint32_t TWaveData::Advance(std::uint32_t frames) {
     const std::uint64_t next = static_cast<std::uint64_t>(m_nPosition) + frames;
-    m_nPosition = static_cast<std::uint32_t>(std::min<std::uint64_t>(next, m_nFrames));
-    SetPosition(m_nPosition);
-    return m_nPosition;
-}
-
-std::int32_t TWaveData::DecodeSample(const std::uint8_t* bytes) const {
-    std::uint32_t value = 0;
-    for (std::uint16_t i = 0; i < m_Format.BytesPerSample && i < 4; ++i) {
-        value |= static_cast<std::uint32_t>(bytes[i]) << (8 * i);
-    }
-    if (m_Format.BytesPerSample <= 2) return static_cast<std::int16_t>(value & 0xFFFFu);
-    return m_Format.SignExtend24(static_cast<std::int32_t>(value));
-}
-
-void TWaveData::EncodeSample(std::int32_t value, std::uint8_t* bytes) const {
-    const auto stored = static_cast<std::uint32_t>(
-        m_Format.BytesPerSample <= 2 ? static_cast<std::int32_t>(static_cast<std::int16_t>(value))
-                                     : m_Format.Pack24(value));
-    for (std::uint16_t i = 0; i < m_Format.BytesPerSample && i < 4; ++i) {
-        bytes[i] = static_cast<std::uint8_t>(stored >> (8 * i));
-    }
+    return Seek(static_cast<std::uint32_t>(std::min<std::uint64_t>(next, m_nFrames)));
 }
 
 float TWaveData::SampleResult(std::int32_t value, std::uint16_t channel, bool normalised) const {
@@ -143,7 +111,7 @@ float TWaveData::GetSample(std::uint32_t frame, std::uint16_t channel, bool norm
     if (!m_pData || frame >= m_nFrames) return static_cast<float>(m_Format.ZeroValue);
     const std::size_t at = (static_cast<std::size_t>(frame) * m_Format.NumChannels + ChannelIndex(channel)) *
                            m_Format.BytesPerSample;
-    return SampleResult(DecodeSample(m_pData.get() + at), channel, normalised);
+    return SampleResult(m_Format.DecodeStoredSample(m_pData.get() + at), channel, normalised);
 }
 
 float TWaveData::ReadSample(std::uint32_t frame, std::uint16_t channel, bool normalised) {
@@ -156,7 +124,7 @@ bool TWaveData::SetSample(std::int32_t value, std::uint32_t frame, std::uint16_t
     const std::uint16_t index = ChannelIndex(channel);
     const std::size_t at = (static_cast<std::size_t>(frame) * m_Format.NumChannels + index) *
                            m_Format.BytesPerSample;
-    EncodeSample(value, m_pData.get() + at);
+    m_Format.EncodeStoredSample(value, m_pData.get() + at);
     // Writers fill a wave frame by frame, channel 0 first. Held to the
     // capacity: the data frames follow the position and a save writes them.
     if (index == 0 && m_nPosition < m_nFrames) ++m_nPosition;
@@ -280,7 +248,7 @@ bool TWaveData::FindTrigger(const TriggerSettings& trigger, std::uint32_t first,
     auto sample = [&](std::uint32_t frame) -> std::int64_t {
         const std::size_t at = (static_cast<std::size_t>(frame) * m_Format.NumChannels + index) *
                                m_Format.BytesPerSample;
-        return DecodeSample(m_pData.get() + at);
+        return m_Format.DecodeStoredSample(m_pData.get() + at);
     };
     if (trigger.TriggerType == 0) {
         for (std::uint32_t f = first; f < end; ++f) {
@@ -304,7 +272,7 @@ bool TWaveData::FindTrigger(const TriggerSettings& trigger, std::uint32_t first,
 void TWaveData::MakeLowPassFIR(std::uint32_t ratio) {
     if (ratio < 2) return;
     m_pFirCoefficients.clear();
-    const std::int32_t taps = GetDecimationFilterLength(static_cast<std::int32_t>(std::min<std::uint32_t>(ratio, 1000)));
+    const std::int32_t taps = GetDecimationFilterLengthFor(ratio);
     const auto cutoff = static_cast<float>(kFilterPi / static_cast<double>(ratio));
     m_pFirCoefficients = MakeWindowedSincLowPass(taps, cutoff);
     m_nFirTaps = static_cast<std::uint32_t>(m_pFirCoefficients.size());
@@ -313,58 +281,27 @@ void TWaveData::MakeLowPassFIR(std::uint32_t ratio) {
 void TWaveData::Decimate(std::uint32_t ratio) {
     const std::uint32_t taps = m_nFirTaps;
     if (ratio < 2 || !m_pData || taps == 0 || m_pFirCoefficients.size() != taps) return;
-    if (m_nFrames <= taps + 1) return;
-    const std::uint32_t channels = m_Format.NumChannels;
     const std::size_t bytes = m_Format.BytesPerSample;
-    std::uint8_t* data = m_pData.get();
-    const std::uint64_t limit = m_nFrames - taps - 1;
-    for (std::uint32_t ch = 0; ch < channels; ++ch) {
-        // Output k reads frames k x ratio .. k x ratio + taps - 1, never one
-        // already overwritten, and every read stays before the last frame.
-        for (std::uint64_t k = 0; k * ratio < limit; ++k) {
-            double sum = 0.0;
-            const std::uint64_t base = k * ratio;
-            for (std::uint32_t j = 0; j < taps; ++j) {
-                const std::size_t at = static_cast<std::size_t>(((base + j) * channels + ch) * bytes);
-                sum += static_cast<double>(m_pFirCoefficients[j]) * DecodeSample(data + at);
-            }
-            // The filter overshoots on full-scale input: clamp rather than wrap.
-            sum = std::clamp(sum, static_cast<double>(m_Format.MinValue), static_cast<double>(m_Format.MaxValue));
-            const std::size_t out = static_cast<std::size_t>((k * channels + ch) * bytes);
-            EncodeSample(static_cast<std::int32_t>(sum), data + out);
-        }
+    for (std::uint32_t ch = 0; ch < m_Format.NumChannels; ++ch) {
+        DecimateStoredSamples(m_pData.get() + ch * bytes, m_nFrames, FrameSize(), m_Format, m_pFirCoefficients, ratio,
+                              m_DecimationInput);
     }
 }
 
 void TWaveData::LevelsOfBlock(const std::uint8_t* block, std::uint32_t count, float& max, float& min,
                               std::uint16_t channel, bool normalised, bool rms) const {
-    double high = m_Format.MinValue;
-    double low = m_Format.MaxValue;
-    double positiveSum = 0.0, negativeSum = 0.0;
-    std::uint64_t positiveCount = 0, negativeCount = 0;
     const std::size_t frameSize = FrameSize();
     const std::size_t offset = static_cast<std::size_t>(ChannelIndex(channel)) * m_Format.BytesPerSample;
-    for (std::size_t f = 0; f < count; ++f) {
-        const double v = DecodeSample(block + f * frameSize + offset);
-        high = std::max(high, v);
-        low = std::min(low, v);
-        if (rms && v > 0.0) {
-            positiveSum += v * v;
-            ++positiveCount;
-        } else if (rms && v < 0.0) {
-            negativeSum += v * v;
-            ++negativeCount;
-        }
-    }
-    if (rms && positiveSum > 0.0 && positiveCount > 0) high = std::sqrt(positiveSum / static_cast<double>(positiveCount));
-    if (rms && negativeSum > 0.0 && negativeCount > 0) low = -std::sqrt(negativeSum / static_cast<double>(negativeCount));
+    SampleLevels levels = MeasureSampleLevels(m_Format, count, rms, [&](std::size_t f) {
+        return m_Format.DecodeStoredSample(block + f * frameSize + offset);
+    });
     if (normalised) {
         const double factor = m_fNormalize[ChannelIndex(channel)];
-        high = (high - m_Format.ZeroValue) * factor;
-        low = (low - m_Format.ZeroValue) * factor;
+        levels.high = (levels.high - m_Format.ZeroValue) * factor;
+        levels.low = (levels.low - m_Format.ZeroValue) * factor;
     }
-    max = static_cast<float>(high);
-    min = static_cast<float>(low);
+    max = static_cast<float>(levels.high);
+    min = static_cast<float>(levels.low);
 }
 
 void TWaveData::GetSegmentLevels(std::uint32_t first, std::uint32_t last, float& max, float& min,

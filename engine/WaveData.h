@@ -159,11 +159,6 @@ protected:
     std::uint16_t ChannelIndex(std::uint16_t channel) const {
         return (channel == 1 && m_Format.NumChannels == 2) ? 1 : 0;
     }
-    // The value of one sample's bytes: one- and two-byte samples as 16 bits
-    // (one byte reads 0 to 255), three bytes sign-extended, four as they are.
-    std::int32_t DecodeSample(const std::uint8_t* bytes) const;
-    // Stores value in the sample's width (three bytes through Pack24).
-    void EncodeSample(std::int32_t value, std::uint8_t* bytes) const;
     // GetSample's result for a decoded value.
     float SampleResult(std::int32_t value, std::uint16_t channel, bool normalised) const;
     // Copies count frames of block (whole frames) out as ReadFrames does.
@@ -185,4 +180,7 @@ protected:
     float m_fNormalize[2] = {1.0f, 1.0f};
     std::uint32_t m_nFirTaps = 0;
     std::vector<float> m_pFirCoefficients;
+    // Decimate's decoded channel, kept so that a decimation per buffer on
+    // the device's thread does not allocate.
+    std::vector<std::int32_t> m_DecimationInput;
 };

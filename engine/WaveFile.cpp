@@ -45,13 +45,16 @@ void GiveTargetPermissions(const fs::path& path) {
     ::chmod(path.c_str(), static_cast<mode_t>(platform::NewFileMode()));
 }
 
-bool CopyAll(const FileHandle& from, FileHandle& to) {
+// Reads the whole of from in blocks, handing each to write(offset, bytes,
+// count); false when a read or a write fails.
+template <class Write>
+bool CopyAll(const FileHandle& from, Write write) {
     std::vector<std::uint8_t> buffer(1 << 20);
     for (std::uint64_t offset = 0;;) {
         const std::int64_t n = from.ReadAt(offset, buffer.data(), buffer.size());
         if (n < 0) return false;
         if (n == 0) return true;
-        if (!to.WriteAt(offset, buffer.data(), static_cast<std::size_t>(n))) return false;
+        if (!write(offset, buffer.data(), static_cast<std::size_t>(n))) return false;
         offset += static_cast<std::uint64_t>(n);
     }
 }
@@ -61,23 +64,14 @@ bool CopyAll(const FileHandle& from, FileHandle& to) {
 bool CopyFileOver(const fs::path& source, const fs::path& target) {
     const FileHandle from = FileHandle::OpenForReading(source);
     if (!from.IsOpen()) return false;
-    fs::path temporary;
-    FileHandle to = CreateExclusive(target.parent_path().empty() ? fs::path(".") : target.parent_path(),
-                                    "." + target.filename().string() + ".", temporary);
+    platform::AtomicFileWriter to(target);
     if (!to.IsOpen()) return false;
-    bool ok = CopyAll(from, to) && to.Sync();
-    ok = to.Close() && ok;
-    if (ok) {
-        GiveTargetPermissions(temporary);
-        std::error_code ec;
-        fs::rename(temporary, target, ec);
-        ok = !ec;
-    }
-    if (!ok) {
-        std::error_code ec;
-        fs::remove(temporary, ec);
-    }
-    return ok;
+    // As GiveTargetPermissions; a refused mode does not stop the copy.
+    to.SetMode(platform::NewFileMode());
+    const bool copied = CopyAll(from, [&](std::uint64_t, const std::uint8_t* bytes, std::size_t count) {
+        return to.Write(bytes, count);
+    });
+    return copied && to.Commit();
 }
 
 // Same file when the file system says so: Linux names differ by case.
@@ -134,7 +128,10 @@ TWaveFile::TWaveFile(const fs::path& path, std::uint16_t mode, bool workOnCopy, 
         if (workOnCopy) {
             FileHandle copy = CreateTemporaryWorkFile();
             const FileHandle source = FileHandle::OpenForReading(path);
-            opened = copy.IsOpen() && source.IsOpen() && CopyAll(source, copy);
+            opened = copy.IsOpen() && source.IsOpen() &&
+                     CopyAll(source, [&](std::uint64_t offset, const std::uint8_t* bytes, std::size_t count) {
+                         return copy.WriteAt(offset, bytes, count);
+                     });
             opened = copy.Close() && opened;
         } else {
             m_szWorkFileName = path;
@@ -213,17 +210,20 @@ void TWaveFile::ReadMetadataChunk(const FileHandle& file) {
     m_bHasMetadata = true;
 }
 
-bool TWaveFile::OpenWaveInMemory() {
-    FileHandle file = FileHandle::OpenForReading(m_szFileName);
-    if (!file.IsOpen()) return false;
+wavefile::LayoutError TWaveFile::ReadChunksAndLayout(const FileHandle& file, wavefile::WaveLayout& layout) {
     ReadCalibrationChunk(file);
     ReadTimeStampChunk(file);
     ReadMetadataChunk(file);
-
-    wavefile::WaveLayout layout;
     const wavefile::LayoutError error = wavefile::ReadWaveLayout(file, layout);
     if (error == wavefile::LayoutError::NoData) ShowError(kNoDataChunk);
-    if (error != wavefile::LayoutError::None) return false;
+    return error;
+}
+
+bool TWaveFile::OpenWaveInMemory() {
+    FileHandle file = FileHandle::OpenForReading(m_szFileName);
+    if (!file.IsOpen()) return false;
+    wavefile::WaveLayout layout;
+    if (ReadChunksAndLayout(file, layout) != wavefile::LayoutError::None) return false;
     SetFormat(layout.format);
 
     // Whole frames only: a data size that is not a multiple of the block
@@ -249,13 +249,8 @@ bool TWaveFile::OpenWaveInMemory() {
 bool TWaveFile::OpenWaveStreaming() {
     m_hmmio = FileHandle::OpenForReadingAndWriting(m_szWorkFileName);
     if (!m_hmmio.IsOpen()) return false;
-    ReadCalibrationChunk(m_hmmio);
-    ReadTimeStampChunk(m_hmmio);
-    ReadMetadataChunk(m_hmmio);
-
     wavefile::WaveLayout layout;
-    const wavefile::LayoutError error = wavefile::ReadWaveLayout(m_hmmio, layout);
-    if (error == wavefile::LayoutError::NoData) ShowError(kNoDataChunk);
+    const wavefile::LayoutError error = ReadChunksAndLayout(m_hmmio, layout);
     // The data offset is kept in 32 bits; samples placed beyond 2 GiB are refused.
     if (error != wavefile::LayoutError::None ||
         layout.data.bodyOffset > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
@@ -263,9 +258,9 @@ bool TWaveFile::OpenWaveStreaming() {
         return false;
     }
     SetFormat(layout.format);
-    m_RiffChunk = {layout.riff.bodyOffset, layout.riff.size, false};
-    m_nRiffSizeOffset = layout.riff.headerOffset + 4;
-    m_DataChunk = {layout.data.bodyOffset, layout.data.size, false};
+    m_RiffChunk = layout.riff;
+    m_DataChunk = layout.data;
+    m_bRiffSizeStale = false;
     m_nDataBytes = layout.data.size;
     m_nDataOffset = static_cast<std::int32_t>(layout.data.bodyOffset);
     m_nFrames = BytesToFrames(layout.data.size);
@@ -283,9 +278,9 @@ bool TWaveFile::CreateStreamingWave(FileHandle file) {
         m_bError = true;
         return false;
     }
-    m_RiffChunk = {8, 4, true};  // a recording's RIFF size is set at its save
-    m_nRiffSizeOffset = 4;
-    m_DataChunk = {wavefile::kHeaderSize, 0, false};
+    m_RiffChunk = {0, 8, 4};
+    m_bRiffSizeStale = true;  // a recording's RIFF size is set at its save
+    m_DataChunk = {wavefile::kHeaderSize - 8, wavefile::kHeaderSize, 0};
     m_nDataOffset = static_cast<std::int32_t>(wavefile::kHeaderSize);
     m_nFilePointer = wavefile::kHeaderSize;
     m_nFrames = 0;
@@ -316,7 +311,7 @@ float TWaveFile::ReadSample(std::uint32_t frame, std::uint16_t channel, bool nor
     const std::int64_t n = m_hmmio.ReadAt(FrameOffset(frame), bytes, frameSize);
     const std::size_t at = static_cast<std::size_t>(ChannelIndex(channel)) * m_Format.BytesPerSample;
     if (n <= 0 || static_cast<std::size_t>(n) < at + m_Format.BytesPerSample) return zero;
-    return SampleResult(DecodeSample(bytes + at), channel, normalised);
+    return SampleResult(m_Format.DecodeStoredSample(bytes + at), channel, normalised);
 }
 
 bool TWaveFile::ReadFrames(void* buffer, std::uint32_t start, std::uint32_t count, std::uint16_t channel) {
@@ -352,7 +347,8 @@ bool TWaveFile::WriteSample(std::int32_t value, std::uint32_t frame, std::uint16
     std::uint8_t bytes[8] = {};
     const std::size_t frameSize = std::min<std::size_t>(FrameSize(), sizeof bytes);
     if (!m_hmmio.ReadExactly(FrameOffset(frame), bytes, frameSize)) return false;
-    EncodeSample(value, bytes + static_cast<std::size_t>(ChannelIndex(channel)) * m_Format.BytesPerSample);
+    const std::size_t at = static_cast<std::size_t>(ChannelIndex(channel)) * m_Format.BytesPerSample;
+    m_Format.EncodeStoredSample(value, bytes + at);
     if (!m_hmmio.WriteAt(FrameOffset(frame), bytes, frameSize)) {
         m_bError = true;
         return false;
@@ -381,13 +377,11 @@ bool TWaveFile::WriteRaw(const void* bytes, std::uint32_t count) {
     m_nFilePointer = end;
     if (end > dataEnd) {
         m_DataChunk.size = static_cast<std::uint32_t>(end - m_DataChunk.bodyOffset);
-        std::uint8_t field[4];
-        wavefile::WriteU32(field, m_DataChunk.size);
-        if (!m_hmmio.WriteAt(m_DataChunk.bodyOffset - 4, field, sizeof field)) {
+        if (!WriteSizeField(m_DataChunk, m_DataChunk.size)) {
             m_bError = true;
             return false;
         }
-        m_RiffChunk.dirty = true;
+        m_bRiffSizeStale = true;
     }
     return true;
 }
@@ -461,7 +455,7 @@ bool TWaveFile::Save() {
 }
 
 bool TWaveFile::SaveInMemoryWave() {
-    if (m_nFileMode != 0 || m_bUntitled || m_szFileName.empty()) return false;
+    if (m_bUntitled || m_szFileName.empty()) return false;
     // Never more frames than the memory holds.
     const std::uint32_t frames = std::min(m_nDataFrames, m_nFrames);
     const std::uint64_t dataBytes = static_cast<std::uint64_t>(frames) * FrameSize();
@@ -473,81 +467,37 @@ bool TWaveFile::SaveInMemoryWave() {
 
     // Written beside the target and renamed over it: a failed save leaves the
     // old file whole.
-    const fs::path folder = m_szFileName.parent_path().empty() ? fs::path(".") : m_szFileName.parent_path();
-    fs::path temporary;
-    FileHandle file = CreateExclusive(folder, "." + m_szFileName.filename().string() + ".", temporary);
+    platform::AtomicFileWriter file(m_szFileName);
     if (!file.IsOpen()) {
         m_bError = true;
         return false;
     }
-    auto discard = [&] {
-        file.Close();
-        std::error_code ec;
-        fs::remove(temporary, ec);
-    };
+    // As GiveTargetPermissions; a refused mode does not stop the save.
+    file.SetMode(platform::NewFileMode());
 
     const auto header = wavefile::MakeHeader(m_Format, *riffSize, static_cast<std::uint32_t>(dataBytes));
-    std::uint64_t offset = 0;
-    bool ok = file.WriteAt(offset, header.data(), header.size());
-    offset += header.size();
-    ok = ok && (dataBytes == 0 || file.WriteAt(offset, m_pData.get(), static_cast<std::size_t>(dataBytes)));
-    offset += dataBytes;
-    if (ok && (dataBytes & 1u)) {
-        const std::uint8_t pad = 0;
-        ok = file.WriteAt(offset, &pad, 1);
-        offset += 1;
-    }
-    if (!ok) {
-        discard();
+    const std::uint8_t pad = 0;
+    if (!file.Write(header.data(), header.size()) ||
+        (dataBytes > 0 && !file.Write(m_pData.get(), static_cast<std::size_t>(dataBytes))) ||
+        ((dataBytes & 1u) && !file.Write(&pad, 1))) {
         m_bError = true;
         return false;
     }
 
-    bool chunksOk = true;
-    auto writeChunk = [&](std::uint32_t id, const std::uint8_t* body, std::size_t size, std::string_view startFailed,
-                          std::string_view writeFailed) {
-        const auto chunkHeader = wavefile::MakeChunkHeader(id, static_cast<std::uint32_t>(size));
-        if (!file.WriteAt(offset, chunkHeader.data(), chunkHeader.size())) {
-            ShowError(startFailed);
-            chunksOk = false;
-            return;
+    const bool chunksWritten = ForEachExtraChunk([&](const ExtraChunk& chunk) {
+        const auto chunkHeader = wavefile::MakeChunkHeader(chunk.id, static_cast<std::uint32_t>(chunk.size));
+        if (!file.Write(chunkHeader.data(), chunkHeader.size())) {
+            ShowError(chunk.startFailed);
+            return false;
         }
-        if (!file.WriteAt(offset + chunkHeader.size(), body, size)) {
-            ShowError(writeFailed);
-            chunksOk = false;
-            return;
+        if (!file.Write(chunk.body, chunk.size)) {
+            ShowError(chunk.writeFailed);
+            return false;
         }
-        offset += chunkHeader.size() + size;
-    };
-    if (m_bHasCalibration) {
-        writeChunk(wavefile::kCalibrationChunkId, m_CalibrationBlock.data(), m_CalibrationBlock.size(),
-                   kCalibrationChunkFailed, kCalibrationWriteFailed);
-    }
-    if (chunksOk && m_bHasTimeStamp) {
-        const auto body = wavefile::MakeTimeStampBody(m_TimeStamp, m_fTimeOffset);
-        writeChunk(wavefile::kTimeStampChunkId, body.data(), body.size(), kTimeStampChunkFailed,
-                   kTimeStampWriteFailed);
-    }
-    if (chunksOk && m_bHasMetadata) {
-        writeChunk(wavefile::kMetadataChunkId, m_Metadata.data(), m_Metadata.size(), kMetadataChunkFailed,
-                   kMetadataWriteFailed);
-    }
-    if (!chunksOk) {
-        discard();
-        return false;
-    }
-    const bool synced = file.Sync();
-    if (!file.Close() || !synced) {
-        std::error_code ec;
-        fs::remove(temporary, ec);
-        m_bError = true;
-        return false;
-    }
-    GiveTargetPermissions(temporary);
-    std::error_code ec;
-    fs::rename(temporary, m_szFileName, ec);
-    if (ec) {
-        fs::remove(temporary, ec);
+        return true;
+    });
+    if (!chunksWritten) return false;
+    if (!file.Commit()) {
         m_bError = true;
         return false;
     }
@@ -556,46 +506,57 @@ bool TWaveFile::SaveInMemoryWave() {
     return true;
 }
 
+bool TWaveFile::ForEachExtraChunk(const std::function<bool(const ExtraChunk&)>& write) const {
+    if (m_bHasCalibration &&
+        !write({wavefile::kCalibrationChunkId, m_CalibrationBlock.data(), m_CalibrationBlock.size(),
+                kCalibrationChunkFailed, kCalibrationWriteFailed})) {
+        return false;
+    }
+    if (m_bHasTimeStamp) {
+        const auto body = wavefile::MakeTimeStampBody(m_TimeStamp, m_fTimeOffset);
+        if (!write({wavefile::kTimeStampChunkId, body.data(), body.size(), kTimeStampChunkFailed,
+                    kTimeStampWriteFailed})) {
+            return false;
+        }
+    }
+    return !m_bHasMetadata || write({wavefile::kMetadataChunkId, m_Metadata.data(), m_Metadata.size(),
+                                     kMetadataChunkFailed, kMetadataWriteFailed});
+}
+
 bool TWaveFile::AppendExtraChunks() {
     FileHandle file = FileHandle::OpenForReadingAndWriting(m_szWorkFileName);
     const auto size = file.Size();
     if (!file.IsOpen() || !size) {
-        ShowError(m_bHasCalibration ? kCalibrationChunkFailed
-                                    : m_bHasTimeStamp ? kTimeStampChunkFailed : kMetadataChunkFailed);
+        // Reported as the first chunk, which could not be begun.
+        ForEachExtraChunk([](const ExtraChunk& chunk) {
+            ShowError(chunk.startFailed);
+            return false;
+        });
         return false;
     }
     std::uint64_t end = *size;
-    bool ok = true;
-    auto append = [&](std::uint32_t id, const std::uint8_t* body, std::size_t bodySize, std::string_view failed) {
-        std::vector<std::uint8_t> chunk(8 + bodySize);
-        const auto header = wavefile::MakeChunkHeader(id, static_cast<std::uint32_t>(bodySize));
-        std::copy(header.begin(), header.end(), chunk.begin());
-        std::copy(body, body + bodySize, chunk.begin() + 8);
-        if (!file.WriteAt(end, chunk.data(), chunk.size())) {
+    const bool ok = ForEachExtraChunk([&](const ExtraChunk& chunk) {
+        const auto header = wavefile::MakeChunkHeader(chunk.id, static_cast<std::uint32_t>(chunk.size));
+        if (!file.WriteAt(end, header.data(), header.size()) ||
+            !file.WriteAt(end + header.size(), chunk.body, chunk.size)) {
             // A half-written chunk would describe bytes that are not there.
             file.Truncate(end);
-            ShowError(failed);
-            ok = false;
-            return;
+            ShowError(chunk.writeFailed);
+            return false;
         }
-        end += chunk.size();
-    };
-    if (m_bHasCalibration) {
-        append(wavefile::kCalibrationChunkId, m_CalibrationBlock.data(), m_CalibrationBlock.size(),
-               kCalibrationWriteFailed);
-    }
-    if (ok && m_bHasTimeStamp) {
-        const auto body = wavefile::MakeTimeStampBody(m_TimeStamp, m_fTimeOffset);
-        append(wavefile::kTimeStampChunkId, body.data(), body.size(), kTimeStampWriteFailed);
-    }
-    if (ok && m_bHasMetadata) {
-        append(wavefile::kMetadataChunkId, m_Metadata.data(), m_Metadata.size(), kMetadataWriteFailed);
-    }
+        end += header.size() + chunk.size;
+        return true;
+    });
     return file.Close() && ok;
 }
 
+bool TWaveFile::WriteSizeField(const wavefile::Chunk& chunk, std::uint32_t value) {
+    std::uint8_t field[4];
+    wavefile::WriteU32(field, value);
+    return m_hmmio.WriteAt(chunk.headerOffset + 4, field, sizeof field);
+}
+
 bool TWaveFile::SaveStreamingWave() {
-    if (m_nFileMode == 0) return SaveInMemoryWave();
     if (!m_hmmio.IsOpen()) return true;
     if (m_bUntitled || m_szFileName.empty()) return false;
 
@@ -607,9 +568,7 @@ bool TWaveFile::SaveStreamingWave() {
     const std::uint64_t dataBytes = static_cast<std::uint64_t>(m_nDataFrames) * FrameSize();
     if (dataBytes > std::numeric_limits<std::uint32_t>::max()) return false;
     if (dataBytes > m_DataChunk.size || (m_bRenameOnSave && dataBytes != m_DataChunk.size)) {
-        std::uint8_t field[4];
-        wavefile::WriteU32(field, static_cast<std::uint32_t>(dataBytes));
-        bool ok = m_hmmio.WriteAt(m_DataChunk.bodyOffset - 4, field, sizeof field);
+        bool ok = WriteSizeField(m_DataChunk, static_cast<std::uint32_t>(dataBytes));
         if (ok && (dataBytes & 1u)) {
             const std::uint8_t pad = 0;
             ok = m_hmmio.WriteAt(m_DataChunk.bodyOffset + dataBytes, &pad, 1);
@@ -618,7 +577,7 @@ bool TWaveFile::SaveStreamingWave() {
             m_bError = true;
             return false;
         }
-        m_RiffChunk.dirty = true;
+        m_bRiffSizeStale = true;
         m_DataChunk.size = static_cast<std::uint32_t>(dataBytes);
     }
     // A work file of ours whose data runs past the end of its form (a RIFF
@@ -626,23 +585,21 @@ bool TWaveFile::SaveStreamingWave() {
     // data, so that the extra chunks go behind the samples, not over them.
     if (m_bWorkIsTemporary &&
         m_DataChunk.bodyOffset + m_DataChunk.size > m_RiffChunk.bodyOffset + m_RiffChunk.size) {
-        m_RiffChunk.dirty = true;
+        m_bRiffSizeStale = true;
     }
     // The data is the last chunk of the form once it has grown: the form
     // ends with it.
     auto writeRiffSize = [&] {
-        if (!m_RiffChunk.dirty) return true;
+        if (!m_bRiffSizeStale) return true;
         const std::uint64_t dataEnd = m_DataChunk.bodyOffset + m_DataChunk.size;
         const std::uint64_t formEnd = dataEnd + (m_DataChunk.size & 1u);
         const std::uint8_t pad = 0;
         if (formEnd != dataEnd && !m_hmmio.WriteAt(dataEnd, &pad, 1)) return false;
         const std::uint64_t size = formEnd - m_RiffChunk.bodyOffset;
         if (size > std::numeric_limits<std::uint32_t>::max()) return false;
-        std::uint8_t field[4];
-        wavefile::WriteU32(field, static_cast<std::uint32_t>(size));
-        if (!m_hmmio.WriteAt(m_nRiffSizeOffset, field, sizeof field)) return false;
+        if (!WriteSizeField(m_RiffChunk, static_cast<std::uint32_t>(size))) return false;
         m_RiffChunk.size = static_cast<std::uint32_t>(size);
-        m_RiffChunk.dirty = false;
+        m_bRiffSizeStale = false;
         return true;
     };
 
@@ -664,9 +621,8 @@ bool TWaveFile::SaveStreamingWave() {
     // chunks of an earlier save (or of the file it copies) would otherwise be
     // found first when the file is read again.
     if (m_bWorkIsTemporary) {
-        const std::uint64_t formEnd = m_RiffChunk.bodyOffset + m_RiffChunk.size + (m_RiffChunk.size & 1u);
         const auto fileSize = m_hmmio.Size();
-        if (fileSize && formEnd < *fileSize) m_hmmio.Truncate(formEnd);
+        if (fileSize && m_RiffChunk.End() < *fileSize) m_hmmio.Truncate(m_RiffChunk.End());
     }
     if (!m_hmmio.Close()) {
         ShowError(kCloseFailed);
@@ -743,10 +699,7 @@ bool TWaveFile::CopyWaveWithChunks(const fs::path& source, const fs::path& targe
     for (std::uint32_t start = 0; ok && start < frames;) {
         const std::uint32_t n = std::min(kBlockFrames, frames - start);
         ok = from.ReadFrames(block.data(), start, n, 2);
-        if (ok) {
-            to.Seek(start);
-            ok = to.AppendSamples(block.data(), from.FramesToBytes(n));
-        }
+        if (ok) ok = to.AppendSamples(block.data(), from.FramesToBytes(n));
         start += n;
     }
     const bool fromSaved = from.Save();

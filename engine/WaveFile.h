@@ -16,8 +16,10 @@
 #include "engine/WaveData.h"
 #include "engine/WaveFileFormat.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string_view>
 
 class TWaveFile : public TWaveData {
@@ -98,18 +100,23 @@ protected:
     virtual bool RenameWorkFile(const std::filesystem::path& from, const std::filesystem::path& to);
 
 private:
-    // Where a chunk's body lies in the work file, its size as last written,
-    // and whether the size field must be rewritten at the save.
-    struct ChunkRecord {
-        std::uint64_t bodyOffset = 0;
-        std::uint32_t size = 0;
-        bool dirty = false;
+    // An extra chunk a save writes behind the form, with the messages for a
+    // chunk that could not be begun and for one whose body was not written.
+    struct ExtraChunk {
+        std::uint32_t id;
+        const std::uint8_t* body;
+        std::size_t size;
+        std::string_view startFailed;
+        std::string_view writeFailed;
     };
 
     void InitialiseFileMembers(const std::filesystem::path& tempFolder);
     std::filesystem::path TempFolder() const;
     // Creates a new empty work file exclusively in the temp folder.
     wavefile::FileHandle CreateTemporaryWorkFile();
+    // The extra chunks and the layout of an open file; a form without a
+    // "data" chunk shows its message.
+    wavefile::LayoutError ReadChunksAndLayout(const wavefile::FileHandle& file, wavefile::WaveLayout& layout);
     bool OpenWaveInMemory();
     bool OpenWaveStreaming();
     bool CreateStreamingWave(wavefile::FileHandle file);
@@ -120,9 +127,14 @@ private:
     void ReadCalibrationChunk(const wavefile::FileHandle& file);
     void ReadTimeStampChunk(const wavefile::FileHandle& file);
     void ReadMetadataChunk(const wavefile::FileHandle& file);
+    // Hands each extra chunk present to write, in file order (calibration,
+    // time stamp, metadata), until write returns false; false then.
+    bool ForEachExtraChunk(const std::function<bool(const ExtraChunk&)>& write) const;
     // Appends the extra chunks to the closed work file; false (with the
     // chunk's message) when one could not be written.
     bool AppendExtraChunks();
+    // Writes value into the chunk's size field in the work file.
+    bool WriteSizeField(const wavefile::Chunk& chunk, std::uint32_t value);
     bool IsStreamingOpen() const { return m_nFileMode == 1 && m_hmmio.IsOpen(); }
     std::uint64_t FrameOffset(std::uint32_t frame) const {
         return static_cast<std::uint64_t>(static_cast<std::uint32_t>(m_nDataOffset)) +
@@ -144,7 +156,10 @@ private:
     wavefile::CalibrationBlock m_CalibrationBlock{};
     wavefile::FileHandle m_hmmio;
     std::uint64_t m_nFilePointer = 0;  // mode 1: where WriteRaw writes next
-    std::uint64_t m_nRiffSizeOffset = 4;
-    ChunkRecord m_RiffChunk;
-    ChunkRecord m_DataChunk;
+    // Mode 1: the work file's form and "data" chunk with their sizes as last
+    // written.
+    wavefile::Chunk m_RiffChunk;
+    wavefile::Chunk m_DataChunk;
+    // The data has grown past the form's size field, rewritten at the save.
+    bool m_bRiffSizeStale = false;
 };

@@ -55,19 +55,26 @@ fs::perms NewFileMode() { return static_cast<fs::perms>(0666 & ~CurrentUmask());
 std::optional<std::string> ReadFileBytes(const fs::path& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
+    // Room for the whole file at once, and a byte more so that the read that
+    // meets the end need not grow it. Files that report no size (/proc) or
+    // that grow meanwhile are read on in blocks.
     std::string bytes;
-    char buffer[65536];
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && info.st_size > 0) bytes.resize(static_cast<std::size_t>(info.st_size) + 1);
+    std::size_t filled = 0;
     for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (filled == bytes.size()) bytes.resize(bytes.size() + 65536);
+        const ssize_t n = ::read(fd, bytes.data() + filled, bytes.size() - filled);
         if (n < 0) {
             if (errno == EINTR) continue;
             ::close(fd);
             return std::nullopt;
         }
         if (n == 0) break;
-        bytes.append(buffer, static_cast<std::size_t>(n));
+        filled += static_cast<std::size_t>(n);
     }
     ::close(fd);
+    bytes.resize(filled);
     return bytes;
 }
 
@@ -77,32 +84,56 @@ std::optional<std::string> ReadTextFile(const fs::path& path) {
     return FromCrLf(*bytes);
 }
 
-bool WriteFileAtomically(const fs::path& path, std::string_view bytes, std::optional<fs::perms> mode) {
+AtomicFileWriter::AtomicFileWriter(const fs::path& path) : m_Target(path) {
     const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
-    std::string pattern = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0) return false;
+    m_Temporary = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
+    m_fd = ::mkostemp(m_Temporary.data(), O_CLOEXEC);
+}
+
+AtomicFileWriter::~AtomicFileWriter() { Discard(); }
+
+void AtomicFileWriter::Discard() {
+    if (m_fd < 0) return;
+    ::close(m_fd);
+    m_fd = -1;
+    ::unlink(m_Temporary.c_str());
+}
+
+bool AtomicFileWriter::SetMode(fs::perms mode) { return m_fd >= 0 && ::fchmod(m_fd, static_cast<mode_t>(mode)) == 0; }
+
+bool AtomicFileWriter::Write(const void* bytes, std::size_t count) {
+    return m_fd >= 0 && WriteAll(m_fd, std::string_view(static_cast<const char*>(bytes), count));
+}
+
+bool AtomicFileWriter::Commit() {
+    if (m_fd < 0) return false;
+    bool ok = ::fsync(m_fd) == 0;
+    ok = (::close(m_fd) == 0) && ok;
+    m_fd = -1;
+    if (ok) ok = std::rename(m_Temporary.c_str(), m_Target.c_str()) == 0;
+    if (!ok) ::unlink(m_Temporary.c_str());
+    return ok;
+}
+
+bool WriteFileAtomically(const fs::path& path, std::string_view bytes, std::optional<fs::perms> mode) {
+    AtomicFileWriter file(path);
+    if (!file.IsOpen()) return false;
 
     // mkstemp creates the file for its owner only; a file that replaces an
     // existing one keeps that file's permissions, a new one gets the usual
     // permissions of the process unless the caller asked for others.
-    mode_t wanted;
+    fs::perms wanted;
     if (mode) {
-        wanted = static_cast<mode_t>(*mode);
+        wanted = *mode;
     } else {
         struct stat old {};
         if (::stat(path.c_str(), &old) == 0) {
-            wanted = old.st_mode & 07777;
+            wanted = static_cast<fs::perms>(old.st_mode & 07777);
         } else {
-            wanted = static_cast<mode_t>(NewFileMode());
+            wanted = NewFileMode();
         }
     }
-
-    bool ok = ::fchmod(fd, wanted) == 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok) ok = std::rename(pattern.c_str(), path.c_str()) == 0;
-    if (!ok) ::unlink(pattern.c_str());
-    return ok;
+    return file.SetMode(wanted) && file.Write(bytes) && file.Commit();
 }
 
 bool WriteTextFileAtomically(const fs::path& path, std::string_view text) {

@@ -3,6 +3,7 @@
 // temporary file in the same folder and renamed over the old one, so a crash or
 // a full disk leaves the old file whole.
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -19,8 +20,40 @@ std::optional<std::string> ReadFileBytes(const std::filesystem::path& path);
 // The file's text with CR LF turned into LF; nullopt when it cannot be read.
 std::optional<std::string> ReadTextFile(const std::filesystem::path& path);
 
-// Replaces the file with bytes: a temporary file created exclusively in the
-// same folder, written, flushed to disk and renamed over path. With mode the
+// Replaces a file with contents written piece by piece: a temporary file
+// created exclusively in the same folder (".name.XXXXXX"), flushed to disk and
+// renamed over the target by Commit. Until then the old file is untouched;
+// a writer that is not committed, or whose commit fails, removes its
+// temporary file. For one thread at a time.
+class AtomicFileWriter {
+public:
+    explicit AtomicFileWriter(const std::filesystem::path& path);
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    // False when the temporary file could not be created; every other call
+    // then fails.
+    bool IsOpen() const { return m_fd >= 0; }
+    // Gives the new file these permissions (the temporary file starts as the
+    // owner's only); false when refused.
+    bool SetMode(std::filesystem::perms mode);
+    // Appends the bytes; false when not all were written.
+    bool Write(const void* bytes, std::size_t count);
+    bool Write(std::string_view bytes) { return Write(bytes.data(), bytes.size()); }
+    // Flushes, closes and renames over the target; false, the temporary
+    // file removed, when a step fails.
+    bool Commit();
+
+private:
+    void Discard();
+
+    std::filesystem::path m_Target;
+    std::string m_Temporary;
+    int m_fd = -1;
+};
+
+// Replaces the file with bytes through an AtomicFileWriter. With mode the
 // new file gets exactly those permissions (for example owner read and write
 // only). Returns false, leaving any old file untouched, when any step fails.
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,

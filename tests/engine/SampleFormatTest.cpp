@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 
 namespace {
@@ -59,6 +60,42 @@ TEST(SampleFormat, TwentyFourBitSignExtensionAndPacking) {
     EXPECT_EQ(two.Pack24(-1), -1);
     for (std::int32_t v : {-8388607, -1, 0, 1, 8388607}) {
         EXPECT_EQ(three.SignExtend24(three.Pack24(v)), v);
+    }
+}
+
+struct StoredCase {
+    std::uint16_t bytes;
+    std::int32_t value;
+    std::array<std::uint8_t, 4> stored;  // the width's bytes, then untouched 0xEE
+    std::int32_t decoded;
+};
+
+TEST(SampleFormat, StoredSamplesKeepTheirWidthsBytes) {
+    const StoredCase cases[] = {
+        {1, 127, {0x7F, 0xEE, 0xEE, 0xEE}, 127},
+        {1, 255, {0xFF, 0xEE, 0xEE, 0xEE}, 255},  // one byte reads unsigned
+        {1, -1, {0xFF, 0xEE, 0xEE, 0xEE}, 255},
+        {1, 256, {0x00, 0xEE, 0xEE, 0xEE}, 0},
+        {2, -1, {0xFF, 0xFF, 0xEE, 0xEE}, -1},
+        {2, 32767, {0xFF, 0x7F, 0xEE, 0xEE}, 32767},
+        {2, -32767, {0x01, 0x80, 0xEE, 0xEE}, -32767},
+        {2, 70000, {0x70, 0x11, 0xEE, 0xEE}, 4464},  // cut to the low bytes
+        {3, -1, {0xFF, 0xFF, 0xFF, 0xEE}, -1},
+        {3, 8388607, {0xFF, 0xFF, 0x7F, 0xEE}, 8388607},
+        {3, -8388607, {0x01, 0x00, 0x80, 0xEE}, -8388607},
+        {3, 0x123456, {0x56, 0x34, 0x12, 0xEE}, 0x123456},
+        {4, -2147483647, {0x01, 0x00, 0x00, 0x80}, -2147483647},
+        {4, 0x12345678, {0x78, 0x56, 0x34, 0x12}, 0x12345678},
+        {4, -1, {0xFF, 0xFF, 0xFF, 0xFF}, -1},
+    };
+    for (const StoredCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.bytes << " bytes, " << c.value);
+        const SampleFormat format(48000, 1, c.bytes);
+        std::array<std::uint8_t, 4> stored;
+        stored.fill(0xEE);
+        format.EncodeStoredSample(c.value, stored.data());
+        EXPECT_EQ(stored, c.stored);
+        EXPECT_EQ(format.DecodeStoredSample(stored.data()), c.decoded);
     }
 }
 

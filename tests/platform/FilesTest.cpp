@@ -90,6 +90,45 @@ TEST_F(FilesAtomicWrite, FailureLeavesTheOldFileWhole) {
     EXPECT_EQ(NamesIn(m_folder.Path()), (std::vector<std::string>{"Overlay", "Vantorel.cfg"}));
 }
 
+TEST_F(FilesAtomicWrite, AWriterReplacesTheFileOnlyWhenCommitted) {
+    WriteBytes(m_file, "old");
+    {
+        platform::AtomicFileWriter writer(m_file);
+        ASSERT_TRUE(writer.IsOpen());
+        ASSERT_TRUE(writer.Write("first "));
+        ASSERT_TRUE(writer.Write("second", 3));
+        EXPECT_EQ(NamesIn(m_folder.Path()).size(), 2u);  // the temporary file beside the target
+        EXPECT_EQ(ReadBytes(m_file), "old");
+        ASSERT_TRUE(writer.SetMode(fs::perms::owner_read | fs::perms::owner_write));
+        ASSERT_TRUE(writer.Commit());
+        EXPECT_FALSE(writer.Write("late"));
+    }
+    EXPECT_EQ(ReadBytes(m_file), "first sec");
+    EXPECT_EQ(ModeOf(m_file), fs::perms::owner_read | fs::perms::owner_write);
+
+    {
+        platform::AtomicFileWriter abandoned(m_file);
+        ASSERT_TRUE(abandoned.Write("never"));
+    }
+    EXPECT_EQ(ReadBytes(m_file), "first sec");
+    EXPECT_EQ(NamesIn(m_folder.Path()), std::vector<std::string>{"Vantorel.cfg"});
+
+    // A commit that cannot rename removes its temporary file.
+    const fs::path folderInTheWay = m_folder.Path() / "Overlay";
+    fs::create_directory(folderInTheWay);
+    WriteBytes(folderInTheWay / "slot1", "kept");
+    platform::AtomicFileWriter blocked(folderInTheWay);
+    ASSERT_TRUE(blocked.Write("new"));
+    EXPECT_FALSE(blocked.Commit());
+    EXPECT_EQ(NamesIn(m_folder.Path()), (std::vector<std::string>{"Overlay", "Vantorel.cfg"}));
+
+    platform::AtomicFileWriter nowhere(m_folder.Path() / "missing" / "file");
+    EXPECT_FALSE(nowhere.IsOpen());
+    EXPECT_FALSE(nowhere.Write("x"));
+    EXPECT_FALSE(nowhere.SetMode(fs::perms::owner_read));
+    EXPECT_FALSE(nowhere.Commit());
+}
+
 TEST_F(FilesAtomicWrite, TextIsWrittenWithCrLf) {
     ASSERT_TRUE(platform::WriteTextFileAtomically(m_file, "a\nb\r\n\nc"));
     EXPECT_EQ(ReadBytes(m_file), "a\r\nb\r\n\r\nc");
@@ -116,6 +155,12 @@ TEST(FilesRead, ReadsBytesAndTextOrReportsFailure) {
     const std::string large(300000, 'x');
     WriteBytes(file, large);
     EXPECT_EQ(platform::ReadFileBytes(file), large);
+    WriteBytes(file, "");
+    EXPECT_EQ(platform::ReadFileBytes(file), "");
+    // A file that reports no size is still read to its end.
+    const auto status = platform::ReadFileBytes("/proc/self/status");
+    ASSERT_TRUE(status.has_value());
+    EXPECT_NE(status->find("\nUmask:"), std::string::npos);
 
     EXPECT_EQ(platform::ReadFileBytes(folder.Path() / "missing"), std::nullopt);
     EXPECT_EQ(platform::ReadTextFile(folder.Path() / "missing"), std::nullopt);
