@@ -5,6 +5,9 @@
 #include "platform/SoundDevices.h"
 
 int FindDAQAsioDriver() {
+    // One reference for the whole search: otherwise the shared port goes
+    // with each probe and the next check enumerates every device again.
+    AddASIOSoundPortReference();
     int found = -1;
     const int count = GetASIODeviceCount();
     for (int index = 0; index < count; ++index) {
@@ -12,6 +15,7 @@ int FindDAQAsioDriver() {
         TSoundInput probe(index, PORT_ASIO);
         if (probe.IsUltrasonicDAQ()) found = index;
     }
+    ReleaseASIOSoundPort();
     return found;
 }
 

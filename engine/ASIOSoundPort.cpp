@@ -52,7 +52,7 @@ void TASIOSoundPort::EnumerateASIODevices() {
             platform::SoundStreamFormat f{static_cast<std::int32_t>(rate), std::max(1, channels), 3};
             if (backend.IsFormatSupported(static_cast<int>(dev), input, f)) r.rates[r.rateCount++] = rate;
         }
-        if (r.driverName.find("Signal UAC2") != std::string::npos && r.rateCount == 1) {
+        if (kind.generation == 2 && r.rateCount == 1) {
             r.daq = false;
             r.generation = 0;
             failed = true;
@@ -238,11 +238,12 @@ bool TASIOSoundPort::StartInput(const ASIODeviceRecord& record) {
         if (m_pFirHistory->m_bError || m_pJoined->m_bError) return false;
         m_pJoined->MakeLowPassFIR(static_cast<std::uint32_t>(factor));
         m_Decimated.assign(static_cast<std::size_t>(frames / factor) * static_cast<std::size_t>(channels), 0);
+    } else if (frames <= 0) {
+        return false;
     } else if (m_pRecording != nullptr) {
-        m_pWork = std::make_unique<TWaveData>(static_cast<std::uint32_t>(std::max(frames, 1)), m_Format);
+        m_pWork = std::make_unique<TWaveData>(static_cast<std::uint32_t>(frames), m_Format);
         if (m_pWork->m_bError) return false;
     }
-    if (frames <= 0) return false;
     m_nDeviceFrames = frames;
     m_Picked.assign(offset > 0 ? static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels) : 0, 0);
     // The device's callback thread.
@@ -330,7 +331,7 @@ void TASIOSoundPort::FillOutput(std::int32_t* out, int frames, int streamChannel
     const int channels = m_Format.NumChannels;
     const int bytes = m_Format.BytesPerSample;
     const auto blockFrames = static_cast<std::int32_t>(m_pOutBlock->GetNumFrames());
-    const std::uint8_t* block = m_pOutBlock->GetData();
+    std::uint8_t* block = m_pOutBlock->GetData();
     std::int32_t current = m_nCurrent.load(std::memory_order_acquire);
     for (int done = 0; done < frames;) {
         // Past the end: silence, or the loop's start again.
@@ -339,7 +340,7 @@ void TASIOSoundPort::FillOutput(std::int32_t* out, int frames, int streamChannel
             current = m_nPlayStart;
         }
         const std::int32_t n = std::min({frames - done, m_nPlayEnd - current, blockFrames});
-        if (!m_pSource->ReadFrames(m_pOutBlock->GetData(), static_cast<std::uint32_t>(current),
+        if (!m_pSource->ReadFrames(block, static_cast<std::uint32_t>(current),
                                    static_cast<std::uint32_t>(n), 2))
             break;
         for (std::int32_t f = 0; f < n; ++f)

@@ -1,9 +1,12 @@
 #include "engine/DAQManager.h"
 
+#include "engine/SoundPort.h"
 #include "platform/SoundDevices.h"
 #include "platform/Trace.h"
 
-TDAQManager::~TDAQManager() {
+TDAQManager::~TDAQManager() { CloseCurrent(); }
+
+void TDAQManager::CloseCurrent() {
     if (m_nDeviceType == DAQ_V1) m_DAQv1.Close();
     if (m_nDeviceType == DAQ_V2) m_DAQv2.Disconnect();
 }
@@ -34,8 +37,7 @@ bool TDAQManager::Connect(DAQDeviceType type) {
 }
 
 bool TDAQManager::DetectDevice() {
-    if (m_nDeviceType == DAQ_V1) m_DAQv1.Close();
-    if (m_nDeviceType == DAQ_V2) m_DAQv2.Disconnect();
+    CloseCurrent();
     m_nDeviceType = DAQ_NONE;
     return Connect(DAQ_NONE);
 }
@@ -97,5 +99,6 @@ std::uint32_t TDAQManager::GetSerialNumber() {
 void TDAQManager::SetUltrasonicDAQCaptureVolume() {
     if (m_nDeviceType == DAQ_NONE) return;
     // ALSA card names carry the USB product string.
-    platform::SetCaptureVolumeToMaximum(m_nDeviceType == DAQ_V1 ? "XMOS USB Audio" : "Danville Signal UAC2");
+    platform::SetCaptureVolumeToMaximum(m_nDeviceType == DAQ_V1 ? kUltrasonicDAQv1DeviceName
+                                                                : kUltrasonicDAQv2DeviceName);
 }

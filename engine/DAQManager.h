@@ -50,5 +50,9 @@ public:
     TsDAQv2Control m_DAQv2;
 
 private:
+    // Closes the first generation or disconnects the second, whichever is
+    // current; the device type stays.
+    void CloseCurrent();
+
     DAQDeviceType m_nDeviceType = DAQ_NONE;
 };

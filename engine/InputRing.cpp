@@ -64,15 +64,21 @@ void TInputRing::Drop() {
 void TInputRing::Write(const std::int32_t* interleaved, std::int32_t frames, int channels) {
     if (m_nFrames <= 0 || interleaved == nullptr || frames <= 0) return;
     std::int32_t w = m_nWriteIndex.load(std::memory_order_relaxed);
-    std::int32_t fill = m_nFill.load(std::memory_order_relaxed);
-    for (std::int32_t f = 0; f < frames; ++f) {
-        const std::int32_t* frame = interleaved + static_cast<std::ptrdiff_t>(f) * channels;
-        m_pLeft[static_cast<std::size_t>(w)].store(frame[0], std::memory_order_relaxed);
-        if (channels == 2) m_pRight[static_cast<std::size_t>(w)].store(frame[1], std::memory_order_relaxed);
-        fill = std::min(m_nFrames, fill + 1);
-        w = (w + 1) % m_nFrames;
+    const std::int32_t* frame = interleaved;
+    if (channels == 2) {
+        for (std::int32_t f = 0; f < frames; ++f, frame += 2) {
+            m_pLeft[static_cast<std::size_t>(w)].store(frame[0], std::memory_order_relaxed);
+            m_pRight[static_cast<std::size_t>(w)].store(frame[1], std::memory_order_relaxed);
+            if (++w == m_nFrames) w = 0;
+        }
+    } else {
+        for (std::int32_t f = 0; f < frames; ++f, frame += channels) {
+            m_pLeft[static_cast<std::size_t>(w)].store(frame[0], std::memory_order_relaxed);
+            if (++w == m_nFrames) w = 0;
+        }
     }
-    m_nFill.store(fill, std::memory_order_release);
+    const std::int64_t fill = std::int64_t{m_nFill.load(std::memory_order_relaxed)} + frames;
+    m_nFill.store(static_cast<std::int32_t>(std::min<std::int64_t>(m_nFrames, fill)), std::memory_order_release);
     m_nWriteIndex.store(w, std::memory_order_release);
     g_dwLastInputBufferTime.store(InputBufferTimeStamp(), std::memory_order_release);
 }

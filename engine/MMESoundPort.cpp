@@ -98,8 +98,6 @@ struct TMMESoundInput::Shared {
     std::vector<std::vector<std::int32_t>> buffers;
     std::vector<int> frames;    // frames held by each slot
     std::vector<bool> queued;   // true: free for the device
-    int channels = 2;
-    int bytesPerSample = 2;
     SampleFormat format{48000, 2, 2};
     std::int32_t bufferFrames = 0;
     // Window thread only.
@@ -107,20 +105,21 @@ struct TMMESoundInput::Shared {
     bool started = false;
     TWaveData* recording = nullptr;
     TriggerSettings* trigger = nullptr;
-    std::int32_t* totalFrames = nullptr;
+    std::int32_t totalFrames = 0;  // frames put into the ring since the start
+    // One buffer's samples taken out of its slot, and the same as the
+    // recording's bytes (buffer frames long).
+    std::vector<std::int32_t> samples;
+    std::unique_ptr<TWaveData> block;
 };
 
 const TInputRing& TMMESoundInput::Ring() const { return m_Shared->ring; }
 
 TMMESoundInput::TMMESoundInput(std::int32_t deviceIndex)
-    : TMMESoundPort(deviceIndex, 2), m_Shared(std::make_shared<Shared>()) {
-    m_Shared->totalFrames = &m_nTotalFrames;
-}
+    : TMMESoundPort(deviceIndex, 2), m_Shared(std::make_shared<Shared>()) {}
 
-TMMESoundInput::~TMMESoundInput() {
-    Close();
-    m_Shared->totalFrames = nullptr;
-}
+TMMESoundInput::~TMMESoundInput() { Close(); }
+
+std::int32_t TMMESoundInput::GetTotalFrames() const { return m_Shared->totalFrames; }
 
 void TMMESoundInput::Close() {
     TMMESoundPort::Close();
@@ -175,8 +174,6 @@ bool TMMESoundInput::PrepareInput(TWaveData* recording, std::int32_t blockSize, 
     platform::TraceF("m_NumInputDataBufferSamples = %d\n", m_nBufferFrames);
     {
         std::lock_guard lock(m_Shared->mutex);
-        m_Shared->channels = m_Format.NumChannels;
-        m_Shared->bytesPerSample = m_Format.BytesPerSample;
         m_Shared->format = m_Format;
         m_Shared->bufferFrames = m_nBufferFrames;
         m_Shared->buffers.assign(kBuffers, std::vector<std::int32_t>(
@@ -184,6 +181,7 @@ bool TMMESoundInput::PrepareInput(TWaveData* recording, std::int32_t blockSize, 
         m_Shared->frames.assign(kBuffers, 0);
         m_Shared->queued.assign(kBuffers, false);
     }
+    m_Shared->block = std::make_unique<TWaveData>(static_cast<std::uint32_t>(m_nBufferFrames), m_Format);
     m_Shared->ring.Build(InputRingFrames(m_nBufferFrames, m_Format.SamplingRate, 1, blockSize));
     return true;
 }
@@ -191,7 +189,7 @@ bool TMMESoundInput::PrepareInput(TWaveData* recording, std::int32_t blockSize, 
 bool TMMESoundInput::Start() {
     if (!m_bOpened || !m_pStream) return false;
     if (m_bInputStarted) return false;  // tested before any buffer is queued
-    m_nTotalFrames = 0;
+    m_Shared->totalFrames = 0;
     {
         std::lock_guard lock(m_Shared->mutex);
         if (m_Shared->buffers.size() != kBuffers) return false;
@@ -209,7 +207,8 @@ bool TMMESoundInput::Start() {
 
 void TMMESoundInput::OnWimData(const std::shared_ptr<Shared>& s, int slot) {
     if (slot < 0 || slot >= kBuffers || !s->started) return;
-    std::vector<std::int32_t> samples;
+    std::vector<std::int32_t>& samples = s->samples;
+    const int channels = s->format.NumChannels;
     int frames = 0;
     {
         std::lock_guard lock(s->mutex);
@@ -219,27 +218,21 @@ void TMMESoundInput::OnWimData(const std::shared_ptr<Shared>& s, int slot) {
         if (frames <= 0 || frames > s->bufferFrames) return;
         samples.assign(s->buffers[static_cast<std::size_t>(slot)].begin(),
                        s->buffers[static_cast<std::size_t>(slot)].begin() +
-                           static_cast<std::ptrdiff_t>(frames) * s->channels);
+                           static_cast<std::ptrdiff_t>(frames) * channels);
     }
-    if (s->recording != nullptr) {
-        TWaveData block(static_cast<std::uint32_t>(frames), s->format);
-        if (!block.m_bError) {
-            EncodePortSamples(samples.data(), samples.size(), s->bytesPerSample, block.GetData());
-            RecordInputBlock(*s->recording, s->trigger, block, static_cast<std::uint32_t>(frames), TriggerGateIdle::Keep);
-        }
+    if (s->recording != nullptr && s->block && !s->block->m_bError) {
+        EncodePortSamples(samples.data(), samples.size(), s->format.BytesPerSample, s->block->GetData());
+        RecordInputBlock(*s->recording, s->trigger, *s->block, static_cast<std::uint32_t>(frames), TriggerGateIdle::Keep);
     }
-    s->ring.Write(samples.data(), frames, s->channels);
-    if (s->totalFrames) *s->totalFrames += frames;
+    s->ring.Write(samples.data(), frames, channels);
+    s->totalFrames += frames;
     std::lock_guard lock(s->mutex);
     s->queued[static_cast<std::size_t>(slot)] = true;
 }
 
 // ------------------------------------------------------------------ output
 
-std::int32_t OutputBufferFrames(std::int32_t rate) {
-    if (rate > 200000) return 8192;
-    return NominalInputBufferFrames(rate, 8192);
-}
+std::int32_t OutputBufferFrames(std::int32_t rate) { return NominalInputBufferFrames(rate, 8192); }
 
 struct TMMESoundOutput::Shared {
     std::mutex mutex;  // guards the written buffers' hand-over below

@@ -70,7 +70,8 @@ public:
 
     const TInputRing& Ring() const;
     std::int32_t GetInputBufferFrames() const { return m_nBufferFrames; }
-    std::int32_t GetTotalFrames() const { return m_nTotalFrames; }
+    // Frames put into the ring since the last start.
+    std::int32_t GetTotalFrames() const;
 
 private:
     struct Shared;
@@ -79,7 +80,6 @@ private:
     static void OnWimData(const std::shared_ptr<Shared>& shared, int slot);
 
     std::int32_t m_nBufferFrames = 0;  // B
-    std::int32_t m_nTotalFrames = 0;
     // The 40 buffers and the ring: filled slots are handed from the device's
     // thread to the window thread under Shared::mutex; the ring has one
     // writer, the window thread.

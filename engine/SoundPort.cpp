@@ -9,12 +9,12 @@
 SoundDeviceKind WaveDeviceKind(const std::string& name) {
     SoundDeviceKind kind;
     kind.shownName = name.substr(0, 255);
-    if (kind.shownName.find("XMOS USB Audio") != std::string::npos) {
+    if (kind.shownName.find(kUltrasonicDAQv1DeviceName) != std::string::npos) {
         kind.shownName = "TessalDAQ-200";
         kind.ultrasonicDAQ = true;
         kind.generation = 1;
     }
-    if (kind.shownName.find("Danville Signal UAC2") != std::string::npos) {
+    if (kind.shownName.find(kUltrasonicDAQv2DeviceName) != std::string::npos) {
         kind.shownName = "TessalDAQ-200 v2";
         kind.ultrasonicDAQ = true;
         kind.generation = 2;
@@ -28,7 +28,7 @@ SoundDeviceKind WaveDeviceKind(const std::string& name) {
 SoundDeviceKind DriverDeviceKind(const std::string& driverName) {
     SoundDeviceKind kind;
     kind.shownName = driverName.substr(0, 255);
-    if (driverName.find("XMOS USB Audio") != std::string::npos) {
+    if (driverName.find(kUltrasonicDAQv1DeviceName) != std::string::npos) {
         kind.shownName = "TessalDAQ-200";
         kind.ultrasonicDAQ = true;
         kind.generation = 1;

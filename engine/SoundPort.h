@@ -22,6 +22,10 @@ class TASIOSoundPort;
 enum SoundPortType : std::uint16_t { PORT_MME = 0, PORT_ASIO = 1 };
 
 // The device names the DAQs are known by, and what a name makes of a device.
+// The ultrasonic DAQ's USB product strings, first and second generation, as
+// the wave devices' and the ALSA cards' names carry them.
+inline constexpr const char* kUltrasonicDAQv1DeviceName = "XMOS USB Audio";
+inline constexpr const char* kUltrasonicDAQv2DeviceName = "Danville Signal UAC2";
 struct SoundDeviceKind {
     std::string shownName;
     bool ultrasonicDAQ = false;

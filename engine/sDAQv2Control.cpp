@@ -71,37 +71,33 @@ TsDAQv2Control& TsDAQv2Control::operator=(const TsDAQv2Control& other) {
 
 bool TsDAQv2Control::Connect() {
     if (m_bConnected) return true;
-    const std::vector<std::string> inputs = platform::MidiInputNames();
-    for (std::size_t i = 0; i < inputs.size(); ++i) {
-        platform::TraceF("deviceID = %d, MidiIn: Mid = %d, Pid = %d, DevName = %s\n", static_cast<int>(i), 0, 0,
-                         inputs[i].c_str());
-        if (inputs[i].find(kDeviceNamePart) == std::string::npos) continue;
+    // The first port named like the device: open opens port i and says
+    // whether it did. Every port looked at is traced.
+    auto openFirstMatching = [](const std::vector<std::string>& names, const char* direction, auto open) {
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            platform::TraceF("deviceID = %d, Midi%s: Mid = %d, Pid = %d, DevName = %s\n", static_cast<int>(i),
+                             direction, 0, 0, names[i].c_str());
+            if (names[i].find(kDeviceNamePart) == std::string::npos) continue;
+            const bool opened = open(i);
+            platform::TraceF("%s on midi%sOpen()\n", opened ? "Successs" : "Error", direction);
+            return opened;
+        }
+        return false;
+    };
+    auto openIn = [this](std::size_t i) {
         std::weak_ptr<ReplyQueue> queue = m_pReplies;
         m_hMidiIn = platform::OpenMidiIn(i, [queue](const std::vector<std::uint8_t>& message) {
             if (auto q = queue.lock()) q->Push(message);
         });
-        if (m_hMidiIn) {
-            platform::Trace("Successs on midiInOpen()\n");
-            m_bConnected = true;
-        } else {
-            platform::Trace("Error on midiInOpen()\n");
-        }
-        break;
-    }
-    const std::vector<std::string> outputs = platform::MidiOutputNames();
-    for (std::size_t i = 0; i < outputs.size(); ++i) {
-        platform::TraceF("deviceID = %d, MidiOut: Mid = %d, Pid = %d, DevName = %s\n", static_cast<int>(i), 0, 0,
-                         outputs[i].c_str());
-        if (outputs[i].find(kDeviceNamePart) == std::string::npos) continue;
+        return m_hMidiIn != nullptr;
+    };
+    auto openOut = [this](std::size_t i) {
         m_hMidiOut = platform::OpenMidiOut(i);
-        if (m_hMidiOut) {
-            platform::Trace("Successs on midiOutOpen()\n");
-            m_bConnected = true;
-        } else {
-            platform::Trace("Error on midiOutOpen()\n");
-        }
-        break;
-    }
+        return m_hMidiOut != nullptr;
+    };
+    const bool in = openFirstMatching(platform::MidiInputNames(), "In", openIn);
+    const bool out = openFirstMatching(platform::MidiOutputNames(), "Out", openOut);
+    m_bConnected = in || out;
     if (!m_hMidiIn || !m_hMidiOut) {
         Disconnect();
         return false;
@@ -172,16 +168,43 @@ bool TsDAQv2Control::ReadMidiDataFromDAQ(std::uint8_t* buffer, std::uint32_t len
     }
 }
 
-bool TsDAQv2Control::Exchange(std::uint8_t* message, std::uint32_t length, std::uint32_t replyLength) {
-    if (!SendMidiDataToDAQ(message, length)) return false;
-    if (replyLength == 0) return true;
-    return ReadMidiDataFromDAQ(message, replyLength);
+bool TsDAQv2Control::Exchange(std::vector<std::uint8_t>& message, bool reply) {
+    const auto length = static_cast<std::uint32_t>(message.size());
+    if (!SendMidiDataToDAQ(message.data(), length)) return false;
+    return !reply || ReadMidiDataFromDAQ(message.data(), length);
+}
+
+bool TsDAQv2Control::GetParameterByte(std::uint8_t parameter, std::uint8_t& value) {
+    std::vector<std::uint8_t> m = Message({GetParameter, parameter, 0x00});
+    if (!Exchange(m, true)) return false;
+    value = m[6];
+    return true;
+}
+
+bool TsDAQv2Control::SetParameterByte(std::uint8_t parameter, std::uint8_t value) {
+    std::vector<std::uint8_t> m = Message({SetParameter, parameter, value});
+    return Exchange(m, false);
+}
+
+bool TsDAQv2Control::ReadWord(std::uint8_t command, std::uint16_t address, std::uint32_t& word) {
+    std::vector<std::uint8_t> m = Message({command, 0, 0, 0, 0, 0, 0, 0, 0});
+    PackSysExAddress(address, &m[5]);
+    if (!Exchange(m, true)) return false;
+    word = UnpackSysExWord(&m[8]);
+    return true;
+}
+
+bool TsDAQv2Control::WriteWord(std::uint8_t command, std::uint16_t address, std::uint32_t word) {
+    std::vector<std::uint8_t> m = Message({command, 0, 0, 0, 0, 0, 0, 0, 0});
+    PackSysExAddress(address, &m[5]);
+    PackSysExWord(word, &m[8]);
+    return Exchange(m, false);
 }
 
 std::uint16_t TsDAQv2Control::GetFirmwareVersion() {
     if (!m_bConnected) return 0;
     std::vector<std::uint8_t> m = Message({FirmwareVersion, 0x00});
-    if (!Exchange(m.data(), 7, 7)) return 0;
+    if (!Exchange(m, true)) return 0;
     return m[5];
 }
 
@@ -191,9 +214,9 @@ bool TsDAQv2Control::GetConfiguration(std::uint16_t* gainCodeLeft, std::uint16_t
     const std::pair<std::uint8_t, std::uint16_t*> reads[] = {
         {GainCodeLeft, gainCodeLeft}, {GainCodeRight, gainCodeRight}, {IEPELeft, iepeLeft}, {IEPERight, iepeRight}};
     for (const auto& [parameter, out] : reads) {
-        std::vector<std::uint8_t> m = Message({GetParameter, parameter, 0x00});
-        if (!Exchange(m.data(), 8, 8)) return false;
-        *out = m[6];
+        std::uint8_t value = 0;
+        if (!GetParameterByte(parameter, value)) return false;
+        *out = value;
     }
     return true;
 }
@@ -205,8 +228,7 @@ bool TsDAQv2Control::SetConfiguration(std::uint16_t gainCodeLeft, std::uint16_t 
         {GainCodeLeft, gainCodeLeft}, {GainCodeRight, gainCodeRight}, {IEPELeft, iepeLeft}, {IEPERight, iepeRight}};
     for (const auto& [parameter, value] : writes) {
         if (value > 0x7F) return false;  // one 7-bit byte
-        std::vector<std::uint8_t> m = Message({SetParameter, parameter, static_cast<std::uint8_t>(value)});
-        if (!Exchange(m.data(), 8, 0)) return false;
+        if (!SetParameterByte(parameter, static_cast<std::uint8_t>(value))) return false;
     }
     if (!m_bCalibrationLoaded && !GetCalibrationData(&m_Calibration)) return false;
     return SetInputVolumeAttenuators(gainCodeLeft, m_Calibration);
@@ -214,54 +236,41 @@ bool TsDAQv2Control::SetConfiguration(std::uint16_t gainCodeLeft, std::uint16_t 
 
 bool TsDAQv2Control::GetDigitalInputState(std::uint8_t* state) {
     if (!m_bConnected || state == nullptr) return false;
-    std::vector<std::uint8_t> m = Message({GetParameter, DigitalInputs, 0x00});
-    if (!Exchange(m.data(), 8, 8)) return false;
-    *state = m[6];
-    return true;
+    return GetParameterByte(DigitalInputs, *state);
 }
 
 bool TsDAQv2Control::SetDigitalOutputState(std::uint8_t state) {
     if (!m_bConnected) return false;
-    std::vector<std::uint8_t> m = Message({SetParameter, DigitalOutputs, static_cast<std::uint8_t>(state & 7)});
-    return Exchange(m.data(), 8, 0);
+    return SetParameterByte(DigitalOutputs, static_cast<std::uint8_t>(state & 7));
 }
 
 bool TsDAQv2Control::GetOutputLevel(std::uint16_t* level) {
     if (!m_bConnected || level == nullptr) return false;
-    std::vector<std::uint8_t> m = Message({GetParameter, OutputLevel, 0x00});
-    if (!Exchange(m.data(), 8, 8)) return false;
-    *level = m[6];
+    std::uint8_t value = 0;
+    if (!GetParameterByte(OutputLevel, value)) return false;
+    *level = value;
     return true;
 }
 
 bool TsDAQv2Control::SetOutputLevel(std::uint16_t level) {
     if (!m_bConnected || level > 0x7F) return false;
-    std::vector<std::uint8_t> m = Message({SetParameter, OutputLevel, static_cast<std::uint8_t>(level)});
-    return Exchange(m.data(), 8, 0);
+    return SetParameterByte(OutputLevel, static_cast<std::uint8_t>(level));
 }
 
 bool TsDAQv2Control::GetEEPROMvalue(std::uint16_t address, std::uint32_t* value) {
     if (!m_bConnected || value == nullptr || address > kLastEEPROMAddress) return false;
-    std::vector<std::uint8_t> m = Message({ReadEEPROM, 0, 0, 0, 0, 0, 0, 0, 0});
-    PackSysExAddress(address, &m[5]);
-    if (!Exchange(m.data(), 14, 14)) return false;
-    *value = UnpackSysExWord(&m[8]);
-    return true;
+    return ReadWord(ReadEEPROM, address, *value);
 }
 
 bool TsDAQv2Control::SetEEPROMvalue(std::uint16_t address, std::uint32_t value) {
     if (!m_bConnected || address > kLastEEPROMAddress) return false;
-    std::vector<std::uint8_t> m = Message({WriteEEPROM, 0, 0, 0, 0, 0, 0, 0, 0});
-    PackSysExAddress(address, &m[5]);
-    PackSysExWord(value, &m[8]);
-    return Exchange(m.data(), 14, 0);
+    return WriteWord(WriteEEPROM, address, value);
 }
 
 bool TsDAQv2Control::ReadCalibrationWord(std::uint16_t address, float& value) {
-    std::vector<std::uint8_t> m = Message({ReadCalibration, 0, 0, 0, 0, 0, 0, 0, 0});
-    PackSysExAddress(address, &m[5]);
-    if (!Exchange(m.data(), 14, 14)) return false;
-    value = CalibrationValueFromWord(UnpackSysExWord(&m[8]));
+    std::uint32_t word = 0;
+    if (!ReadWord(ReadCalibration, address, word)) return false;
+    value = CalibrationValueFromWord(word);
     return true;
 }
 
@@ -295,14 +304,10 @@ bool TsDAQv2Control::SetCalibrationData(TSDAQv2CalibrationStruct data) {
     std::vector<std::uint32_t> packed(words.size());
     for (std::size_t i = 0; i < words.size(); ++i)
         if (!CalibrationWordFromValue(words[i].value, packed[i])) return false;
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        std::vector<std::uint8_t> m = Message({WriteCalibration, 0, 0, 0, 0, 0, 0, 0, 0});
-        PackSysExAddress(words[i].address, &m[5]);
-        PackSysExWord(packed[i], &m[8]);
-        if (!Exchange(m.data(), 14, 0)) return false;
-    }
+    for (std::size_t i = 0; i < words.size(); ++i)
+        if (!WriteWord(WriteCalibration, words[i].address, packed[i])) return false;
     std::vector<std::uint8_t> end = Message({EndCalibrationWrite});
-    if (!Exchange(end.data(), 6, 0)) return false;
+    if (!Exchange(end, false)) return false;
     m_Calibration = data;
     m_bCalibrationLoaded = true;
     return true;
@@ -326,7 +331,7 @@ float TsDAQv2Control::GetOutputCalibrationValue(std::uint16_t channel) {
 bool TsDAQv2Control::SetInputVolumeAttenuators(std::uint16_t gainCode, TSDAQv2CalibrationStruct) {
     const std::uint8_t step = gainCode <= 7 ? static_cast<std::uint8_t>(7 - gainCode) : 0;
     std::vector<std::uint8_t> left = Message({SetParameter, static_cast<std::uint8_t>(0x20 + step), 0x7F, 0x7F, 0x01});
-    if (!Exchange(left.data(), 10, 0)) return false;
+    if (!Exchange(left, false)) return false;
     std::vector<std::uint8_t> right = Message({SetParameter, static_cast<std::uint8_t>(0x30 + step), 0x7F, 0x7F, 0x01});
-    return Exchange(right.data(), 10, 0);
+    return Exchange(right, false);
 }

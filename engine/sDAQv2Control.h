@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace platform {
 class MidiIn;
@@ -97,7 +98,16 @@ protected:
 
 private:
     struct ReplyQueue;
-    bool Exchange(std::uint8_t* message, std::uint32_t length, std::uint32_t replyLength);
+    // Sends message; with reply, waits for the answer of the same length,
+    // which overwrites message.
+    bool Exchange(std::vector<std::uint8_t>& message, bool reply);
+    // One parameter's 7-bit value (get and set parameter).
+    bool GetParameterByte(std::uint8_t parameter, std::uint8_t& value);
+    bool SetParameterByte(std::uint8_t parameter, std::uint8_t value);
+    // A 32-bit word at an address of the EEPROM (ReadEEPROM, WriteEEPROM) or
+    // the calibration table (ReadCalibration, WriteCalibration).
+    bool ReadWord(std::uint8_t command, std::uint16_t address, std::uint32_t& word);
+    bool WriteWord(std::uint8_t command, std::uint16_t address, std::uint32_t word);
     bool ReadCalibrationWord(std::uint16_t address, float& value);
 
     // Window (caller's) thread only.

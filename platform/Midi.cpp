@@ -1,5 +1,6 @@
 #include "platform/Midi.h"
 
+#include "platform/AlsaErrors.h"
 #include "platform/SimulatedHardware.h"
 #include "platform/Trace.h"
 
@@ -15,15 +16,11 @@ namespace {
 
 std::atomic<int> g_replyTimeoutMs{1010};
 
-void QuietAlsaErrors(const char* file, int line, const char* function, int err, const char*, ...) {
-    TraceF("ALSA %s:%d %s: %s\n", file, line, function, snd_strerror(err));
-}
-
 // RtMidi prints and throws when the ALSA sequencer is missing (containers,
 // CI): that is a machine without MIDI ports, not a failure, so the sequencer
 // device is looked for first.
 bool SequencerPresent() {
-    snd_lib_error_set_handler(&QuietAlsaErrors);
+    QuietAlsaErrors();
     return access("/dev/snd/seq", R_OK | W_OK) == 0;
 }
 

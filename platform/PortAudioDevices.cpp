@@ -1,6 +1,7 @@
 // The ALSA cards through PortAudio's ALSA host API.
 #include "platform/SoundDevices.h"
 
+#include "platform/AlsaErrors.h"
 #include "platform/Trace.h"
 
 #include <alsa/asoundlib.h>
@@ -15,13 +16,6 @@
 namespace platform {
 
 namespace {
-
-// ALSA's own error printer writes to standard error (missing cards in a
-// container, no sequencer); send it to the trace instead.
-void QuietAlsaErrors(const char* file, int line, const char* function, int err, const char* fmt, ...) {
-    (void)fmt;
-    TraceF("ALSA %s:%d %s: %s\n", file, line, function, snd_strerror(err));
-}
 
 // Runs f with file descriptor 2 pointed at /dev/null: PortAudio's other host
 // APIs (JACK) print connection noise while they initialise, which no setting
@@ -109,6 +103,12 @@ public:
         return list;
     }
 
+    int DeviceCount() override {
+        std::lock_guard lock(m_mutex);
+        EnsureInitialised();
+        return static_cast<int>(m_entries.size());
+    }
+
     bool IsFormatSupported(int device, bool input, const SoundStreamFormat& format) override {
         std::lock_guard lock(m_mutex);
         EnsureInitialised();
@@ -170,7 +170,7 @@ private:
 
     void EnsureInitialised() {
         if (m_initialised) return;
-        snd_lib_error_set_handler(&QuietAlsaErrors);
+        QuietAlsaErrors();
         setenv("JACK_NO_START_SERVER", "1", 0);
         const PaError error = WithQuietStandardError([] { return Pa_Initialize(); });
         m_entries.clear();
@@ -227,7 +227,7 @@ SoundBackend& GetRealSoundBackend() {
 }
 
 bool SetCaptureVolumeToMaximum(const std::string& namePart) {
-    snd_lib_error_set_handler(&QuietAlsaErrors);
+    QuietAlsaErrors();
     bool matched = false;
     int card = -1;
     while (snd_card_next(&card) == 0 && card >= 0) {

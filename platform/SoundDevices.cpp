@@ -36,7 +36,7 @@ private:
     // The backend that holds device, with device made local to it.
     SoundBackend* Locate(int& device) {
         if (device < 0) return nullptr;
-        const int real = static_cast<int>(GetRealSoundBackend().Devices().size());
+        const int real = GetRealSoundBackend().DeviceCount();
         if (device < real) return &GetRealSoundBackend();
         SimulatedHardware* sim = GetSimulatedHardware();
         if (sim == nullptr) return nullptr;

@@ -63,6 +63,8 @@ class SoundBackend {
 public:
     virtual ~SoundBackend() = default;
     virtual std::vector<SoundDeviceInfo> Devices() = 0;
+    // How many devices Devices() lists, without copying the list.
+    virtual int DeviceCount() { return static_cast<int>(Devices().size()); }
     // Whether the device opens in that direction with that format, without
     // opening it.
     virtual bool IsFormatSupported(int device, bool input, const SoundStreamFormat& format) = 0;

@@ -6,7 +6,38 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
+
+// Hardware input devices that take 48000 Hz only and open nothing, counting
+// how often the list and the rates are asked for.
+class CountingSoundBackend final : public platform::SoundBackend {
+public:
+    explicit CountingSoundBackend(const std::vector<std::string>& names) {
+        for (const std::string& name : names) m_devices.push_back({name, 2, 2, true, false});
+    }
+    std::vector<platform::SoundDeviceInfo> Devices() override {
+        ++listings;
+        return m_devices;
+    }
+    bool IsFormatSupported(int, bool, const platform::SoundStreamFormat& format) override {
+        ++rateProbes;
+        return format.rate == 48000;
+    }
+    int Open(int, bool, const platform::SoundStreamFormat&, int, platform::CaptureCallback, platform::PlaybackCallback,
+             std::unique_ptr<platform::SoundStream>&) override {
+        return platform::SoundOpenBadDeviceId;
+    }
+    bool Refresh() override { return true; }
+
+    int listings = 0;
+    int rateProbes = 0;
+
+private:
+    std::vector<platform::SoundDeviceInfo> m_devices;
+};
 
 // Index among the platform devices, as the finders number them when no real
 // card has inputs (the usual test machine); real cards come first.
@@ -42,6 +73,30 @@ TEST(DAQFinders, NoDAQGivesMinusOne) {
         EXPECT_EQ(FindDAQAsioDriver() >= 0, c.driver) << c.daqs;
         EXPECT_EQ(FindDAQWaveInDevice() >= 0, c.wave) << c.daqs;
     }
+}
+
+// The probe ports share the driver port with the search: the devices are
+// listed and their rates probed no more often than for counting them once.
+TEST(DAQFinders, TheDriverSearchListsTheDevicesOnce) {
+    CountingSoundBackend backend({"Card A", "XMOS USB Audio 2.0", "Card B", "Card C"});
+    platform::SetSoundBackendForTesting(&backend);
+    struct Restore {
+        ~Restore() { platform::SetSoundBackendForTesting(nullptr); }
+    } restore;
+    // Each count starts from no driver port at all.
+    AddASIOSoundPortReference();
+    ReleaseASIOSoundPort();
+    backend.listings = backend.rateProbes = 0;
+    AddASIOSoundPortReference();
+    EXPECT_EQ(GetASIODeviceCount(), 4);
+    ReleaseASIOSoundPort();
+    const int listings = backend.listings;
+    const int rateProbes = backend.rateProbes;
+    ASSERT_GT(rateProbes, 0);
+    backend.listings = backend.rateProbes = 0;
+    EXPECT_EQ(FindDAQAsioDriver(), 1);
+    EXPECT_EQ(backend.listings, listings);
+    EXPECT_EQ(backend.rateProbes, rateProbes);
 }
 
 }  // namespace

@@ -7,14 +7,13 @@
 #include "engine/WaveData.h"
 #include "platform/SoundDevices.h"
 #include "tests/engine/SimulatedHardwareScope.h"
+#include "tests/engine/SoundTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -374,20 +373,10 @@ TEST_F(DriverPortTest, TheRecordingTakesOnlyBlocksThatOpenTheGate) {
     input.Close();
 }
 
-bool WaitUntilPlayedFrames(platform::SimulatedDAQ& daq, std::size_t frames) {
-    for (int i = 0; i < 400; ++i) {
-        if (daq.PlayedSamples().size() >= frames * 2) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-}
-
 TEST(SoundPlayback, DriverPortPlaysTheSourceThroughTheSimulatedDAQFrameForFrame) {
     vantorel::test::SimulatedHardwareScope hardware{{"VANTOREL_SIM_DAQ", "v1"}};
     platform::SimulatedDAQ& daq = hardware.DAQ(0);
-    int driver = -1;
-    for (int i = 0; i < GetASIODeviceCount(); ++i)
-        if (GetASIODeviceName(i) == "TessalDAQ-200") driver = i;
+    const int driver = vantorel::test::DriverDevice("TessalDAQ-200");
     ASSERT_GE(driver, 0);
     // 8000 Hz: a capture would run the device at 48000 Hz; playback keeps
     // the source's rate.
@@ -404,8 +393,9 @@ TEST(SoundPlayback, DriverPortPlaysTheSourceThroughTheSimulatedDAQFrameForFrame)
     ASSERT_TRUE(output.Play(&source, false, 0, -1));
     EXPECT_TRUE(daq.PlayedSamples().empty());
     ASSERT_TRUE(output.Start());
-    ASSERT_TRUE(WaitUntilPlayedFrames(daq, kFrames + 1));
-    for (int i = 0; i < 400 && output.IsPlaying(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const std::size_t samples = static_cast<std::size_t>(kFrames + 1) * 2;
+    ASSERT_TRUE(vantorel::test::WaitUntil([&] { return daq.PlayedSamples().size() >= samples; }, false));
+    vantorel::test::WaitUntil([&] { return !output.IsPlaying(); }, false);
     EXPECT_FALSE(output.IsPlaying());
     output.Stop();
     const std::vector<std::int32_t> played = daq.PlayedSamples();

@@ -7,18 +7,21 @@
 #include "platform/Clock.h"
 #include "platform/WindowPost.h"
 #include "tests/engine/SimulatedHardwareScope.h"
+#include "tests/engine/SoundTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <numeric>
-#include <thread>
 #include <vector>
 
 namespace {
+
+using vantorel::test::DriverDevice;
+using vantorel::test::SimulatedWaveDevice;
+using vantorel::test::WaitUntil;
 
 TEST(InputRingSizes, BufferAndRingFramesFollowTheRate) {
     EXPECT_EQ(NominalInputBufferFrames(192000, 512), 32768);
@@ -159,22 +162,7 @@ double Rms(const std::vector<std::int32_t>& samples) {
 // Waits (bounded) until fill frames are in the port's ring, running posted
 // buffers as the window thread would.
 bool WaitForFrames(TSoundInput& input, std::int32_t frames) {
-    for (int i = 0; i < 400; ++i) {
-        platform::RunPostedWindowTasks();
-        if (input.GetRingBufferFill() >= frames) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-}
-
-int SimulatedWaveInput(const char* name) {
-    int index = 0;
-    for (const auto& d : platform::GetSoundBackend().Devices()) {
-        if (d.inputChannels <= 0) continue;
-        if (d.name.find(name) != std::string::npos) return index;
-        ++index;
-    }
-    return -1;
+    return WaitUntil([&] { return input.GetRingBufferFill() >= frames; }, true);
 }
 
 TEST(SoundCapture, WaveDevicePortCapturesTheAcousticDAQsTonesAtTheirLevel) {
@@ -182,7 +170,7 @@ TEST(SoundCapture, WaveDevicePortCapturesTheAcousticDAQsTonesAtTheirLevel) {
                                                     {"VANTOREL_SIM_MIC_MV", "100"},
                                                     {"VANTOREL_SIM_ACCEL_MV", "20"},
                                                     {"VANTOREL_SIM_NOISE_MV", "0"}};
-    const int device = SimulatedWaveInput("IEPE-2G05");
+    const int device = SimulatedWaveDevice("IEPE-2G05", true);
     ASSERT_GE(device, 0);
     TSoundInput input(device, PORT_MME);
     EXPECT_TRUE(input.IsAcousticDAQ());
@@ -219,9 +207,7 @@ TEST(SoundCapture, DriverPortCapturesTheSecondGenerationThroughItsGain) {
     TDAQManager manager;
     ASSERT_TRUE(manager.Connect(DAQ_NONE));
     ASSERT_TRUE(manager.SetInputConfiguration(4, 0));  // 2.5 V full scale
-    int driver = -1;
-    for (int i = 0; i < GetASIODeviceCount(); ++i)
-        if (GetASIODeviceName(i) == "TessalDAQ-200 v2") driver = i;
+    const int driver = DriverDevice("TessalDAQ-200 v2");
     ASSERT_GE(driver, 0);
     {
         TSoundInput input(driver, PORT_ASIO);
@@ -240,12 +226,6 @@ TEST(SoundCapture, DriverPortCapturesTheSecondGenerationThroughItsGain) {
         EXPECT_NEAR(Rms(left), expected, expected * 0.01);
         input.Close();
     }
-}
-
-int DriverDevice(const char* name) {
-    for (int i = 0; i < GetASIODeviceCount(); ++i)
-        if (GetASIODeviceName(i) == name) return i;
-    return -1;
 }
 
 // Upward zero crossings: a tone's cycles in the samples.
@@ -299,40 +279,11 @@ TEST(SoundCapture, DriverPortBelow48000RunsTheDeviceFasterAndKeepsEveryNthFilter
     }
 }
 
-int SimulatedWaveOutput(const char* name) {
-    int index = 0;
-    for (const auto& d : platform::GetSoundBackend().Devices()) {
-        if (d.outputChannels <= 0) continue;
-        if (d.name.find(name) != std::string::npos) return index;
-        ++index;
-    }
-    return -1;
-}
-
-// Runs posted buffer returns (bounded) until the output has nothing out.
-bool WaitUntilPlayed(TSoundOutput& output) {
-    for (int i = 0; i < 400; ++i) {
-        platform::RunPostedWindowTasks();
-        if (!output.IsPlaying()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-}
-
-bool WaitUntilPlayedFrames(platform::SimulatedDAQ& daq, std::size_t frames) {
-    for (int i = 0; i < 400; ++i) {
-        platform::RunPostedWindowTasks();
-        if (daq.PlayedSamples().size() >= frames * 2) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-}
-
 TEST(SoundPlayback, WaveDevicePortPlaysTheSourceInOrderAndCompletelyThenStops) {
     vantorel::test::MessageBoxRecorder boxes;
     vantorel::test::SimulatedHardwareScope hardware{{"VANTOREL_SIM_DAQ", "v1"}};
     platform::SimulatedDAQ& daq = hardware.DAQ(0);
-    const int device = SimulatedWaveOutput("XMOS USB Audio");
+    const int device = SimulatedWaveDevice("XMOS USB Audio", false);
     ASSERT_GE(device, 0);
     // 8000 Hz: 512-frame buffers, so 1500 frames take three of them.
     const SampleFormat format(8000, 2, 2);
@@ -357,7 +308,8 @@ TEST(SoundPlayback, WaveDevicePortPlaysTheSourceInOrderAndCompletelyThenStops) {
     EXPECT_TRUE(daq.PlayedSamples().empty());          // held back until Start
     ASSERT_TRUE(output.Start());
     EXPECT_TRUE(output.IsPlaying());
-    ASSERT_TRUE(WaitUntilPlayed(output));
+    // Posted buffer returns run until the output has nothing out.
+    ASSERT_TRUE(WaitUntil([&] { return !output.IsPlaying(); }, true));
     output.Stop();
     std::vector<std::int32_t> played = daq.PlayedSamples();
     ASSERT_EQ(daq.PlayedChannels(), 2);
@@ -382,7 +334,8 @@ TEST(SoundPlayback, WaveDevicePortPlaysTheSourceInOrderAndCompletelyThenStops) {
     ASSERT_TRUE(output.Open(format));
     ASSERT_TRUE(output.Play(&source, true, 0, kFrames));
     ASSERT_TRUE(output.Start());
-    ASSERT_TRUE(WaitUntilPlayedFrames(daq, kFrames + 600));
+    const std::size_t looped = static_cast<std::size_t>(kFrames + 600) * 2;
+    ASSERT_TRUE(WaitUntil([&] { return daq.PlayedSamples().size() >= looped; }, true));
     EXPECT_TRUE(output.IsPlaying());
     output.Close();
     played = daq.PlayedSamples();
@@ -397,7 +350,7 @@ TEST(SoundCapture, NoDeviceMeansNoOpenAndAnOutputOnTheAcousticDAQTakesNoFormat) 
     vantorel::test::MessageBoxRecorder boxes;
     {
         vantorel::test::SimulatedHardwareScope hardware{{"VANTOREL_SIM_DAQ", "acoustic"}};
-        const int device = SimulatedWaveInput("IEPE-2G05");
+        const int device = SimulatedWaveDevice("IEPE-2G05", true);
         TSoundOutput output(device, PORT_MME);
         EXPECT_FALSE(output.IsFormatSupported(48000, 3, 2));
     }
