@@ -15,6 +15,25 @@
 
 namespace platform {
 
+// One line of a profile as the profile functions see it. The views point into
+// the text the line was split from.
+struct ProfileLine {
+    enum class Kind { Other, Section, Key };
+    Kind kind = Kind::Other;
+    std::string_view name;   // section or key name, blanks trimmed
+    std::string_view value;  // key value, blanks trimmed, quotes kept
+};
+
+// Parses one line, given without its LF; blanks are space, tab, CR, VT and FF.
+// A line that starts with '[' and holds a ']' names a section; "[name" without
+// the bracket names nothing and is an ordinary line. A line with '=' and a
+// name before it is a key; lines without '=', with nothing before it, and
+// comments (';') are ordinary lines, which never match.
+ProfileLine ParseProfileLine(std::string_view line);
+
+// value without one pair of surrounding double or single quotes.
+std::string_view UnquoteProfileValue(std::string_view value);
+
 // The value of key in section of the profile, at most maxChars characters
 // (the caller's buffer less its terminating zero); defaultValue, cut the same
 // way, when the file, the section or the key is missing.
