@@ -110,13 +110,19 @@ std::string_view UnquoteProfileValue(std::string_view value) {
 
 std::string ReadProfileString(const fs::path& profile, std::string_view section, std::string_view key,
                               std::string_view defaultValue, std::size_t maxChars) {
+    return ProfileSnapshot(profile).Read(section, key, defaultValue, maxChars);
+}
+
+ProfileSnapshot::ProfileSnapshot(const fs::path& profile) : m_bytes(ReadFileBytes(profile)) {}
+
+std::string ProfileSnapshot::Read(std::string_view section, std::string_view key, std::string_view defaultValue,
+                                  std::size_t maxChars) const {
     std::string_view result = defaultValue;
-    const std::optional<std::string> bytes = ReadFileBytes(profile);
-    if (bytes) {
+    if (m_bytes) {
         section = Trim(section);
         key = Trim(key);
         bool inSection = false;
-        std::string_view rest = *bytes;
+        std::string_view rest = *m_bytes;
         while (!rest.empty()) {
             const std::size_t lf = rest.find('\n');
             const std::string_view raw = rest.substr(0, lf);

@@ -41,6 +41,19 @@ std::string ReadProfileString(const std::filesystem::path& profile, std::string_
                               std::string_view key, std::string_view defaultValue,
                               std::size_t maxChars = 255);
 
+// A profile read once, for reading several keys of it: Read gives what
+// ReadProfileString gives for the file as it was when the snapshot was made
+// (a file that could not be read gives every default).
+class ProfileSnapshot {
+public:
+    explicit ProfileSnapshot(const std::filesystem::path& profile);
+    std::string Read(std::string_view section, std::string_view key, std::string_view defaultValue,
+                     std::size_t maxChars = 255) const;
+
+private:
+    std::optional<std::string> m_bytes;
+};
+
 // Sets key in section to value (creating the file, section or key). With no
 // value the key is removed. Returns false when the file cannot be read or
 // written, and, writing nothing, for what could not be read back: a line break

@@ -367,9 +367,9 @@ bool DayHistoryStore::CopyHistoryDataFileToNetwork(std::int64_t date, const fs::
     if (m_bIsWritingHistoryFileInProgress) return false;
     const std::int64_t started = platform::MonotonicMilliseconds();
     const fs::path source = ::GetHistoryFileName(logFolder, stationID, date);
+    // Checked before the trace: a file that cannot be named is no failed copy.
     if (source.filename().empty() || networkFolder.empty()) return false;
-    const fs::path destination = networkFolder / source.filename();
-    platform::TraceF("Copying File %s to %s\n", source.c_str(), destination.c_str());
+    platform::TraceF("Copying File %s to %s\n", source.c_str(), (networkFolder / source.filename()).c_str());
     errno = 0;
     const bool ok = CopyDayFileToFolder(source, networkFolder);
     const int error = errno;
