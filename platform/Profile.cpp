@@ -23,47 +23,6 @@ std::string_view Trim(std::string_view text) {
 
 bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
 
-// One line of a profile as the profile functions see it. The views point into
-// the text the line was split from.
-struct ProfileLine {
-    enum class Kind { Other, Section, Key };
-    Kind kind = Kind::Other;
-    std::string_view name;  // section or key name, blanks trimmed
-    std::string_view value; // key value, blanks trimmed, quotes kept
-};
-
-// A line that starts with '[' and holds a ']' names a section; "[name" without
-// the bracket names nothing and is kept as an ordinary line. A line with '='
-// and a name before it is a key; lines without '=', with nothing before it, and
-// comments (';') are kept but never match.
-ProfileLine ParseLine(std::string_view raw) {
-    ProfileLine line;
-    const std::string_view text = Trim(raw);
-    if (text.empty() || text.front() == ';') return line;
-    if (text.front() == '[') {
-        const std::size_t close = text.find(']');
-        if (close != std::string_view::npos) {
-            line.kind = ProfileLine::Kind::Section;
-            line.name = Trim(text.substr(1, close - 1));
-        }
-        return line;
-    }
-    const std::size_t equals = text.find('=');
-    if (equals == std::string_view::npos) return line;
-    line.name = Trim(text.substr(0, equals));
-    if (line.name.empty()) return line;
-    line.kind = ProfileLine::Kind::Key;
-    line.value = Trim(text.substr(equals + 1));
-    return line;
-}
-
-std::string_view Unquote(std::string_view value) {
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
-        return value.substr(1, value.size() - 2);
-    }
-    return value;
-}
-
 // The profile's lines in file order, each without its LF (a CR before the LF
 // stays in the raw text so that a rewrite gives the same bytes back).
 struct ProfileText {
@@ -121,27 +80,61 @@ bool IsWritable(std::string_view section, std::string_view key, std::optional<st
 
 }  // namespace
 
+ProfileLine ParseProfileLine(std::string_view raw) {
+    ProfileLine line;
+    const std::string_view text = Trim(raw);
+    if (text.empty() || text.front() == ';') return line;
+    if (text.front() == '[') {
+        const std::size_t close = text.find(']');
+        if (close != std::string_view::npos) {
+            line.kind = ProfileLine::Kind::Section;
+            line.name = Trim(text.substr(1, close - 1));
+        }
+        return line;
+    }
+    const std::size_t equals = text.find('=');
+    if (equals == std::string_view::npos) return line;
+    line.name = Trim(text.substr(0, equals));
+    if (line.name.empty()) return line;
+    line.kind = ProfileLine::Kind::Key;
+    line.value = Trim(text.substr(equals + 1));
+    return line;
+}
+
+std::string_view UnquoteProfileValue(std::string_view value) {
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
+        return value.substr(1, value.size() - 2);
+    }
+    return value;
+}
+
 std::string ReadProfileString(const fs::path& profile, std::string_view section, std::string_view key,
                               std::string_view defaultValue, std::size_t maxChars) {
+    return ProfileSnapshot(profile).Read(section, key, defaultValue, maxChars);
+}
+
+ProfileSnapshot::ProfileSnapshot(const fs::path& profile) : m_bytes(ReadFileBytes(profile)) {}
+
+std::string ProfileSnapshot::Read(std::string_view section, std::string_view key, std::string_view defaultValue,
+                                  std::size_t maxChars) const {
     std::string_view result = defaultValue;
-    const std::optional<std::string> bytes = ReadFileBytes(profile);
-    if (bytes) {
+    if (m_bytes) {
         section = Trim(section);
         key = Trim(key);
         bool inSection = false;
-        std::string_view rest = *bytes;
+        std::string_view rest = *m_bytes;
         while (!rest.empty()) {
             const std::size_t lf = rest.find('\n');
             const std::string_view raw = rest.substr(0, lf);
             rest.remove_prefix(lf == std::string_view::npos ? rest.size() : lf + 1);
 
-            const ProfileLine line = ParseLine(raw);
+            const ProfileLine line = ParseProfileLine(raw);
             if (line.kind == ProfileLine::Kind::Section) {
                 // Only the first section of a name counts.
                 if (inSection) break;
                 inSection = EqualsNoCase(line.name, section);
             } else if (inSection && line.kind == ProfileLine::Kind::Key && EqualsNoCase(line.name, key)) {
-                result = Unquote(line.value);
+                result = UnquoteProfileValue(line.value);
                 break;
             }
         }
@@ -167,7 +160,7 @@ bool WriteProfileString(const fs::path& profile, std::string_view section, std::
     std::size_t lastContent = none;
     std::size_t keyIndex = none;
     for (std::size_t i = 0; i < text.lines.size(); ++i) {
-        const ProfileLine line = ParseLine(text.lines[i].raw);
+        const ProfileLine line = ParseProfileLine(text.lines[i].raw);
         if (sectionLine == none) {
             if (line.kind == ProfileLine::Kind::Section && EqualsNoCase(line.name, section)) {
                 sectionLine = i;

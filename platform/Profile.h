@@ -15,12 +15,44 @@
 
 namespace platform {
 
+// One line of a profile as the profile functions see it. The views point into
+// the text the line was split from.
+struct ProfileLine {
+    enum class Kind { Other, Section, Key };
+    Kind kind = Kind::Other;
+    std::string_view name;   // section or key name, blanks trimmed
+    std::string_view value;  // key value, blanks trimmed, quotes kept
+};
+
+// Parses one line, given without its LF; blanks are space, tab, CR, VT and FF.
+// A line that starts with '[' and holds a ']' names a section; "[name" without
+// the bracket names nothing and is an ordinary line. A line with '=' and a
+// name before it is a key; lines without '=', with nothing before it, and
+// comments (';') are ordinary lines, which never match.
+ProfileLine ParseProfileLine(std::string_view line);
+
+// value without one pair of surrounding double or single quotes.
+std::string_view UnquoteProfileValue(std::string_view value);
+
 // The value of key in section of the profile, at most maxChars characters
 // (the caller's buffer less its terminating zero); defaultValue, cut the same
 // way, when the file, the section or the key is missing.
 std::string ReadProfileString(const std::filesystem::path& profile, std::string_view section,
                               std::string_view key, std::string_view defaultValue,
                               std::size_t maxChars = 255);
+
+// A profile read once, for reading several keys of it: Read gives what
+// ReadProfileString gives for the file as it was when the snapshot was made
+// (a file that could not be read gives every default).
+class ProfileSnapshot {
+public:
+    explicit ProfileSnapshot(const std::filesystem::path& profile);
+    std::string Read(std::string_view section, std::string_view key, std::string_view defaultValue,
+                     std::size_t maxChars = 255) const;
+
+private:
+    std::optional<std::string> m_bytes;
+};
 
 // Sets key in section to value (creating the file, section or key). With no
 // value the key is removed. Returns false when the file cannot be read or

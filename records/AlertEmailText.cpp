@@ -3,21 +3,11 @@
 #include "engine/CalibrationRecord.h"
 #include "platform/Clock.h"
 #include "platform/Text.h"
+#include "records/DayHistory.h"
 
 namespace {
 
 constexpr const char* kRuler = "---------------------------------------------------------------------\n";
-
-const char* ActivityName(int bit) {
-    switch (bit) {
-        case 1: return "CAGE CHANGES";
-        case 2: return "FOOD/H2O/HEALTH";
-        case 4: return "CLEANING";
-        case 8: return "BREED/WEAN";
-        case 16: return "PROCEDURES";
-        default: return "OTHER";
-    }
-}
 
 // Each set activity's name followed by "\n", indented by indent; bit 32 is
 // otherLabel.
@@ -26,7 +16,7 @@ std::string ActivityLines(std::int32_t mask, const std::string& otherLabel, cons
     for (int bit = 1; bit <= 32; bit <<= 1) {
         if ((mask & bit) == 0) continue;
         out += indent;
-        out += bit == 32 ? otherLabel : ActivityName(bit);
+        out += *GetActivityName(bit, otherLabel);
         out += "\n";
     }
     return out;

@@ -25,7 +25,8 @@ std::string BuildStationAlertBody(const AlertRecord& record, const StationInfo& 
 // record is not Composite.
 std::string BuildCompositeAlertBody(const AlertRecord& record, bool stationViewer);
 
-// "%B %d %Y %H:%M:%S" of t in local time.
+// "%B %d %Y %H:%M:%S" of t in local time: the time of an alert, and of an
+// entry in an error log.
 std::string FormatAlertDate(std::int64_t t);
 // count seconds as "%H:%M:%S" of a time span; whole days are not shown.
 std::string FormatAlertDuration(std::int32_t count);

@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Files.h"
+#include "platform/Profile.h"
 #include "platform/Text.h"
 #include "platform/Trace.h"
 
@@ -10,7 +11,6 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
-#include <sys/stat.h>
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
@@ -33,19 +33,14 @@ constexpr std::size_t kMaxTimeWordChars = 127;
 constexpr std::size_t kMaxDescriptionChars = 15;
 constexpr std::size_t kMaxNoteChars = 79;
 
+// The blanks that the C library's scanf skips.
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-    return text;
-}
-
-std::string_view Unquote(std::string_view value) {
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
-        return value.substr(1, value.size() - 2);
-    }
-    return value;
+// The header ends at the first line that starts, after blanks, with
+// "[EndHeader]".
+bool IsHeaderEnd(std::string_view line) {
+    while (!line.empty() && IsBlank(line.front())) line.remove_prefix(1);
+    return line.starts_with("[EndHeader]");
 }
 
 // Walks the lines of a file text; each line without its LF and CR, cut to
@@ -69,29 +64,25 @@ private:
     std::size_t m_pos = 0;
 };
 
-// The header keys as the profile functions read them: first section of a
-// name, first key of a name, names without letter case, values trimmed and
-// unquoted. Only lines before the header end are looked at: day files are
-// large, and rows hold neither sections nor keys.
+// The header keys as the profile functions read them, except that every
+// section of a name counts: the first key of a name in any section of that
+// name, names without letter case, values trimmed and unquoted. Only lines
+// before the header end are looked at: day files are large, and rows hold
+// neither sections nor keys.
 class HeaderKeys {
 public:
     explicit HeaderKeys(std::string_view text) {
         LineReader lines(text);
         std::string section;
         while (const auto line = lines.Next()) {
-            const std::string_view t = Trim(*line);
-            if (t.substr(0, 11) == "[EndHeader]") break;
-            if (t.empty() || t.front() == ';') continue;
-            if (t.front() == '[') {
-                const std::size_t close = t.find(']');
-                if (close != std::string_view::npos) section = platform::ToLowerAscii(Trim(t.substr(1, close - 1)));
-                continue;
+            if (IsHeaderEnd(*line)) break;
+            const platform::ProfileLine parsed = platform::ParseProfileLine(*line);
+            if (parsed.kind == platform::ProfileLine::Kind::Section) {
+                section = platform::ToLowerAscii(parsed.name);
+            } else if (parsed.kind == platform::ProfileLine::Kind::Key) {
+                m_keys.push_back({section, platform::ToLowerAscii(parsed.name),
+                                  std::string(platform::UnquoteProfileValue(parsed.value))});
             }
-            const std::size_t equals = t.find('=');
-            if (equals == std::string_view::npos) continue;
-            const std::string_view name = Trim(t.substr(0, equals));
-            if (name.empty()) continue;
-            m_keys.push_back({section, platform::ToLowerAscii(name), std::string(Unquote(Trim(t.substr(equals + 1))))});
         }
     }
 
@@ -282,35 +273,6 @@ std::string OneLine(std::string_view text) {
     return out;
 }
 
-// The whole file in one allocation: day files are several megabytes, and a
-// growing buffer would copy them over and over.
-std::optional<std::string> ReadWholeFile(const fs::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return std::nullopt;
-    }
-    std::string bytes;
-    bytes.resize(static_cast<std::size_t>(info.st_size));
-    std::size_t filled = 0;
-    for (;;) {
-        if (filled == bytes.size()) bytes.resize(bytes.size() + 65536);  // the file grew meanwhile
-        const ssize_t n = ::read(fd, bytes.data() + filled, bytes.size() - filled);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (n == 0) break;
-        filled += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    bytes.resize(filled);
-    return bytes;
-}
-
 // "00".."99": digits are written two at a time.
 constexpr std::array<char, 200> kDigitPairs = [] {
     std::array<char, 200> pairs{};
@@ -489,7 +451,9 @@ DayFileReadResult ReadHistoryDataFile(const fs::path& path, HistoryDayBuffer& bu
     const std::int64_t started = platform::MonotonicMilliseconds();
     DayFileReadResult result;
     ClearDayBuffer(buffer);
-    const std::optional<std::string> bytes = ReadWholeFile(path);
+    // A folder, a FIFO or a device is no day file, and is not read.
+    if (!FileExists(path)) return result;
+    const std::optional<std::string> bytes = platform::ReadFileBytes(path);
     if (!bytes) return result;
     result.Opened = true;
     if (first < 0) first = 0;
@@ -514,7 +478,7 @@ DayFileReadResult ReadHistoryDataFile(const fs::path& path, HistoryDayBuffer& bu
         const auto line = lines.Next();
         if (!line) break;
         platform::TraceF("Line = %d, text = %.*s\n", n, static_cast<int>(line->size()), line->data());
-        if (Trim(*line).substr(0, 11) == "[EndHeader]") {
+        if (IsHeaderEnd(*line)) {
             headerEnd = true;
             break;
         }

@@ -35,7 +35,7 @@ std::filesystem::path MakeOldHistoryFileName(const std::filesystem::path& folder
 std::filesystem::path GetHistoryFileName(const std::filesystem::path& folder, std::int32_t stationID,
                                          std::int64_t date);
 
-// True when the file can be opened for reading.
+// True when the file is a regular file and can be opened for reading.
 bool FileExists(const std::filesystem::path& path);
 
 // The whole file text (86420 lines, CR LF) for the buffer. The buffer should

@@ -54,6 +54,10 @@ std::int32_t GetSecondsOfDay(std::int64_t t) {
     return s;
 }
 
+float ShownTemperature(float tempF, int temperatureUnits) {
+    return temperatureUnits == 1 ? (tempF - 32.0f) * 5.0f / 9.0f : tempF;
+}
+
 std::optional<std::string> GetActivityName(std::int32_t bit, std::string_view otherLabel) {
     switch (bit) {
         case ActivityCageChanges: return std::string("CAGE CHANGES");

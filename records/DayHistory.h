@@ -61,6 +61,13 @@ bool IsYesterday(std::int64_t t);
 // Seconds since local midnight of t, held to 0..86399.
 std::int32_t GetSecondsOfDay(std::int64_t t);
 
+// --- units ---
+
+// A record's temperature (degrees Fahrenheit) as shown: in Celsius for
+// temperatureUnits 1, else unchanged. Float arithmetic, as the plots and the
+// alerts have always shown it.
+float ShownTemperature(float tempF, int temperatureUnits);
+
 // --- names ---
 
 // The label of one activity bit; for 32 the caller's label of the day

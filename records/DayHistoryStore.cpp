@@ -5,6 +5,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Text.h"
 #include "platform/Trace.h"
+#include "records/AlertEmailText.h"
 
 #include <cerrno>
 #include <cmath>
@@ -27,8 +28,6 @@ constexpr float kSeriesLimit = 8388607.0f;
 
 bool InQuietWindow(int secondOfDay) { return secondOfDay >= kQuietFrom || secondOfDay <= kQuietTo; }
 
-float FahrenheitToCelsius(float f) { return (f - 32.0f) * 5.0f / 9.0f; }
-
 // value x 100 truncated towards zero, held to the series' 24 bits.
 std::int32_t SeriesValue(float value) {
     const float scaled = value * 100.0f;
@@ -37,8 +36,6 @@ std::int32_t SeriesValue(float value) {
     if (scaled <= -kSeriesLimit) return -static_cast<std::int32_t>(kSeriesLimit);
     return static_cast<std::int32_t>(scaled);
 }
-
-std::string TimeText(std::int64_t t) { return platform::FormatTime("%B %d %Y %H:%M:%S", platform::LocalTime(t)); }
 
 }  // namespace
 
@@ -53,8 +50,9 @@ DayHistoryStore::~DayHistoryStore() {
     WaitForBackgroundWork();
 }
 
-void DayHistoryStore::OpenToday() {
-    const std::int64_t now = platform::CurrentTime();
+void DayHistoryStore::OpenToday() { OpenDay(platform::CurrentTime()); }
+
+void DayHistoryStore::OpenDay(std::int64_t now) {
     m_tHistoryToday = now;
     m_tHistoryShown = now;
     ReadHistoryDataFile(GetHistoryFileName(now), *m_HistoryToday);
@@ -133,8 +131,8 @@ void DayHistoryStore::StoreRecordFields(int second, const SecondValues& values, 
     }
     if (m_Views.HasDaySeries(HistorySeriesTemperature)) {
         record.TempF = mic.TemperatureF;
-        const float shown = m_Units.TemperatureUnits == 1 ? FahrenheitToCelsius(record.TempF) : record.TempF;
-        PushSeries(HistorySeriesTemperature, second, shown, todayShown);
+        PushSeries(HistorySeriesTemperature, second, ShownTemperature(record.TempF, m_Units.TemperatureUnits),
+                   todayShown);
     }
     if (m_Views.HasDaySeries(HistorySeriesHumidity)) {
         record.Rh = mic.Humidity;
@@ -195,13 +193,9 @@ void DayHistoryStore::BeginNewDay(std::int64_t now) {
         platform::Trace("The day ended without its last seconds: writing it now\n");
         CloseEndingDay();
     }
-    m_tHistoryToday = now;
-    m_tHistoryShown = now;
     // A file of the new day exists when the station ran earlier today (the
     // clock was changed, or the machine slept through midnight).
-    ReadHistoryDataFile(GetHistoryFileName(now), *m_HistoryToday);
-    m_WrittenChanges = m_Changes.load();
-    m_bDayClosed = false;
+    OpenDay(now);
     m_Views.LoadDaySeries();
     m_Views.SetCalendarDate(now);
     m_Views.ShowWholeDay();
@@ -373,9 +367,9 @@ bool DayHistoryStore::CopyHistoryDataFileToNetwork(std::int64_t date, const fs::
     if (m_bIsWritingHistoryFileInProgress) return false;
     const std::int64_t started = platform::MonotonicMilliseconds();
     const fs::path source = ::GetHistoryFileName(logFolder, stationID, date);
+    // Checked before the trace: a file that cannot be named is no failed copy.
     if (source.filename().empty() || networkFolder.empty()) return false;
-    const fs::path destination = networkFolder / source.filename();
-    platform::TraceF("Copying File %s to %s\n", source.c_str(), destination.c_str());
+    platform::TraceF("Copying File %s to %s\n", source.c_str(), (networkFolder / source.filename()).c_str());
     errno = 0;
     const bool ok = CopyDayFileToFolder(source, networkFolder);
     const int error = errno;
@@ -411,7 +405,7 @@ void DayHistoryStore::RecordFailure(FailureCount& count, const std::string& path
         count.LastReason = reason;
     }
     const std::string entry =
-        TimeText(platform::CurrentTime()) + "\n" + what + " " + path + ": " + reason + "\n";
+        FormatAlertDate(platform::CurrentTime()) + "\n" + what + " " + path + ": " + reason + "\n";
     platform::Trace(entry);
     if (!m_Locations.ErrorLogPath.empty()) platform::AppendTextFile(m_Locations.ErrorLogPath, entry);
 }

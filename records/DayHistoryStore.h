@@ -213,6 +213,9 @@ private:
     void JoinWriter();
     void CloseDay(int second);
     void CloseEndingDay();
+    // Reads the file of now's day into today's buffer and makes that day the
+    // live and the shown one, not yet closed.
+    void OpenDay(std::int64_t now);
     void BeginNewDay(std::int64_t now);
     bool RetryPendingDays();
     void StoreRecordFields(int second, const SecondValues& values, bool todayShown);

@@ -32,7 +32,7 @@ void CheckStationAlerts(int second, const HistoryDayBuffer& today,
     if (second < 0 || second > kSecondsPerDay - 1) return;
     const std::int64_t now = platform::CurrentTime();
     const HistoryRecord& record = today[static_cast<std::size_t>(second)];
-    const float temperature = temperatureUnits == 1 ? (record.TempF - 32.0f) * 5.0f / 9.0f : record.TempF;
+    const float temperature = ShownTemperature(record.TempF, temperatureUnits);
     const float values[kEvaluatedChannels] = {temperature, record.Rh, record.Lux, record.Spl, record.VibMilliG};
 
     auto post = [&](int channel, std::int16_t type, float threshold, float maxReached, float minReached,

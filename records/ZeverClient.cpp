@@ -191,6 +191,38 @@ Exchange RunExchange(const std::string& userName, const std::string& password, c
 
 bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
+void AppendUtf8(std::string& out, std::uint32_t point) {
+    if (point < 0x80) {
+        out += static_cast<char>(point);
+    } else if (point < 0x800) {
+        out += static_cast<char>(0xC0 | (point >> 6));
+        out += static_cast<char>(0x80 | (point & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (point >> 12));
+        out += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (point & 0x3F));
+    }
+}
+
+// Windows-1252 0x80..0x9F; the five unassigned bytes map to their C1 codes.
+constexpr std::uint16_t kWindows1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+std::string ErrorMessage(std::string_view text, int code, std::string_view codeText) {
+    std::string message = "Error: ";
+    message += text;
+    if (code != 0) {
+        message += std::to_string(code);
+        message += ' ';
+        message += codeText;
+    }
+    return message;
+}
+
+}  // namespace
+
 bool IsValidUtf8(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size()) {
@@ -224,38 +256,6 @@ bool IsValidUtf8(std::string_view text) {
     }
     return true;
 }
-
-void AppendUtf8(std::string& out, std::uint32_t point) {
-    if (point < 0x80) {
-        out += static_cast<char>(point);
-    } else if (point < 0x800) {
-        out += static_cast<char>(0xC0 | (point >> 6));
-        out += static_cast<char>(0x80 | (point & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (point >> 12));
-        out += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (point & 0x3F));
-    }
-}
-
-// Windows-1252 0x80..0x9F; the five unassigned bytes map to their C1 codes.
-constexpr std::uint16_t kWindows1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-std::string ErrorMessage(std::string_view text, int code, std::string_view codeText) {
-    std::string message = "Error: ";
-    message += text;
-    if (code != 0) {
-        message += std::to_string(code);
-        message += ' ';
-        message += codeText;
-    }
-    return message;
-}
-
-}  // namespace
 
 bool IsValidZeverHost(std::string_view host) {
     if (host.empty() || host.size() > 253) return false;

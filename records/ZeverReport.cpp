@@ -1,6 +1,8 @@
 #include "records/ZeverReport.h"
 
 #include "platform/Text.h"
+#include "records/DayHistory.h"
+#include "records/DayHistoryStore.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,9 +11,10 @@
 
 namespace {
 
-constexpr int kNoise = 3;
 constexpr double kReferencePascals = 20e-6;  // 0 dB SPL
-constexpr std::uint32_t kActivityBits[kZeverActivityKinds] = {1, 2, 4, 8, 16, 32};
+constexpr std::uint32_t kActivityBits[kZeverActivityKinds] = {ActivityCageChanges, ActivityFoodWaterHealth,
+                                                              ActivityCleaning,    ActivityBreedWean,
+                                                              ActivityProcedures,  ActivityOther};
 
 double DbToPascals(double db) { return kReferencePascals * std::pow(10.0, db / 20.0); }
 double PascalsToDb(double pascals) { return 20.0 * std::log10(pascals / kReferencePascals); }
@@ -33,7 +36,37 @@ void AppendElement(std::string& out, const char* name, std::string_view content)
 std::string Fixed1(float value) { return platform::Format("%0.1f", static_cast<double>(value)); }
 std::string Fixed2(float value) { return platform::Format("%0.2f", static_cast<double>(value)); }
 
-}  // namespace
+// One pass over the seconds of a day. Sums are double: a float sum of 86400
+// values drifts by a tenth of a degree.
+class DailyMetricsAccumulator {
+public:
+    // Reads ThresholdMax and ThresholdMin of the six series, whether or not
+    // they are switched on for display.
+    explicit DailyMetricsAccumulator(const std::array<SeriesPlotOptions, kHistorySeries>& seriesOptions);
+
+    // One second: temperature °F, humidity %, light lux, noise dB, vibration
+    // milli-g and the activity word.
+    void Add(float tempF, float rh, float lux, float spl, float vibMilliG, std::uint32_t activity);
+
+    // Adds the counts of this pass to out (activity counters are added to,
+    // everything else replaced).
+    void Finish(DailyMetrics& out) const;
+
+private:
+    struct Running {
+        float max = -999.0f;
+        float min = 999.0f;
+        double sum = 0.0;  // noise: sum of sound pressures in Pa
+        std::int64_t counted = 0;
+        std::int64_t above = 0;
+        std::int64_t below = 0;
+    };
+    std::array<float, kHistorySeries> m_thresholdMax{};
+    std::array<float, kHistorySeries> m_thresholdMin{};
+    std::array<Running, kHistorySeries> m_running{};
+    std::array<std::int64_t, kZeverActivityKinds> m_activitySeconds{};
+};
+
 
 DailyMetricsAccumulator::DailyMetricsAccumulator(const std::array<SeriesPlotOptions, kHistorySeries>& seriesOptions) {
     for (int q = 0; q < kHistorySeries; ++q) {
@@ -58,7 +91,7 @@ void DailyMetricsAccumulator::Add(float tempF, float rh, float lux, float spl, f
         if (v < r.min) r.min = v;
         if (v < m_thresholdMin[q]) ++r.below;
         ++r.counted;
-        r.sum += q == kNoise ? DbToPascals(v) : static_cast<double>(v);
+        r.sum += q == HistorySeriesNoise ? DbToPascals(v) : static_cast<double>(v);
     }
 }
 
@@ -72,7 +105,7 @@ void DailyMetricsAccumulator::Finish(DailyMetrics& out) const {
         m.MeanValue = 0.0f;
         if (r.counted > 0) {
             const double mean = r.sum / static_cast<double>(r.counted);
-            m.MeanValue = static_cast<float>(q == kNoise ? PascalsToDb(mean) : mean);
+            m.MeanValue = static_cast<float>(q == HistorySeriesNoise ? PascalsToDb(mean) : mean);
         }
         m.SecondsAbove = ToCount(r.above);
         m.SecondsBelow = ToCount(r.below);
@@ -80,6 +113,21 @@ void DailyMetricsAccumulator::Finish(DailyMetrics& out) const {
     for (int a = 0; a < kZeverActivityKinds; ++a) {
         out.ActivitySeconds[a] = ToCount(out.ActivitySeconds[a] + m_activitySeconds[a]);
     }
+}
+
+}  // namespace
+
+bool ComputeDailyMetrics(const HistoryRecord* records,
+                         const std::array<SeriesPlotOptions, kHistorySeries>& seriesOptions,
+                         DailyMetrics* out) {
+    if (records == nullptr || out == nullptr) return false;
+    DailyMetricsAccumulator accumulator(seriesOptions);
+    for (int second = 0; second < kSecondsPerDay; ++second) {
+        const HistoryRecord& r = records[second];
+        accumulator.Add(r.TempF, r.Rh, r.Lux, r.Spl, r.VibMilliG, static_cast<std::uint32_t>(r.Activity));
+    }
+    accumulator.Finish(*out);
+    return true;
 }
 
 std::string EscapeXmlText(std::string_view text) {
@@ -100,7 +148,7 @@ std::string EscapeXmlText(std::string_view text) {
 
 std::string FormatZeverDuration(std::int32_t seconds) {
     std::int64_t s = std::llabs(static_cast<std::int64_t>(seconds));
-    if (s > kZeverSecondsPerDay) s %= kZeverSecondsPerDay;
+    if (s > kSecondsPerDay) s %= kSecondsPerDay;
     const int hours = static_cast<int>(s / 3600);
     const int minutes = static_cast<int>(s / 60 % 60);
     return platform::Format("%s%02d:%02d:%02d", seconds < 0 ? "-" : "", hours, minutes, static_cast<int>(s % 60));

@@ -12,7 +12,8 @@
 #include <string>
 #include <string_view>
 
-inline constexpr int kZeverSecondsPerDay = 86400;
+struct HistoryRecord;
+
 inline constexpr int kZeverActivityKinds = 6;
 
 // The summary of one quantity, in the units of the history record (°F, % RH,
@@ -39,53 +40,12 @@ struct DailyMetrics {
     bool operator==(const DailyMetrics&) const = default;
 };
 
-// One pass over the seconds of a day. Sums are double: a float sum of 86400
-// values drifts by a tenth of a degree.
-class DailyMetricsAccumulator {
-public:
-    // Reads ThresholdMax and ThresholdMin of the six series, whether or not
-    // they are switched on for display.
-    explicit DailyMetricsAccumulator(const std::array<SeriesPlotOptions, kHistorySeries>& seriesOptions);
-
-    // One second: temperature °F, humidity %, light lux, noise dB, vibration
-    // milli-g and the activity word.
-    void Add(float tempF, float rh, float lux, float spl, float vibMilliG, std::uint32_t activity);
-
-    // Adds the counts of this pass to out (activity counters are added to,
-    // everything else replaced).
-    void Finish(DailyMetrics& out) const;
-
-private:
-    struct Running {
-        float max = -999.0f;
-        float min = 999.0f;
-        double sum = 0.0;  // noise: sum of sound pressures in Pa
-        std::int64_t counted = 0;
-        std::int64_t above = 0;
-        std::int64_t below = 0;
-    };
-    std::array<float, kHistorySeries> m_thresholdMax{};
-    std::array<float, kHistorySeries> m_thresholdMin{};
-    std::array<Running, kHistorySeries> m_running{};
-    std::array<std::int64_t, kZeverActivityKinds> m_activitySeconds{};
-};
-
 // Summarises the 86400 records of one day (indexed by the second since local
-// midnight) into out, which the caller has cleared. Record is any type with
-// the float fields TempF, Rh, Lux, Spl, VibMilliG and the integer Activity.
-// Returns false, changing nothing, when records or out is null.
-template <class Record>
-bool ComputeDailyMetrics(const Record* records, const std::array<SeriesPlotOptions, kHistorySeries>& seriesOptions,
-                         DailyMetrics* out) {
-    if (records == nullptr || out == nullptr) return false;
-    DailyMetricsAccumulator accumulator(seriesOptions);
-    for (int second = 0; second < kZeverSecondsPerDay; ++second) {
-        const Record& r = records[second];
-        accumulator.Add(r.TempF, r.Rh, r.Lux, r.Spl, r.VibMilliG, static_cast<std::uint32_t>(r.Activity));
-    }
-    accumulator.Finish(*out);
-    return true;
-}
+// midnight) into out, which the caller has cleared. Returns false, changing
+// nothing, when records or out is null.
+bool ComputeDailyMetrics(const HistoryRecord* records,
+                         const std::array<SeriesPlotOptions, kHistorySeries>& seriesOptions,
+                         DailyMetrics* out);
 
 // The report document: the XML declaration and ExtrinsicVariablesReport with
 // its 32 elements, no white space between them. stationName (at most 80

@@ -36,7 +36,7 @@ std::int64_t LocalDayNumber(std::int64_t t) {
 std::string CutName(std::string_view text, std::size_t max) {
     if (text.size() <= max) return std::string(text);
     std::size_t cut = max;
-    if (ZeverTextToUtf8(text) == text) {
+    if (IsValidUtf8(text)) {
         while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
     }
     return std::string(text.substr(0, cut));

@@ -207,6 +207,16 @@ TEST_F(ProfileFile, ManyKeysInManySectionsReadBack) {
     EXPECT_EQ(std::count(text.begin(), text.end(), '\r'), 55);
 }
 
+TEST_F(ProfileFile, SnapshotReadsTheFileOnce) {
+    WriteBytes(m_profile, "[Server]\r\nHost=mail.example.org\r\nPort=465\r\n");
+    const platform::ProfileSnapshot snapshot(m_profile);
+    WriteBytes(m_profile, "[Server]\r\nHost=changed\r\n");
+    EXPECT_EQ(snapshot.Read("server", "HOST", ""), "mail.example.org");
+    EXPECT_EQ(snapshot.Read("Server", "Port", "587"), "465");
+    EXPECT_EQ(snapshot.Read("Server", "From", "none", 2), "no");
+    EXPECT_EQ(platform::ProfileSnapshot(m_folder.Path() / "missing.ini").Read("Server", "Host", "default"), "default");
+}
+
 // Damaged files of every shape: reading and writing stay within the bytes and
 // the written key reads back.
 TEST_F(ProfileFile, RandomBytesNeitherCrashNorLoseTheWrite) {

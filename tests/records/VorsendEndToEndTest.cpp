@@ -16,52 +16,35 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <memory>
-#include <netinet/in.h>
 #include <optional>
 #include <ostream>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using vantorel::test::FastSenderTiming;
+using vantorel::test::PythonProgram;
 using vantorel::test::ReadBytes;
 using vantorel::test::TempFolder;
 using vantorel::test::TempHome;
+using vantorel::test::TestCertificates;
+using vantorel::test::UnusedLocalPort;
 using vantorel::test::WriteBytes;
 
 namespace {
-
-int FreePort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
-
-// Debian's Python, which has python3-aiosmtpd, even when another python3
-// comes first in PATH.
-std::string Python() { return fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3"; }
 
 // The mail server (data/smtp_sink.py), stopped at destruction. options are
 // the sink's own: --starttls or --tls with a certificate and key, --login.
 class MailServer {
 public:
     MailServer(const fs::path& folder, const char* mode, const std::vector<std::string>& options = {})
-        : m_out(folder / "received"), m_port(FreePort()) {
+        : m_out(folder / "received"), m_port(UnusedLocalPort()) {
         fs::create_directories(m_out);
         const fs::path ready = folder / "server-ready";
-        std::vector<std::string> argv{Python(), fs::path(VANTOREL_TEST_DATA_DIR) / "smtp_sink.py",
+        std::vector<std::string> argv{PythonProgram(), fs::path(VANTOREL_TEST_DATA_DIR) / "smtp_sink.py",
                                       std::to_string(m_port), m_out.string(), mode, ready.string()};
         argv.insert(argv.end(), options.begin(), options.end());
         m_process = platform::ChildProcess::Start(argv, platform::ProcessOptions{folder / "server.log", std::nullopt});
@@ -207,7 +190,7 @@ TEST_F(Vorsend, ServerThatRefusesTheRecipientsGives201AndALogLine) {
 }
 
 TEST_F(Vorsend, NoServerListeningGives202) {
-    WriteSettings(FreePort());
+    WriteSettings(UnusedLocalPort());
     EXPECT_EQ(queue.SendAlertEmail(NoiseAlert()), 202);
     EXPECT_NE(Log().find("Failure on Vorsend(). ErrorCode: 202, ErrorMessage: Failure sending Email - error code 202. "
                          "Timed out - please check the internet connection.\r\n"),
@@ -242,70 +225,6 @@ TEST_F(Vorsend, PlainTextToAServerNotNamedAsThisMachineIsRefusedBeforeConnecting
     EXPECT_TRUE(server.NothingReceived());
 }
 
-// Certificates made with the openssl program for the TLS tests, in a folder
-// removed with this object: an authority that vorsend is told to trust
-// (CAFile), and server certificates of P-256 keys valid for two days.
-class TestCertificates {
-public:
-    enum Server { ForThisMachine, ForAnotherHost, FromAnotherAuthority };
-
-    TestCertificates() {
-        WriteBytes(m_folder.Path() / "openssl.cnf", kConfig);
-        m_made = MakeAuthority("trusted-ca", "Vantorel Test CA") && MakeAuthority("other-ca", "Other Test CA") &&
-                 MakeServer(ForThisMachine, "trusted-ca", "127.0.0.1", "this_machine") &&
-                 MakeServer(ForAnotherHost, "trusted-ca", "mail.example.org", "another_host") &&
-                 MakeServer(FromAnotherAuthority, "other-ca", "127.0.0.1", "this_machine");
-    }
-    bool Made() const { return m_made; }
-    // What openssl said, for a failure message.
-    std::string Output() const { return ReadBytes(m_folder.Path() / "openssl.log"); }
-    fs::path Authority() const { return m_folder.Path() / "trusted-ca.pem"; }
-    // The sink's --starttls or --tls option with the server's certificate and key.
-    std::vector<std::string> SinkOption(const char* option, Server server) const {
-        const std::string name = kServerNames[server];
-        return {option, (m_folder.Path() / (name + ".pem")).string(), (m_folder.Path() / (name + ".key")).string()};
-    }
-
-private:
-    static constexpr const char* kServerNames[] = {"this-machine", "another-host", "another-authority"};
-    // Extensions of an authority, and of server certificates for this
-    // machine or for another host only.
-    static constexpr const char* kConfig =
-        "[req]\ndistinguished_name = name\n[name]\n"
-        "[authority]\nbasicConstraints = critical, CA:TRUE\nkeyUsage = critical, keyCertSign, cRLSign\n"
-        "subjectKeyIdentifier = hash\n"
-        "[this_machine]\nbasicConstraints = critical, CA:FALSE\nkeyUsage = critical, digitalSignature\n"
-        "extendedKeyUsage = serverAuth\nsubjectAltName = IP:127.0.0.1, DNS:localhost\n"
-        "[another_host]\nbasicConstraints = critical, CA:FALSE\nkeyUsage = critical, digitalSignature\n"
-        "extendedKeyUsage = serverAuth\nsubjectAltName = DNS:mail.example.org\n";
-
-    bool Openssl(std::vector<std::string> arguments) const {
-        arguments.insert(arguments.begin(), "openssl");
-        const platform::ProcessOptions output{m_folder.Path() / "openssl.log", std::nullopt};
-        return platform::RunProgram(arguments, output) == 0;
-    }
-    std::string In(const std::string& name) const { return (m_folder.Path() / name).string(); }
-    bool MakeAuthority(const std::string& name, const std::string& commonName) const {
-        return Openssl({"req", "-x509", "-new", "-config", In("openssl.cnf"), "-extensions", "authority", "-newkey",
-                        "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-noenc", "-keyout", In(name + ".key"),
-                        "-out", In(name + ".pem"), "-days", "2", "-subj", "/CN=" + commonName});
-    }
-    bool MakeServer(Server server, const std::string& authority, const std::string& commonName,
-                    const char* extensions) {
-        const std::string name = kServerNames[server];
-        return Openssl({"req", "-new", "-config", In("openssl.cnf"), "-newkey", "ec", "-pkeyopt",
-                        "ec_paramgen_curve:prime256v1", "-noenc", "-keyout", In(name + ".key"), "-out",
-                        In(name + ".csr"), "-subj", "/CN=" + commonName}) &&
-               Openssl({"x509", "-req", "-in", In(name + ".csr"), "-CA", In(authority + ".pem"), "-CAkey",
-                        In(authority + ".key"), "-set_serial", std::to_string(++m_serial), "-days", "2", "-extfile",
-                        In("openssl.cnf"), "-extensions", extensions, "-out", In(name + ".pem")});
-    }
-
-    TempFolder m_folder;
-    int m_serial = 1;
-    bool m_made = false;
-};
-
 // The TLS tests share one set of certificates.
 class VorsendTls : public Vorsend {
 protected:
@@ -325,7 +244,10 @@ protected:
     }
     static std::vector<std::string> SinkOptions(const char* tlsOption, TestCertificates::Server server) {
         std::vector<std::string> options;
-        if (tlsOption != nullptr) options = s_certificates->SinkOption(tlsOption, server);
+        if (tlsOption != nullptr) {
+            // The sink's --starttls or --tls option with the server's certificate and key.
+            options = {tlsOption, s_certificates->Certificate(server).string(), s_certificates->Key(server).string()};
+        }
         options.insert(options.end(), {"--login", "station-user", "s3cret-never-logged"});
         return options;
     }

@@ -4,6 +4,7 @@
 // trusts that authority through ZeverConnectionOptions::CaFile.
 
 #include "records/ZeverClient.h"
+#include "tests/records/RecordsTestSupport.h"
 #include "tests/support/TestSupport.h"
 #include "platform/Process.h"
 
@@ -13,9 +14,9 @@
 
 namespace vantorel::test {
 
-// Made once per test program with the openssl tool: a test authority, a
-// server certificate it signed for 127.0.0.1 and localhost, and a second,
-// unrelated authority.
+// Made once per test program (TestCertificates): a test authority, a server
+// certificate it signed for 127.0.0.1 and localhost, and a second, unrelated
+// authority.
 struct ZeverTestCertificates {
     std::filesystem::path CaFile;
     std::filesystem::path ServerCert;
@@ -51,9 +52,6 @@ private:
     std::optional<platform::ChildProcess> m_process;
     long m_port = 0;
 };
-
-// A port on 127.0.0.1 on which nothing listens (bound and closed again).
-long UnusedLocalPort();
 
 // The standard SOAP replies of the service.
 std::string ZeverSoapReply(const std::string& success, const std::string& errorMessage);

@@ -52,15 +52,16 @@ std::optional<Settings> ReadSettings(const fs::path& path, std::string& reason) 
                  " may be read by other users; it must belong to you and be readable by you only (chmod 600)";
         return std::nullopt;
     }
+    const platform::ProfileSnapshot profile(path);
     Settings s;
-    s.Host = platform::ReadProfileString(path, "Server", "Host", "");
-    s.Port = platform::ParseInt32(platform::ReadProfileString(path, "Server", "Port", "587"));
-    s.Security = platform::ToLowerAscii(platform::ReadProfileString(path, "Server", "Security", "starttls"));
-    s.From = platform::ReadProfileString(path, "Server", "From", "");
-    s.User = platform::ReadProfileString(path, "Server", "User", "");
-    s.Password = platform::ReadProfileString(path, "Server", "Password", "");
-    s.CAFile = platform::ReadProfileString(path, "Server", "CAFile", "");
-    s.TimeoutSeconds = platform::ParseInt32(platform::ReadProfileString(path, "Server", "Timeout", "10"));
+    s.Host = profile.Read("Server", "Host", "");
+    s.Port = platform::ParseInt32(profile.Read("Server", "Port", "587"));
+    s.Security = platform::ToLowerAscii(profile.Read("Server", "Security", "starttls"));
+    s.From = profile.Read("Server", "From", "");
+    s.User = profile.Read("Server", "User", "");
+    s.Password = profile.Read("Server", "Password", "");
+    s.CAFile = profile.Read("Server", "CAFile", "");
+    s.TimeoutSeconds = platform::ParseInt32(profile.Read("Server", "Timeout", "10"));
     if (s.Host.empty() || s.From.empty() || s.Port <= 0 || s.Port > 65535) {
         reason = "the settings file " + path.string() + " needs Host, Port and From in [Server]";
         return std::nullopt;
