@@ -9,13 +9,6 @@
 
 #include <vector>
 
-namespace {
-
-// The enciphered account values are 512-byte blocks.
-constexpr std::size_t kAccountValueBytes = 512;
-
-}  // namespace
-
 StartupEnvironment CurrentStartupEnvironment(DesktopSize desktop) {
     StartupEnvironment environment;
     environment.programFile = platform::ProgramFile();
@@ -47,9 +40,7 @@ bool MainFrameState::LoadStartupSettings(const StartupEnvironment& environment) 
 
     SetDefaults(environment.desktop);
 
-    m_Station = StationInfo{};
     ReadStationInfo(&m_Station);
-    m_fTemperatureOffsetF = 0.0f;
 
     // Files provided for every user become this user's first profile and
     // configuration, so the copy comes before either is read.
@@ -59,10 +50,10 @@ bool MainFrameState::LoadStartupSettings(const StartupEnvironment& environment) 
     LoadConfiguration(m_szConfigFile, false);
 
     std::string* const account[] = {&m_Zever.URL, &m_Zever.UserName, &m_Zever.Password};
-    const char* const accountEntries[] = {"ZEVER_URL", "ZEVER_USR", "ZEVER_PWD"};
+    const char* const accountEntries[] = {kZeverUrlValueKey, kZeverUserValueKey, kZeverPasswordValueKey};
     for (int k = 0; k < 3; ++k) {
         std::string stored;
-        ReadRegistryString(accountEntries[k], stored, kAccountValueBytes);
+        ReadRegistryString(accountEntries[k], stored, kZeverAccountBlockBytes);
         account[k]->clear();
         if (environment.decipherAccountValue) *account[k] = environment.decipherAccountValue(stored);
     }
@@ -91,9 +82,9 @@ bool MainFrameState::LoadStartupSettings(const StartupEnvironment& environment) 
                        environment.sharedAppDataFolder);
     }
 
-    // The station always starts with both channels and independent scaling.
+    // The station always starts with both channels and independent scaling
+    // (the latter already set by the defaults and by every configuration read).
     m_ProcessingSettings.ChannelProcessing = 2;
-    m_ProcessingSettings.IndependentScalingAndCalibration = 1;
     m_SavedPaths = m_Paths;
     return foldersOk;
 }

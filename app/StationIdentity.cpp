@@ -5,6 +5,7 @@
 #include "platform/Trace.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -14,7 +15,8 @@ constexpr std::size_t kStationTextChars = 79;
 std::string SubKey(std::string_view name) { return ProductRegistryKey() + "\\" + std::string(name); }
 
 // Text entries end at their first zero byte: an entry written with its
-// terminating zero reads as the same text.
+// terminating zero reads as the same text (the ID's number stops there by
+// itself).
 std::string UpToFirstZero(std::string text) {
     const std::size_t zero = text.find('\0');
     if (zero != std::string::npos) text.resize(zero);
@@ -30,12 +32,15 @@ std::string ProductRegistryKey() {
 
 bool ReadRegistryString(std::string_view name, std::string& out, std::size_t maxBytes) {
     const auto store = platform::RegistryStore::CurrentUser();
-    if (!store || !store->KeyExists(ProductRegistryKey())) {
+    // A value read means its sub-key, and so the product key, exists: only a
+    // failed read searches the store again to tell which step failed.
+    std::optional<std::string> value;
+    if (store) value = store->GetValue(SubKey(name), "");
+    if (!value && (!store || !store->KeyExists(ProductRegistryKey()))) {
         platform::Trace("Error opening key.\n");
         return false;
     }
     platform::Trace("Success opening key.\n");
-    const auto value = store->GetValue(SubKey(name), "");
     if (!value) {
         platform::Trace("Error reading from Registry.\n");
         return false;
@@ -66,7 +71,7 @@ bool WriteRegistryString(std::string_view name, std::string_view value) {
 void ReadStationInfo(StationInfo* info) {
     if (info == nullptr) return;
     std::string text;
-    info->StationID = ReadRegistryString("SYSID", text, kStationTextChars) ? platform::ParseInt32(UpToFirstZero(text)) : 0;
+    info->StationID = ReadRegistryString("SYSID", text, kStationTextChars) ? platform::ParseInt32(text) : 0;
     if (ReadRegistryString("SYSNAME", text, kStationTextChars)) info->Name = UpToFirstZero(text);
     if (ReadRegistryString("SYSCOMPANY", text, kStationTextChars)) info->Company = UpToFirstZero(text);
 }

@@ -1,10 +1,9 @@
 #pragma once
 // Small free functions shared by every subsystem: the folder test with its
-// message, times of day, elapsed-time texts, path tests, the decimation filter
-// length and a float comparison to a number of decimals.
+// message, times of day, elapsed-time texts, path tests and a float
+// comparison to a number of decimals.
 
 #include "app/Edition.h"
-#include "engine/DecimationFilter.h"  // GetDecimationFilterLength
 
 #include <cstdint>
 #include <filesystem>
@@ -47,7 +46,6 @@ int GetFolderFromPath(std::string_view source, std::string& out);
 // True when the three characters after the path's first "." are "cfg" in any
 // letter case; false for a path of 4 characters or fewer.
 bool IsConfigFileName(std::string_view path);
-
 
 // True when a and b, each multiplied by 10^decimals and truncated toward
 // zero, are equal.

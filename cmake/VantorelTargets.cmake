@@ -8,18 +8,32 @@ target_compile_options(vantorel_options INTERFACE -Wall -Wextra -Wpedantic -Wsha
 target_compile_definitions(vantorel_options INTERFACE
     VANTOREL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 
-if(VANTOREL_SANITIZE AND VANTOREL_THREAD_SANITIZE)
-    message(FATAL_ERROR "VANTOREL_SANITIZE and VANTOREL_THREAD_SANITIZE cannot be combined")
+# The fuzz targets as libFuzzer programs (fuzz/CMakeLists.txt): every library
+# takes the sanitizers of VANTOREL_SANITIZE and the coverage the fuzzer steers by.
+option(VANTOREL_FUZZ "Build the fuzz targets as libFuzzer programs (clang only)" OFF)
+
+foreach(option VANTOREL_SANITIZE VANTOREL_FUZZ)
+    if(${option} AND VANTOREL_THREAD_SANITIZE)
+        message(FATAL_ERROR "${option} and VANTOREL_THREAD_SANITIZE cannot be combined")
+    endif()
+endforeach()
+if(VANTOREL_FUZZ AND NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "VANTOREL_FUZZ needs clang and libFuzzer (configure with -DCMAKE_CXX_COMPILER=clang++)")
 endif()
+
 if(VANTOREL_THREAD_SANITIZE)
     target_compile_options(vantorel_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
     target_link_options(vantorel_options INTERFACE -fsanitize=thread)
 endif()
 
-if(VANTOREL_SANITIZE)
+# The sanitizers stop at the first fault.
+if(VANTOREL_SANITIZE OR VANTOREL_FUZZ)
     target_compile_options(vantorel_options INTERFACE
         -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
     target_link_options(vantorel_options INTERFACE -fsanitize=address,undefined)
+endif()
+if(VANTOREL_FUZZ)
+    target_compile_options(vantorel_options INTERFACE -fsanitize=fuzzer-no-link)
 endif()
 
 # vantorel_edition_library(<name> SOURCES ... LINKS ...)

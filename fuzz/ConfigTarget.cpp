@@ -9,8 +9,6 @@
 #include "app/ConfigFile.h"
 #include "app/MainFrameState.h"
 #include "fuzz/FuzzSupport.h"
-#include "platform/MessageBox.h"
-#include "platform/Trace.h"
 
 #include <cstdint>
 #include <string>
@@ -68,12 +66,7 @@ void CheckRoundTrip(const std::filesystem::path& file, bool isSpeciesFile) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool quiet = [] {
-        platform::SetMessageBoxHandler([](const platform::MessageBoxRequest&) { return platform::MessageBoxResult::Ok; });
-        platform::SetTraceSink([](std::string_view) {});
-        return true;
-    }();
-    (void)quiet;
+    fuzz::Quiet(true, true);
 
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const ConfigTable table = ConfigTable::Parse(text);

@@ -12,9 +12,7 @@
 //   a note never empty).
 
 #include "fuzz/FuzzSupport.h"
-#include "platform/MessageBox.h"
 #include "platform/Profile.h"
-#include "platform/Trace.h"
 #include "records/DayFile.h"
 #include "records/DayHistory.h"
 #include "records/ZeverReport.h"
@@ -26,11 +24,7 @@
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool quiet = [] {
-        platform::SetTraceSink([](std::string_view) {});
-        return true;
-    }();
-    (void)quiet;
+    fuzz::Quiet(true, false);
     static const std::unique_ptr<HistoryDayBuffer> buffer = MakeDayBuffer();
 
     fuzz::FieldReader input(data, size);

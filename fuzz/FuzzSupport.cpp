@@ -1,5 +1,8 @@
 #include "fuzz/FuzzSupport.h"
 
+#include "platform/MessageBox.h"
+#include "platform/Trace.h"
+
 #include <charconv>
 #include <cstdlib>
 #include <fstream>
@@ -40,6 +43,17 @@ struct Scratch {
 };
 
 }  // namespace
+
+void Quiet(bool trace, bool boxes) {
+    static const bool quiet = [&] {
+        if (boxes) {
+            platform::SetMessageBoxHandler([](const platform::MessageBoxRequest&) { return platform::MessageBoxResult::Ok; });
+        }
+        if (trace) platform::SetTraceSink([](std::string_view) {});
+        return true;
+    }();
+    (void)quiet;
+}
 
 const fs::path& ScratchFolder() {
     static const Scratch scratch;

@@ -1,6 +1,7 @@
 #pragma once
-// What every fuzz target shares: the failed-check stop, a scratch folder for
-// the files a target writes, and a reader that splits an input into fields.
+// What every fuzz target shares: the failed-check stop, a quiet trace and
+// message boxes, a scratch folder for the files a target writes, and a reader
+// that splits an input into fields.
 
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +23,10 @@ namespace fuzz {
 
 #define FUZZ_CHECK(condition) \
     ((condition) ? static_cast<void>(0) : ::fuzz::Fail(#condition, __FILE__, __LINE__))
+
+// Silences the trace and answers every message box with Ok, as asked; only
+// the first call in a process does anything.
+void Quiet(bool trace, bool boxes);
 
 // A folder of this process for the target's files: in $TMPDIR, else on the
 // memory file system /dev/shm when there is one (the writers flush to disk on

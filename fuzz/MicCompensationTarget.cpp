@@ -11,7 +11,6 @@
 #include "engine/AnalysisSettings.h"
 #include "engine/SpectralData.h"
 #include "fuzz/FuzzSupport.h"
-#include "platform/MessageBox.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,11 +18,7 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool quiet = [] {
-        platform::SetMessageBoxHandler([](const platform::MessageBoxRequest&) { return platform::MessageBoxResult::Ok; });
-        return true;
-    }();
-    (void)quiet;
+    fuzz::Quiet(false, true);
 
     fuzz::FieldReader input(data, size);
     const int exponent = static_cast<int>(std::clamp<long long>(input.Number(10), 2, 16));

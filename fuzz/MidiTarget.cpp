@@ -19,7 +19,6 @@
 #include "engine/sDAQv2Protocol.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/Midi.h"
-#include "platform/Trace.h"
 
 #include <algorithm>
 #include <cmath>
@@ -195,11 +194,7 @@ void SetMidiReplyTimeoutMilliseconds(int) {}
 }  // namespace platform
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool quiet = [] {
-        platform::SetTraceSink([](std::string_view) {});
-        return true;
-    }();
-    (void)quiet;
+    fuzz::Quiet(true, false);
     g_script.Reset(data, size);
     g_exchanges.clear();
 

@@ -15,7 +15,6 @@
 #include "engine/WaveFile.h"
 #include "engine/WaveFileFormat.h"
 #include "fuzz/FuzzSupport.h"
-#include "platform/MessageBox.h"
 
 #include <algorithm>
 #include <array>
@@ -97,11 +96,7 @@ void CheckReopens(TWaveFile& original, const fs::path& saved) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool quiet = [] {
-        platform::SetMessageBoxHandler([](const platform::MessageBoxRequest&) { return platform::MessageBoxResult::Ok; });
-        return true;
-    }();
-    (void)quiet;
+    fuzz::Quiet(false, true);
 
     const fs::path& scratch = fuzz::ScratchFolder();
     const fs::path file = scratch / "input.wav";

@@ -1,5 +1,6 @@
 #include "app/ConfigFile.h"
 
+#include "platform/Text.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -29,15 +30,6 @@ struct ParseCase {
     std::vector<Lookup> lookups;
     std::function<void(const ConfigTable&)> checkTable = {};  // optional
 };
-
-std::string WithCrLf(const std::string& text) {
-    std::string result;
-    for (char c : text) {
-        if (c == '\n') result += '\r';
-        result += c;
-    }
-    return result;
-}
 
 std::string Lines(const std::string& line, int count) {
     std::string result;
@@ -155,7 +147,7 @@ TEST(ConfigTableParse, FilesWithCrLfReadAsWithLf) {
     const auto path = folder.Path() / "case.cfg";
     for (const ParseCase& c : ParseCases()) {
         SCOPED_TRACE(c.name);
-        WriteBytes(path, WithCrLf(c.text));
+        WriteBytes(path, platform::ToCrLf(c.text));
         const auto table = ConfigTable::Load(path);
         ASSERT_TRUE(table.has_value());
         CheckLookups(c, *table);

@@ -1,5 +1,6 @@
 #include "app/Utility.h"
 
+#include "engine/DecimationFilter.h"
 #include "platform/Clock.h"
 #include "tests/support/TestSupport.h"
 
@@ -17,7 +18,6 @@ using vantorel::test::WriteBytes;
 using vantorel::test::ScopedTimeZone;
 
 namespace {
-
 
 constexpr const char* kNewYork = "EST5EDT,M3.2.0,M11.1.0";
 constexpr std::int64_t kJanuary1st2000 = 946702800;  // 00:00:00 local in kNewYork

@@ -1,6 +1,5 @@
 #include "platform/Text.h"
 
-#include "platform/Process.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +7,6 @@
 #include <clocale>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <limits>
 #include <memory>
 
@@ -156,31 +154,12 @@ TEST(TextNames, CompareWithoutAsciiCaseOnly) {
 // month names, built for the test with localedef.
 class TextUnderGermanLocale : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        s_locales = std::make_unique<vantorel::test::TempFolder>();
-        const std::string target = (s_locales->Path() / "de_DE.UTF-8").string();
-        // localedef exits with 1 when it only warned.
-        const int code = platform::RunProgram({"localedef", "-i", "de_DE", "-f", "UTF-8", target});
-        s_built = code == 0 || code == 1;
-        s_buildResult = code;
-    }
-    static void TearDownTestSuite() { s_locales.reset(); }
+    static void SetUpTestSuite() { s_locale = std::make_unique<vantorel::test::ScopedDecimalCommaLocale>(); }
+    static void TearDownTestSuite() { s_locale.reset(); }
 
-    void SetUp() override {
-        ASSERT_TRUE(s_built) << "localedef -i de_DE -f UTF-8 failed with " << s_buildResult
-                             << " (-1: localedef missing; install the locales package)";
-        setenv("LOCPATH", s_locales->Path().c_str(), 1);
-        ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr);
-        ASSERT_STREQ(std::localeconv()->decimal_point, ",");
-    }
-    void TearDown() override {
-        std::setlocale(LC_ALL, "C");
-        unsetenv("LOCPATH");
-    }
+    void SetUp() override { ASSERT_STREQ(std::localeconv()->decimal_point, ","); }
 
-    static inline std::unique_ptr<vantorel::test::TempFolder> s_locales;
-    static inline bool s_built = false;
-    static inline int s_buildResult = 0;
+    static inline std::unique_ptr<vantorel::test::ScopedDecimalCommaLocale> s_locale;
 };
 
 TEST_F(TextUnderGermanLocale, NumbersKeepTheDecimalPoint) {
