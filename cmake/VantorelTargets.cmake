@@ -38,14 +38,17 @@ endif()
 
 # vantorel_edition_library(<name> SOURCES ... LINKS ...)
 # Builds <name>_station and <name>_viewer from the same sources, each with its
-# own value of VANTOREL_STATION_VIEWER.
+# own value of VANTOREL_STATION_VIEWER. In LINKS, @EDITION@ stands for the
+# edition (station or viewer), so that an edition library links its twins.
 function(vantorel_edition_library name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
     foreach(edition station viewer)
         set(target ${name}_${edition})
         add_library(${target} STATIC ${ARG_SOURCES})
         target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
-        target_link_libraries(${target} PUBLIC ${ARG_LINKS} PRIVATE vantorel_options)
+        set(links ${ARG_LINKS})
+        list(TRANSFORM links REPLACE "@EDITION@" ${edition})
+        target_link_libraries(${target} PUBLIC ${links} PRIVATE vantorel_options)
         if(edition STREQUAL "viewer")
             target_compile_definitions(${target} PUBLIC VANTOREL_STATION_VIEWER=1)
         else()
@@ -53,3 +56,17 @@ function(vantorel_edition_library name)
         endif()
     endforeach()
 endfunction()
+
+# vantorel_include_fragments(<glob>...)
+# Includes, in the caller's scope, every file of a folder's families
+# (<Family>.cmake), each of which appends its own sources to the folder's
+# lists. Window families (<Family>Windows.cmake, <Family>WindowTests.cmake)
+# belong to the window library and are left out here. A new family adds a
+# file; no list is shared.
+macro(vantorel_include_fragments)
+    file(GLOB _vantorel_fragments CONFIGURE_DEPENDS ${ARGN})
+    list(FILTER _vantorel_fragments EXCLUDE REGEX "(Windows|WindowTests)\\.cmake$")
+    foreach(_vantorel_fragment IN LISTS _vantorel_fragments)
+        include(${_vantorel_fragment})
+    endforeach()
+endmacro()
