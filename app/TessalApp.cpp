@@ -3,6 +3,7 @@
 #include "app/Edition.h"
 #include "app/MainFrame.h"
 #include "platform/MessageBox.h"
+#include "platform/Trace.h"
 #include "platform/WindowPost.h"
 
 #include <wx/dialog.h>
@@ -64,6 +65,7 @@ platform::MessageBoxResult ShowWithToolkit(const platform::MessageBoxRequest& re
     case platform::MessageBoxIcon::None:
         break;
     }
+    platform::Trace("Message box \"" + request.caption + "\": " + request.text + "\n");
     // The toolkit's own dialog (not the desktop's native one), so that a
     // signal that closes the program can end it like any other dialog.
     wxWindow* parent = wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr;

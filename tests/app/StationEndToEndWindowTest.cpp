@@ -227,3 +227,34 @@ TEST(StationEndToEnd, ANoiseLevelAboveItsThresholdSendsAnAlertEmail) {
     EXPECT_NE(messages.front().find("Subject: Vantorel High Noise Alert"), std::string::npos);
     EXPECT_NE(messages.front().find("Room 31"), std::string::npos);
 }
+
+TEST(StationEndToEnd, ASecondStationIsRefusedWithItsMessageAndTheFirstRunsOn) {
+    TempHome home;
+    ScopedEnvironment env({{"VANTOREL_SIMULATED_HARDWARE", "1"}});
+    WriteStationSettings();
+    StationProgram first(home.Path() / "first.log");
+    ASSERT_TRUE(first.Started());
+    std::this_thread::sleep_for(5s);
+    // The second one traces its message box; xdotool presses its OK button
+    // (the small one of the windows called "Vantorel").
+    ScopedEnvironment trace({{"VANTOREL_TRACE", "1"}});
+    auto second = platform::ChildProcess::Start({VANTOREL_PROGRAM},
+                                                platform::ProcessOptions{home.Path() / "second.log", std::nullopt});
+    ASSERT_TRUE(second.has_value());
+    std::optional<int> ended;
+    for (int i = 0; i < 40 && !ended; ++i) {
+        std::this_thread::sleep_for(250ms);
+        platform::RunProgram(
+            {"bash", "-c",
+             "for w in $(xdotool search --onlyvisible --name '^Vantorel$'); do "
+             "eval $(xdotool getwindowgeometry --shell $w); "
+             "if [ $WIDTH -lt 800 ]; then xdotool mousemove --window $w $((WIDTH-50)) $((HEIGHT-22)) click 1; fi; "
+             "done"});
+        ended = second->Wait(0ms);
+    }
+    ASSERT_TRUE(ended.has_value()) << "the second station did not end";
+    EXPECT_NE(*ended, 0);
+    EXPECT_NE(ReadBytes(home.Path() / "second.log").find("Vantorel is already running."), std::string::npos);
+    // The first still monitors and ends cleanly.
+    EXPECT_EQ(first.Terminate(), 0);
+}
