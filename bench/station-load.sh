@@ -44,15 +44,29 @@ for _ in $(seq 1 1000); do
     sleep 0.01
 done
 
-read -r -a s1 < "/proc/$pid/stat"
+# CPU ticks (utime + stime) of the whole process, and of the simulated
+# device's threads ("sim-daq"), which a station on a real DAQ does not have.
+cpu_of() {
+    local total=0 sim=0 task stat name
+    for task in /proc/"$pid"/task/*; do
+        stat=$(cat "$task/stat" 2>/dev/null) || continue
+        name=$(cat "$task/comm" 2>/dev/null)
+        # Fields 14 and 15 after the thread's name, which has no blank here.
+        read -r -a f <<< "${stat##*) }"
+        total=$(( total + f[11] + f[12] ))
+        [ "$name" = "sim-daq" ] && sim=$(( sim + f[11] + f[12] ))
+    done
+    echo "$total $sim"
+}
+read -r total1 sim1 < <(cpu_of)
 t1=$(date +%s%N)
 sleep "$seconds"
-read -r -a s2 < "/proc/$pid/stat"
+read -r total2 sim2 < <(cpu_of)
 t2=$(date +%s%N)
-# Fields 14 and 15 (utime, stime) after the command's name, which has no blank.
-cpu_ticks=$(( (s2[13] + s2[14]) - (s1[13] + s1[14]) ))
 elapsed_ms=$(( (t2 - t1) / 1000000 ))
-cpu_percent=$(awk -v c="$cpu_ticks" -v t="$ticks" -v e="$elapsed_ms" 'BEGIN { printf "%.2f", 100 * (c / t) / (e / 1000) }')
+share() { awk -v c="$1" -v t="$ticks" -v e="$elapsed_ms" 'BEGIN { printf "%.2f", 100 * (c / t) / (e / 1000) }'; }
+cpu_percent=$(share $(( total2 - total1 )))
+station_percent=$(share $(( (total2 - sim2) - (total1 - sim1) )))
 rss_kb=$(awk '/VmHWM/ { print $2 }' "/proc/$pid/status")
 kill -TERM "$pid"
 wait "$pid" || true
@@ -63,5 +77,5 @@ else
     echo "first frame: not traced"
 fi
 echo "main window on the screen after: ${window_ms:-none} ms"
-echo "CPU share over ${seconds} s: ${cpu_percent} % of one core"
+echo "CPU share over ${seconds} s: ${cpu_percent} % of one core (${station_percent} % without the simulated DAQ's thread)"
 echo "peak RSS: $(( rss_kb / 1024 )) MB"
