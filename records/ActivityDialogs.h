@@ -70,7 +70,6 @@ inline constexpr const char* kTooManyNotesLinesText =
 inline constexpr int kNotesLines = 10;
 inline constexpr std::size_t kNotesLineChars = 79;      // bytes of one stored line
 inline constexpr std::size_t kNotesTextChars = 3000;    // the notes box
-inline constexpr std::size_t kContactTextChars = 1000;  // the contact box
 inline constexpr std::size_t kGenericLabelChars = 15;
 
 // The notes as shown: the non-empty lines joined with CR LF, at most 3000

@@ -7,11 +7,11 @@
 
 namespace {
 
-ScreenRect RectAt(int x, int y, int width, int height) {
-    return ScreenRect{x, y, x + width, y + height};
+LayoutRect RectAt(int x, int y, int width, int height) {
+    return LayoutRect{x, y, x + width, y + height};
 }
 
-int CentreX(const ScreenRect& r) {
+int CentreX(const LayoutRect& r) {
     return r.Left + r.Width() / 2;
 }
 
@@ -70,19 +70,19 @@ void WrapParagraph(std::string_view paragraph, int width, int fontHeight, const 
 
 }  // namespace
 
-ActivityScreenPanels ComputeActivityScreenPanels(const ScreenRect& client) {
+ActivityScreenPanels ComputeActivityScreenPanels(const LayoutRect& client) {
     const int half = client.Width() / 2;
     ActivityScreenPanels panels;
-    panels.Header = ScreenRect{client.Left, client.Top, client.Right, 75};
-    panels.Ppe = ScreenRect{client.Left, 75, half, client.Bottom};
-    panels.Activities = ScreenRect{half, 75, client.Right, client.Bottom - 100};
-    panels.Contact = ScreenRect{half, client.Bottom - 100, client.Right, client.Bottom};
+    panels.Header = LayoutRect{client.Left, client.Top, client.Right, 75};
+    panels.Ppe = LayoutRect{client.Left, 75, half, client.Bottom};
+    panels.Activities = LayoutRect{half, 75, client.Right, client.Bottom - 100};
+    panels.Contact = LayoutRect{half, client.Bottom - 100, client.Right, client.Bottom};
     return panels;
 }
 
 ActivityScreenButtons PlaceActivityScreenButtons(const ActivityScreenPanels& panels, const PPESettings& ppe) {
     ActivityScreenButtons buttons;
-    const ScreenRect& p = panels.Ppe;
+    const LayoutRect& p = panels.Ppe;
     buttons.EditPpe = RectAt(p.Right - 46, p.Top + 10, 36, 36);
     int y = p.Top + 54;
     for (int i = 0; i < 10; ++i) {
@@ -91,7 +91,7 @@ ActivityScreenButtons PlaceActivityScreenButtons(const ActivityScreenPanels& pan
         y += 56;
     }
 
-    const ScreenRect& a = panels.Activities;
+    const LayoutRect& a = panels.Activities;
     const int x0 = std::max(a.Left, a.Left + a.Width() / 2 - 280);
     const int y0 = a.Top + 180;
     for (int i = 0; i < kActivityButtons; ++i) {
@@ -100,45 +100,45 @@ ActivityScreenButtons PlaceActivityScreenButtons(const ActivityScreenPanels& pan
     buttons.Options = RectAt(a.Right - 46, a.Top + 10, 36, 36);
     buttons.Label = RectAt(x0 + 580, y0 + 364, 20, 20);
 
-    const ScreenRect& h = panels.Header;
+    const LayoutRect& h = panels.Header;
     buttons.DataLogPlots = RectAt(h.Right - 98, h.Top + h.Height() / 2 - 37, 94, 75);
     return buttons;
 }
 
-ActivityHeaderLayout LayoutActivityHeader(const ScreenRect& client, bool stationViewer) {
+ActivityHeaderLayout LayoutActivityHeader(const LayoutRect& client, bool stationViewer) {
     ActivityHeaderLayout layout;
     const int x0 = client.Right - 578;
     const int stationRight = stationViewer ? x0 + 124 : x0 - 124;
     layout.StationCentreX = (client.Left + 308 + stationRight) / 2;
-    layout.CurrentCentreX = x0 + 72;
     for (int i = 0; i < 6; ++i) {
         const int left = client.Right - 186 - 66 * (5 - i);
-        layout.Circles[i] = ScreenRect{left, 4, left + 62, 65};
+        layout.Circles[i] = LayoutRect{left, 4, left + 62, 65};
     }
+    layout.CurrentRightX = layout.Circles[0].Left - 6;
     return layout;
 }
 
 PpePanelLayout LayoutPpePanel(const ActivityScreenPanels& panels, const ActivityScreenButtons& buttons) {
-    const ScreenRect& p = panels.Ppe;
+    const LayoutRect& p = panels.Ppe;
     PpePanelLayout layout;
     layout.TitleX = p.Left + 12;
     layout.TitleY = p.Top + 4;
     std::optional<int> lastTop;
     for (int i = 0; i < 10; ++i) {
         if (!buttons.PpeItems[i]) continue;
-        const ScreenRect& b = *buttons.PpeItems[i];
+        const LayoutRect& b = *buttons.PpeItems[i];
         layout.Names.push_back({i, b.Right + 8, b.Top + 8});
         lastTop = b.Top;
     }
     if (!lastTop) layout.NoneAt = std::array<int, 2>{p.Left + 32, p.Top + 60};
     layout.NotesTitleX = p.Left + 12;
     layout.NotesTitleY = lastTop ? *lastTop + 54 : 174;
-    layout.NotesRect = ScreenRect{p.Left + 12, layout.NotesTitleY + 40, p.Right - 12, p.Bottom};
+    layout.NotesRect = LayoutRect{p.Left + 12, layout.NotesTitleY + 40, p.Right - 12, p.Bottom};
     return layout;
 }
 
 ActivitiesPanelLayout LayoutActivitiesPanel(const ActivityScreenPanels& panels, const ActivityScreenButtons& buttons) {
-    const ScreenRect& a = panels.Activities;
+    const LayoutRect& a = panels.Activities;
     ActivitiesPanelLayout layout;
     layout.CentreX = CentreX(a);
     layout.TitleY = a.Top + 20;
@@ -150,12 +150,12 @@ ActivitiesPanelLayout LayoutActivitiesPanel(const ActivityScreenPanels& panels, 
 }
 
 ContactLayout LayoutContactStrip(const ActivityScreenPanels& panels) {
-    const ScreenRect& c = panels.Contact;
-    return ContactLayout{CentreX(c), c.Top + 4, ScreenRect{c.Left, c.Top + 40, c.Right, c.Bottom - 6}};
+    const LayoutRect& c = panels.Contact;
+    return ContactLayout{CentreX(c), c.Top + 4, LayoutRect{c.Left, c.Top + 40, c.Right, c.Bottom - 6}};
 }
 
 std::array<CurrentValueText, 6> CurrentValueTexts(const HistoryRecord& record, bool monitoring,
-                                                  const CurrentValueUnits& units) {
+                                                  const DaySeriesUnits& units) {
     const bool celsius = units.TemperatureUnits == 1;
     const bool velocity = units.VibrationDisplayMode == 1;
     const bool metresPerSecondSquared = units.AccelerometerRefUnits == 18;
@@ -199,7 +199,7 @@ std::vector<std::string> WrapText(std::string_view text, int width, int fontHeig
     return lines;
 }
 
-int FitNotesFontHeight(std::string_view notes, const ScreenRect& rect, const TextMeasure& measure) {
+int FitNotesFontHeight(std::string_view notes, const LayoutRect& rect, const TextMeasure& measure) {
     int font = ActivityScreenFont::kNotesLargest;
     while (font > ActivityScreenFont::kNotesSmallest) {
         const std::size_t lines = WrapText(notes, rect.Width(), font, measure).size();

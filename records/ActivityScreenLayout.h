@@ -6,6 +6,7 @@
 // heights of the screen's sans-serif face.
 
 #include "records/DayHistory.h"
+#include "records/DayHistoryStore.h"
 #include "records/PPESettings.h"
 
 #include <array>
@@ -15,14 +16,14 @@
 #include <string_view>
 #include <vector>
 
-struct ScreenRect {
+struct LayoutRect {
     int Left = 0;
     int Top = 0;
     int Right = 0;
     int Bottom = 0;
     int Width() const { return Right - Left; }
     int Height() const { return Bottom - Top; }
-    bool operator==(const ScreenRect&) const = default;
+    bool operator==(const LayoutRect&) const = default;
 };
 
 struct ScreenColour {
@@ -70,26 +71,31 @@ enum ActivityScreenId : int {
     IdShowDataLogPlots = 302,
 };
 inline constexpr int kActivityButtons = 6;
+// The bitmap resources of the PPE items 0..9 (the screen's pictures and the
+// PPE dialog's).
+inline constexpr const char* kPpeBitmapNames[10] = {
+    "PPE_MASK",    "PPE_TYVEK",      "PPE_BOOTS",      "PPE_GLOVES",    "PPE_RESPIRATOR",
+    "PPE_LABCOAT", "PPE_EYEPROTECT", "PPE_EARPROTECT", "PPE_HAIRCOVER", "PPE_GENERIC"};
 // The activity bit of button 501 + i.
 inline constexpr std::int32_t ActivityButtonBit(int i) { return std::int32_t{1} << i; }
 
 // Header (top 75 pixels), PPE panel (left half), activities panel (right
 // half above the contact strip) and contact strip (right half, 100 high).
 struct ActivityScreenPanels {
-    ScreenRect Header;
-    ScreenRect Ppe;
-    ScreenRect Activities;
-    ScreenRect Contact;
+    LayoutRect Header;
+    LayoutRect Ppe;
+    LayoutRect Activities;
+    LayoutRect Contact;
 };
-ActivityScreenPanels ComputeActivityScreenPanels(const ScreenRect& client);
+ActivityScreenPanels ComputeActivityScreenPanels(const LayoutRect& client);
 
 struct ActivityScreenButtons {
-    ScreenRect EditPpe;                              // 440
-    std::array<std::optional<ScreenRect>, 10> PpeItems;  // 401..410; none: hidden
-    std::array<ScreenRect, kActivityButtons> Activities;  // 501..506
-    ScreenRect Options;                              // 520
-    ScreenRect Label;                                // 550
-    ScreenRect DataLogPlots;                         // 302
+    LayoutRect EditPpe;                              // 440
+    std::array<std::optional<LayoutRect>, 10> PpeItems;  // 401..410; none: hidden
+    std::array<LayoutRect, kActivityButtons> Activities;  // 501..506
+    LayoutRect Options;                              // 520
+    LayoutRect Label;                                // 550
+    LayoutRect DataLogPlots;                         // 302
 };
 // The PPE buttons follow the required items (non-zero Require).
 ActivityScreenButtons PlaceActivityScreenButtons(const ActivityScreenPanels& panels, const PPESettings& ppe);
@@ -97,15 +103,18 @@ ActivityScreenButtons PlaceActivityScreenButtons(const ActivityScreenPanels& pan
 // Where the header's texts and circles go.
 struct ActivityHeaderLayout {
     int StationCentreX = 0;  // "Station ID %d", the name and the date at y 4, 24 and 44
-    int CurrentCentreX = 0;  // "Current" at y 14 and "Values" at y 34
-    std::array<ScreenRect, 6> Circles;  // value at y 18, unit at y 42, centred on the circle
+    // "Current" at y 14 and "Values" at y 34, their right edges here: just
+    // left of the first circle, which they would cover if centred on x0 + 72
+    // as the first layout had it.
+    int CurrentRightX = 0;
+    std::array<LayoutRect, 6> Circles;  // value at y 18, unit at y 42, centred on the circle
 };
 inline constexpr int kStationTextY[3] = {4, 24, 44};
 inline constexpr int kCurrentTextY = 14;
 inline constexpr int kValuesTextY = 34;
 inline constexpr int kValueTextY = 18;
 inline constexpr int kUnitTextY = 42;
-ActivityHeaderLayout LayoutActivityHeader(const ScreenRect& client, bool stationViewer);
+ActivityHeaderLayout LayoutActivityHeader(const LayoutRect& client, bool stationViewer);
 
 // The PPE panel's texts: the title at (left + 12, top + 4); each shown item's
 // name beside its button; "NONE" when nothing is required; the notes title
@@ -122,7 +131,7 @@ struct PpePanelLayout {
     std::optional<std::array<int, 2>> NoneAt;  // x, y of "NONE"
     int NotesTitleX = 0;
     int NotesTitleY = 0;
-    ScreenRect NotesRect;
+    LayoutRect NotesRect;
 };
 PpePanelLayout LayoutPpePanel(const ActivityScreenPanels& panels, const ActivityScreenButtons& buttons);
 
@@ -144,7 +153,7 @@ ActivitiesPanelLayout LayoutActivitiesPanel(const ActivityScreenPanels& panels, 
 struct ContactLayout {
     int CentreX = 0;
     int TitleY = 0;
-    ScreenRect TextRect;
+    LayoutRect TextRect;
 };
 inline constexpr const char* kContactTitle = "EMERGENCY CONTACT";
 ContactLayout LayoutContactStrip(const ActivityScreenPanels& panels);
@@ -156,19 +165,13 @@ struct CurrentValueText {
     std::string Unit;
     bool operator==(const CurrentValueText&) const = default;
 };
-// How the values are shown: temperature units (1 Celsius), the vibration
-// plot's display mode (1 velocity) and the accelerometer's reference unit
-// (18: acceleration shown in m/s^2).
-struct CurrentValueUnits {
-    std::int16_t TemperatureUnits = 0;
-    std::uint16_t VibrationDisplayMode = 0;
-    std::int32_t AccelerometerRefUnits = 0;
-};
 // The six circles' texts: temperature, humidity, light, sound level,
-// vibration and an unused sixth ("---", no unit). While monitoring is stopped
+// vibration and an unused sixth ("---", no unit), shown in the units of the
+// day series (temperature units 1: Celsius; vibration display mode 1:
+// velocity; accelerometer reference unit 18: acceleration in m/s^2). While monitoring is stopped
 // every value reads "---" and the units stay.
 std::array<CurrentValueText, 6> CurrentValueTexts(const HistoryRecord& record, bool monitoring,
-                                                  const CurrentValueUnits& units);
+                                                  const DaySeriesUnits& units);
 
 // --- wrapped text ---
 
@@ -187,4 +190,4 @@ public:
 std::vector<std::string> WrapText(std::string_view text, int width, int fontHeight, const TextMeasure& measure);
 // The notes' font height: 29, less 2 at a time while the wrapped notes are
 // taller than the rectangle, never below 17.
-int FitNotesFontHeight(std::string_view notes, const ScreenRect& rect, const TextMeasure& measure);
+int FitNotesFontHeight(std::string_view notes, const LayoutRect& rect, const TextMeasure& measure);
