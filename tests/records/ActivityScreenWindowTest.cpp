@@ -13,11 +13,11 @@
 #include "records/ActivityScreenDialogs.h"
 #include "records/DayFile.h"
 #include "tests/engine/SimulatedHardwareScope.h"
+#include "tests/records/DialogAnswer.h"
 #include "tests/ui/WindowTestSupport.h"
 
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
-#include <wx/modalhook.h>
 #include <wx/textctrl.h>
 
 #include <gtest/gtest.h>
@@ -26,29 +26,6 @@ namespace fs = std::filesystem;
 using namespace vantorel::test;
 
 namespace {
-
-// Answers the first dialog of type D with what answer does to it.
-template <class D>
-class DialogAnswer : public wxModalDialogHook {
-public:
-    explicit DialogAnswer(std::function<int(D&)> answer) : m_answer(std::move(answer)) { Register(); }
-    ~DialogAnswer() override { Unregister(); }
-    bool Seen() const { return m_seen; }
-
-protected:
-    int Enter(wxDialog* dialog) override {
-        if (auto* d = dynamic_cast<D*>(dialog)) {
-            m_seen = true;
-            return m_answer(*d);
-        }
-        return wxID_NONE;
-    }
-    void Exit(wxDialog*) override {}
-
-private:
-    std::function<int(D&)> m_answer;
-    bool m_seen = false;
-};
 
 // Shows a dialog, lets it paint and saves its picture.
 void SaveDialogPng(wxDialog& dialog, const std::string& name) {
@@ -293,6 +270,7 @@ TEST(ActivityScreenWindow, PpeDialogSetsThePicturesNotesAndContact) {
     CMainFrame& frame = harness.Frame();
     CActivityScreen* screen = frame.m_PActivityScreen;
 
+    {
     DialogAnswer<CEditPPEDialog> answer([&](CEditPPEDialog& dialog) {
         EXPECT_EQ(dialog.GetTitle(), "Setup PPE requirements");
         EXPECT_EQ(dialog.GetRequireBox(2)->GetLabel(), "BOOTS/SHOE COVERINGS");
@@ -326,6 +304,7 @@ TEST(ActivityScreenWindow, PpeDialogSetsThePicturesNotesAndContact) {
     EXPECT_NE(ReadBytes(frame.m_szConfigFile).find("NotesLine10=Note line 10"), std::string::npos);
     PumpEvents(200);
     SaveWindowPng(screen, "activities-screen-after-ppe-dialog");
+    }
 
     // Nothing required: the panel says NONE (its text is drawn, the pictures hidden).
     DialogAnswer<CEditPPEDialog> none([&](CEditPPEDialog& dialog) {

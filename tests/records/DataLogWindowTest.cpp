@@ -8,12 +8,12 @@
 #include "platform/Text.h"
 #include "records/DataLogger.h"
 #include "tests/engine/SimulatedHardwareScope.h"
+#include "tests/records/DialogAnswer.h"
 #include "tests/ui/WindowTestSupport.h"
 
 #include <wx/bookctrl.h>
 #include <wx/checkbox.h>
 #include <wx/checklst.h>
-#include <wx/modalhook.h>
 #include <wx/textctrl.h>
 
 #include <gtest/gtest.h>
@@ -27,29 +27,7 @@ using namespace vantorel::test;
 
 namespace {
 
-// Answers the data-logging sheet with what answer does to it.
-class SheetAnswer : public wxModalDialogHook {
-public:
-    explicit SheetAnswer(std::function<int(CDataLoggingMainDlg&)> answer) : m_answer(std::move(answer)) {
-        Register();
-    }
-    ~SheetAnswer() override { Unregister(); }
-    bool Seen() const { return m_seen; }
-
-protected:
-    int Enter(wxDialog* dialog) override {
-        if (auto* sheet = dynamic_cast<CDataLoggingMainDlg*>(dialog)) {
-            m_seen = true;
-            return m_answer(*sheet);
-        }
-        return wxID_NONE;
-    }
-    void Exit(wxDialog*) override {}
-
-private:
-    std::function<int(CDataLoggingMainDlg&)> m_answer;
-    bool m_seen = false;
-};
+using SheetAnswer = DialogAnswer<CDataLoggingMainDlg>;
 
 std::vector<int> CheckedItems(const wxCheckListBox* list) {
     std::vector<int> checked;
