@@ -119,7 +119,9 @@ bool DataLogger::EnsureFolder(const std::filesystem::path& folder) const {
                                  platform::MessageBoxIcon::Question) != platform::MessageBoxResult::Yes) {
         return false;
     }
-    if (std::filesystem::create_directories(folder, error) || std::filesystem::is_directory(folder)) return true;
+    const bool created = std::filesystem::create_directories(folder, error);
+    std::error_code ignored;
+    if (created || std::filesystem::is_directory(folder, ignored)) return true;
     const std::string reason = error ? error.message() : std::string("not a folder");
     platform::ShowMessageBox(platform::Format(kCreateFolderFailed, folder.string().c_str(), reason.c_str()), kCaption,
                              platform::MessageBoxButtons::Ok, platform::MessageBoxIcon::Error);
