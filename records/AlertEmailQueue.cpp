@@ -25,7 +25,7 @@ std::string JoinAddresses(const std::array<std::string, 10>& addresses) {
     std::string joined;
     for (const std::string& address : addresses) {
         std::string clean;
-        for (const char c : address.substr(0, 259)) {
+        for (const char c : platform::CutText(address, 259)) {
             if (c != '\r' && c != '\n') clean.push_back(c);
         }
         if (clean.empty()) continue;
@@ -63,10 +63,10 @@ bool BuildEmailFile(const fs::path& path, const std::string& subject, const Emai
                     const std::string& body) {
     platform::TraceF("Building Email File: %s\n", path.c_str());
     if (path.empty()) return false;
-    std::string text = subject.substr(0, kMaxAlertSubjectChars) + "\n";
+    std::string text = platform::CutText(subject, kMaxAlertSubjectChars) + "\n";
     text += JoinAddresses(settings.ToAddress) + "\n";
     text += JoinAddresses(settings.CcAddress) + "\n";
-    text += body.substr(0, kMaxAlertBodyChars) + "\n";
+    text += platform::CutText(body, kMaxAlertBodyChars) + "\n";
     return platform::WriteTextFileAtomically(path, text);
 }
 

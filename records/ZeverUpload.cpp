@@ -31,17 +31,6 @@ std::int64_t LocalDayNumber(std::int64_t t) {
                          static_cast<unsigned>(local.tm_mday));
 }
 
-// At most max bytes of text, not ending inside a UTF-8 character when the
-// text is UTF-8.
-std::string CutName(std::string_view text, std::size_t max) {
-    if (text.size() <= max) return std::string(text);
-    std::size_t cut = max;
-    if (IsValidUtf8(text)) {
-        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-    }
-    return std::string(text.substr(0, cut));
-}
-
 }  // namespace
 
 ZeverDailyUpload::~ZeverDailyUpload() { Stop(); }
@@ -60,7 +49,7 @@ bool ZeverDailyUpload::StartDailySummaryUpload(const ZeverUploadContext& context
                                                std::int32_t stationID, std::string_view stationName,
                                                bool onWorkerThread) {
     if (date == 0) return false;
-    ZeverUploadArguments arguments{date, stationID, CutName(stationName, kZeverUploadNameMaxBytes)};
+    ZeverUploadArguments arguments{date, stationID, platform::CutText(stationName, kZeverUploadNameMaxBytes)};
     if (!onWorkerThread) return SendDailySummaryToZever(context, arguments);
 
     if (m_workerRunning.load(std::memory_order_acquire)) {

@@ -201,6 +201,11 @@ TEST(EmailFile, LinesAreSubjectToCcAndBody) {
     EXPECT_EQ(ReadBytes(path), "Subject\r\na@example.org;b@example.org\r\n\r\nline 1\r\nline 2\r\n\r\n");
     EXPECT_FALSE(BuildEmailFile("", "Subject", settings, "x"));
     EXPECT_FALSE(BuildEmailFile(folder.Path() / "none" / "mail.txt", "Subject", settings, "x"));
+
+    // A subject over 255 bytes is cut before a character that would not fit.
+    const std::string subject = std::string(254, 's') + "\xC3\xA4";
+    ASSERT_TRUE(BuildEmailFile(path, subject, settings, "x"));
+    EXPECT_EQ(ReadBytes(path).substr(0, 256), std::string(254, 's') + "\r\n");
 }
 
 TEST(AlertRing, The129thPostReplacesTheFirst) {
