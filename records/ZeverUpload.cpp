@@ -10,6 +10,7 @@
 #include "records/ZeverReport.h"
 
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -123,9 +124,18 @@ bool ZeverDailyUpload::SendDailySummaryToZever(const ZeverUploadContext& context
 }
 
 bool ZeverDailyUpload::OnDailyUploadTimer(const ZeverUploadContext& context, const StationInfo& station) {
-    if (context.Zever.AutoUpload != 1) return false;
     const std::int64_t now = platform::CurrentTime();
-    if (platform::LocalTime(now).tm_hour != 1) return false;
+    const std::optional<std::int64_t> previousTick = std::exchange(m_lastTick, now);
+    if (context.Zever.AutoUpload != 1) return false;
+    if (platform::LocalTime(now).tm_hour < 1) return false;
+    // The first tick at or after 01:00 of the day: where the clock goes from
+    // 00:59 to 02:00 that is the tick in the hour from 02:00. The first tick of
+    // a run cannot know whether an earlier run uploaded today, so it uploads
+    // only in the hour from 01:00.
+    const bool firstFromOne = previousTick ? !IsSameLocalDate(*previousTick, now) ||
+                                                 platform::LocalTime(*previousTick).tm_hour < 1
+                                           : platform::LocalTime(now).tm_hour == 1;
+    if (!firstFromOne) return false;
     const std::int64_t yesterday = AddCalendarDays(now, -1);
     // At the end of daylight saving the hour from 01:00 comes twice.
     if (m_lastAutoUploadDay && IsSameLocalDate(*m_lastAutoUploadDay, yesterday)) return false;
