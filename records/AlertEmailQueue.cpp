@@ -257,13 +257,12 @@ int AlertEmailQueue::SendAlertEmail(AlertRecord record) {
 
     // The e-mail file is one argument: no shell ever sees the path.
     std::vector<std::string> argv{m_SenderPath.string()};
+    if (showSender) argv.push_back("--progress");
+    // What the sender says of itself (its progress when shown, the reason of
+    // a failure) goes to its own log; the error log holds only the two kinds
+    // of entry written here.
     platform::ProcessOptions options;
-    if (showSender) {
-        argv.push_back("--progress");
-        options.outputLog = tempFolder / kSenderProgressLogName;
-    } else if (logOpen) {
-        options.outputLog = log;
-    }
+    options.outputLog = tempFolder / kSenderProgressLogName;
     argv.push_back(emailFile.string());
     errno = 0;
     std::optional<platform::ChildProcess> sender = platform::ChildProcess::Start(argv, options);
