@@ -352,11 +352,15 @@ float SpectralData::GetTotalPower(int first, int last, std::int16_t scale, int w
 float SpectralData::GetPeakHoldTotalPower(int first, int last, int weighting) {
     if (m_pPeakHold.empty()) return kNoPeakHoldTotal;
     const double nbw = GetWindowNoiseBandwidthFactor();
-    auto linearHeld = [this](std::size_t i) {
+    // A held value in linear units is an amplitude; below 0 it is the empty
+    // mark of a cleared hold (moved by a level offset perhaps), which holds
+    // nothing. dB values turn the mark into 0 by themselves.
+    const bool linearUnits = !m_bCoherence && m_nAmpScaleType != 1;
+    auto linearHeld = [this, linearUnits](std::size_t i) {
         double v = m_pPeakHold[i].value;
         if (m_bCoherence) v = Linear20(v);
         if (m_nAmpScaleType == 1) v = Linear20(v);
-        return v;
+        return linearUnits && v < 0.0 ? 0.0 : v;
     };
     auto finish = [this](double sum, float empty) {
         if (!(sum > 0.0)) return empty;
