@@ -140,11 +140,21 @@ TEST(SpectralDataAveraging, RunningLinearAndVectorAverages) {
         std::int32_t blocks;
         std::vector<float> powers;
         std::vector<float> averages;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {"exponential 4", 0, 4, {1, 2, 3, 4, 5}, {1, 1.5f, 2, 2.5f, 3.125f}},
         {"linear 3", 1, 3, {1, 2, 3, 4}, {1, 1.5f, 2, 3}},
         {"linear 2", 1, 2, {4, 2, 6, 10}, {4, 3, 4, 8}},
     };
+    // 1000 linear averages keep 999 frames and sum the first 998 of them,
+    // divided by the frames seen (at most 1000); the 1000th frame lands in
+    // the last slot, and frame 1001 replaces the first.
+    Case thousand{"linear 1000", 1, 1000, std::vector<float>(1001, 1.0f), std::vector<float>(1001, 1.0f)};
+    thousand.averages[998] = 998.0f / 999.0f;
+    thousand.averages[999] = 998.0f / 1000.0f;
+    thousand.powers[1000] = 3.0f;
+    thousand.averages[1000] = (3.0f + 997.0f) / 1000.0f;
+    cases.push_back(thousand);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ProcessingSettings p = Settings(64, 6400);
