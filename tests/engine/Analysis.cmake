@@ -5,5 +5,6 @@ list(APPEND VANTOREL_ENGINE_TEST_SOURCES
     SplineTableTest.cpp
     UnitsTest.cpp
     SpectralDataTest.cpp
+    SpectralMonitoringTest.cpp
 )
 list(APPEND VANTOREL_ENGINE_TEST_SOURCES CalibratorLevelTest.cpp)
