@@ -6,5 +6,6 @@ list(APPEND VANTOREL_ENGINE_TEST_SOURCES
     UnitsTest.cpp
     SpectralDataTest.cpp
     SpectralMonitoringTest.cpp
+    SpectralLoopsTest.cpp
 )
 list(APPEND VANTOREL_ENGINE_TEST_SOURCES CalibratorLevelTest.cpp)
