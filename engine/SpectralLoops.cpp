@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <cstring>
 
 namespace spectral {
 namespace {
@@ -20,10 +19,12 @@ namespace {
 #define VANTOREL_LOOP_CLONES
 #endif
 
-// The helpers below are always inlined into the clones, so no vector crosses
-// a call and the ABI of the plain clone (which GCC warns about) never applies.
+// No helper here passes or returns a vector by value: a call with a 32-byte
+// vector would depend on the clone's ABI (clang refuses it in the plain
+// clone). Vectors are loaded and stored through unaligned types, constants
+// are a scalar added to a zero vector, and the helpers write through
+// references; all are inlined.
 #define VANTOREL_INLINE inline __attribute__((always_inline))
-#pragma GCC diagnostic ignored "-Wpsabi"
 
 typedef float V8 __attribute__((vector_size(32)));
 typedef std::int32_t V8i __attribute__((vector_size(32)));
@@ -31,23 +32,22 @@ typedef float V4 __attribute__((vector_size(16)));
 typedef std::int32_t V4i __attribute__((vector_size(16)));
 typedef double V4d __attribute__((vector_size(32)));
 typedef std::int64_t V4l __attribute__((vector_size(32)));
+// The same, at any float or int64 address.
+typedef float V8u __attribute__((vector_size(32), aligned(4), may_alias));
+typedef float V4u __attribute__((vector_size(16), aligned(4), may_alias));
+typedef std::int64_t V4lu __attribute__((vector_size(32), aligned(8), may_alias));
 
-template <class V>
-VANTOREL_INLINE V Load(const void* at) {
-    V v;
-    std::memcpy(&v, at, sizeof v);
-    return v;
-}
-
-template <class V>
-VANTOREL_INLINE void Store(void* at, const V& v) {
-    std::memcpy(at, &v, sizeof v);
-}
-
-VANTOREL_INLINE V8 Splat(float x) { return V8{x, x, x, x, x, x, x, x}; }
-VANTOREL_INLINE V4 SplatF4(float x) { return V4{x, x, x, x}; }
-VANTOREL_INLINE V4d Splat4(double x) { return V4d{x, x, x, x}; }
-VANTOREL_INLINE V4l SplatL4(std::int64_t x) { return V4l{x, x, x, x}; }
+#define LOAD8(at) (*reinterpret_cast<const V8u*>(at))
+#define LOAD4(at) (*reinterpret_cast<const V4u*>(at))
+#define LOAD4L(at) (*reinterpret_cast<const V4lu*>(at))
+#define STORE8(at) (*reinterpret_cast<V8u*>(at))
+#define STORE4(at) (*reinterpret_cast<V4u*>(at))
+#define STORE4L(at) (*reinterpret_cast<V4lu*>(at))
+#define WIDEN(at) __builtin_convertvector(LOAD4(at), V4d)
+#define SPLAT8(x) (V8{} + static_cast<float>(x))
+#define SPLAT4F(x) (V4{} + static_cast<float>(x))
+#define SPLAT4D(x) (V4d{} + static_cast<double>(x))
+#define SPLAT4L(x) (V4l{} + static_cast<std::int64_t>(x))
 
 // Whether any lane of a mask is set.
 template <class V>
@@ -62,45 +62,40 @@ VANTOREL_INLINE bool Any(const V& mask) {
 // 2^e m with m in [sqrt(1/2), sqrt(2)); ln m = 2 atanh(t), t = (m - 1) /
 // (m + 1), |t| below 0.1716, by its series to t^7 (the rest is under 3e-8
 // of it): some 1e-7 dB, and a float or two of rounding (1e-5 dB at 300 dB).
-VANTOREL_INLINE V8 TenLog10(V8 x) {
+VANTOREL_INLINE void TenLog10(const V8& x, V8& out) {
     const V8i bits = reinterpret_cast<V8i>(x);
     V8i e = ((bits >> 23) & 0xFF) - 127;
     V8 m = reinterpret_cast<V8>((bits & 0x7FFFFF) | 0x3F800000);
-    const V8i big = m > Splat(1.41421356f);
-    m = big ? m * Splat(0.5f) : m;
+    const V8i big = m > SPLAT8(1.41421356f);
+    m = big ? m * SPLAT8(0.5f) : m;
     e = e - big;  // a true lane is -1
-    const V8 t = (m - Splat(1.0f)) / (m + Splat(1.0f));
+    const V8 t = (m - SPLAT8(1.0f)) / (m + SPLAT8(1.0f));
     const V8 t2 = t * t;
-    const V8 series = Splat(1.0f) + t2 * (Splat(1.0f / 3) + t2 * (Splat(1.0f / 5) + t2 * Splat(1.0f / 7)));
-    const V8 lnM = Splat(2.0f) * t * series;
-    return Splat(4.342944819f) * lnM + Splat(3.010299957f) * __builtin_convertvector(e, V8);
+    const V8 series = SPLAT8(1.0f) + t2 * (SPLAT8(1.0f / 3) + t2 * (SPLAT8(1.0f / 5) + t2 * SPLAT8(1.0f / 7)));
+    const V8 lnM = SPLAT8(2.0f) * t * series;
+    out = SPLAT8(4.342944819f) * lnM + SPLAT8(3.010299957f) * __builtin_convertvector(e, V8);
 }
 
 // 10^(db/10), the power of a dB value, in double precision: 2^y with
 // y = db log2(10) / 10 split into a whole n and f in [-1/2, 1/2], 2^f by its
 // series to the eighth power (relative error under 3e-10, 1e-9 dB). For db
 // from -903 to 700 (the caller sees to that); lanes outside hold garbage.
-VANTOREL_INLINE V4d PowerOfDb(V4d db) {
-    const V4d y = db * Splat4(0.33219280948873623);
+VANTOREL_INLINE void PowerOfDb(const V4d& db, V4d& out) {
+    const V4d y = db * SPLAT4D(0.33219280948873623);
     // y rounded to a whole number by adding and taking away 1.5 x 2^52; the
     // low bits of the sum are that number.
-    const V4d magic = Splat4(6755399441055744.0);
+    const V4d magic = SPLAT4D(6755399441055744.0);
     const V4d sum = y + magic;
     const V4d n = sum - magic;
     const V4l whole = reinterpret_cast<V4l>(sum) - reinterpret_cast<V4l>(magic);
-    const V4d g = (y - n) * Splat4(0.69314718055994531);
-    V4d p = Splat4(1.0 / 40320);
-    for (const double c : {1.0 / 5040, 1.0 / 720, 1.0 / 120, 1.0 / 24, 1.0 / 6, 0.5, 1.0, 1.0}) p = p * g + Splat4(c);
-    return p * reinterpret_cast<V4d>((whole + 1023) << 52);
+    const V4d g = (y - n) * SPLAT4D(0.69314718055994531);
+    V4d p = SPLAT4D(1.0 / 40320);
+    for (const double c : {1.0 / 5040, 1.0 / 720, 1.0 / 120, 1.0 / 24, 1.0 / 6, 0.5, 1.0, 1.0}) p = p * g + SPLAT4D(c);
+    out = p * reinterpret_cast<V4d>((whole + 1023) << 52);
 }
 
 VANTOREL_INLINE double Sum(const V4d& a) { return (a[0] + a[1]) + (a[2] + a[3]); }
 
-VANTOREL_INLINE V4d Widen(const float* at) {
-    float f[4];
-    std::memcpy(f, at, sizeof f);
-    return V4d{f[0], f[1], f[2], f[3]};
-}
 
 // The power of one dB value as the plain code takes it: its amplitude in
 // single precision, squared in double.
@@ -117,10 +112,12 @@ void PowersToDb(const float* power, float* db, std::size_t n) {
     std::size_t k = 0;
     V8i rare = V8i{};
     for (; k + 8 <= n; k += 8) {
-        const V8 x = Load<V8>(power + k);
-        const V8i normal = (x >= Splat(FLT_MIN)) & (x <= Splat(FLT_MAX));
-        Store(db + k, normal ? TenLog10(x) : Splat(kNoDbValue));
-        rare |= ~normal & (x > Splat(0.0f));
+        const V8 x = LOAD8(power + k);
+        const V8i normal = (x >= SPLAT8(FLT_MIN)) & (x <= SPLAT8(FLT_MAX));
+        V8 level;
+        TenLog10(x, level);
+        STORE8(db + k) = normal ? level : SPLAT8(kNoDbValue);
+        rare |= ~normal & (x > SPLAT8(0.0f));
     }
     // Tiny (subnormal) and infinite powers are rare: again the plain way.
     if (Any(rare)) {
@@ -134,17 +131,17 @@ void PowersToDb(const float* power, float* db, std::size_t n) {
 VANTOREL_LOOP_CLONES
 double SumPowers(const float* power, const float* factor, std::size_t first, std::size_t last) {
     if (first > last) return 0.0;
-    V4d a = Splat4(0.0), b = Splat4(0.0);
+    V4d a = SPLAT4D(0.0), b = SPLAT4D(0.0);
     std::size_t k = first;
     if (factor) {
         for (; k + 8 <= last + 1; k += 8) {
-            a += Widen(power + k) * Widen(factor + k);
-            b += Widen(power + k + 4) * Widen(factor + k + 4);
+            a += WIDEN(power + k) * WIDEN(factor + k);
+            b += WIDEN(power + k + 4) * WIDEN(factor + k + 4);
         }
     } else {
         for (; k + 8 <= last + 1; k += 8) {
-            a += Widen(power + k);
-            b += Widen(power + k + 4);
+            a += WIDEN(power + k);
+            b += WIDEN(power + k + 4);
         }
     }
     double sum = Sum(a + b);
@@ -155,16 +152,18 @@ double SumPowers(const float* power, const float* factor, std::size_t first, std
 VANTOREL_LOOP_CLONES
 double SumPowersOfDb(const float* db, const float* factor, std::size_t first, std::size_t last) {
     if (first > last) return 0.0;
-    V4d a = Splat4(0.0);
+    V4d a = SPLAT4D(0.0);
     V4l plain = V4l{};
     std::size_t k = first;
     for (; k + 4 <= last + 1; k += 4) {
-        const V4d v = Widen(db + k);
-        const V4d w = factor ? Widen(factor + k) : Splat4(1.0);
-        const V4l inRange = (v >= Splat4(-903.0)) & (v <= Splat4(700.0));
+        const V4d v = WIDEN(db + k);
+        const V4d w = factor ? WIDEN(factor + k) : SPLAT4D(1.0);
+        const V4l inRange = (v >= SPLAT4D(-903.0)) & (v <= SPLAT4D(700.0));
         // Below -903 dB nothing; NaN and the top of the range the plain way.
-        a += inRange ? PowerOfDb(v) * w : Splat4(0.0);
-        plain |= ~inRange & ~(v < Splat4(-903.0));
+        V4d power;
+        PowerOfDb(v, power);
+        a += inRange ? power * w : SPLAT4D(0.0);
+        plain |= ~inRange & ~(v < SPLAT4D(-903.0));
     }
     double sum = Sum(a);
     if (Any(plain)) {
@@ -180,12 +179,12 @@ double SumPowersOfDb(const float* db, const float* factor, std::size_t first, st
 VANTOREL_LOOP_CLONES
 double SumSquares(const float* amplitude, const float* factor, std::size_t first, std::size_t last) {
     if (first > last) return 0.0;
-    V4d a = Splat4(0.0);
+    V4d a = SPLAT4D(0.0);
     std::size_t k = first;
     for (; k + 4 <= last + 1; k += 4) {
-        V4d v = Widen(amplitude + k);
-        v = v < Splat4(0.0) ? Splat4(0.0) : v;
-        a += factor ? v * v * Widen(factor + k) : v * v;
+        V4d v = WIDEN(amplitude + k);
+        v = v < SPLAT4D(0.0) ? SPLAT4D(0.0) : v;
+        a += factor ? v * v * WIDEN(factor + k) : v * v;
     }
     double sum = Sum(a);
     for (; k <= last; ++k) {
@@ -197,10 +196,10 @@ double SumSquares(const float* amplitude, const float* factor, std::size_t first
 
 VANTOREL_LOOP_CLONES
 float Largest(const float* value, std::size_t first, std::size_t last, float start) {
-    V8 best = Splat(start);
+    V8 best = SPLAT8(start);
     std::size_t k = first;
     for (; k + 8 <= last + 1; k += 8) {
-        const V8 v = Load<V8>(value + k);
+        const V8 v = LOAD8(value + k);
         best = v > best ? v : best;  // a NaN never wins, as with std::max
     }
     float result = start;
@@ -225,24 +224,24 @@ void AverageFrame(const float* x, float* complexAverage, float* power, float* la
     if (!vector) {
         // Four bins at a time: the interleaved parts apart, the means in
         // double precision, the parts together again.
-        const V4d a = Splat4(oldWeight), b = Splat4(newWeight);
+        const V4d a = SPLAT4D(oldWeight), b = SPLAT4D(newWeight);
         for (; k + 4 <= n; k += 4) {
-            const V8 frame = Load<V8>(x + 2 * k);
+            const V8 frame = LOAD8(x + 2 * k);
             const V4 re = __builtin_shufflevector(frame, frame, 0, 2, 4, 6);
             const V4 im = __builtin_shufflevector(frame, frame, 1, 3, 5, 7);
             V4 p = re * re + im * im;
             if (crossSpectrum) {
                 for (int i = 0; i < 4; ++i) p[i] = std::sqrt(p[i]);
             }
-            const V8 old = Load<V8>(complexAverage + 2 * k);
+            const V8 old = LOAD8(complexAverage + 2 * k);
             const V4d oldRe = __builtin_convertvector(__builtin_shufflevector(old, old, 0, 2, 4, 6), V4d);
             const V4d oldIm = __builtin_convertvector(__builtin_shufflevector(old, old, 1, 3, 5, 7), V4d);
             const V4 avgRe = __builtin_convertvector(a * oldRe + b * __builtin_convertvector(re, V4d), V4);
             const V4 avgIm = __builtin_convertvector(a * oldIm + b * __builtin_convertvector(im, V4d), V4);
-            Store(complexAverage + 2 * k, __builtin_shufflevector(avgRe, avgIm, 0, 4, 1, 5, 2, 6, 3, 7));
-            const V4d oldPower = __builtin_convertvector(Load<V4>(power + k), V4d);
-            Store(power + k, __builtin_convertvector(a * oldPower + b * __builtin_convertvector(p, V4d), V4));
-            if (latest) Store(latest + k, p);
+            STORE8(complexAverage + 2 * k) = __builtin_shufflevector(avgRe, avgIm, 0, 4, 1, 5, 2, 6, 3, 7);
+            const V4d oldPower = __builtin_convertvector(LOAD4(power + k), V4d);
+            STORE4(power + k) = __builtin_convertvector(a * oldPower + b * __builtin_convertvector(p, V4d), V4);
+            if (latest) STORE4(latest + k) = p;
         }
     }
     for (; k < n; ++k) {
@@ -267,8 +266,8 @@ VANTOREL_LOOP_CLONES
 void ScaleBins(float* x, const float* scale, std::size_t n) {
     std::size_t k = 0;
     for (; k + 4 <= n; k += 4) {
-        const V4 s = Load<V4>(scale + k);
-        Store(x + 2 * k, Load<V8>(x + 2 * k) * __builtin_shufflevector(s, s, 0, 0, 1, 1, 2, 2, 3, 3));
+        const V4 s = LOAD4(scale + k);
+        STORE8(x + 2 * k) = LOAD8(x + 2 * k) * __builtin_shufflevector(s, s, 0, 0, 1, 1, 2, 2, 3, 3);
     }
     for (; k < n; ++k) {
         x[2 * k] *= scale[k];
@@ -286,17 +285,17 @@ void UpdateHeld(float* held, std::int64_t* holdUntilMs, const float* first, cons
                 std::size_t n, std::int64_t now, std::int64_t holdMs, float decay) {
     std::size_t i = 0;
     for (; i + 4 <= n; i += 4) {
-        const V4 x = Load<V4>(first + i) + SplatF4(offset);
-        const V4 y = Load<V4>(second + i) + SplatF4(offset);
+        const V4 x = LOAD4(first + i) + SPLAT4F(offset);
+        const V4 y = LOAD4(second + i) + SPLAT4F(offset);
         const V4 a = x < y ? y : x;  // std::max(x, y)
-        const V4 v = Load<V4>(held + i);
-        const V4l until = Load<V4l>(holdUntilMs + i);
+        const V4 v = LOAD4(held + i);
+        const V4l until = LOAD4L(holdUntilMs + i);
         const V4i rises = ~(v > a);
-        const V4i decays = ~rises & __builtin_convertvector(SplatL4(now) > until, V4i);
-        const V4 lower = v - SplatF4(decay);
+        const V4i decays = ~rises & __builtin_convertvector(SPLAT4L(now) > until, V4i);
+        const V4 lower = v - SPLAT4F(decay);
         const V4 decayed = lower < a ? a : lower;  // std::max(lower, a)
-        Store(held + i, rises ? a : decays ? decayed : v);
-        Store(holdUntilMs + i, __builtin_convertvector(rises, V4l) ? SplatL4(now + holdMs) : until);
+        STORE4(held + i) = rises ? a : decays ? decayed : v;
+        STORE4L(holdUntilMs + i) = __builtin_convertvector(rises, V4l) ? SPLAT4L(now + holdMs) : until;
     }
     for (; i < n; ++i) {
         const float a = std::max(first[i] + offset, second[i] + offset);
@@ -323,18 +322,18 @@ float LargestVelocity(const float* amplitude, std::size_t first, std::size_t las
                       double binWidth, bool metresPerSecond2, float start) {
     // The bins that have a velocity, four at a time, then the rest.
     const std::size_t end = std::min(last + 1, stopBin);
-    V4 best = SplatF4(start);
+    V4 best = SPLAT4F(start);
     std::size_t k = first;
     for (; k + 4 <= end; k += 4) {
-        V4d a = __builtin_convertvector(Load<V4>(amplitude + k), V4d);
+        V4d a = __builtin_convertvector(LOAD4(amplitude + k), V4d);
         if (metresPerSecond2) {
-            a = __builtin_convertvector(__builtin_convertvector(a / Splat4(9.80665) * Splat4(1000.0), V4), V4d);
+            a = __builtin_convertvector(__builtin_convertvector(a / SPLAT4D(9.80665) * SPLAT4D(1000.0), V4), V4d);
         }
-        const V4d bin = V4d{0.0, 1.0, 2.0, 3.0} + Splat4(static_cast<double>(k));
-        const V4 f = __builtin_convertvector(bin * Splat4(binWidth), V4);
-        const V4d freq = __builtin_convertvector(f < SplatF4(0.001f), V4l) ? Splat4(0.001) : __builtin_convertvector(f, V4d);
+        const V4d bin = V4d{0.0, 1.0, 2.0, 3.0} + SPLAT4D(static_cast<double>(k));
+        const V4 f = __builtin_convertvector(bin * SPLAT4D(binWidth), V4);
+        const V4d freq = __builtin_convertvector(f < SPLAT4F(0.001f), V4l) ? SPLAT4D(0.001) : __builtin_convertvector(f, V4d);
         const V4 velocity = __builtin_convertvector(
-            (a / Splat4(1000.0) * Splat4(9.80665)) / (freq * Splat4(6.283185308)) * Splat4(1000.0) * Splat4(1000.0), V4);
+            (a / SPLAT4D(1000.0) * SPLAT4D(9.80665)) / (freq * SPLAT4D(6.283185308)) * SPLAT4D(1000.0) * SPLAT4D(1000.0), V4);
         best = best < velocity ? velocity : best;  // std::max(best, velocity)
     }
     float result = start;
