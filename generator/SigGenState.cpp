@@ -3,6 +3,7 @@
 #include "engine/WaveData.h"
 #include "generator/PinkWave.h"
 #include "platform/MessageBox.h"
+#include "platform/SoundDevices.h"
 #include "platform/Trace.h"
 #include "platform/WindowPost.h"
 
@@ -23,8 +24,14 @@ bool IsOutputUltrasonicDAQ(std::int32_t outputDeviceIndex, SoundPortType type) {
         const TSoundInput probe(outputDeviceIndex, PORT_ASIO);
         return probe.IsUltrasonicDAQ();
     }
-    const TSoundOutput probe(outputDeviceIndex, PORT_MME);
-    return WaveDeviceKind(probe.GetDeviceName()).ultrasonicDAQ;
+    // The wave-output devices are numbered as the output port numbers them:
+    // the devices with output channels, in the backend's order.
+    int index = 0;
+    for (const platform::SoundDeviceInfo& device : platform::GetSoundBackend().Devices()) {
+        if (device.outputChannels <= 0) continue;
+        if (index++ == outputDeviceIndex) return WaveDeviceKind(device.name).ultrasonicDAQ;
+    }
+    return false;
 }
 
 SigGenState::SigGenState(SigGenHost& host)

@@ -254,8 +254,11 @@ TEST(FrequencyStepBuilder, EachStepHoldsItsFrequencyForItsDwellTime) {
     for (int step = 0; step < 3; ++step)
         for (int other = 0; other < 3; ++other) {
             const double amplitude = ToneAmplitude(x, 48000, steps[other], static_cast<std::size_t>(step) * 2400, 2400);
-            if (other == step) EXPECT_NEAR(amplitude / a, 1.0, 1e-3) << step;
-            else EXPECT_LT(amplitude / a, 0.01) << step << " " << other;
+            if (other == step) {
+                EXPECT_NEAR(amplitude / a, 1.0, 1e-3) << step;
+            } else {
+                EXPECT_LT(amplitude / a, 0.01) << step << " " << other;
+            }
         }
     // Each step's sine starts one sample into its period.
     EXPECT_NEAR(x[2400], std::sin(6.283185308 * 2000.0 / 48000.0) * a, 1.5);
