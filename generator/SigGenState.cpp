@@ -271,13 +271,7 @@ void SigGenState::OnLevel() {
     const bool isDAQ = IsOutputUltrasonicDAQ(m_PFrame.GetOutputDeviceIndex(), m_PFrame.GetSoundPortType());
     if (!RunOutputLevelDialog(copy, isDAQ)) return;
     m_PFrame.GetSigGenOutputLevel() = copy;
-    EndWaveformBuild();
-    OnStop();
-    StartWaveformBuild();
-    FillSignalCombo(0);
-    FillSignalCombo(1);
-    EnableDetailsButtons();
-    RepaintPanel();
+    RefreshSignalGenerator();
 }
 
 void SigGenState::OnSignalChange(int channel, std::int32_t code) {

@@ -69,14 +69,6 @@ double Phase(std::uint64_t counter, double frequency, double rate) {
     return static_cast<double>(counter + 1) * kSigGenTwoPi * frequency / rate;
 }
 
-// Frames of a duration at the rate: rate x ms in single precision, / 1000,
-// cut toward zero; 0 for nothing or less, held below 2^62.
-std::int64_t DurationFrames(double rate, std::int32_t ms) {
-    const float frames = static_cast<float>(rate) * static_cast<float>(ms) / 1000.0f;
-    if (!(frames > 0.0f)) return 0;
-    return static_cast<std::int64_t>(std::min(static_cast<double>(frames), 4.0e18));
-}
-
 // After a pattern of the first pattern frames is written: when it fits the
 // wave at least twice, it is copied after itself until the wave is full;
 // otherwise the frames after it keep their silence.
@@ -95,6 +87,15 @@ double BandCentre(std::int64_t band, std::int32_t fraction) {
 }
 
 }  // namespace
+
+std::int64_t TruncFrames(float frames) {
+    if (!(frames > 0.0f)) return 0;
+    return static_cast<std::int64_t>(std::min(static_cast<double>(frames), 4.0e18));
+}
+
+std::int64_t DurationFrames(double rate, std::int32_t ms) {
+    return TruncFrames(static_cast<float>(rate) * static_cast<float>(ms) / 1000.0f);
+}
 
 bool SignalBuildContext::BeforeFrame(std::uint64_t m, std::uint64_t total) {
     if (Aborted()) return false;
@@ -299,9 +300,7 @@ void BuildLevelSweep(TWaveData& wave, SigGenChannelSettings settings, int channe
     const LevelSweepSettings& s = settings.LevelSweep;
     // rate x ms in single precision, cut to whole frames (64 bits: 192000 Hz
     // x 600000 ms passes 2^31), then / 1000.
-    const float product = static_cast<float>(out.Rate()) * static_cast<float>(s.SweepTimeMs);
-    const std::int64_t period =
-        product > 0.0f ? static_cast<std::int64_t>(std::min(static_cast<double>(product), 4.0e18)) / 1000 : 0;
+    const std::int64_t period = TruncFrames(static_cast<float>(out.Rate()) * static_cast<float>(s.SweepTimeMs)) / 1000;
     if (period <= 0) return;
     // Each sweep runs from StartLevel to StopLevel, however often it repeats.
     const double slope = (static_cast<double>(s.StopLevel) - s.StartLevel) / static_cast<double>(period);

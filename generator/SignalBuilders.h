@@ -60,6 +60,14 @@ private:
     int m_lastPercent = -1;
 };
 
+// A frame count worked out in single precision, cut toward zero; 0 for
+// nothing, less or NaN, and held below 2^62 so that doubling it cannot
+// overflow.
+std::int64_t TruncFrames(float frames);
+// Frames of ms milliseconds at rate Hz: rate x ms / 1000 in single
+// precision, by TruncFrames.
+std::int64_t DurationFrames(double rate, std::int32_t ms);
+
 // The number of steps of a frequency step signal (at least 1, at most
 // INT32_MAX); *firstBand receives the first band index of the octave step
 // type (-1 when none), when given.

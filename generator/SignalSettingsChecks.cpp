@@ -66,35 +66,58 @@ std::string ApplyToneDialog(const std::array<ToneRowFields, kSigGenTones>& rows,
     return {};
 }
 
+namespace {
+
+// The record fields that the sweep and the step dialogs both edit.
+struct PassRecord {
+    float& start;
+    float& stop;
+    std::int32_t& type;
+    std::uint8_t& back;
+    std::uint8_t& single;
+    std::int32_t& time;
+};
+
+// The two dialogs' OK in their common order: the span, the type radios, what
+// only the step dialog reads (middle), the back radios and the single check
+// box, the time.
+template <class Fields, class Middle>
+std::string ApplyPass(const Fields& fields, std::int32_t n, PassRecord out, const char* timeName, Middle middle) {
+    out.start = ReadDialogFloat(fields.start);
+    out.stop = ReadDialogFloat(fields.stop);
+    if (std::string refusal = CheckFrequencySpan(out.start, out.stop, n); !refusal.empty()) return refusal;
+    SetFromRadio(fields.type, out.type, 1, 2);
+    if (std::string refusal = middle(); !refusal.empty()) return refusal;
+    SetFromRadio<std::uint8_t>(fields.back, out.back, 0, 1);
+    out.single = fields.single ? 1 : 0;
+    out.time = ReadDialogInt(fields.time);
+    if (OutsideTimeLimits(out.time)) return TimeRefusal(timeName);
+    return {};
+}
+
+}  // namespace
+
 std::string ApplyFreqSweepDialog(const FreqSweepFields& fields, std::int32_t n, FreqSweepSettings& sweep) {
     FreqSweepSettings s = sweep;
-    s.StartFreq = ReadDialogFloat(fields.start);
-    s.StopFreq = ReadDialogFloat(fields.stop);
-    if (std::string refusal = CheckFrequencySpan(s.StartFreq, s.StopFreq, n); !refusal.empty()) return refusal;
-    SetFromRadio(fields.type, s.SweepType, 1, 2);
-    SetFromRadio<std::uint8_t>(fields.back, s.SweepBack, 0, 1);
-    s.SingleSweep = fields.single ? 1 : 0;
-    s.SweepTimeMs = ReadDialogInt(fields.time);
-    if (OutsideTimeLimits(s.SweepTimeMs)) return TimeRefusal("Sweep");
-    sweep = s;
-    return {};
+    std::string refusal = ApplyPass(fields, n, {s.StartFreq, s.StopFreq, s.SweepType, s.SweepBack, s.SingleSweep, s.SweepTimeMs},
+                                    "Sweep", [] { return std::string(); });
+    if (refusal.empty()) sweep = s;
+    return refusal;
 }
 
 std::string ApplyFreqStepDialog(const FreqStepFields& fields, std::int32_t n, FreqStepSettings& step) {
     FreqStepSettings s = step;
-    s.StartFreq = ReadDialogFloat(fields.start);
-    s.StopFreq = ReadDialogFloat(fields.stop);
-    if (std::string refusal = CheckFrequencySpan(s.StartFreq, s.StopFreq, n); !refusal.empty()) return refusal;
-    SetFromRadio(fields.type, s.StepType, 1, 2);
-    s.StepSize = ReadDialogFloat(fields.stepSize);
-    if (s.StepSize <= 0.0f) return "The Step Size must be greater than zero.";
-    if (fields.octaveFraction) s.OctaveFraction = *fields.octaveFraction;
-    SetFromRadio<std::uint8_t>(fields.back, s.StepBack, 0, 1);
-    s.SinglePass = fields.single ? 1 : 0;
-    s.DwellTimeMs = ReadDialogInt(fields.dwell);
-    if (OutsideTimeLimits(s.DwellTimeMs)) return TimeRefusal("Step");
-    step = s;
-    return {};
+    std::string refusal =
+        ApplyPass(fields, n, {s.StartFreq, s.StopFreq, s.StepType, s.StepBack, s.SinglePass, s.DwellTimeMs}, "Step",
+                  [&]() -> std::string {
+                      // Checked whatever the step type.
+                      s.StepSize = ReadDialogFloat(fields.stepSize);
+                      if (s.StepSize <= 0.0f) return "The Step Size must be greater than zero.";
+                      if (fields.octaveFraction) s.OctaveFraction = *fields.octaveFraction;
+                      return {};
+                  });
+    if (refusal.empty()) step = s;
+    return refusal;
 }
 
 std::string ApplyLevelSweepDialog(const LevelSweepFields& fields, std::int32_t n, LevelSweepSettings& sweep) {

@@ -72,7 +72,7 @@ struct FreqStepFields {
     std::optional<std::int32_t> octaveFraction;  // the selected entry's item data
     RadioChoice back = RadioChoice::None;  // Jump back / Step back
     bool single = false;
-    std::string dwell;
+    std::string time;  // the dwell time per step
 };
 // The step size must be above 0 whatever the step type.
 std::string ApplyFreqStepDialog(const FreqStepFields& fields, std::int32_t n, FreqStepSettings& step);

@@ -12,13 +12,6 @@
 
 namespace {
 
-// A frame count worked out in single precision, cut toward zero; 0 for
-// nothing or less, held below 2^62 so that doubling it cannot overflow.
-std::int64_t TruncFrames(float frames) {
-    if (!(frames > 0.0f)) return 0;
-    return static_cast<std::int64_t>(std::min(static_cast<double>(frames), 4.0e18));
-}
-
 double FirstToneFrequency(const SigGenChannelSettings& settings) {
     for (const ToneSettings& t : settings.Tones)
         if (t.Enabled) return t.Frequency;
@@ -69,13 +62,12 @@ std::int64_t GetSignalLength(const SigGenChannelSettings& settings, const Sample
         return RoundToWholePeriods(ExtendToOneSecond(10 * r, format), format, FirstToneFrequency(settings));
     case SIGGEN_FREQ_SWEEP: {
         const FreqSweepSettings& s = settings.FreqSweep;
-        std::int64_t n = TruncFrames(rate * static_cast<float>(s.SweepTimeMs) / 1000.0f);
+        std::int64_t n = DurationFrames(r, s.SweepTimeMs);
         if (s.SweepBack) n *= 2;
         return s.SingleSweep ? n : ExtendToOneSecond(n, format);
     }
     case SIGGEN_LEVEL_SWEEP:
-        return ExtendToOneSecond(TruncFrames(rate * static_cast<float>(settings.LevelSweep.SweepTimeMs) / 1000.0f),
-                                 format);
+        return ExtendToOneSecond(DurationFrames(r, settings.LevelSweep.SweepTimeMs), format);
     case SIGGEN_FREQ_STEP: {
         const FreqStepSettings& s = settings.FreqStep;
         const auto steps = static_cast<float>(GetFrequencyStepCount(settings));

@@ -167,16 +167,9 @@ TEST(NoiseBuilders, PinkNoiseFallsThreeDecibelsPerOctave) {
     // And the density itself falls 3 dB per octave (least squares over the
     // bands, each 1/3 octave apart).
     const std::vector<double> density = BandLevels(power, 48000, 32768, 17, 42, 0.0);
-    double sx = 0, sy = 0, sxx = 0, sxy = 0;
-    for (std::size_t i = 0; i < density.size(); ++i) {
-        const double octave = static_cast<double>(i) / 3.0;
-        sx += octave;
-        sy += density[i];
-        sxx += octave * octave;
-        sxy += octave * density[i];
-    }
-    const double n = static_cast<double>(density.size());
-    EXPECT_NEAR((n * sxy - sx * sy) / (n * sxx - sx * sx), -3.01, 0.1);
+    std::vector<double> octaves;
+    for (std::size_t i = 0; i < density.size(); ++i) octaves.push_back(static_cast<double>(i) / 3.0);
+    EXPECT_NEAR(vantorel::test::FitLine(octaves, density).slope, -3.01, 0.1);
     // Nothing clips.
     const auto [lo, hi] = std::minmax_element(x.begin(), x.end());
     EXPECT_GE(*lo, -32767.0);
@@ -377,21 +370,15 @@ TEST(LevelSweepBuilder, EachSweepRunsFromTheStartLevelToTheStopLevel) {
         const std::vector<double> x = ChannelValues(*wave, 0);
         for (std::size_t start = 0; start + sweep <= x.size(); start += sweep) {
             // Levels of 48-frame blocks (one period), fitted with a line.
-            const std::size_t blocks = sweep / 48;
-            double sx = 0, sy = 0, sxx = 0, sxy = 0;
-            for (std::size_t b = 0; b < blocks; ++b) {
-                const double level = 20.0 * std::log10(ToneAmplitude(x, 48000, 1000.0, start + b * 48, 48) / a);
-                const double t = (static_cast<double>(b) * 48 + 24) / 48000.0;
-                sx += t;
-                sy += level;
-                sxx += t * t;
-                sxy += t * level;
+            std::vector<double> times, levels;
+            for (std::size_t b = 0; b < sweep / 48; ++b) {
+                times.push_back((static_cast<double>(b) * 48 + 24) / 48000.0);
+                levels.push_back(20.0 * std::log10(ToneAmplitude(x, 48000, 1000.0, start + b * 48, 48) / a));
             }
-            const double n = static_cast<double>(blocks);
-            const double slope = (n * sxy - sx * sy) / (n * sxx - sx * sx);
-            const double intercept = (sy - slope * sx) / n;
-            EXPECT_NEAR(slope, 40.0 / (ms / 1000.0), 0.02 * 40.0 / (ms / 1000.0)) << ms << " from " << start;
-            EXPECT_NEAR(intercept, -40.0, 0.2) << ms << " from " << start;
+            const vantorel::test::Line line = vantorel::test::FitLine(times, levels);
+            const double slope = 40.0 / (ms / 1000.0);  // dB per second
+            EXPECT_NEAR(line.slope, slope, 0.02 * slope) << ms << " from " << start;
+            EXPECT_NEAR(line.intercept, -40.0, 0.2) << ms << " from " << start;
         }
     }
 }

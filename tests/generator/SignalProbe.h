@@ -93,4 +93,24 @@ inline double CrossingFrequency(const std::vector<double>& x, double rate, std::
     return (crossings - 1) * rate / (lastCrossing - firstCrossing);
 }
 
+// The least-squares line through (x, y): slope and intercept.
+struct Line {
+    double slope = 0.0;
+    double intercept = 0.0;
+};
+inline Line FitLine(const std::vector<double>& x, const std::vector<double>& y) {
+    double sx = 0, sy = 0, sxx = 0, sxy = 0;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        sx += x[i];
+        sy += y[i];
+        sxx += x[i] * x[i];
+        sxy += x[i] * y[i];
+    }
+    const double n = static_cast<double>(x.size());
+    Line line;
+    line.slope = (n * sxy - sx * sy) / (n * sxx - sx * sx);
+    line.intercept = (sy - line.slope * sx) / n;
+    return line;
+}
+
 }  // namespace vantorel::test
