@@ -306,6 +306,7 @@ void SigGenState::OnClosePanel() {
 }
 
 void SigGenState::CloseGenerator() {
+    m_bControlsCreated = false;  // going: nothing more to lay out
     EndWaveformBuild();
     if (m_POutputPort) OnStop();
     DeleteOutputPort();
