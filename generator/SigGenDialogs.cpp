@@ -24,6 +24,16 @@ RadioChoice Checked(const wxRadioButton* first, const wxRadioButton* second) {
     return RadioChoice::None;
 }
 
+// Two radios of one group; which = 1 checks the first, 2 the second, any
+// other value neither.
+void MakeRadioPair(wxWindow* parent, int firstId, const char* firstText, int secondId, const char* secondText,
+                   int which, wxRadioButton*& first, wxRadioButton*& second) {
+    first = new wxRadioButton(parent, firstId, firstText, wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
+    second = new wxRadioButton(parent, secondId, secondText);
+    if (which == 1) first->SetValue(true);
+    else if (which == 2) second->SetValue(true);
+}
+
 // A group box holding a grid of labelled edits; returns the grid.
 wxFlexGridSizer* AddGroupGrid(wxWindow* parent, wxSizer* into, const char* title, wxStaticBoxSizer** group) {
     *group = new wxStaticBoxSizer(wxVERTICAL, parent, title);
@@ -53,10 +63,8 @@ void AddBackRadios(wxWindow* parent, wxSizer* into, SweepPassControls& c, int ba
                    std::uint8_t back, int singleId, const char* singleText, std::uint8_t single) {
     auto* group = new wxStaticBoxSizer(wxVERTICAL, parent, "Sweep Control");
     wxWindow* box = group->GetStaticBox();
-    c.backFirst = new wxRadioButton(box, 1962, "Jump back to start frequency", wxDefaultPosition, wxDefaultSize,
-                                    wxRB_GROUP);
-    c.backSecond = new wxRadioButton(box, backId, backText);
-    (back ? c.backSecond : c.backFirst)->SetValue(true);
+    MakeRadioPair(box, 1962, "Jump back to start frequency", backId, backText, back ? 2 : 1, c.backFirst,
+                  c.backSecond);
     group->Add(c.backFirst, 0, wxALL, 4);
     group->Add(c.backSecond, 0, wxALL, 4);
     into->Add(group, 0, wxEXPAND | wxBOTTOM, 8);
@@ -90,8 +98,9 @@ void CSignalSettingsDialog::Finish(wxSizer* content) {
     CentreOnParent();
 }
 
-void CSignalSettingsDialog::ShowRefusal(const std::string& text) {
-    platform::ShowMessageBox(text, kCaption, platform::MessageBoxButtons::Ok, platform::MessageBoxIcon::Error);
+bool CSignalSettingsDialog::Accepted(const std::string& refusal, platform::MessageBoxIcon icon) {
+    if (!refusal.empty()) platform::ShowMessageBox(refusal, kCaption, platform::MessageBoxButtons::Ok, icon);
+    return refusal.empty();
 }
 
 void CSignalSettingsDialog::OnOk(wxCommandEvent&) {
@@ -130,9 +139,7 @@ bool CTones::AcceptFields() {
     std::array<ToneRowFields, kSigGenTones> rows;
     for (std::size_t i = 0; i < rows.size(); ++i)
         rows[i] = {m_pEnabled[i]->GetValue(), Text(m_pFrequency[i]), Text(m_pLevel[i])};
-    const std::string refusal = ApplyToneDialog(rows, m_nMaxFrequency, *m_pTones);
-    if (!refusal.empty()) ShowRefusal(refusal);
-    return refusal.empty();
+    return Accepted(ApplyToneDialog(rows, m_nMaxFrequency, *m_pTones));
 }
 
 // ------------------------------------------------------------------ frequency sweep
@@ -143,11 +150,8 @@ CFreqSweep::CFreqSweep(wxWindow* parent, FreqSweepSettings* sweep, std::int32_t 
     AddSpan(this, content, m_Controls, sweep->StartFreq, sweep->StopFreq);
 
     auto* type = new wxStaticBoxSizer(wxHORIZONTAL, this, "Sweep Type");
-    m_Controls.typeFirst =
-        new wxRadioButton(type->GetStaticBox(), IDC_LINEAR, "Linear", wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
-    m_Controls.typeSecond = new wxRadioButton(type->GetStaticBox(), IDC_LOGARITHMIC, "Logarithmic");
-    if (sweep->SweepType == 1) m_Controls.typeFirst->SetValue(true);
-    else if (sweep->SweepType == 2) m_Controls.typeSecond->SetValue(true);
+    MakeRadioPair(type->GetStaticBox(), IDC_LINEAR, "Linear", IDC_LOGARITHMIC, "Logarithmic", sweep->SweepType,
+                  m_Controls.typeFirst, m_Controls.typeSecond);
     type->Add(m_Controls.typeFirst, 0, wxALL, 4);
     type->Add(m_Controls.typeSecond, 0, wxALL, 4);
     content->Add(type, 0, wxEXPAND | wxBOTTOM, 8);
@@ -164,9 +168,7 @@ bool CFreqSweep::AcceptFields() {
     const SweepPassControls& c = m_Controls;
     const FreqSweepFields fields{Text(c.start), Text(c.stop),        Checked(c.typeFirst, c.typeSecond),
                                  Checked(c.backFirst, c.backSecond), c.single->GetValue(), Text(c.time)};
-    const std::string refusal = ApplyFreqSweepDialog(fields, m_nMaxFrequency, *m_pSweep);
-    if (!refusal.empty()) ShowRefusal(refusal);
-    return refusal.empty();
+    return Accepted(ApplyFreqSweepDialog(fields, m_nMaxFrequency, *m_pSweep));
 }
 
 // ------------------------------------------------------------------ frequency step
@@ -179,10 +181,8 @@ CFreqStep::CFreqStep(wxWindow* parent, FreqStepSettings* step, std::int32_t n)
     auto* size = new wxStaticBoxSizer(wxVERTICAL, this, "Step Size");
     wxWindow* box = size->GetStaticBox();
     auto* grid = new wxFlexGridSizer(2, wxSize(8, 6));
-    m_Controls.typeFirst = new wxRadioButton(box, IDC_LINEAR, "Linear", wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
-    m_Controls.typeSecond = new wxRadioButton(box, IDC_OCTAVE, "Octave");
-    if (step->StepType == 1) m_Controls.typeFirst->SetValue(true);
-    else if (step->StepType == 2) m_Controls.typeSecond->SetValue(true);
+    MakeRadioPair(box, IDC_LINEAR, "Linear", IDC_OCTAVE, "Octave", step->StepType, m_Controls.typeFirst,
+                  m_Controls.typeSecond);
     m_pStepSize = new wxTextCtrl(box, IDC_STEP_SIZE, wxString::FromUTF8(FormatDialogValue(step->StepSize)),
                                  wxDefaultPosition, wxSize(110, -1));
     m_pOctaves = new wxChoice(box, IDC_OCTAVE_LIST);
@@ -217,9 +217,7 @@ bool CFreqStep::AcceptFields() {
     fields.back = Checked(c.backFirst, c.backSecond);
     fields.single = c.single->GetValue();
     fields.time = Text(c.time);
-    const std::string refusal = ApplyFreqStepDialog(fields, m_nMaxFrequency, *m_pStep);
-    if (!refusal.empty()) ShowRefusal(refusal);
-    return refusal.empty();
+    return Accepted(ApplyFreqStepDialog(fields, m_nMaxFrequency, *m_pStep));
 }
 
 // ------------------------------------------------------------------ level sweep
@@ -242,9 +240,7 @@ CLevelSweep::CLevelSweep(wxWindow* parent, LevelSweepSettings* sweep, std::int32
 
 bool CLevelSweep::AcceptFields() {
     const LevelSweepFields fields{Text(m_pStart), Text(m_pStop), Text(m_pFrequency), Text(m_pTime)};
-    const std::string refusal = ApplyLevelSweepDialog(fields, m_nMaxFrequency, *m_pSweep);
-    if (!refusal.empty()) ShowRefusal(refusal);
-    return refusal.empty();
+    return Accepted(ApplyLevelSweepDialog(fields, m_nMaxFrequency, *m_pSweep));
 }
 
 // ------------------------------------------------------------------ output level
@@ -266,9 +262,8 @@ CSigGenOutputLevelDlg::CSigGenOutputLevelDlg(wxWindow* parent, SigGenOutputLevel
     auto* fullScale = new wxStaticBoxSizer(wxVERTICAL, this, "The Full Scale output level of my sound card is:");
     m_pGroup = fullScale->GetStaticBox();
     m_pGroup->SetId(IDC_FULL_SCALE_GROUP);
-    m_pRelative = new wxRadioButton(m_pGroup, IDC_RELATIVE_ONLY, "I don't know (units will be in relative dB Full Scale)",
-                                    wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
-    m_pKnown = new wxRadioButton(m_pGroup, IDC_FULL_SCALE_KNOWN, "Level (Volts RMS)");
+    MakeRadioPair(m_pGroup, IDC_RELATIVE_ONLY, "I don't know (units will be in relative dB Full Scale)",
+                  IDC_FULL_SCALE_KNOWN, "Level (Volts RMS)", level->RelativeOnly == 1 ? 1 : 2, m_pRelative, m_pKnown);
     m_pFullScale = new wxTextCtrl(m_pGroup, IDC_FULL_SCALE, wxString::FromUTF8(FormatOutputLevelValue(level->FullScaleVolts)),
                                   wxDefaultPosition, wxSize(110, -1));
     fullScale->Add(m_pRelative, 0, wxALL, 4);
@@ -288,7 +283,6 @@ CSigGenOutputLevelDlg::CSigGenOutputLevelDlg(wxWindow* parent, SigGenOutputLevel
                wxALL, 4);
     content->Add(notes, 0, wxEXPAND);
 
-    (level->RelativeOnly == 1 ? m_pRelative : m_pKnown)->SetValue(true);
     ApplyRadioRule();
     // The DAQ's full scale is known: the radios, the full-scale edit and
     // their group are not shown.
@@ -328,9 +322,6 @@ bool CSigGenOutputLevelDlg::AcceptFields() {
     fields.left = Text(m_pLeft);
     fields.right = Text(m_pRight);
     fields.fullScale = Text(m_pFullScale);
-    const std::string refusal = ApplyOutputLevelDialog(fields, *m_pLevel);
     // This dialog's refusals carry no icon.
-    if (!refusal.empty())
-        platform::ShowMessageBox(refusal, kCaption, platform::MessageBoxButtons::Ok, platform::MessageBoxIcon::None);
-    return refusal.empty();
+    return Accepted(ApplyOutputLevelDialog(fields, *m_pLevel), platform::MessageBoxIcon::None);
 }

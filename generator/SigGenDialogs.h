@@ -7,6 +7,7 @@
 
 #include "generator/SigGenSettings.h"
 #include "generator/SignalSettingsChecks.h"
+#include "platform/MessageBox.h"
 
 #include <wx/dialog.h>
 
@@ -36,8 +37,10 @@ protected:
     CSignalSettingsDialog(wxWindow* parent, int id, const char* caption, int helpContext);
     // The button row under content; sizes and centres the dialog.
     void Finish(wxSizer* content);
-    // A refusal as the signal dialogs show it (error icon).
-    static void ShowRefusal(const std::string& text);
+    // Whether a check passed (refusal empty); a refusal is shown, captioned
+    // "Vantorel", with the signal dialogs' error icon unless told otherwise.
+    static bool Accepted(const std::string& refusal,
+                         platform::MessageBoxIcon icon = platform::MessageBoxIcon::Error);
 
 private:
     void OnOk(wxCommandEvent& event);
