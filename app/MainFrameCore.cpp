@@ -142,7 +142,7 @@ void MainFrameCore::FindDAQDevice() {
 
 bool MainFrameCore::StartInput() {
     m_History.m_tHistoryToday = platform::CurrentTime();
-    if (IsStationViewer() || m_bIsRunning || m_bStartingInput) return false;
+    if (IsStationViewer() || m_bIsRunning || m_bStartingInput || m_bShutDown) return false;
     // Message boxes below run their own event loop, in which the frame's
     // timers keep firing: the device-change timer must not drop the port of
     // a start in progress.

@@ -6,6 +6,8 @@
 #include "platform/WindowPost.h"
 
 #include <wx/dialog.h>
+#include <wx/evtloop.h>
+#include <wx/timer.h>
 #include <wx/msgdlg.h>
 #include <wx/generic/msgdlgg.h>
 #include <wx/utils.h>
@@ -94,17 +96,43 @@ void CTessalApp::RemovePlatformHooks() {
     platform::SetMessageBoxHandler({});
 }
 
-void CTessalApp::CloseMainFrame() {
-    // Modal dialogs first, so that their loops end before the frame goes.
+namespace {
+
+void EndModalDialogs() {
     for (wxWindowList::compatibility_iterator node = wxTopLevelWindows.GetFirst(); node; node = node->GetNext()) {
         if (auto* dialog = dynamic_cast<wxDialog*>(node->GetData()); dialog != nullptr && dialog->IsModal()) {
             dialog->EndModal(wxID_CANCEL);
         }
     }
-    if (wxTheApp == nullptr) return;
-    wxTheApp->CallAfter([] {
+}
+
+// Closes the frame from the main event loop only: while a modal dialog's
+// loop still runs, the code that opened the dialog has yet to return. Each
+// look ends the modal dialogs then open and waits a little for their loops
+// to end before it looks again.
+class DeferredClose : public wxTimer {
+public:
+    DeferredClose() { StartOnce(kRetryMs); }
+    void Notify() override {
+        if (wxTheApp != nullptr && wxEventLoopBase::GetActive() != wxTheApp->GetMainLoop()) {
+            EndModalDialogs();
+            StartOnce(kRetryMs);
+            return;
+        }
         if (CMainFrame* frame = GetMainFrame()) frame->Close(true);
-    });
+        delete this;
+    }
+
+private:
+    static constexpr int kRetryMs = 50;
+};
+
+}  // namespace
+
+void CTessalApp::CloseMainFrame() {
+    if (CMainFrame* frame = GetMainFrame()) frame->RequestClose();
+    EndModalDialogs();
+    new DeferredClose();
 }
 
 bool CTessalApp::OnInit() {
