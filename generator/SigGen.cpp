@@ -243,10 +243,14 @@ void CSigGen::OnCloseWindow(wxCloseEvent&) {
     OnClosePanel();
     // The frame closes the panel through its toggle, which destroys it;
     // nothing of the panel is touched after this.
+    auto* frame = dynamic_cast<CMainFrame*>(GetParent());
+    if (frame == nullptr || frame->m_PSigGen != this) {
+        Destroy();  // not the frame's panel: nobody else will
+        return;
+    }
     wxCommandEvent closing(wxEVT_VANTOREL_CLOSING_UTILITY);
     closing.SetEventObject(this);
-    if (auto* frame = dynamic_cast<CMainFrame*>(GetParent())) frame->GetEventHandler()->ProcessEvent(closing);
-    else Destroy();
+    frame->GetEventHandler()->ProcessEvent(closing);
 }
 
 void CSigGen::OnTimer(wxTimerEvent&) { OnStopTimer(); }
