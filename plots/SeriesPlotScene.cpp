@@ -1,7 +1,6 @@
 #include "plots/SeriesPlotScene.h"
 
 #include "engine/Units.h"
-#include "platform/Clock.h"
 #include "platform/Text.h"
 
 #include <algorithm>
@@ -20,11 +19,6 @@ COLORREF ActivityColor(std::int32_t bit) {
         if (kActivityBandBits[band] == bit) return kActivityColors[band];
     }
     return 0;
-}
-
-std::string FormatShownDate(std::int64_t time) {
-    if (time == 0) return {};
-    return platform::FormatTime("%B %d, %Y", platform::LocalTime(time));
 }
 
 SeriesHeader BuildSeriesHeader(const PlotRect& area, int rightMargin, const SeriesHeaderInputs& in) {

@@ -31,10 +31,6 @@ inline constexpr std::array<const char*, 6> kSeriesSymbolBitmaps = {"SYMBOL_TEMP
 inline constexpr std::array<const char*, 6> kSeriesNames = {"TEMPERATURE", "HUMIDITY",  "LIGHT",
                                                             "NOISE",       "VIBRATION", "ACTIVITY"};
 
-// The shown date as the plots write it, "%B %d, %Y" in English ("May 04,
-// 2019"); empty for time 0.
-std::string FormatShownDate(std::int64_t time);
-
 // What the header of the top plot shows.
 struct SeriesHeaderInputs {
     bool StationViewer = false;

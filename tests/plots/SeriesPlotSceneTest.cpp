@@ -48,13 +48,6 @@ TEST(SeriesColors, QuantityAndActivityColours) {
     EXPECT_EQ(ActivityColor(0), 0u);
 }
 
-TEST(SeriesDate, ShownDateInEnglish) {
-    vantorel::test::ScopedTimeZone zone("UTC0");
-    vantorel::test::ScopedDecimalCommaLocale locale;  // a German process locale changes nothing
-    EXPECT_EQ(FormatShownDate(1556971200), "May 04, 2019");
-    EXPECT_EQ(FormatShownDate(0), "");
-}
-
 // The top plot of a 1920-pixel view: area 150..1784 (right margin 136).
 const PlotRect kTopArea{150, 78, 1784, 200};
 
