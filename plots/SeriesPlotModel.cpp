@@ -269,37 +269,74 @@ float ValueSpan(const SeriesPlotOptions& options) {
     return span > 0.0f ? span : 1.0f;
 }
 
+bool IsEnvelopeTrace(const std::vector<SeriesColumn>& columns, int width) {
+    if (width <= 0 || static_cast<int>(columns.size()) < width) return false;
+    return columns[static_cast<std::size_t>(width - 1)].FirstSample - columns[0].FirstSample > width;
+}
+
+std::vector<ColumnSpan> ColumnSpans(const std::vector<SeriesColumn>& columns, int width) {
+    std::vector<ColumnSpan> spans;
+    if (width <= 0 || static_cast<int>(columns.size()) < width) return spans;
+    const bool envelope = IsEnvelopeTrace(columns, width);
+    spans.resize(static_cast<std::size_t>(width));
+    int p = columns[0].FirstSample - 1;
+    for (int k = 0; k < width; ++k) {
+        const int i = columns[static_cast<std::size_t>(k)].FirstSample;
+        ColumnSpan& span = spans[static_cast<std::size_t>(k)];
+        span.Draws = i != p || k == 0 || k == width - 1;
+        if (envelope) {
+            span.From = std::max(p, 0);
+            span.To = std::max(i, span.From + 1);
+        } else {
+            span.From = i;
+            span.To = i + 1;
+        }
+        p = i;
+    }
+    return spans;
+}
+
+ColumnLevels MeasureColumn(const SampleBuffer& series, const ColumnSpan& span, bool envelope, bool envelopeRms) {
+    ColumnLevels levels;
+    if (!envelope) {
+        levels.High = levels.Low = SampleValue(series, span.From);
+        return levels;
+    }
+    series.GetMinMax(static_cast<std::uint32_t>(span.From), static_cast<std::uint32_t>(span.To), levels.High,
+                     levels.Low, true, envelopeRms);
+    return levels;
+}
+
+std::vector<PlotPoint> TracePoints(const std::vector<ColumnSpan>& spans, const std::vector<ColumnLevels>& levels,
+                                   bool envelope, const SeriesPlotOptions& options, const PlotRect& area,
+                                   int capacity) {
+    std::vector<PlotPoint> points;
+    const int h = area.Height();
+    const float span = ValueSpan(options);
+    const auto y = [&](float v) { return area.bottom - ValueHeight(v, options.PlotBottom, span, h); };
+    const std::size_t room = static_cast<std::size_t>(std::max(capacity, 0));
+    points.reserve(std::min(room, spans.size() * (envelope ? 2 : 1)));
+    for (std::size_t k = 0; k < spans.size() && k < levels.size(); ++k) {
+        if (!spans[k].Draws) continue;
+        const int x = area.left + static_cast<int>(k);
+        if (points.size() < room) points.push_back({x, y(levels[k].High)});
+        if (envelope && points.size() < room) points.push_back({x, y(levels[k].Low)});
+    }
+    return points;
+}
+
 bool ComputeTrace(const SampleBuffer& series, const SeriesPlotOptions& options,
                   const std::vector<SeriesColumn>& columns, const PlotRect& area, int capacity,
                   std::vector<PlotPoint>& points) {
     const int w = area.Width();
-    const int h = area.Height();
     if (w <= 0 || static_cast<int>(columns.size()) < w || capacity < w) return false;
-    points.clear();
-    const int s = columns[static_cast<std::size_t>(w - 1)].FirstSample - columns[0].FirstSample;
-    const float span = ValueSpan(options);
-    const auto y = [&](float v) { return area.bottom - ValueHeight(v, options.PlotBottom, span, h); };
-
-    int p = columns[0].FirstSample - 1;
-    for (int k = 0; k < w; ++k) {
-        const int i = columns[static_cast<std::size_t>(k)].FirstSample;
-        if (i == p && k != 0 && k != w - 1) continue;
-        if (static_cast<int>(points.size()) < capacity) {
-            if (s <= w) {
-                points.push_back({area.left + k, y(SampleValue(series, i))});
-            } else {
-                const int from = std::max(p, 0);
-                const int to = std::max(i, from + 1);
-                float largest = 0.0f;
-                float smallest = 0.0f;
-                series.GetMinMax(static_cast<std::uint32_t>(from), static_cast<std::uint32_t>(to), largest, smallest,
-                                 true, options.EnvelopeRms != 0);
-                points.push_back({area.left + k, y(largest)});
-                if (static_cast<int>(points.size()) < capacity) points.push_back({area.left + k, y(smallest)});
-            }
-        }
-        p = i;
+    const bool envelope = IsEnvelopeTrace(columns, w);
+    const std::vector<ColumnSpan> spans = ColumnSpans(columns, w);
+    std::vector<ColumnLevels> levels(spans.size());
+    for (std::size_t k = 0; k < spans.size(); ++k) {
+        if (spans[k].Draws) levels[k] = MeasureColumn(series, spans[k], envelope, options.EnvelopeRms != 0);
     }
+    points = TracePoints(spans, levels, envelope, options, area, capacity);
     return true;
 }
 
@@ -311,29 +348,18 @@ std::optional<int> ThresholdY(const SeriesPlotOptions& options, const PlotRect& 
     return std::nullopt;
 }
 
+std::int32_t ColumnActivityWord(const SampleBuffer& series, const ColumnSpan& span) {
+    std::int32_t bits = 0;
+    for (int j = std::max(span.From, 0); j < span.To; ++j) {
+        bits |= static_cast<std::int32_t>(series.GetSampleValue(static_cast<std::uint32_t>(j), false));
+    }
+    return bits;
+}
+
 std::vector<std::int32_t> ColumnActivityWords(const SampleBuffer& series, const std::vector<SeriesColumn>& columns,
                                               int width) {
     std::vector<std::int32_t> words;
-    if (width <= 0 || static_cast<int>(columns.size()) < width) return words;
-    words.resize(static_cast<std::size_t>(width), 0);
-    const int s = columns[static_cast<std::size_t>(width - 1)].FirstSample - columns[0].FirstSample;
-    // The activity bits are stored unscaled.
-    const auto word = [&](int index) {
-        return static_cast<std::int32_t>(series.GetSampleValue(static_cast<std::uint32_t>(index), false));
-    };
-    int previous = std::max(columns[0].FirstSample - 1, 0);
-    for (int k = 0; k < width; ++k) {
-        const int i = columns[static_cast<std::size_t>(k)].FirstSample;
-        std::int32_t bits = 0;
-        if (s > width) {
-            const int end = std::max(i, previous + 1);
-            for (int j = previous; j < end; ++j) bits |= word(j);
-        } else {
-            bits = word(i);
-        }
-        words[static_cast<std::size_t>(k)] = bits;
-        previous = i;
-    }
+    for (const ColumnSpan& span : ColumnSpans(columns, width)) words.push_back(ColumnActivityWord(series, span));
     return words;
 }
 
@@ -369,28 +395,35 @@ VisibleRange StatisticsRange(bool running, float t, VisibleRange& visible) {
     return visible;
 }
 
-SeriesStatistics ComputeStatistics(const SampleBuffer& series, VisibleRange samples, int seriesIndex,
-                                   float thresholdMax, float thresholdMin) {
-    SeriesStatistics stats;
-    const bool noise = seriesIndex == kNoiseHistoryPlot;
-    double sum = 0.0;
-    int n = 0;
-    for (int i = std::max(samples.Start, 0); i <= samples.End; ++i) {
-        const float v = SampleValue(series, i);
-        stats.Max = std::max(stats.Max, v);
-        if (v > thresholdMax) ++stats.SecondsAbove;
-        if (v > 0.0f) {
-            stats.Min = std::min(stats.Min, v);
-            if (v < thresholdMin) ++stats.SecondsBelow;
-            sum += noise ? DbToPascals(0, v) : v;
-            ++n;
-        }
+void StatisticsSums::Add(float v, bool noise, float thresholdMax, float thresholdMin) {
+    Stats.Max = std::max(Stats.Max, v);
+    if (v > thresholdMax) ++Stats.SecondsAbove;
+    if (v > 0.0f) {
+        Stats.Min = std::min(Stats.Min, v);
+        if (v < thresholdMin) ++Stats.SecondsBelow;
+        Sum += noise ? DbToPascals(0, v) : v;
+        ++Count;
     }
-    if (n > 0) {
-        const double mean = sum / n;
+}
+
+SeriesStatistics StatisticsSums::Result(bool noise) const {
+    SeriesStatistics stats = Stats;
+    stats.Mean = 0.0f;
+    if (Count > 0) {
+        const double mean = Sum / Count;
         stats.Mean = noise ? PascalsToDb(0, static_cast<float>(mean)) : static_cast<float>(mean);
     }
     return stats;
+}
+
+SeriesStatistics ComputeStatistics(const SampleBuffer& series, VisibleRange samples, int seriesIndex,
+                                   float thresholdMax, float thresholdMin) {
+    const bool noise = seriesIndex == kNoiseHistoryPlot;
+    StatisticsSums sums;
+    for (int i = std::max(samples.Start, 0); i <= samples.End; ++i) {
+        sums.Add(SampleValue(series, i), noise, thresholdMax, thresholdMin);
+    }
+    return sums.Result(noise);
 }
 
 std::optional<std::pair<float, float>> AutoscaleRange(const SampleBuffer* series, int from, int to,
@@ -521,6 +554,13 @@ PlotRect PrintedSeriesArea(int pageWidth, int pageHeight, int ppiX, int ppiY, co
 SeriesPlotModel::SeriesPlotModel(SeriesPlotOptions* options, int seriesIndex)
     : m_POptions(options), m_nSeriesIndex(seriesIndex) {}
 
+void SeriesPlotModel::SetSeries(SampleBuffer* series) {
+    m_PSeries = series;
+    m_Levels.clear();
+    m_Words.clear();
+    m_DaySoFar = DaySoFar{};
+}
+
 void SeriesPlotModel::SetTimeWindow(float start, float end) {
     if (const auto range = TimeWindowToRange(m_PSeries, start, end)) m_Range = *range;
 }
@@ -537,6 +577,10 @@ bool SeriesPlotModel::Validate() {
     if (m_PSeries == nullptr) return false;
     m_Range = ValidateVisibleRange(m_Range, LastSampleIndex(m_PSeries));
     m_Columns = BuildColumnTable(*m_PSeries, m_Range, m_rcArea.Width());
+    m_Spans = ColumnSpans(m_Columns, m_rcArea.Width());
+    m_bEnvelope = IsEnvelopeTrace(m_Columns, m_rcArea.Width());
+    m_Levels.clear();
+    m_Words.clear();
     m_TimeAxis = BuildTimeTicks(m_PSeries, m_Range, m_Columns, m_bPrinting);
     m_ValueTicks = BuildValueTicks(m_POptions->PlotTop, m_POptions->PlotBottom, m_rcArea.Height());
     m_POptions->WindowStart = static_cast<float>(TimeAtPixel(m_rcArea.left));
@@ -548,17 +592,49 @@ void SeriesPlotModel::MakePointArrays() {
     m_nPointCapacity = std::max(20 * m_rcArea.Width(), 0);
     m_Points.clear();
     m_PrevPoints.clear();
-    m_Points.reserve(static_cast<std::size_t>(m_nPointCapacity));
-    m_PrevPoints.reserve(static_cast<std::size_t>(m_nPointCapacity));
+}
+
+void SeriesPlotModel::MeasureColumns(int first, int last) {
+    const bool rms = m_POptions->EnvelopeRms != 0;
+    for (int k = std::max(first, 0); k <= last && k < static_cast<int>(m_Spans.size()); ++k) {
+        const ColumnSpan& span = m_Spans[static_cast<std::size_t>(k)];
+        if (span.Draws) m_Levels[static_cast<std::size_t>(k)] = MeasureColumn(*m_PSeries, span, m_bEnvelope, rms);
+        if (IsActivityPlot()) m_Words[static_cast<std::size_t>(k)] = ColumnActivityWord(*m_PSeries, span);
+    }
+}
+
+void SeriesPlotModel::BuildPoints() {
+    m_Points = TracePoints(m_Spans, m_Levels, m_bEnvelope, *m_POptions, m_rcArea, m_nPointCapacity);
 }
 
 bool SeriesPlotModel::ComputeTrace() {
-    if (m_PSeries == nullptr || m_nPointCapacity == 0) return false;
-    std::vector<PlotPoint> points;
-    points.reserve(static_cast<std::size_t>(m_nPointCapacity));
-    if (!::ComputeTrace(*m_PSeries, *m_POptions, m_Columns, m_rcArea, m_nPointCapacity, points)) return false;
-    m_Points = std::move(points);
+    const int w = m_rcArea.Width();
+    if (m_PSeries == nullptr || m_nPointCapacity < w || w <= 0 || static_cast<int>(m_Spans.size()) < w) {
+        return false;
+    }
+    m_Levels.assign(m_Spans.size(), ColumnLevels{});
+    m_Words.assign(IsActivityPlot() ? m_Spans.size() : 0, 0);
+    MeasureColumns(0, static_cast<int>(m_Spans.size()) - 1);
+    BuildPoints();
     return true;
+}
+
+std::optional<std::pair<int, int>> SeriesPlotModel::ComputeTraceAfterSecond(int second) {
+    if (m_Levels.empty()) {
+        ComputeTrace();
+        return std::nullopt;
+    }
+    // Spans are in sample order: the columns whose span holds the second
+    // lie together.
+    const auto holds = [second](const ColumnSpan& span) { return span.From <= second && second < span.To; };
+    const auto first = std::find_if(m_Spans.begin(), m_Spans.end(), holds);
+    if (first == m_Spans.end()) return std::nullopt;
+    const auto end = std::find_if_not(first, m_Spans.end(), holds);
+    const int a = static_cast<int>(first - m_Spans.begin());
+    const int b = static_cast<int>(end - m_Spans.begin()) - 1;
+    MeasureColumns(a, b);
+    BuildPoints();
+    return std::make_pair(a, b);
 }
 
 bool SeriesPlotModel::AcceptRefresh(float t) {
@@ -571,14 +647,28 @@ bool SeriesPlotModel::AcceptRefresh(float t) {
 
 void SeriesPlotModel::RefreshStatistics(bool running, float t) {
     if (m_PSeries == nullptr) return;
+    const bool noise = m_nSeriesIndex == kNoiseHistoryPlot;
+    const float thresholdMax = m_POptions->ThresholdMax;
+    const float thresholdMin = m_POptions->ThresholdMin;
     const VisibleRange samples = StatisticsRange(running, t, m_Range);
-    m_Statistics =
-        ComputeStatistics(*m_PSeries, samples, m_nSeriesIndex, m_POptions->ThresholdMax, m_POptions->ThresholdMin);
-}
-
-std::vector<std::int32_t> SeriesPlotModel::GetColumnActivityWords() const {
-    if (m_PSeries == nullptr) return {};
-    return ColumnActivityWords(*m_PSeries, m_Columns, m_rcArea.Width());
+    if (!(running && t > 0.0f)) {
+        m_DaySoFar = DaySoFar{};
+        m_Statistics = ComputeStatistics(*m_PSeries, samples, m_nSeriesIndex, thresholdMax, thresholdMin);
+        return;
+    }
+    // The day so far: count only the seconds not counted yet, unless it went
+    // back (a clock set back) or the thresholds changed.
+    if (samples.End < m_DaySoFar.End || thresholdMax != m_DaySoFar.ThresholdMax ||
+        thresholdMin != m_DaySoFar.ThresholdMin) {
+        m_DaySoFar = DaySoFar{};
+    }
+    m_DaySoFar.ThresholdMax = thresholdMax;
+    m_DaySoFar.ThresholdMin = thresholdMin;
+    for (int i = m_DaySoFar.End + 1; i <= samples.End; ++i) {
+        m_DaySoFar.Sums.Add(SampleValue(*m_PSeries, i), noise, thresholdMax, thresholdMin);
+    }
+    m_DaySoFar.End = samples.End;
+    m_Statistics = m_DaySoFar.Sums.Result(noise);
 }
 
 CursorValue SeriesPlotModel::YValueAt(PlotPoint point) const {

@@ -109,10 +109,40 @@ std::vector<AxisTick> BuildValueTicks(float plotTop, float plotBottom, int heigh
 // The span of the value axis, 1 when it is not positive.
 float ValueSpan(const SeriesPlotOptions& options);
 
-// The trace of the window: one point per column while the window has no more
-// samples than the area has columns (columns repeating a sample are skipped),
-// else the largest and smallest sample per column (two points), all held one
-// pixel inside the area. None (false) without a full column table or room.
+// The samples each pixel column draws. While the window has no more samples
+// than the area has columns a column draws its first sample; otherwise the
+// samples since the previous column's first one (at least one) as an
+// envelope. A column repeating its neighbour's first sample draws nothing,
+// unless it is the first or the last column.
+struct ColumnSpan {
+    int From = 0;  // first sample
+    int To = 0;    // end, not included
+    bool Draws = true;
+    bool operator==(const ColumnSpan&) const = default;
+};
+// Whether the window has more samples than the width has columns.
+bool IsEnvelopeTrace(const std::vector<SeriesColumn>& columns, int width);
+// The spans of the first width columns; none without that many columns.
+std::vector<ColumnSpan> ColumnSpans(const std::vector<SeriesColumn>& columns, int width);
+
+// The largest and smallest value of a column's samples (engineering units);
+// one value, both the same, when the trace is no envelope.
+struct ColumnLevels {
+    float High = 0.0f;
+    float Low = 0.0f;
+    bool operator==(const ColumnLevels&) const = default;
+};
+ColumnLevels MeasureColumn(const SampleBuffer& series, const ColumnSpan& span, bool envelope, bool envelopeRms);
+
+// The trace's points from the measured columns: per drawing column one point,
+// or two (high, then low) for an envelope, all held one pixel inside the
+// area; at most capacity points.
+std::vector<PlotPoint> TracePoints(const std::vector<ColumnSpan>& spans, const std::vector<ColumnLevels>& levels,
+                                   bool envelope, const SeriesPlotOptions& options, const PlotRect& area,
+                                   int capacity);
+
+// The whole trace of a window. None (false, points unchanged) without a full
+// column table or with room for fewer points than the area has columns.
 bool ComputeTrace(const SampleBuffer& series, const SeriesPlotOptions& options,
                   const std::vector<SeriesColumn>& columns, const PlotRect& area, int capacity,
                   std::vector<PlotPoint>& points);
@@ -126,9 +156,9 @@ std::optional<int> ThresholdY(const SeriesPlotOptions& options, const PlotRect& 
 // The activity bits in band order: band 0 (bit 1) at the bottom, band 5 (bit 32) at the top.
 inline constexpr std::array<std::int32_t, 6> kActivityBandBits = {1, 2, 4, 8, 16, 32};
 
-// The activity word of each column: the OR of the samples since the previous
-// column (at least one) when the window has more samples than columns, else
-// the word of the column's sample.
+// The activity word of each column: the OR of the samples of its span (the
+// bits are stored unscaled).
+std::int32_t ColumnActivityWord(const SampleBuffer& series, const ColumnSpan& span);
 std::vector<std::int32_t> ColumnActivityWords(const SampleBuffer& series, const std::vector<SeriesColumn>& columns,
                                               int width);
 
@@ -160,6 +190,15 @@ struct SeriesStatistics {
 // (a start from 86398 on becomes 0, an end not above the start the start, an
 // end from 86400 on 86399). Both ends included.
 VisibleRange StatisticsRange(bool running, float t, VisibleRange& visible);
+
+// The running sums behind the statistics, added to one sample at a time.
+struct StatisticsSums {
+    SeriesStatistics Stats;  // Max, Min and the two counts
+    double Sum = 0.0;        // of the positive values (noise: their pascals)
+    int Count = 0;
+    void Add(float v, bool noise, float thresholdMax, float thresholdMin);
+    SeriesStatistics Result(bool noise) const;
+};
 
 SeriesStatistics ComputeStatistics(const SampleBuffer& series, VisibleRange samples, int seriesIndex,
                                    float thresholdMax, float thresholdMin);
@@ -235,7 +274,8 @@ class SeriesPlotModel {
 public:
     SeriesPlotModel(SeriesPlotOptions* options, int seriesIndex);
 
-    void SetSeries(SampleBuffer* series) { m_PSeries = series; }
+    // Binds the day series (none: nothing is shown); the tables wait for Validate.
+    void SetSeries(SampleBuffer* series);
     SampleBuffer* GetSeries() const { return m_PSeries; }
     SeriesPlotOptions& Options() const { return *m_POptions; }
     int GetSeriesIndex() const { return m_nSeriesIndex; }
@@ -264,8 +304,14 @@ public:
     // Room for 20 points per pixel column; the traces start empty.
     void MakePointArrays();
     int GetPointCapacity() const { return m_nPointCapacity; }
-    // Recomputes the trace (false, nothing changed, when it cannot).
+    // Recomputes the trace from every sample of the window (false, nothing
+    // changed, when it cannot).
     bool ComputeTrace();
+    // Recomputes the trace after one second of the series changed: only the
+    // columns that draw it are measured again. The columns changed, first and
+    // last, or none when the second is not in the window (the trace is then
+    // recomputed all the same when it has never been).
+    std::optional<std::pair<int, int>> ComputeTraceAfterSecond(int second);
     // The trace drawn before becomes the one just computed.
     void KeepTrace() { m_PrevPoints = m_Points; }
     const std::vector<PlotPoint>& GetPoints() const { return m_Points; }
@@ -275,6 +321,8 @@ public:
     // IntervalSecs of data time (a time going back starts over).
     bool AcceptRefresh(float t);
     // The statistics of the day so far (running, t > 0) or of the window.
+    // While the day so far only grows, the seconds counted before are not
+    // read again; the results are those of reading them all.
     void RefreshStatistics(bool running, float t);
     const SeriesStatistics& GetStatistics() const { return m_Statistics; }
 
@@ -282,7 +330,7 @@ public:
     const TimeAxis& GetTimeAxis() const { return m_TimeAxis; }
     const std::vector<AxisTick>& GetValueTicks() const { return m_ValueTicks; }
     // The activity word of each column (activity plot).
-    std::vector<std::int32_t> GetColumnActivityWords() const;
+    const std::vector<std::int32_t>& GetColumnActivityWords() const { return m_Words; }
 
     // Cursor: the time under x, the value under a point, the row of the trace under x.
     float XValueAt(int x) const { return TimeOfSampleAtPixel(m_Columns, m_rcArea.left, x); }
@@ -316,6 +364,23 @@ private:
     int m_nPointCapacity = 0;
     std::vector<PlotPoint> m_Points;
     std::vector<PlotPoint> m_PrevPoints;
+    // What each column draws, rebuilt with the column table; the levels and
+    // the activity words are measured when the trace is computed.
+    std::vector<ColumnSpan> m_Spans;
+    bool m_bEnvelope = false;
+    std::vector<ColumnLevels> m_Levels;  // empty: not measured
+    std::vector<std::int32_t> m_Words;
     SeriesStatistics m_Statistics;
+    // The sums of the day so far, seconds 0..End (End -1: none counted).
+    struct DaySoFar {
+        int End = -1;
+        float ThresholdMax = 0.0f;
+        float ThresholdMin = 0.0f;
+        StatisticsSums Sums;
+    };
+    DaySoFar m_DaySoFar;
     float m_fLastRefreshTime = 0.0f;
+
+    void MeasureColumns(int first, int last);
+    void BuildPoints();
 };

@@ -576,3 +576,74 @@ TEST_F(SeriesModelTest, TraceAndCursor) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a new second redraws must be what a full redraw would show.
+TEST_F(SeriesModelTest, ANewSecondGivesTheTraceOfAFullRecompute) {
+    for (const VisibleRange window : {VisibleRange{0, kLast}, VisibleRange{36000, 36599}}) {
+        SCOPED_TRACE(window.End);
+        FillDayValues(*series, 0, 86400, 0.0f);
+        FillDayValues(*series, 0, 36300, 70.0f);
+        model.SetRange(window);
+        ASSERT_TRUE(model.Validate());
+        model.MakePointArrays();
+        ASSERT_TRUE(model.ComputeTrace());
+        for (int second = 36300; second < 36310; ++second) {
+            SetDayValue(*series, second, 70.0f + static_cast<float>(second % 7));
+            const auto changed = model.ComputeTraceAfterSecond(second);
+            ASSERT_TRUE(changed);
+            EXPECT_LE(changed->first, changed->second);
+            std::vector<PlotPoint> full;
+            ASSERT_TRUE(ComputeTrace(*series, options, model.GetColumns(), model.GetArea(),
+                                     model.GetPointCapacity(), full));
+            EXPECT_EQ(model.GetPoints(), full);
+        }
+        // A second outside the window changes no column.
+        EXPECT_FALSE(model.ComputeTraceAfterSecond(window.End + 10));
+    }
+}
+
+TEST_F(SeriesModelTest, DaySoFarStatisticsEqualACountOfAllSeconds) {
+    options = DefaultSeriesOptions(3);  // noise: the mean goes through pascals
+    SeriesPlotModel noise(&options, kNoiseHistoryPlot);
+    noise.SetSeries(series.get());
+    noise.SetArea(model.GetArea());
+    ASSERT_TRUE(noise.Validate());
+    const auto check = [&](int now) {
+        noise.RefreshStatistics(true, static_cast<float>(now));
+        EXPECT_EQ(noise.GetStatistics(),
+                  ComputeStatistics(*series, {0, now}, kNoiseHistoryPlot, options.ThresholdMax, options.ThresholdMin))
+            << now;
+    };
+    for (int second = 0; second < 2000; ++second) {
+        SetDayValue(*series, second, 35.0f + static_cast<float>((second * 37) % 50));
+        if (second % 97 == 0 || second > 1990) check(second);
+    }
+    // The clock set back an hour: the seconds from there are stored again.
+    SetDayValue(*series, 1000, 99.0f);
+    check(1000);
+    check(1999);
+    options.ThresholdMax = 50.0f;  // new thresholds count every second again
+    check(1999);
+}
+
+TEST_F(SeriesModelTest, ActivityWordsFollowANewSecond) {
+    auto activity = MakeDaySeries(true);
+    SeriesPlotOptions activityOptions = DefaultSeriesOptions(5);
+    SeriesPlotModel plot(&activityOptions, kActivityHistoryPlot);
+    plot.SetSeries(activity.get());
+    plot.SetArea(model.GetArea());
+    ASSERT_TRUE(plot.Validate());
+    plot.MakePointArrays();
+    ASSERT_TRUE(plot.ComputeTrace());
+    SetActivityBits(*activity, 43200, 43201, ActivityBreedWean);
+    ASSERT_TRUE(plot.ComputeTraceAfterSecond(43200));
+    EXPECT_EQ(plot.GetColumnActivityWords(),
+              ColumnActivityWords(*activity, plot.GetColumns(), plot.GetArea().Width()));
+    EXPECT_NE(std::find(plot.GetColumnActivityWords().begin(), plot.GetColumnActivityWords().end(),
+                        ActivityBreedWean),
+              plot.GetColumnActivityWords().end());
+}
+
+}  // namespace

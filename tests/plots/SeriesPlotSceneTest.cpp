@@ -385,6 +385,8 @@ TEST_F(ActivitySceneTest, BandsOfAKnownRun) {
     SetActivityBits(*series, 36000, 39600, ActivityCleaning);
     SetActivityBits(*series, 36000, 36100, ActivityOther);
     ASSERT_TRUE(model.Validate());
+    model.MakePointArrays();
+    ASSERT_TRUE(model.ComputeTrace());
     const auto fills = ItemsOf<SceneFillRect>(BuildActivityBands(model));
     ASSERT_EQ(fills.size(), 2u);
     // Cleaning: band 2, rows 64..80; the run's columns 10:00 to 11:00.
