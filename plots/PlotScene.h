@@ -94,3 +94,17 @@ struct PlotScene {
 
 inline constexpr COLORREF kSceneWhite = ColorRef(255, 255, 255);
 inline constexpr COLORREF kSceneBlack = ColorRef(0, 0, 0);
+
+// A scene for paper: what is drawn white on the screen's dark background
+// (texts, marks) is drawn black.
+inline void UsePaperColors(PlotScene& scene) {
+    for (SceneItem& item : scene.Items) {
+        std::visit(
+            [](auto& step) {
+                if constexpr (requires { step.Color; }) {
+                    if (step.Color == kSceneWhite) step.Color = kSceneBlack;
+                }
+            },
+            item);
+    }
+}

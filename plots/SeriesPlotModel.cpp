@@ -549,6 +549,12 @@ PlotRect PrintedSeriesArea(int pageWidth, int pageHeight, int ppiX, int ppiY, co
     return area;
 }
 
+float RoundedPlotTop(float plotTop) {
+    const std::string text = plotTop > 100.0f ? platform::Format("%6.2f", static_cast<double>(plotTop))
+                                              : platform::Format("%3.6f", static_cast<double>(plotTop));
+    return static_cast<float>(platform::ParseDouble(text));
+}
+
 // --- SeriesPlotModel ---
 
 SeriesPlotModel::SeriesPlotModel(SeriesPlotOptions* options, int seriesIndex)

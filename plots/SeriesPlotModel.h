@@ -265,6 +265,10 @@ std::string SeriesWindowText(const SampleBuffer& series, VisibleRange range);
 // The plot area of a time-history plot printed on a page.
 PlotRect PrintedSeriesArea(int pageWidth, int pageHeight, int ppiX, int ppiY, const PrintOptions& options);
 
+// PlotTop as the plot keeps it: written with 6 decimals ("%3.6f"; 2,
+// "%6.2f", above 100) and read back, so it carries no more digits than that.
+float RoundedPlotTop(float plotTop);
+
 // --- one plot's tables ---
 
 // The tables one time-history plot keeps and rebuilds on every validation:

@@ -396,3 +396,69 @@ PlotScene BuildSeriesRefreshScene(const SeriesPlotModel& model) {
     scene.Append(BuildTrace(model, model.GetPoints(), model.Options().LineColor));
     return scene;
 }
+
+namespace {
+
+// Only the steps of a scene that touch a strip, each clipped to it.
+void KeepInStrip(PlotScene& scene, const PlotRect& strip) {
+    std::vector<SceneItem> kept;
+    for (SceneItem& item : scene.Items) {
+        if (auto* line = std::get_if<SceneLine>(&item)) {
+            const PlotRect box = PlotRect{std::min(line->From.x, line->To.x), std::min(line->From.y, line->To.y),
+                                          std::max(line->From.x, line->To.x) + 1,
+                                          std::max(line->From.y, line->To.y) + 1};
+            if (!box.Intersects(strip)) continue;
+            line->Clip = strip;
+        } else if (auto* fill = std::get_if<SceneFillRect>(&item)) {
+            const PlotRect r{std::max(fill->Rect.left, strip.left), std::max(fill->Rect.top, strip.top),
+                             std::min(fill->Rect.right, strip.right), std::min(fill->Rect.bottom, strip.bottom)};
+            if (r.IsEmpty()) continue;
+            fill->Rect = r;
+        } else if (auto* polyline = std::get_if<ScenePolyline>(&item)) {
+            polyline->Clip = strip;
+        }
+        kept.push_back(std::move(item));
+    }
+    scene.Items = std::move(kept);
+}
+
+}  // namespace
+
+PlotScene BuildSeriesColumnsScene(const SeriesPlotModel& model, int firstColumn, int lastColumn, PlotRect* strip) {
+    PlotScene scene;
+    const PlotRect& area = model.GetArea();
+    const int reach = model.Options().DrawThickTrace != 0 ? 2 : 1;
+    const int from = std::max(firstColumn - reach, 0);
+    const int to = std::min(lastColumn + reach, area.Width() - 1);
+    if (to < from) return scene;
+    const PlotRect band{area.left + from, area.top, area.left + to + 1, area.bottom};
+    if (strip != nullptr) *strip = band;
+    scene.Fill(band, model.Options().BackgroundColor);
+
+    PlotScene parts;
+    parts.Append(BuildTimeGrid(model));
+    parts.Append(BuildValueGrid(model));
+    parts.Append(BuildThresholds(model));
+    parts.Append(BuildActivityBands(model));
+    // The trace's points of the columns that can reach into the strip: a
+    // segment from a point left or right of it may cross it.
+    const std::vector<PlotPoint>& points = model.GetPoints();
+    const auto first = std::lower_bound(points.begin(), points.end(), band.left - reach,
+                                        [](const PlotPoint& p, int x) { return p.x < x; });
+    const auto last = std::upper_bound(points.begin(), points.end(), band.right - 1 + reach,
+                                       [](int x, const PlotPoint& p) { return x < p.x; });
+    // One more point each side, so the segments entering the strip are drawn.
+    const auto begin = first == points.begin() ? first : first - 1;
+    const auto end = last == points.end() ? last : last + 1;
+    const std::vector<PlotPoint> near(begin, end);
+    PlotScene trace = BuildTrace(model, near, model.Options().LineColor);
+    // The markers' decision is the whole trace's.
+    const bool markers = 4 * static_cast<long long>(points.size()) < area.Width();
+    for (SceneItem& item : trace.Items) {
+        if (auto* polyline = std::get_if<ScenePolyline>(&item)) polyline->Markers = markers;
+    }
+    parts.Append(std::move(trace));
+    KeepInStrip(parts, band);
+    scene.Append(std::move(parts));
+    return scene;
+}

@@ -113,5 +113,11 @@ PlotScene BuildSeriesPlotScene(const SeriesPlotModel& model, const SeriesPaintCo
 // background colour, the grids, the thresholds, the bands, the new trace.
 PlotScene BuildSeriesRefreshScene(const SeriesPlotModel& model);
 
+// What a change of the columns first..last of the area redraws: a strip of
+// the area around them (a column more each side, two for a thick trace) in
+// the background colour, then the grids, thresholds, bands and the trace
+// inside it. The strip comes back through strip.
+PlotScene BuildSeriesColumnsScene(const SeriesPlotModel& model, int firstColumn, int lastColumn, PlotRect* strip);
+
 // The statistics panel's name of a plot (for plots 0..4).
 std::string StatisticsName(int seriesIndex, const SeriesPlotOptions& options, std::int32_t accelerometerRefUnits);

@@ -23,7 +23,9 @@ def rgb(colorref):
     return "#%02x%02x%02x" % (colorref & 0xFF, (colorref >> 8) & 0xFF, (colorref >> 16) & 0xFF)
 
 
-# --- symbols: 56 x 56, a disc in the quantity's colour with a white pictogram ---
+# --- symbols: 100 x 56 on a transparent ground, a disc in the quantity's
+# colour with a white pictogram, centred so that the plot's name written under
+# it fits the strip ---
 SYMBOLS = {
     "SYMBOL_TEMP": (0x202DD2,
                     '<rect x="24" y="10" width="8" height="24" rx="4" fill="#fff"/>'
@@ -56,10 +58,10 @@ SYMBOLS = {
 
 def symbol(name, colorref, body):
     c = rgb(colorref)
-    write(name, 56, 56,
-          f'<rect width="56" height="56" fill="{BACKGROUND}"/>'
+    write(name, 100, 56,
+          f'<g transform="translate(22 0)">'
           f'<circle cx="28" cy="28" r="26" fill="{c}" stroke="#ffffff" stroke-width="1.5"/>'
-          + body.replace("{c}", c))
+          + body.replace("{c}", c) + '</g>')
 
 
 # --- zoom buttons: 65 x 65, a lens over a picture of what the button does ---
