@@ -573,11 +573,17 @@ void TSeriesPlot::CarryOutContextCommand(int id, PlotPoint point) {
         if (m_pHost != nullptr) m_pHost->InsertActivityFromPlot(second);
         return;
     case ID_EDIT_ACTIVITY:
-        if (m_pHost != nullptr) m_pHost->EditActivityFromPlot(m_Model.ActivityBitAt(point), second);
+    case ID_DELETE_ACTIVITY: {
+        const std::int32_t bit = m_Model.ActivityBitAt(point);
+        if (m_pHost == nullptr || bit == 0) return;
+        const int at = m_Model.ActivitySecondAt(point.x, bit);
+        if (id == ID_EDIT_ACTIVITY) {
+            m_pHost->EditActivityFromPlot(bit, at);
+        } else {
+            m_pHost->DeleteActivityFromPlot(bit, at);
+        }
         return;
-    case ID_DELETE_ACTIVITY:
-        if (m_pHost != nullptr) m_pHost->DeleteActivityFromPlot(m_Model.ActivityBitAt(point), second);
-        return;
+    }
     default:
         OnCommand(id);
         return;

@@ -207,10 +207,15 @@ TEST_F(PlotAlone, ContextMenuOfTheActivityPlot) {
     plot->CarryOutContextCommand(TSeriesPlot::ID_EDIT_ACTIVITY, onBand);
     plot->CarryOutContextCommand(TSeriesPlot::ID_DELETE_ACTIVITY, onBand);
     plot->CarryOutContextCommand(TSeriesPlot::ID_INSERT_ACTIVITY, between);
+    // Insert at the column's time; edit and delete at a second of the run the
+    // band shows.
     const int second = static_cast<int>(plot->GetModel().TimeAtPixel(column));
+    const int inRun = plot->GetModel().ActivitySecondAt(column, ActivityCageChanges);
+    EXPECT_GE(inRun, 36000);
+    EXPECT_LT(inRun, 39600);
     ASSERT_EQ(host.edited.size(), 1u);
-    EXPECT_EQ(host.edited[0], std::make_pair(std::int32_t{ActivityCageChanges}, second));
-    EXPECT_EQ(host.deleted[0], std::make_pair(std::int32_t{ActivityCageChanges}, second));
+    EXPECT_EQ(host.edited[0], std::make_pair(std::int32_t{ActivityCageChanges}, inRun));
+    EXPECT_EQ(host.deleted[0], std::make_pair(std::int32_t{ActivityCageChanges}, inRun));
     EXPECT_EQ(host.inserted, (std::vector<int>{second}));
 }
 
