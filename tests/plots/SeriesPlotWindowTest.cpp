@@ -415,3 +415,110 @@ TEST_F(HistoryView, CopiesAsTextAndBitmapAndTheReadout) {
 }
 
 }  // namespace
+
+#include "plots/LimitScroll.h"
+#include "plots/PlotPrinting.h"
+#include "plots/PrintAnnotationDialog.h"
+
+#include <wx/checkbox.h>
+#include <wx/dcmemory.h>
+#include <wx/print.h>
+
+namespace {
+
+TEST(PrintJob, AnnotationsThenThePageAndMonitoringRunsAgain) {
+    SimulatedHardwareScope hardware;
+    FrameHarness harness;
+    CMainFrame& frame = harness.Frame();
+    frame.SendCommand(ID_START_MEASUREMENTS);
+    ASSERT_TRUE(vantorel::test::PumpUntil([&] { return frame.m_bIsRunning; }, 5000));
+    const float bottom = frame.m_PrintOptions.MarginBottom;
+
+    bool printed = false;
+    bool stoppedWhilePrinting = false;
+    PrintJobSteps steps;
+    steps.ChoosePrinter = [](wxPrintDialogData&) { return true; };
+    steps.Print = [&](wxPrintDialogData&, wxPrintout& printout) {
+        stoppedWhilePrinting = !frame.m_bIsRunning;
+        wxBitmap page(1100, 850, 24);
+        wxMemoryDC dc(page);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        printout.SetDC(&dc);
+        printout.SetPageSizePixels(1100, 850);
+        printout.SetPPIPrinter(100, 100);
+        printed = printout.HasPage(1) ? printout.OnPrintPage(1) : true;
+        dc.SelectObject(wxNullBitmap);
+        SaveBitmapPng(page, "print-job-page");
+        return true;
+    };
+    const PrintJobSteps previous = SetPrintJobSteps(steps);
+    // The annotation dialog for real, answered by the test.
+    DialogAnswers answers([](wxDialog* dialog) -> int {
+        auto* annotations = dynamic_cast<CPrintAnnotationDialog*>(dialog);
+        if (annotations == nullptr) return wxID_NONE;
+        annotations->GetField(CPrintAnnotationDialog::IDC_TITLE1)->ChangeValue("Room 12 noise");
+        annotations->GetField(CPrintAnnotationDialog::IDC_MARGIN_LEFT)->ChangeValue("0.75");
+        annotations->GetField(CPrintAnnotationDialog::IDC_COMMENTS)->ChangeValue("one\ntwo");
+        annotations->GetCommentEnable()->SetValue(true);
+        annotations->Show();
+        PumpEvents(50);
+        SaveWindowPng(annotations, "print-annotations-dialog");
+        annotations->Hide();
+        annotations->AcceptFields();
+        return wxID_OK;
+    });
+    frame.SendCommand(ID_PRINT_PLOT);
+    SetPrintJobSteps(previous);
+
+    EXPECT_EQ(answers.count, 1);
+    EXPECT_TRUE(stoppedWhilePrinting);
+    EXPECT_TRUE(printed);
+    EXPECT_EQ(frame.m_PrintOptions.Annotation1, "Room 12 noise");
+    EXPECT_FLOAT_EQ(frame.m_PrintOptions.MarginLeft, 0.75f);
+    EXPECT_EQ(frame.m_PrintOptions.Comment[1], "two");
+    // The comment block's bottom margin was the job's only.
+    EXPECT_FLOAT_EQ(frame.m_PrintOptions.MarginBottom, bottom);
+    // Printing stopped monitoring; it runs again.
+    EXPECT_TRUE(vantorel::test::PumpUntil([&] { return frame.m_bIsRunning; }, 5000));
+    frame.SendCommand(ID_STOP_MEASUREMENTS);
+}
+
+TEST(PrintJob, CancelledDialogsPrintNothing) {
+    SimulatedHardwareScope hardware;
+    FrameHarness harness;
+    bool printed = false;
+    PrintJobSteps steps;
+    steps.ChoosePrinter = [](wxPrintDialogData&) { return false; };
+    steps.Annotate = [](PrintOptions&) { return true; };
+    steps.Print = [&](wxPrintDialogData&, wxPrintout&) { return printed = true; };
+    const PrintJobSteps previous = SetPrintJobSteps(steps);
+    PrintPlots(harness.Frame(), 0, true);
+    steps.ChoosePrinter = [](wxPrintDialogData&) { return true; };
+    steps.Annotate = [](PrintOptions&) { return false; };
+    SetPrintJobSteps(steps);
+    PrintPlots(harness.Frame(), 0, true);
+    SetPrintJobSteps(previous);
+    EXPECT_FALSE(printed);
+}
+
+TEST(LimitScrollWindow, ArrowsStepTheBoundField) {
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "spin");
+    auto* edit = new wxTextCtrl(frame, wxID_ANY, "298");
+    auto* spin = new TLimitScroll(frame, 451, wxRect(100, 0, 20, 30), edit, 300.0f, 0.0f, 5.0f);
+    spin->StepUp();
+    EXPECT_EQ(edit->GetValue(), "300");
+    spin->SetDecimals(2);
+    spin->SetStep(0.25f, LimitStep::AddStep);
+    edit->SetValue("1");
+    spin->StepUp();
+    EXPECT_EQ(edit->GetValue(), "1.25");
+    spin->StepDown();
+    spin->StepDown();
+    EXPECT_EQ(edit->GetValue(), "0.75");
+    EXPECT_FALSE(spin->SetRange(10.0f, 20.0f));
+    EXPECT_FALSE(spin->IsShown());
+    frame->Destroy();
+}
+
+}  // namespace
