@@ -241,7 +241,11 @@ void TSeriesPlot::RefreshData(float timeOfDay) {
     const bool draw = !m_bRecalculating && m_Model.GetSeries() != nullptr && m_pHost != nullptr;
     if (draw) {
         const SeriesPaintContext context = MakePaintContext({0, 0, GetClientSize().x, GetClientSize().y});
-        RedrawRegion(StatisticsRect(m_Model, context), BuildStatisticsPanel(m_Model, context));
+        PlotScene panel = BuildStatisticsPanel(m_Model, context);
+        if (!(panel == m_LastStatistics)) {
+            RedrawRegion(StatisticsRect(m_Model, context), panel);
+            m_LastStatistics = std::move(panel);
+        }
     }
     if (m_Model.GetPointCapacity() == 0) return;
     if (!draw || timeOfDay <= 0.0f) {
@@ -315,6 +319,7 @@ void TSeriesPlot::Paint(wxDC& dc, int flag, const PlotRect& clip) {
     m_rcStatistics = StatisticsRect(m_Model, context);
     SeriesHeader header;
     PlotScene scene = BuildSeriesPlotScene(m_Model, context, &header);
+    if (!m_bPrinting) m_LastStatistics = BuildStatisticsPanel(m_Model, context);
     // On paper the white texts and marks print black.
     if (m_bPrinting) UsePaperColors(scene);
     DrawPlotScene(dc, scene, GetSceneFonts());

@@ -184,6 +184,9 @@ private:
     bool m_bRecalculating = false;
     HistoryRecord m_CurrentValues;
     SeriesHeader m_Header;
+    // The statistics panel as drawn last: a second that changes none of its
+    // texts does not draw it again.
+    PlotScene m_LastStatistics;
     PlotRect m_rcSymbol;
     PlotRect m_rcStatistics;
     PlotPoint m_ptRightClick;
