@@ -522,3 +522,81 @@ TEST(LimitScrollWindow, ArrowsStepTheBoundField) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LiveHistory, TodaysPlotsFollowMonitoring) {
+    SimulatedHardwareScope hardware({{"VANTOREL_SIM_TEMP_C", "25"}, {"VANTOREL_SIM_RH", "40"}});
+    FrameSetup setup;
+    setup.clientSize = wxSize(1600, 980);
+    FrameHarness harness(setup);
+    CMainFrame& frame = harness.Frame();
+    frame.ShowTimeHistoryView();
+    TSeriesPlot& top = *frame.m_PHistoryPlot[0];
+    frame.SendCommand(ID_START_MEASUREMENTS);
+    ASSERT_TRUE(vantorel::test::PumpUntil([&] { return frame.m_bIsRunning; }, 5000));
+    // A few seconds of monitoring reach the header and the plots.
+    ASSERT_TRUE(vantorel::test::PumpUntil([&] { return top.GetCurrentValues().Rh > 39.0f; }, 8000));
+    EXPECT_NEAR(top.GetCurrentValues().TempF, 77.0f, 0.5f);  // 25 C
+    const int now = GetSecondsOfDay(platform::CurrentTime());
+    const SeriesStatistics& humidity = frame.m_PHistoryPlot[1]->GetModel().GetStatistics();
+    EXPECT_NEAR(humidity.Max, 40.0f, 0.5f);
+    EXPECT_NEAR(humidity.Mean, 40.0f, 0.5f);
+    bool running = false;
+    for (const SceneItem& item : top.GetHeader().Scene.Items) {
+        if (const auto* text = std::get_if<SceneText>(&item); text != nullptr && text->Text == "Running") running = true;
+    }
+    EXPECT_TRUE(running);
+    // The humidity trace reaches the newest second.
+    frame.SetHistoryTimeWindow(static_cast<float>(std::max(now - 300, 0)), static_cast<float>(now + 60));
+    vantorel::test::PumpEvents(1500);
+    SaveWindowPng(&frame, "time-history-live");
+    frame.SendCommand(ID_STOP_MEASUREMENTS);
+}
+
+TEST_F(HistoryView, MeasurementCursorAndItsReadouts) {
+    Frame().SetHistoryTimeWindow(9 * 3600.0f, 11 * 3600.0f);
+    TSeriesPlot& noise = Plot(3);
+    const PlotRect area = noise.GetModel().GetArea();
+    wxMouseEvent down(wxEVT_LEFT_DOWN);
+    down.SetPosition(wxPoint(area.left + area.Width() / 2, area.top + area.Height() / 2));
+    noise.GetEventHandler()->ProcessEvent(down);
+    ASSERT_TRUE(noise.IsTracking());
+    EXPECT_NEAR(noise.GetCursorX(), 10 * 3600.0f, 10.0f);
+    EXPECT_NEAR(noise.GetCursorY(), 60.0f, 0.5f);  // the middle of 30..90
+    EXPECT_EQ(CursorValuesText(noise.GetCursorX(), noise.GetCursorY()).rfind("Time=\t", 0), 0u);
+    const auto entries = noise.ContextMenuEntries({area.left + 10, area.top + 10});
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].Text, "Copy measurement cursor Values to clipboard");
+    SaveWindowPng(&noise, "time-history-cursor");
+    // Pull Cursor To Trace puts the cursor on the trace.
+    wxMouseEvent up(wxEVT_LEFT_UP);
+    noise.GetEventHandler()->ProcessEvent(up);
+    noise.OnCommand(TSeriesPlot::ID_PULL_CURSOR_TO_TRACE);
+    EXPECT_EQ(Frame().m_SeriesOptions[3].GrabCursorFlag, 1);
+    noise.GetEventHandler()->ProcessEvent(down);
+    const int x = area.left + area.Width() / 2;
+    EXPECT_NEAR(noise.GetCursorY(), noise.GetModel().YValueAt({x, *noise.GetModel().TraceRowAt(x)}).Value, 0.01f);
+    noise.GetEventHandler()->ProcessEvent(up);
+    noise.OnCommand(TSeriesPlot::ID_PULL_CURSOR_TO_TRACE);
+    EXPECT_EQ(Frame().m_SeriesOptions[3].GrabCursorFlag, 0);
+}
+
+TEST_F(HistoryView, AutoscaleAndTheSymbolStrip) {
+    TSeriesPlot& light = Plot(2);
+    light.OnCommand(TSeriesPlot::ID_AUTOSCALE);
+    EXPECT_FLOAT_EQ(Frame().m_SeriesOptions[2].PlotTop, 400.0f);
+    EXPECT_FLOAT_EQ(Frame().m_SeriesOptions[2].PlotBottom, 0.0f);
+    // A click on a symbol strip opens the plot options, which say they are
+    // not in this version yet.
+    const PlotRect area = Plot(1).GetModel().GetArea();
+    wxMouseEvent click(wxEVT_LEFT_DOWN);
+    click.SetPosition(wxPoint(20, area.top + 10));
+    const std::size_t before = harness->Messages().Shown().size();
+    Plot(1).GetEventHandler()->ProcessEvent(click);
+    ASSERT_EQ(harness->Messages().Shown().size(), before + 1);
+    EXPECT_NE(harness->Messages().Shown().back().text.find("plot options"), std::string::npos);
+    EXPECT_FALSE(Plot(1).IsTracking());
+}
+
+}  // namespace
