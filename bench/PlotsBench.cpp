@@ -28,33 +28,15 @@ namespace {
 class BenchHost final : public SeriesPlotHost {
 public:
     bool IsMonitoringRunning() const override { return running; }
-    int GetInputChannelCount() const override { return 2; }
-    std::int32_t GetAccelerometerRefUnits() const override { return 20; }
-    SeriesHeaderInputs GetHeaderInputs(const SeriesPlotOptions&) override {
-        SeriesHeaderInputs in;
+    SeriesHeaderInputs GetHeaderInputs(const SeriesPlotOptions& top) override {
+        SeriesHeaderInputs in = SeriesPlotHost::GetHeaderInputs(top);
         in.Running = running;
         in.StationID = 1;
         in.StationName = "Bench";
         in.ShownDate = "May 04, 2019";
         return in;
     }
-    std::int32_t GetShownStationID() const override { return 1; }
-    std::string GetShownStationName() const override { return "Bench"; }
-    std::int64_t GetShownDate() const override { return 0; }
     std::optional<std::string> FindActivityInWindow(std::int32_t, float, float) const override { return "CLEANING"; }
-    HistoryRecord GetShownDayRecord(int) const override { return {}; }
-    void SetHistoryTimeWindow(float, float) override {}
-    void SyncHistoryPlotsZoomMode() override {}
-    void RestartRevertToActivityTimer() override {}
-    void ShowPreviousDay() override {}
-    void ShowNextDay() override {}
-    void ShowActivitiesView() override {}
-    void RunPlotOptions() override {}
-    void ShowHelpTopic(int) override {}
-    void InsertActivityFromPlot(int) override {}
-    void EditActivityFromPlot(std::int32_t, int) override {}
-    void DeleteActivityFromPlot(std::int32_t, int) override {}
-    TSeriesPlot* GetTopPlot() const override { return nullptr; }
     bool running = false;
 };
 

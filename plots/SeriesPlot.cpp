@@ -48,6 +48,13 @@ const wxBitmap& SymbolBitmap(int index) {
 
 }  // namespace
 
+SeriesHeaderInputs SeriesPlotHost::GetHeaderInputs(const SeriesPlotOptions& topOptions) {
+    SeriesHeaderInputs in;
+    in.TemperatureUnits = topOptions.TemperatureUnits;
+    in.VibrationDisplayMode = topOptions.VibrationDisplayMode;
+    return in;
+}
+
 TSeriesPlot::TSeriesPlot() {
     m_Margins.ToolStripHeight = kToolStripHeight;
     m_Margins.Top = 8;

@@ -34,38 +34,24 @@ namespace {
 class TestHost final : public SeriesPlotHost {
 public:
     bool IsMonitoringRunning() const override { return running; }
-    int GetInputChannelCount() const override { return 2; }
     std::int32_t GetAccelerometerRefUnits() const override { return 20; }
     SeriesHeaderInputs GetHeaderInputs(const SeriesPlotOptions& top) override {
-        SeriesHeaderInputs in;
+        SeriesHeaderInputs in = SeriesPlotHost::GetHeaderInputs(top);
         in.Running = running;
         in.StationID = 12;
         in.StationName = "Room 12";
         in.ShownDate = "May 04, 2019";
-        in.TemperatureUnits = top.TemperatureUnits;
         return in;
     }
-    std::int32_t GetShownStationID() const override { return 12; }
-    std::string GetShownStationName() const override { return "Room 12"; }
-    std::int64_t GetShownDate() const override { return 0; }
     std::optional<std::string> FindActivityInWindow(std::int32_t bit, float, float) const override {
         const auto it = activities.find(bit);
         if (it == activities.end()) return std::nullopt;
         return it->second;
     }
-    HistoryRecord GetShownDayRecord(int) const override { return {}; }
     void SetHistoryTimeWindow(float start, float end) override { windows.emplace_back(start, end); }
-    void SyncHistoryPlotsZoomMode() override {}
-    void RestartRevertToActivityTimer() override {}
-    void ShowPreviousDay() override {}
-    void ShowNextDay() override {}
-    void ShowActivitiesView() override {}
-    void RunPlotOptions() override {}
-    void ShowHelpTopic(int) override {}
     void InsertActivityFromPlot(int second) override { inserted.push_back(second); }
     void EditActivityFromPlot(std::int32_t bit, int second) override { edited.emplace_back(bit, second); }
     void DeleteActivityFromPlot(std::int32_t bit, int second) override { deleted.emplace_back(bit, second); }
-    TSeriesPlot* GetTopPlot() const override { return nullptr; }
 
     bool running = false;
     std::map<std::int32_t, std::string> activities;
