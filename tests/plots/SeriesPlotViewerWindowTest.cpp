@@ -80,6 +80,11 @@ TEST(ViewerHistory, HeaderStatesAndEditsOfTodayAndOfAPastDay) {
     ASSERT_TRUE(WriteDayFile(file, header, *day));
     frame.m_nCurrentStationID = 7;
     frame.m_szCurrentStationName = "Room 7";
+    // Report images name the station shown, not the Viewer's own identity.
+    frame.m_Station.StationID = 99;
+    frame.m_Station.Name = "Viewer desk";
+    EXPECT_EQ(GetFrameSeriesPlotHost()->GetShownStationID(), 7);
+    EXPECT_EQ(GetFrameSeriesPlotHost()->GetShownStationName(), "Room 7");
 
     // Today cannot be edited in the Viewer.
     frame.ShowHistoryDate(platform::CurrentTime());
