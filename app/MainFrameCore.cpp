@@ -7,6 +7,7 @@
 #include "platform/SoundDevices.h"
 #include "platform/Text.h"
 #include "platform/Trace.h"
+#include "records/DayHistory.h"
 #include "records/StationAlerts.h"
 
 #include <algorithm>
@@ -784,7 +785,7 @@ void MainFrameCore::ShowHistoryDate(std::int64_t date) {
         const bool vibration = std::any_of(day.begin(), day.end(), [](const HistoryRecord& r) { return r.VibMilliG > 0.01f; });
         const bool velocity = std::any_of(day.begin(), day.end(), [](const HistoryRecord& r) { return r.VelUms > 0.01f; });
         if (vibration && !velocity) {
-            ShowTimedMessage(platform::Format(kVelocityNoteText, platform::FormatTime("%B %d, %Y", platform::LocalTime(date)).c_str()));
+            ShowTimedMessage(platform::Format(kVelocityNoteText, FormatShownDate(date).c_str()));
         }
     }
     EndWaitCursor();
