@@ -317,10 +317,7 @@ bool MainFrameCore::ReadInputBlocks(SampleBuffer* left, SampleBuffer* right, boo
         SampleBuffer* buffer = buffers[c];
         if (buffer == nullptr) continue;
         if (read) {
-            const std::vector<std::int32_t>& samples = m_InputSamples[c];
-            for (std::int32_t j = 0; j < n; ++j) {
-                buffer->SetSampleValue(static_cast<std::uint32_t>(j), samples[static_cast<std::size_t>(j)]);
-            }
+            buffer->SetSampleValues(m_InputSamples[c].data(), static_cast<std::uint32_t>(n));
         }
         buffer->DecimateSamples();
     }
