@@ -758,8 +758,8 @@ void MainFrameCore::ShowWholeDay() { SetHistoryTimeWindow(0.0f, static_cast<floa
 // the series from it. Remembers whether the file was read whole.
 bool MainFrameCore::ReadShownDay(std::int64_t date) {
     const auto path = m_History.GetHistoryFileName(date);
-    const bool read = m_History.ReadHistoryDataFile(path, *m_History.m_HistoryShown, 0, kSecondsPerDay - 1);
-    m_bShownDayReadCompletely = read;
+    const bool read =
+        m_History.ReadHistoryDataFile(path, *m_History.m_HistoryShown, 0, kSecondsPerDay - 1, &m_bShownDayReadCompletely);
     LoadDaySeries(m_History.m_HistoryShown.get());
     return read;
 }
