@@ -1,0 +1,3 @@
+# Overlay curves: the overlay file form, curves made from a spectrum and the
+# composite of a trace's slots.
+list(APPEND VANTOREL_PLOTS_SOURCES ${CMAKE_CURRENT_LIST_DIR}/OverlayData.cpp)
