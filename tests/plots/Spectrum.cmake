@@ -1,0 +1,4 @@
+list(APPEND VANTOREL_PLOTS_TEST_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/SpectrumGeometryTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/SpectrumTextExportTest.cpp
+)
