@@ -3,4 +3,5 @@
 list(APPEND VANTOREL_PLOTS_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/SpectrumGeometry.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SpectrumTextExport.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/SpectrumToolStrip.cpp
 )
