@@ -153,18 +153,6 @@ AnalysisTable EnvironmentViewTable(const EnvironmentReadings& readings) {
     return table;
 }
 
-std::string AnalysisTableClipboardText(const AnalysisTable& table) {
-    std::string text;
-    for (const auto& row : table.text) {
-        if (table.columns == 3 && row.size() >= 3) {
-            text += row[0] + "\t" + row[1] + "\t" + row[2] + "\r\n";
-        } else if (row.size() >= 2) {
-            text += row[0] + "\t" + row[1] + "\r\n";
-        }
-    }
-    return text;
-}
-
 AnalysisViewSize AnalysisViewSizeRule(int outerWidth, int outerHeight, int clientHeight, int gridRows, int gridColumns,
                                       bool environmental) {
     int rows = gridRows > 0 ? gridRows : 1;

@@ -17,8 +17,8 @@
 class SpectralData;
 struct ScalingSettings;
 
-// The analysis views by their window slot type.
-enum UtilityWindowType : int {
+// The analysis views by their window slot type (UtilityWindowType).
+enum AnalysisViewType : int {
     UTILITY_PEAK_FREQUENCY = 7,
     UTILITY_PEAK_LEVEL = 8,
     UTILITY_AVERAGE_LEVEL = 9,
@@ -72,10 +72,6 @@ AnalysisTable LevelViewTable(int viewType, const AnalysisViewSources& sources);
 // The environmental view's table: 3 rows of value ("%0.1f") and label
 // ("Temp (F)" or "Temp (C)", "Humidity (%)", "Lux").
 AnalysisTable EnvironmentViewTable(const EnvironmentReadings& readings);
-
-// The clipboard text of a table: a line per row, "%s\t%s\r\n" of columns 0
-// and 1, or "%s\t%s\t%s\r\n" with three columns.
-std::string AnalysisTableClipboardText(const AnalysisTable& table);
 
 // The size rule of a view for its outer size: the row height (client height
 // / rows, held to 16..48) and, when the window is narrower than its columns

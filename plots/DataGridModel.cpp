@@ -28,6 +28,17 @@ const GridCell* DataGridCells::Cell(int row, int column) const {
     return &m_Cells[static_cast<std::size_t>(row * kMaxCells + column)];
 }
 
+std::string DataGridClipboardText(const DataGridCells& cells) {
+    std::string text;
+    if (cells.Columns() != 2 && cells.Columns() != 3) return text;
+    for (int r = 0; r < cells.Rows(); ++r) {
+        text += cells.Cell(r, 0)->Text + "\t" + cells.Cell(r, 1)->Text;
+        if (cells.Columns() == 3) text += "\t" + cells.Cell(r, 2)->Text;
+        text += "\r\n";
+    }
+    return text;
+}
+
 GridCellSize DataGridCellSize(const PlotRect& item, int rows, int columns) {
     if (rows <= 0 || columns <= 0) return {};
     return {static_cast<int>(static_cast<double>(item.Height()) / rows + 0.5),

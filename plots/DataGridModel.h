@@ -42,6 +42,10 @@ private:
     std::vector<GridCell> m_Cells = std::vector<GridCell>(kMaxCells * kMaxCells);
 };
 
+// The clipboard text of a grid: a line per row, "%s\t%s\r\n" of columns 0
+// and 1 with two columns, "%s\t%s\t%s\r\n" with three; empty otherwise.
+std::string DataGridClipboardText(const DataGridCells& cells);
+
 // The cell size of a grid painted into a rectangle: its height / rows and
 // width / columns, each + 0.5 and truncated; zero for a grid without rows or
 // columns (nothing is drawn).

@@ -77,8 +77,6 @@ TEST_F(AnalysisViews, TwoPlotsWithPeakHoldOnOne) {
     EXPECT_EQ(table.textColor[1][0], ColorRef(1, 2, 3));
     EXPECT_EQ(table.textColor[0][1], ColorRef(0, 0, 255));
     EXPECT_EQ(table.textColor[1][1], ColorRef(4, 5, 6));
-    EXPECT_EQ(AnalysisTableClipboardText(table),
-              table.text[0][0] + "\tOff\tdBr\r\n" + table.text[1][0] + "\t" + table.text[1][1] + "\tPct FS\r\n");
 }
 
 TEST_F(AnalysisViews, LevelsBelowFiveHundredShowAsMinus999) {
@@ -130,7 +128,6 @@ TEST_F(AnalysisViews, NoPlotsGiveNoRowsAndKeepTheTitle) {
     const AnalysisTable table = LevelViewTable(UTILITY_PEAK_LEVEL, sources);
     EXPECT_EQ(table.rows, 0);
     EXPECT_FALSE(table.title.has_value());
-    EXPECT_EQ(AnalysisTableClipboardText(table), "");
 }
 
 TEST(AnalysisEnvironment, ValuesLabelsAndUnits) {
@@ -142,7 +139,6 @@ TEST(AnalysisEnvironment, ValuesLabelsAndUnits) {
     const AnalysisTable c = EnvironmentViewTable({212.0f, 0.0f, 0.0f, 1});
     EXPECT_EQ(c.text[0][0], "100.0");
     EXPECT_EQ(c.text[0][1], "Temp (C)");
-    EXPECT_EQ(AnalysisTableClipboardText(c), "100.0\tTemp (C)\r\n0.0\tHumidity (%)\r\n0.0\tLux\r\n");
 }
 
 TEST(AnalysisSizeRule, SpringsBackToTheRowsAndColumns) {
@@ -193,6 +189,23 @@ TEST(DataGrid, CellsSizesAndLimits) {
     EXPECT_EQ(grid.Cell(60, 0), nullptr);
     EXPECT_TRUE(DataGridBoldOnMonochrome(0x0000FF));
     EXPECT_FALSE(DataGridBoldOnMonochrome(0x0000FE));
+}
+
+TEST(DataGrid, ClipboardTextOfTwoAndThreeColumns) {
+    DataGridCells grid;
+    grid.SetGridSize(3, 2);
+    const char* env[3][2] = {{"100.0", "Temp (C)"}, {"0.0", "Humidity (%)"}, {"0.0", "Lux"}};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 2; ++c) grid.SetCellText(r, c, env[r][c]);
+    EXPECT_EQ(DataGridClipboardText(grid), "100.0\tTemp (C)\r\n0.0\tHumidity (%)\r\n0.0\tLux\r\n");
+    grid.SetGridSize(2, 3);
+    grid.SetCellText(0, 2, "dBr");
+    grid.SetCellText(1, 2, "Pct FS");
+    EXPECT_EQ(DataGridClipboardText(grid), "100.0\tTemp (C)\tdBr\r\n0.0\tHumidity (%)\tPct FS\r\n");
+    grid.SetGridSize(0, 3);
+    EXPECT_EQ(DataGridClipboardText(grid), "");
+    grid.SetGridSize(2, 4);
+    EXPECT_EQ(DataGridClipboardText(grid), "");
 }
 
 TEST(DataGrid, PaintGeometryAndClicks) {
