@@ -2,4 +2,5 @@
 # windows with their grid and chart controls.
 list(APPEND VANTOREL_UI_STATION_TEST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/AnalysisWindowTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DataViewWindowTest.cpp
 )
