@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <clocale>
 #include <cstdarg>
 #include <cstdio>
@@ -147,6 +148,33 @@ std::string FromCrLf(std::string_view text) {
         result.push_back(text[i]);
     }
     return result;
+}
+
+std::string FormatElapsedTime(float seconds, bool withMilliseconds, bool forceHours, bool hoursAndMinutesOnly,
+                              bool /*unused*/) {
+    const bool negative = seconds < 0.0f;
+    const double a = std::fabs(static_cast<double>(seconds));
+    long long whole = static_cast<long long>(a);
+    if (a > 86400.0) whole %= 86400;
+    const int h = static_cast<int>(whole / 3600);
+    const int m = static_cast<int>((whole / 60) % 60);
+    const int s = static_cast<int>(whole % 60);
+    const int ms = static_cast<int>((a - std::floor(a)) * 1000.0);
+    const char* sign = negative ? "-" : "";
+
+    if (withMilliseconds) {
+        if (h == 0 && !forceHours) {
+            if (m == 0) return Format("%s%d.%03d", sign, s, ms);
+            return Format("%s%d:%02d.%03d", sign, m, s, ms);
+        }
+        return Format("%s%02d:%02d:%02d.%03d", sign, h, m, s, ms);
+    }
+    if (h == 0 && !forceHours) {
+        if (m == 0) return Format("%s%d", sign, s);
+        return Format("%s%d:%02d", sign, m, s);
+    }
+    if (hoursAndMinutesOnly) return Format("%s%02d:%02d", sign, h, m);
+    return Format("%s%02d:%02d:%02d", sign, h, m, s);
 }
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {

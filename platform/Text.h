@@ -43,6 +43,15 @@ std::string ToCrLf(std::string_view text);
 // "\r\n" becomes "\n"; a lone "\r" stays.
 std::string FromCrLf(std::string_view text);
 
+// An elapsed time as text: "%d", "%d:%02d", "%02d:%02d:%02d" or
+// "%02d:%02d" (hours and minutes only) without milliseconds; "%d.%03d",
+// "%d:%02d.%03d" or "%02d:%02d:%02d.%03d" with them; hours shown when there
+// are any or when forced. Negative times get a leading "-". Whole seconds
+// above 86400 are taken modulo 86400 (86400 itself reads 24 hours). The last
+// flag changes nothing. Shared by the shell, the records and the plots.
+std::string FormatElapsedTime(float seconds, bool withMilliseconds, bool forceHours, bool hoursAndMinutesOnly,
+                              bool unused = false);
+
 // ASCII comparisons that ignore letter case (the Windows rules for section,
 // key and registry names).
 bool EqualsNoCase(std::string_view a, std::string_view b);
