@@ -44,11 +44,21 @@ OverlayDialogFields OverlayDialogDefaults(SpectrumPlotOptions& options) {
 
 std::optional<std::string> ApplyOverlayDialog(const OverlayDialogFields& fields, SpectrumPlotOptions& options,
                                               int trace) {
+    if (auto refused = ApplyOverlayLegendSize(fields, options)) return refused;
+    return ApplyOverlayOffsets(fields, options, trace);
+}
+
+std::optional<std::string> ApplyOverlayLegendSize(const OverlayDialogFields& fields, SpectrumPlotOptions& options) {
     const std::int32_t legend = platform::ParseInt32(fields.legendSize);
     if (legend < 4 || legend > SpectrumDialogTexts::kMaxLegendSize) {
         return platform::Format(SpectrumDialogTexts::kLegendSizeMessage, SpectrumDialogTexts::kMaxLegendSize);
     }
     options.OverlayLegendSize = static_cast<std::uint16_t>(legend);
+    return std::nullopt;
+}
+
+std::optional<std::string> ApplyOverlayOffsets(const OverlayDialogFields& fields, SpectrumPlotOptions& options,
+                                               int trace) {
     for (std::size_t i = 0; i < fields.offsets.size(); ++i) {
         const double offset = platform::ParseDouble(fields.offsets[i]);
         if (!(offset >= -100.0 && offset <= 100.0)) return std::string(SpectrumDialogTexts::kOffsetMessage);

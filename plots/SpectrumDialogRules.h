@@ -44,9 +44,13 @@ COLORREF DefaultOverlayColor(int slot);
 
 // OK: the legend size (4..24), then each row's offset (-100..+100 dB) into
 // Offset1 or Offset2 by the trace; the first refusal's message, or nullopt
-// when every value was stored.
+// when every value was stored. The dialog renames the slot files between
+// the two steps.
 std::optional<std::string> ApplyOverlayDialog(const OverlayDialogFields& fields, SpectrumPlotOptions& options,
                                               int trace);
+std::optional<std::string> ApplyOverlayLegendSize(const OverlayDialogFields& fields, SpectrumPlotOptions& options);
+std::optional<std::string> ApplyOverlayOffsets(const OverlayDialogFields& fields, SpectrumPlotOptions& options,
+                                               int trace);
 
 // OK's renaming: each slot file that reads as an overlay (level offset 0, so
 // band files never gain it) is written back under its row's name.

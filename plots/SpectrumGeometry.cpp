@@ -527,7 +527,7 @@ int YReadoutFormat(int ampScaleType, float value) {
     return value < 0.01f ? 100 : 3;
 }
 
-std::string CursorValuesText(float frequency, float amplitude) {
+std::string SpectrumCursorValuesText(float frequency, float amplitude) {
     return platform::Format("Freq=\t%5.4f\r\nAmp=\t%5.4f\r\n", static_cast<double>(frequency),
                             static_cast<double>(amplitude));
 }

@@ -11,6 +11,7 @@
 // Pixels are client coordinates of the plot window; an area is the
 // rectangle of one trace (left, top, right, bottom).
 
+#include "plots/PlotGeometry.h"
 #include "plots/PlotSettings.h"
 
 #include <cstdint>
@@ -22,22 +23,6 @@
 class SpectralData;
 class TOverlayData;
 struct ScalingSettings;
-
-struct PlotPoint {
-    int x = 0;
-    int y = 0;
-    bool operator==(const PlotPoint&) const = default;
-};
-
-struct PlotRect {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-    int Width() const { return right - left; }
-    int Height() const { return bottom - top; }
-    bool operator==(const PlotRect&) const = default;
-};
 
 // Trace drawing by PlotType.
 enum SpectrumPlotType : int { PlotTypeLine = 0, PlotTypeBar = 1, PlotTypeSteppedBar = 2 };
@@ -226,7 +211,7 @@ std::optional<int> SnapToLevel(const PlotRect& area, float value, const LevelSca
 int YReadoutFormat(int ampScaleType, float value);
 
 // The clipboard text of a measurement cursor.
-std::string CursorValuesText(float frequency, float amplitude);
+std::string SpectrumCursorValuesText(float frequency, float amplitude);
 
 // ---- autoscale ----------------------------------------------------------------------
 

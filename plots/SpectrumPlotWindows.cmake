@@ -6,4 +6,5 @@ list(APPEND VANTOREL_UI_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/LightSpectrumPlot.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DataGrid.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DataView.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/OverlayDialogs.cpp
 )

@@ -472,7 +472,7 @@ TEST(SpectrumCursors, PullToTheTraceAndReadouts) {
     EXPECT_EQ(YReadoutFormat(1, 0.001f), 2);
     EXPECT_EQ(YReadoutFormat(0, 0.001f), 100);
     EXPECT_EQ(YReadoutFormat(2, 0.5f), 3);
-    EXPECT_EQ(CursorValuesText(1000.0f, -12.5f), "Freq=\t1000.0000\r\nAmp=\t-12.5000\r\n");
+    EXPECT_EQ(SpectrumCursorValuesText(1000.0f, -12.5f), "Freq=\t1000.0000\r\nAmp=\t-12.5000\r\n");
 }
 
 // ---- autoscale ------------------------------------------------------------------

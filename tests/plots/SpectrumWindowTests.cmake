@@ -3,4 +3,5 @@
 list(APPEND VANTOREL_UI_STATION_TEST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/AnalysisWindowTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DataViewWindowTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/SpectrumPlotWindowTest.cpp
 )
