@@ -38,19 +38,6 @@ struct Toolkit {
     bool started = false;
 };
 
-class NoHost : public SpectrumPlotHost {
-public:
-    bool IsVelocityDisplay() const override { return false; }
-    std::filesystem::path GetTempFolder() const override { return {}; }
-    std::filesystem::path GetOverlayFolder() const override { return {}; }
-    void SetOverlayFolder(const std::filesystem::path&) override {}
-    void RestartRevertToActivityTimer() override {}
-    void RelayoutUtilityWindows() override {}
-    void RunPlotOptions(int) override {}
-    void PrintPlot(int) override {}
-    void ShowHelpTopic(int) override {}
-};
-
 void SpectrumRedraw(benchmark::State& state, int freqScale) {
     static Toolkit toolkit;
     if (wxTheApp == nullptr) {
@@ -68,13 +55,11 @@ void SpectrumRedraw(benchmark::State& state, int freqScale) {
     options.StartFreq = 0.0f;
     options.StopFreq = 96000.0f;
     options.IntervalFlag = 0;
-    NoHost host;
     // The plot area 1920 x 540 inside the plot's margins.
     const wxSize client(1920 + 62 + 40 + 64 + 66, 540 + 90 + 33);
     auto* frame = new wxFrame(nullptr, wxID_ANY, "bench", wxPoint(0, 0), client);
     frame->SetClientSize(client);
     auto* plot = new TTessalPlot();
-    plot->SetHost(&host);
     plot->Create("Spectrum", 0, wxRect(wxPoint(0, 0), client), &processing, &scaling, &markers, &options,
                  &spectrum.Data(), nullptr, 0, frame);
     frame->Show();

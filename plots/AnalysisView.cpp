@@ -73,11 +73,7 @@ int CAnalysisView::CountChannels() {
 
 void CAnalysisView::InitView() {
     SetTitle(AnalysisViewStartTitle(m_nViewType));
-    if (m_PGrid == nullptr) return;
-    SetupGrid();
-    const wxSize outer = GetSize();
-    ApplySizeRule(outer.x, outer.y);
-    UpdateValues();
+    Relayout();
 }
 
 void CAnalysisView::Relayout() {

@@ -8,18 +8,15 @@
 
 wxDEFINE_EVENT(wxEVT_VANTOREL_DATA_VIEW_CLOSING, wxCommandEvent);
 
-namespace {
-
-DataViewScroll ScrollCodeOf(const wxEventType type) {
-    if (type == wxEVT_SCROLL_LINEUP) return DataViewScroll::LineUp;
-    if (type == wxEVT_SCROLL_LINEDOWN) return DataViewScroll::LineDown;
-    if (type == wxEVT_SCROLL_PAGEUP) return DataViewScroll::PageUp;
-    if (type == wxEVT_SCROLL_PAGEDOWN) return DataViewScroll::PageDown;
-    if (type == wxEVT_SCROLL_THUMBTRACK || type == wxEVT_SCROLL_THUMBRELEASE) return DataViewScroll::Thumb;
-    return DataViewScroll::Other;
+ScrollCode ScrollCodeOfEvent(wxEventType type) {
+    if (type == wxEVT_SCROLL_LINEUP) return ScrollCode::LineBack;
+    if (type == wxEVT_SCROLL_LINEDOWN) return ScrollCode::LineForward;
+    if (type == wxEVT_SCROLL_PAGEUP) return ScrollCode::PageBack;
+    if (type == wxEVT_SCROLL_PAGEDOWN) return ScrollCode::PageForward;
+    if (type == wxEVT_SCROLL_THUMBTRACK || type == wxEVT_SCROLL_THUMBRELEASE) return ScrollCode::Thumb;
+    return ScrollCode::Other;
 }
 
-}  // namespace
 
 CDataView::CDataView(wxWindow* ownerPlot, const wxPoint& pos, SpectralData* trace1, SpectralData* trace2,
                      int plotIndex)
@@ -68,7 +65,7 @@ void CDataView::UpdateScrollRange() {
 
 int CDataView::GetScrollPosition() const { return m_ScrollBar->GetThumbPosition(); }
 
-void CDataView::ScrollTo(DataViewScroll code, int thumb) {
+void CDataView::ScrollTo(ScrollCode code, int thumb) {
     m_bPaintEnabled = false;
     const int maximum = m_ScrollBar->GetRange() - 1;
     m_ScrollBar->SetThumbPosition(DataViewScrollTo(GetScrollPosition(), maximum, code, thumb));
@@ -76,7 +73,7 @@ void CDataView::ScrollTo(DataViewScroll code, int thumb) {
     m_PList->Refresh();
 }
 
-void CDataView::OnScroll(wxScrollEvent& event) { ScrollTo(ScrollCodeOf(event.GetEventType()), event.GetPosition()); }
+void CDataView::OnScroll(wxScrollEvent& event) { ScrollTo(ScrollCodeOfEvent(event.GetEventType()), event.GetPosition()); }
 
 void CDataView::RefreshValues() {
     const wxSize size = m_PList->GetClientSize();

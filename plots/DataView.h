@@ -13,6 +13,9 @@
 class SpectralData;
 class wxScrollBar;
 
+// The step of a scroll bar event.
+ScrollCode ScrollCodeOfEvent(wxEventType type);
+
 // The list's close box, to its owner plot (the event's object is the list).
 wxDECLARE_EVENT(wxEVT_VANTOREL_DATA_VIEW_CLOSING, wxCommandEvent);
 
@@ -36,7 +39,7 @@ public:
     void RefreshValues();
 
     int GetScrollPosition() const;
-    void ScrollTo(DataViewScroll code, int thumb = 0);
+    void ScrollTo(ScrollCode code, int thumb = 0);
     // The rows as they are drawn now.
     std::vector<DataViewRow> Rows() const;
     DataViewHeaders Headers() const;

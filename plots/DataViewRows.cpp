@@ -47,14 +47,14 @@ int DataViewScrollMax(const SpectralData* trace1, int clientHeight) {
     return static_cast<int>(std::max<long long>(0, bins - clientHeight / kDataViewRowHeight + 2));
 }
 
-int DataViewScrollTo(int position, int maximum, DataViewScroll code, int thumbPosition) {
+int DataViewScrollTo(int position, int maximum, ScrollCode code, int thumbPosition) {
     switch (code) {
-    case DataViewScroll::LineUp: position -= 1; break;
-    case DataViewScroll::LineDown: position += 1; break;
-    case DataViewScroll::PageUp: position -= 12; break;
-    case DataViewScroll::PageDown: position += 12; break;
-    case DataViewScroll::Thumb: position = thumbPosition; break;
-    case DataViewScroll::Other: break;
+    case ScrollCode::LineBack: position -= 1; break;
+    case ScrollCode::LineForward: position += 1; break;
+    case ScrollCode::PageBack: position -= 12; break;
+    case ScrollCode::PageForward: position += 12; break;
+    case ScrollCode::Thumb: position = thumbPosition; break;
+    case ScrollCode::Other: break;
     }
     return std::clamp(position, 0, std::max(maximum, 0));
 }

@@ -4,6 +4,8 @@
 // and its grid lines. Values are read through the SpectralData accessors
 // when the rows are built.
 
+#include "plots/SpectrumGeometry.h"
+
 #include <string>
 #include <vector>
 
@@ -40,6 +42,5 @@ std::vector<DataViewRow> DataViewRowTexts(const SpectralData* trace1, const Spec
 // 0; 0 without trace 1.
 int DataViewScrollMax(const SpectralData* trace1, int clientHeight);
 
-enum class DataViewScroll { LineUp, LineDown, PageUp, PageDown, Thumb, Other };
-// The new scroll position, held to 0..maximum.
-int DataViewScrollTo(int position, int maximum, DataViewScroll code, int thumbPosition);
+// The new scroll position (a line 1 row, a page 12), held to 0..maximum.
+int DataViewScrollTo(int position, int maximum, ScrollCode code, int thumbPosition);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <tuple>
 
 namespace {
 
@@ -69,34 +70,24 @@ void AppendBandTriple(std::vector<SplinePoint>& points, float frequency, float l
 
 }  // namespace
 
+namespace {
+
+// The four composite fields of trace 1 or 2 (any other reads as 2).
+template <class Options>
+auto CompositeFields(Options& o, int trace) {
+    return trace == 1 ? std::tie(o.CompositeType1, o.IncludeInAverage1, o.DifferenceIndex1_1, o.DifferenceIndex1_2)
+                      : std::tie(o.CompositeType2, o.IncludeInAverage2, o.DifferenceIndex2_1, o.DifferenceIndex2_2);
+}
+
+}  // namespace
+
 CompositeOverlaySettings GetCompositeSettings(const SpectrumPlotOptions& options, int trace) {
-    CompositeOverlaySettings s;
-    if (trace == 1) {
-        s.Type = options.CompositeType1;
-        s.IncludeInAverage = options.IncludeInAverage1;
-        s.DifferenceIndex1 = options.DifferenceIndex1_1;
-        s.DifferenceIndex2 = options.DifferenceIndex1_2;
-    } else {
-        s.Type = options.CompositeType2;
-        s.IncludeInAverage = options.IncludeInAverage2;
-        s.DifferenceIndex1 = options.DifferenceIndex2_1;
-        s.DifferenceIndex2 = options.DifferenceIndex2_2;
-    }
-    return s;
+    const auto [type, include, first, second] = CompositeFields(options, trace);
+    return {type, include, first, second};
 }
 
 void SetCompositeSettings(SpectrumPlotOptions& options, int trace, const CompositeOverlaySettings& s) {
-    if (trace == 1) {
-        options.CompositeType1 = s.Type;
-        options.IncludeInAverage1 = s.IncludeInAverage;
-        options.DifferenceIndex1_1 = s.DifferenceIndex1;
-        options.DifferenceIndex1_2 = s.DifferenceIndex2;
-    } else {
-        options.CompositeType2 = s.Type;
-        options.IncludeInAverage2 = s.IncludeInAverage;
-        options.DifferenceIndex2_1 = s.DifferenceIndex1;
-        options.DifferenceIndex2_2 = s.DifferenceIndex2;
-    }
+    CompositeFields(options, trace) = std::tie(s.Type, s.IncludeInAverage, s.DifferenceIndex1, s.DifferenceIndex2);
 }
 
 TOverlayData::TOverlayData(const std::filesystem::path& path, int freqScaleType, float offset, bool nameOnly,

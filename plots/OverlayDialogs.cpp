@@ -19,9 +19,13 @@
 
 namespace {
 
-void ShowRefusal(const std::string& text) {
-    platform::ShowMessageBox(text, SpectrumDialogTexts::kCaption, platform::MessageBoxButtons::Ok,
+// True without a refusal; otherwise its message is shown and the dialog
+// stays open.
+bool Accepted(const std::optional<std::string>& refusal) {
+    if (!refusal) return true;
+    platform::ShowMessageBox(*refusal, SpectrumDialogTexts::kCaption, platform::MessageBoxButtons::Ok,
                              platform::MessageBoxIcon::Error);
+    return false;
 }
 
 wxColour Colour(COLORREF color) {
@@ -121,17 +125,10 @@ OverlayDialogFields TOverlayDialog::Fields() const {
 
 bool TOverlayDialog::Apply() {
     const OverlayDialogFields fields = Fields();
-    if (const auto refused = ApplyOverlayLegendSize(fields, *m_POptions)) {
-        ShowRefusal(*refused);
-        return false;
-    }
+    if (!Accepted(ApplyOverlayLegendSize(fields, *m_POptions))) return false;
     // The names go into the slot files at once, whatever follows.
     RenameOverlaySlots(fields, m_TempFolder, m_nChannel, m_nTrace, m_nFreqScaleType);
-    if (const auto refused = ApplyOverlayOffsets(fields, *m_POptions, m_nTrace)) {
-        ShowRefusal(*refused);
-        return false;
-    }
-    return true;
+    return Accepted(ApplyOverlayOffsets(fields, *m_POptions, m_nTrace));
 }
 
 void TOverlayDialog::OnOk(wxCommandEvent&) {
@@ -284,13 +281,7 @@ CompositeDialogFields TCompositeOverlayDialog::Fields() const {
     return fields;
 }
 
-bool TCompositeOverlayDialog::Apply() {
-    if (const auto refused = ApplyCompositeDialog(Fields(), *m_PSettings)) {
-        ShowRefusal(*refused);
-        return false;
-    }
-    return true;
-}
+bool TCompositeOverlayDialog::Apply() { return Accepted(ApplyCompositeDialog(Fields(), *m_PSettings)); }
 
 void TCompositeOverlayDialog::OnOk(wxCommandEvent&) {
     if (Apply()) EndModal(wxID_OK);
@@ -362,13 +353,7 @@ MarkerDialogFields TMarkerOptionsDialog::Fields() const {
     return fields;
 }
 
-bool TMarkerOptionsDialog::Apply() {
-    if (const auto refused = ApplyMarkerDialog(Fields(), *m_PMarkers)) {
-        ShowRefusal(*refused);
-        return false;
-    }
-    return true;
-}
+bool TMarkerOptionsDialog::Apply() { return Accepted(ApplyMarkerDialog(Fields(), *m_PMarkers)); }
 
 void TMarkerOptionsDialog::OnOk(wxCommandEvent&) {
     if (Apply()) EndModal(wxID_OK);

@@ -702,10 +702,10 @@ BinRange ScrollVisibleRange(BinRange visible, BinRange analysis, ScrollCode code
     const int span = visible.Span();
     int position = ScrollPosition(visible, analysis);
     switch (code) {
-    case ScrollCode::LineLeft: position -= 1; break;
-    case ScrollCode::LineRight: position += 1; break;
-    case ScrollCode::PageLeft: position -= span / 4; break;
-    case ScrollCode::PageRight: position += span / 4; break;
+    case ScrollCode::LineBack: position -= 1; break;
+    case ScrollCode::LineForward: position += 1; break;
+    case ScrollCode::PageBack: position -= span / 4; break;
+    case ScrollCode::PageForward: position += span / 4; break;
     case ScrollCode::Thumb: position = thumbPosition; break;
     case ScrollCode::Other: break;
     }

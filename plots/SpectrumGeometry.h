@@ -293,7 +293,8 @@ BinRange ZoomOut2x(BinRange visible, BinRange analysis);
 int ScrollRange(BinRange visible, BinRange analysis);
 int ScrollPosition(BinRange visible, BinRange analysis);
 
-enum class ScrollCode { LineLeft, LineRight, PageLeft, PageRight, Thumb, Other };
+// A scroll bar's step: back is left (or up), forward right (or down).
+enum class ScrollCode { LineBack, LineForward, PageBack, PageForward, Thumb, Other };
 // The visible range after a scroll bar event; its span is kept and its
 // position held to the scroll range.
 BinRange ScrollVisibleRange(BinRange visible, BinRange analysis, ScrollCode code, int thumbPosition);

@@ -114,15 +114,6 @@ private:
 
 SmallButton* AsSmall(wxWindow* window) { return dynamic_cast<SmallButton*>(window); }
 
-ScrollCode ScrollCodeOf(wxEventType type) {
-    if (type == wxEVT_SCROLL_LINEUP) return ScrollCode::LineLeft;
-    if (type == wxEVT_SCROLL_LINEDOWN) return ScrollCode::LineRight;
-    if (type == wxEVT_SCROLL_PAGEUP) return ScrollCode::PageLeft;
-    if (type == wxEVT_SCROLL_PAGEDOWN) return ScrollCode::PageRight;
-    if (type == wxEVT_SCROLL_THUMBTRACK || type == wxEVT_SCROLL_THUMBRELEASE) return ScrollCode::Thumb;
-    return ScrollCode::Other;
-}
-
 // The main frame as the plots' host.
 class FrameSpectrumHost : public SpectrumPlotHost {
 public:
@@ -702,7 +693,7 @@ void TTessalPlot::OnScrollEvent(wxScrollEvent& event) {
         event.Skip();
         return;
     }
-    OnPlotScroll(ScrollCodeOf(event.GetEventType()), event.GetPosition());
+    OnPlotScroll(ScrollCodeOfEvent(event.GetEventType()), event.GetPosition());
 }
 
 void TTessalPlot::Autoscale() {
@@ -861,15 +852,8 @@ void TTessalPlot::OnPlotTopEdited(wxCommandEvent&) {
     if (m_bInitialising || m_bRecalculating) return;
     RestartTimer();
     const float value = static_cast<float>(platform::ParseDouble(m_PPlotTopEdit->GetValue().utf8_string().substr(0, 20)));
-    const TypedValue typed = PlotTopTyped(AmpScaleType(), value, m_POptions->PlotRange);
-    m_PPlotTopSpin->SetDecimals(typed.spin.decimals);
-    m_PPlotTopSpin->SetStep(typed.spin.step, typed.spin.mode);
-    m_PPlotTopSpin->SetRange(typed.spin.max, typed.spin.min);
-    if (typed.store) m_POptions->PlotTop = *typed.store;
-    RebuildLevelLabels();
-    LoadOverlays();
-    BuildPolylines();
-    RedrawPlot();
+    ApplyTypedLevel(PlotTopTyped(AmpScaleType(), value, m_POptions->PlotRange), m_PPlotTopSpin, m_PPlotTopEdit,
+                    m_POptions->PlotTop);
 }
 
 void TTessalPlot::OnPlotRangeEdited(wxCommandEvent&) {
@@ -877,14 +861,19 @@ void TTessalPlot::OnPlotRangeEdited(wxCommandEvent&) {
     RestartTimer();
     const float value =
         static_cast<float>(platform::ParseDouble(m_PPlotRangeEdit->GetValue().utf8_string().substr(0, 40)));
-    const TypedValue typed = PlotRangeTyped(AmpScaleType(), value, m_POptions->PlotTop);
-    if (AmpScaleType() != 0) {
-        m_PPlotRangeSpin->SetDecimals(typed.spin.decimals);
-        m_PPlotRangeSpin->SetStep(typed.spin.step, typed.spin.mode);
-        m_PPlotRangeSpin->SetRange(typed.spin.max, typed.spin.min);
+    ApplyTypedLevel(PlotRangeTyped(AmpScaleType(), value, m_POptions->PlotTop), m_PPlotRangeSpin, m_PPlotRangeEdit,
+                    m_POptions->PlotRange);
+}
+
+void TTessalPlot::ApplyTypedLevel(const TypedValue& typed, TLimitScroll* spin, wxTextCtrl* edit, float& setting) {
+    // The linear scale has no range: its spinner stays as it is.
+    if (typed.store) {
+        spin->SetDecimals(typed.spin.decimals);
+        spin->SetStep(typed.spin.step, typed.spin.mode);
+        spin->SetRange(typed.spin.max, typed.spin.min);
+        setting = *typed.store;
     }
-    if (typed.text) m_PPlotRangeEdit->ChangeValue(wxString::FromUTF8(*typed.text));
-    if (typed.store) m_POptions->PlotRange = *typed.store;
+    if (typed.text) edit->ChangeValue(wxString::FromUTF8(*typed.text));
     RebuildLevelLabels();
     LoadOverlays();
     BuildPolylines();

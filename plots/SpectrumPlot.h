@@ -198,6 +198,9 @@ private:
     void OnControlCommand(wxCommandEvent& event);
     void OnPlotTopEdited(wxCommandEvent& event);
     void OnPlotRangeEdited(wxCommandEvent& event);
+    // A typed level: the spinner's set-up, the setting, the edit's text, a
+    // redraw.
+    void ApplyTypedLevel(const TypedValue& typed, TLimitScroll* spin, wxTextCtrl* edit, float& setting);
     void OnPeakHoldSelected(wxCommandEvent& event);
     void OnScrollEvent(wxScrollEvent& event);
     void OnRightDown(wxMouseEvent& event);

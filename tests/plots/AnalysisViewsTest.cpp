@@ -295,13 +295,13 @@ TEST(DataViewList, ScrollRangeAndPaging) {
     TestSpectrum small({.fftSize = 16, .rate = 48000});
     EXPECT_EQ(DataViewScrollMax(&small.Data(), 1800), 0);  // never below 0
     const int max = 100;
-    int position = DataViewScrollTo(30, max, DataViewScroll::PageDown, 0);
+    int position = DataViewScrollTo(30, max, ScrollCode::PageForward, 0);
     EXPECT_EQ(position, 42);
-    EXPECT_EQ(DataViewScrollTo(position, max, DataViewScroll::PageUp, 0), 30);
-    EXPECT_EQ(DataViewScrollTo(0, max, DataViewScroll::LineUp, 0), 0);
-    EXPECT_EQ(DataViewScrollTo(99, max, DataViewScroll::PageDown, 0), 100);
-    EXPECT_EQ(DataViewScrollTo(5, max, DataViewScroll::Thumb, 77), 77);
-    EXPECT_EQ(DataViewScrollTo(5, max, DataViewScroll::Other, 77), 5);
+    EXPECT_EQ(DataViewScrollTo(position, max, ScrollCode::PageBack, 0), 30);
+    EXPECT_EQ(DataViewScrollTo(0, max, ScrollCode::LineBack, 0), 0);
+    EXPECT_EQ(DataViewScrollTo(99, max, ScrollCode::PageForward, 0), 100);
+    EXPECT_EQ(DataViewScrollTo(5, max, ScrollCode::Thumb, 77), 77);
+    EXPECT_EQ(DataViewScrollTo(5, max, ScrollCode::Other, 77), 5);
 }
 
 // ---- light spectrum --------------------------------------------------------------------

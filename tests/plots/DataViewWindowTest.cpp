@@ -42,13 +42,13 @@ TEST(DataViewWindow, RowsScrollingAndClosing) {
     EXPECT_FALSE(rows[0].value2.empty());
     SaveWindowPng(list, "data-view");
 
-    list->ScrollTo(DataViewScroll::PageDown);
+    list->ScrollTo(ScrollCode::PageForward);
     EXPECT_EQ(list->GetScrollPosition(), 12);
     EXPECT_EQ(list->Rows()[0].frequency,
               platform::Format("%3.4f", static_cast<double>(db.Data().BinToFrequency(first + 12))));
-    list->ScrollTo(DataViewScroll::PageUp);
+    list->ScrollTo(ScrollCode::PageBack);
     EXPECT_EQ(list->GetScrollPosition(), 0);
-    list->ScrollTo(DataViewScroll::Thumb, 100000);
+    list->ScrollTo(ScrollCode::Thumb, 100000);
     EXPECT_EQ(list->GetScrollPosition(), DataViewScrollMax(&db.Data(), list->GetClientSize().y));
 
     // New analysers: one trace, the second column goes.

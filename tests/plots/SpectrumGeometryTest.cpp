@@ -664,14 +664,14 @@ TEST(SpectrumVisibleRange, ZoomScrollAndValidate) {
         int thumb;
         BinRange result;
     } scrolls[] = {
-        {ScrollCode::LineRight, 0, {101, 108}}, {ScrollCode::LineLeft, 0, {99, 106}},
-        {ScrollCode::PageRight, 0, {101, 108}},  // a span of 7 pages by 1
-        {ScrollCode::PageLeft, 0, {99, 106}},    {ScrollCode::Thumb, 0, {3, 10}},
+        {ScrollCode::LineForward, 0, {101, 108}}, {ScrollCode::LineBack, 0, {99, 106}},
+        {ScrollCode::PageForward, 0, {101, 108}},  // a span of 7 pages by 1
+        {ScrollCode::PageBack, 0, {99, 106}},    {ScrollCode::Thumb, 0, {3, 10}},
         {ScrollCode::Thumb, 490, {493, 500}},    {ScrollCode::Thumb, 9999, {493, 500}},
         {ScrollCode::Other, 5, {100, 107}},
     };
     for (const auto& s : scrolls) EXPECT_EQ(ScrollVisibleRange({100, 107}, analysis, s.code, s.thumb), s.result);
-    EXPECT_EQ(ScrollVisibleRange({3, 10}, analysis, ScrollCode::LineLeft, 0), (BinRange{3, 10}));
+    EXPECT_EQ(ScrollVisibleRange({3, 10}, analysis, ScrollCode::LineBack, 0), (BinRange{3, 10}));
 }
 
 TEST(SpectrumVisibleRange, FrequencyRangesAndDraggedZoom) {

@@ -171,6 +171,9 @@ int TopOf(const wxBitmap& bitmap, int x, int top, int bottom, COLORREF colour) {
 TEST(SpectrumPlotWindow, LayoutTablesAndTheTraceOfAKnownTone) {
     PlotFixture f;
     TTessalPlot& plot = *f.plot;
+    // The picture first: the tables below are the ones it was drawn from.
+    const wxBitmap picture = f.Picture();
+    SaveBitmapPng(picture, "spectrum-plot-tone");
     EXPECT_EQ(plot.GetAreaCount(), 1);
     const PlotRect area = plot.GetAreaRect(1);
     // Margins: 62 left, 90 top; the right margin holds the legend (8 x 8)
@@ -188,7 +191,7 @@ TEST(SpectrumPlotWindow, LayoutTablesAndTheTraceOfAKnownTone) {
     // The trace's highest point stands on the tone's column and its level.
     const auto& points = plot.GetTracePoints(1);
     ASSERT_FALSE(points.empty());
-    const auto peak = std::min_element(points.begin(), points.end(), [](auto& a, auto& b) { return a.y < b.y; });
+    const PlotPoint* peak = &*std::min_element(points.begin(), points.end(), [](auto& a, auto& b) { return a.y < b.y; });
     const int toneColumn = ColumnOfValue(plot.GetColumns(), 64 * 46.875f);
     const int columnsPerBin = static_cast<int>(area.Width() / (plot.GetVisibleRange().Span() + 1.0));
     EXPECT_NEAR(peak->x - area.left, toneColumn, columnsPerBin / 2 + 2);
@@ -197,8 +200,6 @@ TEST(SpectrumPlotWindow, LayoutTablesAndTheTraceOfAKnownTone) {
 
     // In the picture: the line colour at that column's top, no line above
     // it, the line's colour on no column left of the area.
-    const wxBitmap picture = f.Picture();
-    SaveBitmapPng(picture, "spectrum-plot-tone");
     const int top = TopOf(picture, peak->x, area.top, area.bottom, f.options.LineColor);
     EXPECT_NEAR(top, expectedY, 1);
     EXPECT_FALSE(IsColour(PixelAt(picture, peak->x, expectedY - 3), f.options.LineColor));
@@ -297,7 +298,7 @@ TEST(SpectrumPlotWindow, ZoomScrollAndTheFrequencyRange) {
     plot.OnPlotScroll(ScrollCode::Thumb, 0);
     EXPECT_EQ(plot.GetVisibleRange().first, analysis.first);
     EXPECT_EQ(plot.GetVisibleRange().Span(), zoomed.Span());
-    plot.OnPlotScroll(ScrollCode::PageRight, 0);
+    plot.OnPlotScroll(ScrollCode::PageForward, 0);
     EXPECT_EQ(plot.GetVisibleRange().first, analysis.first + zoomed.Span() / 4);
     EXPECT_FLOAT_EQ(f.options.StartFreq, f.spectrum.Data().BinToFrequency(plot.GetVisibleRange().first));
 
@@ -656,27 +657,40 @@ TEST(SpectrumDialogs, CompositeMarkerAndSourceDialogs) {
 
 namespace {
 
-void ConfigureTwoPlots(MainFrameState& settings, int freqScale) {
-    settings.m_ProcessingSettings.ChannelProcessing = 2;
-    settings.m_ProcessingSettings.IndependentScalingAndCalibration = 1;
-    for (auto& scaling : settings.m_Scaling) scaling.FreqScaleType = static_cast<std::int16_t>(freqScale);
-    for (auto& options : settings.m_SpectrumOptions) options.PlotType = freqScale == 2 ? 1 : 0;
+vantorel::test::FrameSetup TwoPlots(int freqScale) {
+    vantorel::test::FrameSetup setup;
+    setup.configure = [freqScale](MainFrameState& settings) {
+        settings.m_ProcessingSettings.ChannelProcessing = 2;
+        settings.m_ProcessingSettings.IndependentScalingAndCalibration = 1;
+        for (auto& scaling : settings.m_Scaling) scaling.FreqScaleType = static_cast<std::int16_t>(freqScale);
+        for (auto& options : settings.m_SpectrumOptions) options.PlotType = freqScale == 2 ? 1 : 0;
+    };
+    return setup;
 }
+
+// A frame with a plot per channel (bands: freqScale 2), monitoring the
+// simulated DAQ's 3 kHz tone for a few seconds.
+struct ToneFrame {
+    explicit ToneFrame(int freqScale)
+        : hardware({{"VANTOREL_SIM_MIC_HZ", "3000"}, {"VANTOREL_SIM_MIC_MV", "200"}}), harness(TwoPlots(freqScale)) {
+        CMainFrame& frame = harness.Frame();
+        frame.ShowSpectrumView();
+        EXPECT_TRUE(frame.StartInput());
+        EXPECT_TRUE(PumpUntil([&] { return frame.m_nUpdateCount >= 3; }, 20000));
+        PumpEvents(500);
+    }
+    SimulatedHardwareScope hardware;
+    FrameHarness harness;
+};
 
 }  // namespace
 
 TEST(SpectrumPlotFrame, TheTwoPlotsShowTheSimulatedTone) {
-    SimulatedHardwareScope hardware({{"VANTOREL_SIM_MIC_HZ", "3000"}, {"VANTOREL_SIM_MIC_MV", "200"}});
-    vantorel::test::FrameSetup setup;
-    setup.configure = [](MainFrameState& settings) { ConfigureTwoPlots(settings, 0); };
-    FrameHarness harness(setup);
+    ToneFrame tone(0);
+    FrameHarness& harness = tone.harness;
     CMainFrame& frame = harness.Frame();
-    frame.ShowSpectrumView();
     ASSERT_NE(frame.m_PSpectrumPlot[0], nullptr);
     ASSERT_NE(frame.m_PSpectrumPlot[1], nullptr);
-    ASSERT_TRUE(frame.StartInput());
-    ASSERT_TRUE(PumpUntil([&] { return frame.m_nUpdateCount >= 3; }, 20000));
-    PumpEvents(500);
     TTessalPlot& left = *frame.m_PSpectrumPlot[0];
     SpectralData& analyser = *left.GetTrace1();
     // Zoom to the tone, then read where the trace peaks.
@@ -705,15 +719,8 @@ TEST(SpectrumPlotFrame, TheTwoPlotsShowTheSimulatedTone) {
 }
 
 TEST(SpectrumPlotFrame, BandPlotsOfTheSimulatedTone) {
-    SimulatedHardwareScope hardware({{"VANTOREL_SIM_MIC_HZ", "3000"}, {"VANTOREL_SIM_MIC_MV", "200"}});
-    vantorel::test::FrameSetup setup;
-    setup.configure = [](MainFrameState& settings) { ConfigureTwoPlots(settings, 2); };
-    FrameHarness harness(setup);
-    CMainFrame& frame = harness.Frame();
-    frame.ShowSpectrumView();
-    ASSERT_TRUE(frame.StartInput());
-    ASSERT_TRUE(PumpUntil([&] { return frame.m_nUpdateCount >= 3; }, 20000));
-    PumpEvents(500);
+    ToneFrame tone(2);
+    CMainFrame& frame = tone.harness.Frame();
     frame.StopInput();
     TTessalPlot& left = *frame.m_PSpectrumPlot[0];
     ASSERT_TRUE(left.GetTrace1()->IsBandMode());
