@@ -19,6 +19,7 @@
 #include "engine/SoundPort.h"
 #include "engine/SpectralData.h"
 #include "records/AlertEmailQueue.h"
+#include "records/DataLogger.h"
 #include "records/DayHistoryStore.h"
 #include "records/ZeverUpload.h"
 
@@ -26,6 +27,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 // The last second of the day (0..86399) for which a per-second record was
 // made, by the acquisition step or the idle timer, so that no second is
@@ -46,7 +48,7 @@ bool IsNewSecond(float timeOfDay, int* second);
 // step at once while this is 10 or less.
 int AcquisitionTickWait(std::int64_t elapsedMs);
 
-class MainFrameCore : public MainFrameState, public DayHistoryViews {
+class MainFrameCore : public MainFrameState, public DayHistoryViews, public DataLogFrame {
 public:
     // Messages of the monitoring start.
     static constexpr const char* kNotCalibratedText = "WARNING the microphone has not yet been calibrated!";
@@ -157,6 +159,8 @@ public:
     // the writer and the copies.
     DayHistoryStore m_History;
     ZeverDailyUpload m_Upload;
+    // The CSV files of advanced data logging, over m_DataLog.
+    DataLogger m_DataLogger{m_DataLog, *this};
 
     bool m_bIsRunning = false;
     std::int32_t m_nUpdateCount = 0;  // blocks analysed in this run
@@ -167,6 +171,12 @@ public:
     void SetDaySeriesValue(int index, int second, std::int32_t value) override;
     void LoadDaySeries() override;
     void ShowWholeDay() override;
+
+    // --- DataLogFrame (the data logger calls these; app/FrameDataLogging.cpp) ---
+    std::filesystem::path DataLogFolder() const override;
+    int ChannelProcessing() const override;
+    float HistoryDataStartFreq(int channel) const override;
+    float HistoryDataStopFreq(int channel) const override;
 
 protected:
     // --- what the core asks of the window (window thread) ---
@@ -224,7 +234,7 @@ private:
     void UndoFailedStart();
     void BackFillActivities();
     bool ReadInputBlocks(SampleBuffer* left, SampleBuffer* right, bool atTrigger);
-    static void FillAnalysisInput(SpectralData* analyser, const SampleBuffer* buffer);
+    void FillAnalysisInputs(int channel);
     bool AnalyzeBlock(SpectralData* a, SpectralData* b, float t);
     void MakeSecondRecord(float t);
     void FillMissedSeconds(int second, float t, const SecondValues& values);
@@ -232,6 +242,11 @@ private:
     bool ReadShownDay(std::int64_t date);
     void JoinWorkers();
 
+    // The newest block of each channel as read from the ring, and the
+    // analysers' input made from it; kept between steps (no allocation per
+    // step).
+    std::array<std::vector<std::int32_t>, 2> m_InputSamples;
+    std::array<std::vector<float>, 2> m_AnalysisInput;
     bool m_bStartingInput = false;   // StartInput runs (its message boxes let timers in)
     bool m_bShutDown = false;
     bool m_bShownDayReadCompletely = true;

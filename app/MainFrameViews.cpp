@@ -24,6 +24,7 @@ wxRect ToWxRect(const ScreenRect& r) { return wxRect(r.left, r.top, r.Width(), r
 }  // namespace
 
 void CMainFrame::CreateViews() {
+    if (m_bClosing) return;
     RestoreWindowPlacement(UtilityWindowMain);
     CreateSpectrumPlot(0);
     if (m_ProcessingSettings.Format.NumChannels == 2) CreateSpectrumPlot(1);
@@ -45,7 +46,7 @@ void CMainFrame::CreateViews() {
 }
 
 void CMainFrame::CreateSpectrumPlot(int index) {
-    if constexpr (IsStationViewer()) return;
+    if (IsStationViewer() || m_bClosing) return;
     if (index < 0 || index > 1 || m_PSpectrumPlot[static_cast<std::size_t>(index)] != nullptr) return;
     const bool independent =
         m_ProcessingSettings.IndependentScalingAndCalibration && m_ProcessingSettings.ChannelProcessing == 2;
@@ -65,6 +66,7 @@ void CMainFrame::CreateSpectrumPlot(int index) {
 }
 
 void CMainFrame::CreateTimeHistoryPlot(int index) {
+    if (m_bClosing) return;
     if (index < 0 || index >= kHistorySeries || m_PHistoryPlot[static_cast<std::size_t>(index)] != nullptr) return;
     const auto i = static_cast<std::size_t>(index);
     auto* plot = new TSeriesPlot();
@@ -104,19 +106,15 @@ void CMainFrame::OnCloseAllPlots() {
 }
 
 void CMainFrame::ShowSpectrumView() {
-    if (IsStationViewer() || m_nDisplayMode == DisplayModeSpectrum) return;
-    m_nDisplayMode = DisplayModeSpectrum;
-    UpdateStatusbar(StatusbarRelayout);
-    RecalcLayout();
-    RelayoutUtilityWindows();
-    UpdateViewVisibility();
-    UpdateSidebarButtons();
-    RestartRevertToActivityTimer();
+    if (!IsStationViewer()) ShowPlotView(DisplayModeSpectrum);
 }
 
-void CMainFrame::ShowTimeHistoryView() {
-    if (m_nDisplayMode == DisplayModeTimeHistory) return;
-    m_nDisplayMode = DisplayModeTimeHistory;
+void CMainFrame::ShowTimeHistoryView() { ShowPlotView(DisplayModeTimeHistory); }
+
+// The spectrum or the time-history view; nothing when it shows already.
+void CMainFrame::ShowPlotView(std::int16_t mode) {
+    if (m_nDisplayMode == mode) return;
+    m_nDisplayMode = mode;
     UpdateStatusbar(StatusbarRelayout);
     RecalcLayout();
     RelayoutUtilityWindows();
