@@ -4,6 +4,7 @@
 // in every text file we write, and LF or CR LF accepted in every file we read.
 
 #include <cstdarg>
+#include <cstddef>
 #include <cstdint>
 #include <ctime>
 #include <string>
@@ -42,6 +43,15 @@ bool ScanFloat(std::string_view text, std::size_t& pos, float& value);
 std::string ToCrLf(std::string_view text);
 // "\r\n" becomes "\n"; a lone "\r" stays.
 std::string FromCrLf(std::string_view text);
+
+// Whether text is well-formed UTF-8: shortest forms only, no surrogates,
+// nothing above U+10FFFF.
+bool IsValidUtf8(std::string_view text);
+
+// At most maxBytes bytes of text. UTF-8 text is cut before a character that
+// would not fit whole, so the cut text is UTF-8 still; other text (older
+// files in an 8-bit code page) is cut at the byte.
+std::string CutText(std::string_view text, std::size_t maxBytes);
 
 // An elapsed time as text: "%d", "%d:%02d", "%02d:%02d:%02d" or
 // "%02d:%02d" (hours and minutes only) without milliseconds; "%d.%03d",

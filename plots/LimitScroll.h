@@ -1,44 +1,38 @@
 #pragma once
-// TLimitScroll: the small spin control beside a numeric edit field. A click
-// on its upper half steps the field's number up, on its lower half down
-// (LimitStep: add or multiply the step, held to the limit in the stepping
-// direction, written back with its decimals). Writing the field sends the
-// field's text event, so its owner stores the value as for typing. Drawn by
-// itself as two arrow buttons, 12 x 20 in the plots' tool strips.
+// TLimitScroll: a small vertical spin control bound to a numeric edit field;
+// each click on its arrows steps the field's number within limits and writes
+// it back with the chosen decimals (the stepping is plots/LimitStep.h).
 
 #include "plots/LimitStep.h"
 
-#include <wx/control.h>
+#include <wx/spinbutt.h>
 
 class wxTextCtrl;
 
-class TLimitScroll : public wxControl {
+class TLimitScroll : public wxSpinButton {
 public:
-    // Bound to edit, with its limits and step (mode 0 adds the step).
+    // A child of owner in the rectangle, bound to edit (not owned), with its
+    // limits and step; adds the step, no decimals. Hidden until the owner
+    // shows it.
     TLimitScroll(wxWindow* owner, int id, const wxRect& rect, wxTextCtrl* edit, float max, float min, float step);
-    // For a dialog's spinner: created unbound; Initialize binds it.
-    TLimitScroll(wxWindow* owner, int id, const wxRect& rect);
+    // For a spin control made elsewhere: binds it afterwards.
+    TLimitScroll() = default;
+    bool Create(wxWindow* owner, int id, const wxRect& rect);
     void Initialize(wxTextCtrl* edit, float max, float min, float step, int mode);
 
     void SetStep(float step, int mode) { m_Step.SetStep(step, mode); }
-    // Both limits only when max is greater than min.
     bool SetRange(float max, float min) { return m_Step.SetRange(max, min); }
     void SetDecimals(int decimals) { m_Step.SetDecimals(decimals); }
-    const LimitStep& Stepping() const { return m_Step; }
-    wxTextCtrl* GetEdit() const { return m_PEdit; }
+    const LimitStep& GetStepper() const { return m_Step; }
 
-    // One step up or down of the bound field (nothing without one).
+    // One arrow click: the field's number one step up or down.
     void StepUp();
     void StepDown();
 
-    wxSize DoGetBestSize() const override { return wxSize(12, 20); }
-
 private:
-    void OnPaint(wxPaintEvent& event);
-    void OnLeftDown(wxMouseEvent& event);
-    void OnLeftUp(wxMouseEvent& event);
+    void OnUp(wxSpinEvent& event);
+    void OnDown(wxSpinEvent& event);
 
     wxTextCtrl* m_PEdit = nullptr;
     LimitStep m_Step;
-    int m_nPressed = 0;  // 1 upper half, -1 lower half, while held
 };

@@ -75,7 +75,9 @@ TOverlayDialog::TOverlayDialog(wxWindow* parent, SpectrumPlotOptions* options, c
         auto* offset = new wxBoxSizer(wxHORIZONTAL);
         m_POffset[i] = new wxTextCtrl(this, IDC_OFFSET + step, wxString::FromUTF8(start.offsets[i]), wxDefaultPosition,
                                       wxSize(70, -1));
-        m_PSpin[i] = new TLimitScroll(this, IDC_OFFSET_SPIN + step, wxRect(0, 0, 12, 24));
+        m_PSpin[i] = new TLimitScroll();
+        m_PSpin[i]->Create(this, IDC_OFFSET_SPIN + step, wxRect(0, 0, 12, 24));
+        m_PSpin[i]->Show();
         m_PSpin[i]->Initialize(m_POffset[i], 100.0f, -100.0f, 1.0f, LimitStep::AddStep);
         m_PSpin[i]->SetDecimals(1);
         offset->Add(m_POffset[i], 0, wxALIGN_CENTER_VERTICAL);

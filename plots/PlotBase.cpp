@@ -10,6 +10,7 @@
 #include <wx/dcmemory.h>
 #include <wx/filedlg.h>
 #include <wx/image.h>
+#include <wx/log.h>
 #include <wx/scrolbar.h>
 #include <wx/settings.h>
 
@@ -598,6 +599,8 @@ bool TPlotBase::SaveAsBitmap(const std::filesystem::path* path) {
     }
     if (!m_Backing.IsOk()) RedrawPlot();
     if (wxImage::FindHandler(wxBITMAP_TYPE_BMP) == nullptr) wxImage::AddHandler(new wxBMPHandler);
+    // The failure is reported here, not by the toolkit's own log window.
+    wxLogNull quiet;
     const bool ok = MakeExportBitmap().ConvertToImage().SaveFile(wxString::FromUTF8(text), wxBITMAP_TYPE_BMP);
     if (!ok && path == nullptr) {
         platform::ShowMessageBox(platform::Format(kBitmapNotSavedText, text.c_str()), "Vantorel",

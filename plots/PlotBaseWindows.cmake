@@ -5,4 +5,5 @@ list(APPEND VANTOREL_UI_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/PlotSceneRenderer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PlotPrinting.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PrintAnnotationDialog.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/LimitScroll.cpp
 )

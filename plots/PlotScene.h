@@ -27,6 +27,7 @@ enum class SceneAnchor { Top, Baseline };
 struct SceneFillRect {
     PlotRect Rect;
     COLORREF Color = 0;
+    bool operator==(const SceneFillRect&) const = default;
 };
 
 // A line from From to To, To itself not drawn.
@@ -37,6 +38,7 @@ struct SceneLine {
     int Width = 1;
     ScenePen Pen = ScenePen::Solid;
     PlotRect Clip;  // empty: not clipped
+    bool operator==(const SceneLine&) const = default;
 };
 
 // Connected points; with Markers each point also gets a 3 x 3 square outline.
@@ -46,12 +48,14 @@ struct ScenePolyline {
     int Width = 1;
     PlotRect Clip;  // empty: not clipped
     bool Markers = false;
+    bool operator==(const ScenePolyline&) const = default;
 };
 
 // A filled ellipse inside Rect, outline and fill in Color.
 struct SceneEllipse {
     PlotRect Rect;
     COLORREF Color = 0;
+    bool operator==(const SceneEllipse&) const = default;
 };
 
 // Text at At, aligned horizontally about At.x; transparent unless Opaque
@@ -64,18 +68,21 @@ struct SceneText {
     SceneAlign Align = SceneAlign::Left;
     SceneAnchor Anchor = SceneAnchor::Top;
     bool Opaque = false;
+    bool operator==(const SceneText&) const = default;
 };
 
 // A bitmap of the program's own, by name, unscaled with its top-left at At.
 struct SceneBitmap {
     std::string Name;
     PlotPoint At;
+    bool operator==(const SceneBitmap&) const = default;
 };
 
 using SceneItem = std::variant<SceneFillRect, SceneLine, ScenePolyline, SceneEllipse, SceneText, SceneBitmap>;
 
 struct PlotScene {
     std::vector<SceneItem> Items;
+    bool operator==(const PlotScene&) const = default;
 
     void Fill(const PlotRect& rect, COLORREF color) { Items.emplace_back(SceneFillRect{rect, color}); }
     void Line(PlotPoint from, PlotPoint to, COLORREF color, int width = 1, ScenePen pen = ScenePen::Solid,

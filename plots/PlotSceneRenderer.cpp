@@ -104,7 +104,9 @@ void Draw(wxDC& dc, const SceneEllipse& ellipse, const SceneFonts&) {
 
 void Draw(wxDC& dc, const SceneText& text, const SceneFonts& fonts) {
     if (text.Text.empty()) return;
-    dc.SetFont(fonts.Of(text.Font));
+    // Choosing a font is dear on this toolkit: only when it changes.
+    const wxFont& font = fonts.Of(text.Font);
+    if (!dc.GetFont().IsSameAs(font)) dc.SetFont(font);
     const wxString s = wxString::FromUTF8(text.Text);
     wxCoord width = 0;
     wxCoord height = 0;

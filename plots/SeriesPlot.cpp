@@ -48,6 +48,13 @@ const wxBitmap& SymbolBitmap(int index) {
 
 }  // namespace
 
+SeriesHeaderInputs SeriesPlotHost::GetHeaderInputs(const SeriesPlotOptions& topOptions) {
+    SeriesHeaderInputs in;
+    in.TemperatureUnits = topOptions.TemperatureUnits;
+    in.VibrationDisplayMode = topOptions.VibrationDisplayMode;
+    return in;
+}
+
 TSeriesPlot::TSeriesPlot() {
     m_Margins.ToolStripHeight = kToolStripHeight;
     m_Margins.Top = 8;
@@ -241,7 +248,11 @@ void TSeriesPlot::RefreshData(float timeOfDay) {
     const bool draw = !m_bRecalculating && m_Model.GetSeries() != nullptr && m_pHost != nullptr;
     if (draw) {
         const SeriesPaintContext context = MakePaintContext({0, 0, GetClientSize().x, GetClientSize().y});
-        RedrawRegion(StatisticsRect(m_Model, context), BuildStatisticsPanel(m_Model, context));
+        PlotScene panel = BuildStatisticsPanel(m_Model, context);
+        if (!(panel == m_LastStatistics)) {
+            RedrawRegion(StatisticsRect(m_Model, context), panel);
+            m_LastStatistics = std::move(panel);
+        }
     }
     if (m_Model.GetPointCapacity() == 0) return;
     if (!draw || timeOfDay <= 0.0f) {
@@ -315,6 +326,7 @@ void TSeriesPlot::Paint(wxDC& dc, int flag, const PlotRect& clip) {
     m_rcStatistics = StatisticsRect(m_Model, context);
     SeriesHeader header;
     PlotScene scene = BuildSeriesPlotScene(m_Model, context, &header);
+    if (!m_bPrinting) m_LastStatistics = BuildStatisticsPanel(m_Model, context);
     // On paper the white texts and marks print black.
     if (m_bPrinting) UsePaperColors(scene);
     DrawPlotScene(dc, scene, GetSceneFonts());
@@ -573,11 +585,17 @@ void TSeriesPlot::CarryOutContextCommand(int id, PlotPoint point) {
         if (m_pHost != nullptr) m_pHost->InsertActivityFromPlot(second);
         return;
     case ID_EDIT_ACTIVITY:
-        if (m_pHost != nullptr) m_pHost->EditActivityFromPlot(m_Model.ActivityBitAt(point), second);
+    case ID_DELETE_ACTIVITY: {
+        const std::int32_t bit = m_Model.ActivityBitAt(point);
+        if (m_pHost == nullptr || bit == 0) return;
+        const int at = m_Model.ActivitySecondAt(point.x, bit);
+        if (id == ID_EDIT_ACTIVITY) {
+            m_pHost->EditActivityFromPlot(bit, at);
+        } else {
+            m_pHost->DeleteActivityFromPlot(bit, at);
+        }
         return;
-    case ID_DELETE_ACTIVITY:
-        if (m_pHost != nullptr) m_pHost->DeleteActivityFromPlot(m_Model.ActivityBitAt(point), second);
-        return;
+    }
     default:
         OnCommand(id);
         return;

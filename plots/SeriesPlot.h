@@ -25,40 +25,45 @@ class CToolBtn;
 class TSeriesPlot;
 
 // What a time-history plot asks of the frame. The frame's own is made by
-// Create when the program's main frame exists; tests may set another.
+// Create when the program's main frame exists; tests may set another and
+// override what they need (the defaults: stopped, two channels, nothing shown,
+// commands ignored).
 class SeriesPlotHost {
 public:
     virtual ~SeriesPlotHost() = default;
-    virtual bool IsMonitoringRunning() const = 0;
+    virtual bool IsMonitoringRunning() const { return false; }
     // Processing input channels (1 or 2).
-    virtual int GetInputChannelCount() const = 0;
+    virtual int GetInputChannelCount() const { return 2; }
     // The accelerometer channel's calibration unit code.
-    virtual std::int32_t GetAccelerometerRefUnits() const = 0;
+    virtual std::int32_t GetAccelerometerRefUnits() const { return 0; }
     // What the top plot's header shows (its own record gives the units).
-    virtual SeriesHeaderInputs GetHeaderInputs(const SeriesPlotOptions& topOptions) = 0;
+    virtual SeriesHeaderInputs GetHeaderInputs(const SeriesPlotOptions& topOptions);
     // The shown station and day, for the title lines of report images.
-    virtual std::int32_t GetShownStationID() const = 0;
-    virtual std::string GetShownStationName() const = 0;
-    virtual std::int64_t GetShownDate() const = 0;
+    virtual std::int32_t GetShownStationID() const { return 0; }
+    virtual std::string GetShownStationName() const { return {}; }
+    virtual std::int64_t GetShownDate() const { return 0; }
     // The name of an activity found in the shown day from start up to end
     // (seconds of the day); none when it is not there.
-    virtual std::optional<std::string> FindActivityInWindow(std::int32_t bit, float start, float end) const = 0;
+    virtual std::optional<std::string> FindActivityInWindow(std::int32_t /*bit*/, float /*start*/,
+                                                            float /*end*/) const {
+        return std::nullopt;
+    }
     // The shown day's record of a second (zero outside the day).
-    virtual HistoryRecord GetShownDayRecord(int second) const = 0;
+    virtual HistoryRecord GetShownDayRecord(int /*second*/) const { return {}; }
     // The frame's window commands.
-    virtual void SetHistoryTimeWindow(float start, float end) = 0;
-    virtual void SyncHistoryPlotsZoomMode() = 0;
-    virtual void RestartRevertToActivityTimer() = 0;
-    virtual void ShowPreviousDay() = 0;
-    virtual void ShowNextDay() = 0;
-    virtual void ShowActivitiesView() = 0;
-    virtual void RunPlotOptions() = 0;
-    virtual void ShowHelpTopic(int context) = 0;
-    virtual void InsertActivityFromPlot(int second) = 0;
-    virtual void EditActivityFromPlot(std::int32_t bit, int second) = 0;
-    virtual void DeleteActivityFromPlot(std::int32_t bit, int second) = 0;
+    virtual void SetHistoryTimeWindow(float /*start*/, float /*end*/) {}
+    virtual void SyncHistoryPlotsZoomMode() {}
+    virtual void RestartRevertToActivityTimer() {}
+    virtual void ShowPreviousDay() {}
+    virtual void ShowNextDay() {}
+    virtual void ShowActivitiesView() {}
+    virtual void RunPlotOptions() {}
+    virtual void ShowHelpTopic(int /*context*/) {}
+    virtual void InsertActivityFromPlot(int /*second*/) {}
+    virtual void EditActivityFromPlot(std::int32_t /*bit*/, int /*second*/) {}
+    virtual void DeleteActivityFromPlot(std::int32_t /*bit*/, int /*second*/) {}
     // The top plot (it shows the current values of the viewer's cursor).
-    virtual TSeriesPlot* GetTopPlot() const = 0;
+    virtual TSeriesPlot* GetTopPlot() const { return nullptr; }
 };
 
 // The program's main frame as the plots' host; null while there is no frame.
@@ -184,6 +189,9 @@ private:
     bool m_bRecalculating = false;
     HistoryRecord m_CurrentValues;
     SeriesHeader m_Header;
+    // The statistics panel as drawn last: a second that changes none of its
+    // texts does not draw it again.
+    PlotScene m_LastStatistics;
     PlotRect m_rcSymbol;
     PlotRect m_rcStatistics;
     PlotPoint m_ptRightClick;

@@ -694,6 +694,27 @@ std::int32_t SeriesPlotModel::ActivityBitAt(PlotPoint point) const {
     return ::ActivityBitAt(GetColumnActivityWords(), m_rcArea, point);
 }
 
+int SeriesPlotModel::ColumnOfSample(int sample) const {
+    for (std::size_t k = 0; k < m_Spans.size(); ++k) {
+        if (m_Spans[k].From <= sample && sample < m_Spans[k].To) return static_cast<int>(k);
+    }
+    return -1;
+}
+
+int SeriesPlotModel::ActivitySecondAt(int x, std::int32_t bit) const {
+    const int second = static_cast<int>(TimeAtPixel(x));
+    const int k = x - m_rcArea.left;
+    if (m_PSeries == nullptr || bit == 0 || k < 0 || k >= static_cast<int>(m_Spans.size())) return second;
+    // A column shows the samples since the one before it, not those from
+    // its own time on: its time may lie past the end of the run it shows.
+    const ColumnSpan& span = m_Spans[static_cast<std::size_t>(k)];
+    for (int j = std::max(span.From, 0); j < span.To; ++j) {
+        const auto bits = static_cast<std::int32_t>(m_PSeries->GetSampleValue(static_cast<std::uint32_t>(j), false));
+        if ((bits & bit) != 0) return j;
+    }
+    return second;
+}
+
 bool SeriesPlotModel::WholeDay() {
     if (m_PSeries == nullptr) return false;
     m_Range = {0, LastSampleIndex(m_PSeries)};

@@ -342,6 +342,12 @@ public:
     CursorValue YValueAt(PlotPoint point) const;
     std::optional<int> TraceRowAt(int x) const;
     std::int32_t ActivityBitAt(PlotPoint point) const;
+    // The column that draws a sample (-1 when none does).
+    int ColumnOfSample(int sample) const;
+    // The second a click at x means for an activity bit: the first second
+    // drawn in that column that carries the bit (so an edit finds the run
+    // the band shows), else the column's time.
+    int ActivitySecondAt(int x, std::int32_t bit) const;
 
     // Commands on this plot's window; each returns whether the window changed
     // (the caller then hands the window times to all six plots).

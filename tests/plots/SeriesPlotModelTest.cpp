@@ -647,3 +647,31 @@ TEST_F(SeriesModelTest, ActivityWordsFollowANewSecond) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SeriesActivityClick, TheSecondOfTheRunABandShows) {
+    auto activity = MakeDaySeries(true);
+    SeriesPlotOptions options = DefaultSeriesOptions(5);
+    SeriesPlotModel plot(&options, kActivityHistoryPlot);
+    plot.SetSeries(activity.get());
+    plot.SetArea({150, 4, 1150, 124});
+    SetActivityBits(*activity, 36000, 36100, ActivityCleaning);
+    ASSERT_TRUE(plot.Validate());
+    plot.MakePointArrays();
+    ASSERT_TRUE(plot.ComputeTrace());
+    // The last column of the band shows seconds up to 36099, but its own
+    // time lies after the run: a click there still means the run.
+    const int last = plot.ColumnOfSample(36099);
+    ASSERT_GE(last, 0);
+    const int x = 150 + last;
+    EXPECT_GT(plot.TimeAtPixel(x), 36099.0);
+    const int second = plot.ActivitySecondAt(x, ActivityCleaning);
+    EXPECT_GE(second, 36000);
+    EXPECT_LT(second, 36100);
+    // Without the bit in the column: the column's time.
+    EXPECT_EQ(plot.ActivitySecondAt(150 + 10, ActivityCleaning), static_cast<int>(plot.TimeAtPixel(160)));
+    EXPECT_EQ(plot.ColumnOfSample(100000), -1);
+}
+
+}  // namespace
