@@ -1,46 +1,26 @@
 // One live redraw of a spectrum plot: a 65536-point spectrum (131072-point
-// FFT at 192 kHz) drawn at 1920 x 540, on the linear and on the logarithmic
-// frequency axis. The redraw builds the trace polyline from the analyser and
-// paints the plot into its backing bitmap over the picture of its axes (as
-// every RefreshData does). Measured beside a reference in the same run: one
-// copy of a 1920 x 540 bitmap onto another. Needs an X display (Xvfb).
+// FFT at 192 kHz) drawn with a plot area of 1920 x 540, on the linear and on
+// the logarithmic frequency axis. The redraw builds the trace polyline from
+// the analyser and paints the plot into its backing bitmap over the picture
+// of its axes, as every RefreshData does while monitoring (every 100 ms).
+// Target: at most 5 ms a redraw. Also given as a ratio to clearing and
+// copying one 1920 x 540 frame in the same run. Needs an X display (Xvfb).
 
 #include "app/MainFrameState.h"
+#include "bench/PlotBenchSupport.h"
 #include "plots/SpectrumPlot.h"
 #include "tests/plots/SpectrumFixture.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
+#include <chrono>
 
-#include <wx/app.h>
-#include <wx/dcmemory.h>
 #include <wx/frame.h>
-#include <wx/init.h>
 
 namespace {
 
-// The toolkit, started once on the display of DISPLAY for every benchmark
-// of the program.
-class BenchApp : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
-
-struct Toolkit {
-    Toolkit() {
-        setenv("GDK_BACKEND", "x11", 1);
-        if (wxTheApp != nullptr) return;
-        wxApp::SetInstance(new BenchApp);
-        int argc = 0;
-        started = wxEntryStart(argc, static_cast<wxChar**>(nullptr)) && wxTheApp->CallOnInit();
-    }
-    bool started = false;
-};
-
-void SpectrumRedraw(benchmark::State& state, int freqScale) {
-    static Toolkit toolkit;
-    if (wxTheApp == nullptr) {
+void BM_SpectrumRedraw(benchmark::State& state, int freqScale) {
+    if (!vantorel::bench::StartToolkit()) {
         state.SkipWithError("no X display");
         return;
     }
@@ -55,7 +35,8 @@ void SpectrumRedraw(benchmark::State& state, int freqScale) {
     options.StartFreq = 0.0f;
     options.StopFreq = 96000.0f;
     options.IntervalFlag = 0;
-    // The plot area 1920 x 540 inside the plot's margins.
+    // The plot area 1920 x 540 inside the plot's margins (overlay controls
+    // and power meter shown).
     const wxSize client(1920 + 62 + 40 + 64 + 66, 540 + 90 + 33);
     auto* frame = new wxFrame(nullptr, wxID_ANY, "bench", wxPoint(0, 0), client);
     frame->SetClientSize(client);
@@ -65,30 +46,22 @@ void SpectrumRedraw(benchmark::State& state, int freqScale) {
     frame->Show();
     wxTheApp->Yield(true);
     plot->RefreshData(0.0f);
+    double total = 0.0;
     for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
         plot->RefreshData(0.0f);
+        total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         benchmark::DoNotOptimize(plot->GetTracePoints(1).size());
     }
-    state.counters["plot_width"] = plot->GetAreaRect(1).Width();
+    const PlotRect area = plot->GetAreaRect(1);
+    state.counters["plot_width"] = area.Width();
+    state.counters["plot_height"] = area.Height();
+    vantorel::bench::ReportAgainstFrame(state, total, state.iterations(), 1920, 540);
     frame->Destroy();
     wxTheApp->Yield(true);
 }
 
-void ReferenceBitmapCopy(benchmark::State& state) {
-    static Toolkit toolkit;
-    if (wxTheApp == nullptr) {
-        state.SkipWithError("no X display");
-        return;
-    }
-    wxBitmap source(1920, 540, 24), target(1920, 540, 24);
-    for (auto _ : state) {
-        wxMemoryDC from(source), to(target);
-        to.Blit(0, 0, 1920, 540, &from, 0, 0);
-    }
-}
-
 }  // namespace
 
-BENCHMARK_CAPTURE(SpectrumRedraw, LinearFrequency, 0)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(SpectrumRedraw, LogFrequency, 1)->Unit(benchmark::kMillisecond);
-BENCHMARK(ReferenceBitmapCopy)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SpectrumRedraw, LinearFrequency, 0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_SpectrumRedraw, LogFrequency, 1)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -81,7 +81,7 @@ TOverlayDialog::TOverlayDialog(wxWindow* parent, SpectrumPlotOptions* options, c
         m_PSpin[i]->Initialize(m_POffset[i], 100.0f, -100.0f, 1.0f, LimitStep::AddStep);
         m_PSpin[i]->SetDecimals(1);
         offset->Add(m_POffset[i], 0, wxALIGN_CENTER_VERTICAL);
-        offset->Add(m_PSpin[i], 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 1);
+        offset->Add(m_PSpin[i], 0, wxEXPAND | wxLEFT, 1);
         grid->Add(offset);
         grid->Add(new wxButton(this, IDC_SAVE + step, "Save..."));
         grid->Add(new wxButton(this, IDC_LOAD + step, "Load..."));

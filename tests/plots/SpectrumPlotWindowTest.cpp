@@ -334,8 +334,24 @@ TEST(SpectrumPlotWindow, EditsListAndToggles) {
     top->SetValue("-10");
     EXPECT_FLOAT_EQ(f.options.PlotTop, -10.0f);
     // The spinner steps the field by 5 dB.
-    dynamic_cast<TLimitScroll*>(plot.GetControl(IDC_PLOT_TOP_SPIN))->StepUp();
+    auto* spin = dynamic_cast<TLimitScroll*>(plot.GetControl(IDC_PLOT_TOP_SPIN));
+    ASSERT_NE(spin, nullptr);
+    spin->StepUp();
     EXPECT_FLOAT_EQ(f.options.PlotTop, -5.0f);
+    // A press on its lower half steps down; the spinner keeps the strip's
+    // 12 x 20 and draws its two arrows (dark pixels in the middle of each half).
+    EXPECT_EQ(spin->GetSize(), wxSize(12, 20));
+    wxMouseEvent press(wxEVT_LEFT_DOWN);
+    press.SetPosition(wxPoint(6, 15));
+    spin->GetEventHandler()->ProcessEvent(press);
+    wxMouseEvent release(wxEVT_LEFT_UP);
+    spin->GetEventHandler()->ProcessEvent(release);
+    EXPECT_FLOAT_EQ(f.options.PlotTop, -10.0f);
+    vantorel::test::PumpEvents(50);
+    const wxBitmap arrows = vantorel::test::CaptureWindow(spin);
+    ASSERT_TRUE(arrows.IsOk());
+    EXPECT_LT(vantorel::test::PixelAt(arrows, 6, 5).Red(), 60);
+    EXPECT_LT(vantorel::test::PixelAt(arrows, 6, 15).Red(), 60);
 
     auto* list = dynamic_cast<wxChoice*>(plot.GetControl(IDC_PEAK_HOLD_LIST));
     ASSERT_NE(list, nullptr);
