@@ -27,6 +27,7 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -102,7 +103,14 @@ private:
             }
             return;
         }
-        dc.SetFont(MakePixelFont("Arial", std::max(size.y - 2, 8)));
+        // The font only when the size changed: the plot repaints its
+        // children with every live redraw.
+        const int pixels = std::max(size.y - 2, 8);
+        if (pixels != m_nFontPixels) {
+            m_Font = MakePixelFont("Arial", pixels);
+            m_nFontPixels = pixels;
+        }
+        dc.SetFont(m_Font);
         const wxSize text = dc.GetTextExtent(GetLabel());
         dc.DrawText(GetLabel(), (size.x - text.x) / 2, (size.y - text.y) / 2);
     }
@@ -110,6 +118,8 @@ private:
     bool m_bCheckBox;
     bool m_bChecked = false;
     bool m_bPressed = false;
+    wxFont m_Font;
+    int m_nFontPixels = 0;
 };
 
 SmallButton* AsSmall(wxWindow* window) { return dynamic_cast<SmallButton*>(window); }
@@ -632,9 +642,31 @@ void TTessalPlot::RefreshData(float timeOfDay) {
     }
     BuildPolylines();
     m_bLiveUpdate = true;
-    RedrawPlot();
+    RedrawPlotPart(LivePart());
     m_bLiveUpdate = false;
     Update();
+}
+
+PlotRect TTessalPlot::LivePart() const {
+    // The areas with the overall level above them and the power meter beside
+    // them; the tool strip above and the overlay controls farther right stay
+    // untouched (repainting child windows costs more than the trace).
+    PlotRect part{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+    const auto unite = [&part](const PlotRect& r) {
+        if (r.IsEmpty()) return;
+        part = {std::min(part.left, r.left), std::min(part.top, r.top), std::max(part.right, r.right),
+                std::max(part.bottom, r.bottom)};
+    };
+    const int meter = m_POptions->ShowPowerMeter ? 31 : 1;
+    for (int area = 1; area <= m_nAreaCount; ++area) {
+        const PlotRect r = Area(area);
+        unite({r.left - 1, r.top - m_nReadoutFontHeight - 4, r.right + meter, r.bottom + 1});
+    }
+    // Marker labels (above their tips) as drawn last time.
+    for (const auto& set : m_MarkerLabelRect) {
+        for (const PlotRect& r : set) unite({r.left, r.top, r.right + 1, r.bottom + 1});
+    }
+    return part;
 }
 
 void TTessalPlot::BuildPolylines() {

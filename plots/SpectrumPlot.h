@@ -212,6 +212,8 @@ private:
     void RebuildTables(int plotWidth);
     void RebuildLevelLabels();
     void BuildPolylines();
+    // What a live redraw paints again (client pixels).
+    PlotRect LivePart() const;
     void BuildOverlayPolylines(int trace);
     float ColumnScaleNow() const;
 
