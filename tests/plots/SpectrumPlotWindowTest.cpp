@@ -709,7 +709,9 @@ TEST(SpectrumPlotFrame, TheTwoPlotsShowTheSimulatedTone) {
     ASSERT_NE(frame.m_PSpectrumPlot[1], nullptr);
     TTessalPlot& left = *frame.m_PSpectrumPlot[0];
     SpectralData& analyser = *left.GetTrace1();
-    // Zoom to the tone, then read where the trace peaks.
+    // Stopped, so that the analyser holds the spectrum drawn. Zoom to the
+    // tone, then read where the trace peaks.
+    frame.StopInput();
     left.SetFrequencyRange(2000.0f, 4000.0f);
     left.RefreshData(0.0f);
     const auto& points = left.GetTracePoints(1);
@@ -717,10 +719,17 @@ TEST(SpectrumPlotFrame, TheTwoPlotsShowTheSimulatedTone) {
     const auto peak = std::min_element(points.begin(), points.end(), [](auto& a, auto& b) { return a.y < b.y; });
     const float peakFrequency = ValueOfColumn(left.GetColumns(), peak->x - left.GetAreaRect(1).left);
     EXPECT_NEAR(peakFrequency, 3000.0f, 1.5f * analyser.GetBinWidth());
+    // Its row reads back as the analyser's level at the tone, within a pixel.
+    const PlotRect area = left.GetAreaRect(1);
+    const LevelScale scale = left.ScaleOf(1);
+    const int b0 = static_cast<int>(analyser.FrequencyToBin(2000.0f));
+    const int b1 = static_cast<int>(analyser.FrequencyToBin(4000.0f));
+    const float level = analyser.GetMaxAmplitudeInRange(b0, b1);
+    const float pixel = scale.Range() / static_cast<float>(area.Height());
+    EXPECT_NEAR(scale.ValueAt(area.bottom - peak->y, area.Height()), level, 1.5f * pixel);
 
     // The text file holds the analyser's values of the visible bins.
     const std::filesystem::path file = harness.Home() / "left.txt";
-    frame.StopInput();
     ASSERT_TRUE(left.WriteTextFileTo(file));
     const std::string text = ReadBytes(file);
     const int bin = static_cast<int>(analyser.FrequencyToBin(3000.0f));
