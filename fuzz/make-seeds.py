@@ -264,6 +264,11 @@ def overlay_seeds():
     write("overlay", "over-long-line", fields("0", "0", b";" + b"n" * 200 + b"\n" + points(5, 10, 10)))
     write("overlay", "text-after", fields("0", "0", b"1e3 -2\n2e3 +3\n3e3 4\nend\n4e3 5\n"))
     write("overlay", "two-points", fields("0", "0", b"100 1\r\n200 2\r\n"))
+    # The largest real file: the trace of a 131072-point FFT at 192 kHz
+    # saved whole (65536 bins, some 1.8 MB).
+    bin_width = 192000 / 131072
+    trace = b"".join(b"%f\t%f\r\n" % (k * bin_width, -120.0 + (k % 97) * 0.37) for k in range(65536))
+    write("overlay", "trace-full", fields("0", "0", b";Overlay 3\r\n" + trace))
 
 
 # ---- MIDI replies ----------------------------------------------------------
