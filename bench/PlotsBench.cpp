@@ -6,6 +6,7 @@
 // clearing a 1920 x 1080 bitmap and copying it to another, the cost of one
 // frame's pixels on this machine. Needs an X display (Xvfb).
 
+#include "bench/PlotBenchSupport.h"
 #include "engine/CalibrationRecord.h"
 #include "plots/SeriesPlot.h"
 
@@ -42,12 +43,7 @@ public:
 
 struct SixPlots {
     SixPlots() {
-        static int argc = 1;
-        static char name[] = "bench_plots";
-        static char* argv[] = {name, nullptr};
-        wxApp::SetInstance(new wxApp);
-        wxEntryStart(argc, argv);
-        wxTheApp->CallOnInit();
+        vantorel::bench::StartToolkit();
         frame = new wxFrame(nullptr, wxID_ANY, "bench", wxDefaultPosition, wxSize(1920, 1080));
         const int width = 1920 - 214;
         const int each = (1080 - 108) / 6;
@@ -94,31 +90,8 @@ SixPlots& Fixture() {
     return plots;
 }
 
-// The reference: one 1920 x 1080 frame cleared and copied, least of 20, in ms.
-double ReferenceMs() {
-    wxBitmap a(1920, 1080, 24);
-    wxBitmap b(1920, 1080, 24);
-    double best = 1e9;
-    for (int k = 0; k < 20; ++k) {
-        const auto t0 = std::chrono::steady_clock::now();
-        wxMemoryDC source(a);
-        source.SetBackground(*wxBLACK_BRUSH);
-        source.Clear();
-        wxMemoryDC target(b);
-        target.Blit(0, 0, 1920, 1080, &source, 0, 0);
-        target.SelectObject(wxNullBitmap);
-        source.SelectObject(wxNullBitmap);
-        best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-    }
-    return best;
-}
-
 void Report(benchmark::State& state, double totalMs, std::int64_t rounds) {
-    const double each = rounds > 0 ? totalMs / static_cast<double>(rounds) : 0.0;
-    const double reference = ReferenceMs();
-    state.counters["ms"] = each;
-    state.counters["reference_ms"] = reference;
-    state.counters["x_reference"] = reference > 0 ? each / reference : 0.0;
+    vantorel::bench::ReportAgainstFrame(state, totalMs, rounds, 1920, 1080);
 }
 
 void BM_FullRedrawOfSixPlots(benchmark::State& state) {

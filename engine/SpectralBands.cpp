@@ -8,7 +8,6 @@
 #include "platform/Text.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -73,19 +72,6 @@ void ToLinearFactors(const std::vector<float>& db, std::vector<float>& factors) 
 void ShowError(const std::string& text) {
     platform::ShowMessageBox(text, SpectralData::kCaption, platform::MessageBoxButtons::Ok,
                              platform::MessageBoxIcon::Error);
-}
-
-// A number at text[pos], after blanks, as scanf's %f reads it (decimal point
-// whatever the locale); false when there is none.
-bool ReadNumber(const std::string& text, std::size_t& pos, float& value) {
-    while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) ++pos;
-    if (pos < text.size() && text[pos] == '+') ++pos;
-    const char* begin = text.data() + pos;
-    const char* end = text.data() + text.size();
-    const auto result = std::from_chars(begin, end, value);
-    if (result.ec != std::errc()) return false;
-    pos += static_cast<std::size_t>(result.ptr - begin);
-    return true;
 }
 
 }  // namespace
@@ -292,7 +278,7 @@ bool SpectralData::ReadMicCompensationFile(const std::string& path, float* out) 
         }
         std::size_t pos = 0;
         float frequency = 0.0f, level = 0.0f;
-        if (!ReadNumber(line, pos, frequency) || !ReadNumber(line, pos, level)) break;
+        if (!platform::ScanFloat(line, pos, frequency) || !platform::ScanFloat(line, pos, level)) break;
         // "nan" and "inf" read as numbers, but a frequency without end, or a
         // level that is not a number, is no point of a curve: the table ends
         // there as at any other text. An infinite level is held to the limit.

@@ -252,6 +252,25 @@ def mic_seeds():
     write("mic_compensation", "sheet-full", fields("16", "192000", b"".join(line + b"\r\n" for line in lines)))
 
 
+# ---- overlay files ---------------------------------------------------------
+def overlay_seeds():
+    def points(count, start, step, level=10):
+        return b"".join(b"%g\t%g\r\n" % (start + step * i, level + i % 7) for i in range(count))
+
+    write("overlay", "named", fields("0", "0", b";Mouse hearing\r\n100\t10\r\n1000\t20\r\n10000\t30\r\n"))
+    write("overlay", "linear-bands", fields("2", "0", b";Spline Off\r\n;Filter\r\n125 -3\r\n250 0\r\n500 -1.5\r\n"))
+    write("overlay", "equal-frequencies", fields("0", "1", b"0 1\n0 2\n100 3\n100 4\n200 5\n"))
+    write("overlay", "unordered-long", fields("0", "0", points(19, 100, 10) + b"150 1\n" + points(120, 400, 10)))
+    write("overlay", "over-long-line", fields("0", "0", b";" + b"n" * 200 + b"\n" + points(5, 10, 10)))
+    write("overlay", "text-after", fields("0", "0", b"1e3 -2\n2e3 +3\n3e3 4\nend\n4e3 5\n"))
+    write("overlay", "two-points", fields("0", "0", b"100 1\r\n200 2\r\n"))
+    # The largest real file: the trace of a 131072-point FFT at 192 kHz
+    # saved whole (65536 bins, some 1.8 MB).
+    bin_width = 192000 / 131072
+    trace = b"".join(b"%f\t%f\r\n" % (k * bin_width, -120.0 + (k % 97) * 0.37) for k in range(65536))
+    write("overlay", "trace-full", fields("0", "0", b";Overlay 3\r\n" + trace))
+
+
 # ---- MIDI replies ----------------------------------------------------------
 def midi_seeds():
     def good(words):
@@ -301,5 +320,6 @@ if __name__ == "__main__":
     dayfile_seeds()
     wave_seeds()
     mic_seeds()
+    overlay_seeds()
     midi_seeds()
     zever_seeds()

@@ -1,6 +1,7 @@
 #include "platform/Text.h"
 
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <clocale>
 #include <cstdarg>
@@ -115,6 +116,18 @@ double ParseDouble(std::string_view text) {
     // copy everything so that long digit strings still convert as atof would.
     const std::string copy(text);
     return strtod_l(copy.c_str(), nullptr, CLocale());
+}
+
+bool ScanFloat(std::string_view text, std::size_t& pos, float& value) {
+    std::size_t at = pos;
+    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
+    // from_chars takes a minus sign but no plus sign.
+    if (at < text.size() && text[at] == '+' && (at + 1 >= text.size() || text[at + 1] != '-')) ++at;
+    const char* begin = text.data() + at;
+    const auto result = std::from_chars(begin, text.data() + text.size(), value);
+    if (result.ec != std::errc()) return false;
+    pos = at + static_cast<std::size_t>(result.ptr - begin);
+    return true;
 }
 
 bool IsValidUtf8(std::string_view text) {

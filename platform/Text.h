@@ -33,6 +33,12 @@ std::uint32_t ParseUInt32(std::string_view text);
 // no number gives 0.0.
 double ParseDouble(std::string_view text);
 
+// The number at text[pos] as scanf's "%f" reads it: white space skipped, an
+// optional sign, decimal or exponent form, "inf" and "nan"; always with a
+// decimal point. On success pos moves past the number; false, pos unchanged,
+// when there is none or it lies beyond the float range.
+bool ScanFloat(std::string_view text, std::size_t& pos, float& value);
+
 // "\n" becomes "\r\n"; an existing "\r\n" and a lone "\r" stay as they are.
 std::string ToCrLf(std::string_view text);
 // "\r\n" becomes "\n"; a lone "\r" stays.

@@ -1,11 +1,15 @@
 #include "plots/AnalysisView.h"
 
 #include "app/FrameEvents.h"
+#include "app/FrameIds.h"
 #include "app/MainFrame.h"
 #include "app/Toolbar.h"
+#include "plots/DataGrid.h"
 #include "plots/LightSpectrumPlot.h"
 
-#include <wx/stattext.h>
+#include <wx/clipbrd.h>
+#include <wx/menu.h>
+#include <wx/utils.h>
 
 namespace {
 
@@ -33,27 +37,147 @@ void ToggleAnalysisView(CMainFrame& frame, int kind) {
 
 }  // namespace
 
-const char* CAnalysisView::Title(int kind) {
-    static constexpr const char* kTitles[4] = {"Peak Frequency", "Peak Level", "Average Level", "Environmental"};
-    return kind >= 0 && kind < 4 ? kTitles[kind] : "";
-}
+const char* CAnalysisView::Title(int kind) { return AnalysisViewStartTitle(kind + UTILITY_PEAK_FREQUENCY); }
 
 CAnalysisView::CAnalysisView(CMainFrame* frame, int kind, const wxRect& rect)
-    : wxFrame(frame, wxID_ANY, Title(kind), rect.GetPosition(), rect.GetSize(),
-              wxCAPTION | wxCLOSE_BOX | wxFRAME_TOOL_WINDOW | wxFRAME_FLOAT_ON_PARENT | wxRESIZE_BORDER),
-      m_pFrame(frame),
-      m_nKind(kind) {
+    : wxFrame(frame, wxID_ANY, kCaption, rect.GetPosition(), rect.GetSize(),
+              wxCAPTION | wxCLOSE_BOX | wxSYSTEM_MENU | wxFRAME_TOOL_WINDOW | wxFRAME_FLOAT_ON_PARENT |
+                  wxRESIZE_BORDER),
+      m_PFrame(frame),
+      m_nViewType(std::clamp(kind, 0, 3) + UTILITY_PEAK_FREQUENCY) {
+    m_PGrid = new CDataGrid(this, kGridId, wxRect(0, 0, 100, 20));
+    m_PGrid->Show();
     Bind(wxEVT_CLOSE_WINDOW, &CAnalysisView::OnCloseBox, this);
+    Bind(wxEVT_SIZE, &CAnalysisView::OnSize, this);
+    Bind(wxEVT_VANTOREL_GRID_RIGHT_CLICK, &CAnalysisView::OnGridRightClick, this);
+    InitView();
 }
 
-void CAnalysisView::RefreshValues() {}
+AnalysisViewSources CAnalysisView::Sources() const {
+    AnalysisViewSources sources;
+    for (std::size_t i = 0; i < 2; ++i) {
+        const bool shown = i == 0 ? m_bLeftPlotShown : m_bRightPlotShown;
+        sources.plots[i] = shown ? m_PFrame->GetPlotAnalyser(static_cast<int>(i), false) : nullptr;
+        sources.options[i] = &m_PFrame->m_SpectrumOptions[i];
+        sources.scaling[i] = &m_PFrame->m_Scaling[i];
+    }
+    sources.velocityDisplay = m_PFrame->m_SeriesOptions[4].VibrationDisplayMode == 1;
+    return sources;
+}
+
+int CAnalysisView::CountChannels() {
+    m_bLeftPlotShown = m_PFrame->GetPlotAnalyser(0, false) != nullptr;
+    m_bRightPlotShown = m_PFrame->GetPlotAnalyser(1, false) != nullptr;
+    return (m_bLeftPlotShown ? 1 : 0) + (m_bRightPlotShown ? 1 : 0);
+}
+
+void CAnalysisView::InitView() {
+    SetTitle(AnalysisViewStartTitle(m_nViewType));
+    Relayout();
+}
+
+void CAnalysisView::Relayout() {
+    if (m_PGrid == nullptr) return;
+    SetupGrid();
+    const wxSize outer = GetSize();
+    ApplySizeRule(outer.x, outer.y);
+    UpdateValues();
+}
+
+void CAnalysisView::SetupGrid() {
+    if (m_PGrid == nullptr) return;
+    m_PGrid->SetSize(GetClientSize());
+    if (m_nViewType == UTILITY_ENVIRONMENTAL) {
+        m_PGrid->SetGridSize(3, 2);
+        UpdateEnvironmentValues();
+        return;
+    }
+    CountChannels();
+    const AnalysisTable table = LevelViewTable(m_nViewType, Sources());
+    m_PGrid->SetGridSize(table.rows, table.columns);
+    for (int r = 0; r < table.rows; ++r) {
+        for (int c = 0; c < table.columns; ++c) {
+            m_PGrid->SetCellTextColor(r, c, table.textColor[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]);
+        }
+    }
+    UpdateValues();
+}
+
+void CAnalysisView::UpdateValues() {
+    if (m_PGrid == nullptr) return;
+    if (m_nViewType == UTILITY_ENVIRONMENTAL) {
+        UpdateEnvironmentValues();
+        return;
+    }
+    const AnalysisTable table = LevelViewTable(m_nViewType, Sources());
+    for (int r = 0; r < table.rows; ++r) {
+        for (int c = 0; c < table.columns; ++c) {
+            m_PGrid->SetCellText(r, c, table.text[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]);
+        }
+    }
+    if (table.title) SetTitle(wxString::FromUTF8(*table.title));
+    // The unit column changes only with the settings; the values redraw.
+    m_PGrid->InvalidateColumn(0);
+    if (table.columns == 3) m_PGrid->InvalidateColumn(1);
+}
+
+void CAnalysisView::UpdateEnvironmentValues() {
+    if (m_PGrid == nullptr) return;
+    const TEnvironmentSensors& sensors = m_PFrame->m_EnvSensors;
+    const AnalysisTable table = EnvironmentViewTable(
+        {sensors.GetTemperatureF(), sensors.GetHumidity(), sensors.GetLightLux(), m_PFrame->m_nTemperatureUnits});
+    for (int r = 0; r < table.rows; ++r) {
+        m_PGrid->SetCellText(r, 0, table.text[static_cast<std::size_t>(r)][0]);
+        m_PGrid->SetCellText(r, 1, table.text[static_cast<std::size_t>(r)][1]);
+    }
+    m_PGrid->InvalidateColumn(-1);
+}
+
+void CAnalysisView::ApplySizeRule(int outerWidth, int outerHeight) {
+    if (m_PGrid == nullptr) return;
+    const AnalysisViewSize size =
+        AnalysisViewSizeRule(outerWidth, outerHeight, GetClientSize().y, m_PGrid->Cells().Rows(),
+                             m_PGrid->Cells().Columns(), m_nViewType == UTILITY_ENVIRONMENTAL);
+    m_nRowHeight = size.rowHeight;
+    if (size.resizeTo && !m_bSizing) {
+        m_bSizing = true;
+        SetSize(size.resizeTo->first, size.resizeTo->second);
+        m_bSizing = false;
+    }
+    m_PGrid->SetSize(GetClientSize());
+    Refresh();
+}
+
+void CAnalysisView::OnSize(wxSizeEvent& event) {
+    event.Skip();
+    if (m_PGrid == nullptr || m_bSizing) return;
+    const wxSize outer = GetSize();
+    ApplySizeRule(outer.x, outer.y);
+    SetupGrid();
+}
+
+void CAnalysisView::CopyToClipboard() {
+    if (m_PGrid == nullptr || !wxTheClipboard->Open()) return;
+    wxBusyCursor wait;
+    wxTheClipboard->Clear();
+    wxTheClipboard->SetData(new wxTextDataObject(wxString::FromUTF8(DataGridClipboardText(m_PGrid->Cells()))));
+    wxTheClipboard->Close();
+}
+
+void CAnalysisView::OnGridRightClick(wxCommandEvent& event) {
+    wxMenu menu;
+    menu.Append(kCopyCommand, kCopyItem);
+    const wxPoint at = m_PGrid->GetPosition() + wxPoint(event.GetInt(), static_cast<int>(event.GetExtraLong()));
+    if (GetPopupMenuSelectionFromUser(menu, at) == kCopyCommand) CopyToClipboard();
+}
 
 void CAnalysisView::OnCloseBox(wxCloseEvent& event) {
+    // The frame's toggle records the placement and releases the view.
     if (event.CanVeto()) {
         event.Veto();
         wxCommandEvent closing(wxEVT_VANTOREL_CLOSING_UTILITY);
         closing.SetEventObject(this);
-        wxPostEvent(m_pFrame, closing);
+        wxPostEvent(m_PFrame, closing);
         return;
     }
     Destroy();
@@ -65,10 +189,13 @@ void CMainFrame::OnAverageLevel() { ToggleAnalysisView(*this, 2); }
 void CMainFrame::OnEnvironmental() { ToggleAnalysisView(*this, 3); }
 
 void CMainFrame::OnCloseAllUtilities() {
+    if (m_PSigGen != nullptr) SendCommand(ID_SIGNAL_GENERATOR);
     for (int kind = 0; kind < 4; ++kind) {
         if (m_PAnalysisView[static_cast<std::size_t>(kind)] != nullptr) {
             ToggleAnalysisView(*this, kind);
         } else {
+            // A view closed earlier was recorded open when it closed; at the
+            // program's end it must not reopen at the next start.
             SaveWindowPlacement(kSlotOfKind[kind]);
         }
     }
@@ -77,14 +204,15 @@ void CMainFrame::OnCloseAllUtilities() {
 
 void CMainFrame::RefreshUtilityWindows() {
     for (CAnalysisView* view : m_PAnalysisView) {
-        if (view != nullptr) view->RefreshValues();
+        if (view != nullptr) view->UpdateValues();
     }
-    if (m_PLightSpectrumPlot != nullptr) m_PLightSpectrumPlot->RefreshValues();
+    if (m_PLightSpectrumPlot != nullptr) m_PLightSpectrumPlot->UpdateValues();
 }
 
 void CMainFrame::RelayoutUtilityWindows() {
-    for (CAnalysisView* view : m_PAnalysisView) {
-        if (view != nullptr) view->Refresh();
+    for (int kind = 0; kind < 3; ++kind) {
+        if (CAnalysisView* view = m_PAnalysisView[static_cast<std::size_t>(kind)]) view->Relayout();
     }
-    if (m_PLightSpectrumPlot != nullptr) m_PLightSpectrumPlot->Refresh();
+    if (CAnalysisView* environment = m_PAnalysisView[3]) environment->UpdateValues();
+    if (m_PLightSpectrumPlot != nullptr) m_PLightSpectrumPlot->InitView();
 }

@@ -1,29 +1,69 @@
 #pragma once
 // CAnalysisView: the small tool windows of the live analysis (peak frequency,
-// peak level, average level, environmental values). A view that is closed
-// with its close box asks the frame to close it, so that its placement is
-// recorded.
+// peak level, average level, environmental values), each a table in a
+// CDataGrid. The frame toggles them (CMainFrame::OnPeakFrequency ...),
+// refreshes their values after every acquisition step and re-lays them out
+// after every change of settings or view. A view closed with its close box
+// asks the frame to close it, so that its placement is recorded; the frame
+// releases it with Destroy().
+
+#include "plots/AnalysisViewValues.h"
 
 #include <wx/frame.h>
 
 #include <string>
 
+class CDataGrid;
 class CMainFrame;
 
 class CAnalysisView : public wxFrame {
 public:
-    // kind: 0 peak frequency, 1 peak level, 2 average level, 3 environmental.
+    static constexpr int kGridId = 102;
+    static constexpr int kCopyCommand = 101;
+    static constexpr const char* kCaption = "Analysis Viewer";
+    static constexpr const char* kCopyItem = "Copy to clipboard";
+
+    // kind: 0 peak frequency, 1 peak level, 2 average level, 3 environmental
+    // (window slot types 7 to 10). Makes the window at rect, its grid, and
+    // runs InitView.
     CAnalysisView(CMainFrame* frame, int kind, const wxRect& rect);
 
-    int GetKind() const { return m_nKind; }
-    // New values after an acquisition step.
-    void RefreshValues();
-
+    int GetKind() const { return m_nViewType - UTILITY_PEAK_FREQUENCY; }
+    int GetViewType() const { return m_nViewType; }
+    // The title a view of that kind starts with.
     static const char* Title(int kind);
 
-private:
-    void OnCloseBox(wxCloseEvent& event);
+    // Title, grid set-up, size rule and values.
+    virtual void InitView();
+    // Grid set-up, size rule and values; nothing without a grid.
+    void Relayout();
+    // The grid's size, its fixed texts and colours, then its values.
+    void SetupGrid();
+    // New values (and title) after an acquisition step.
+    void UpdateValues();
+    void UpdateEnvironmentValues();
+    void RefreshValues() { UpdateValues(); }
+    // How many spectrum plots show an analyser; sets the shown flags.
+    int CountChannels();
 
-    CMainFrame* m_pFrame;
-    int m_nKind;
+    // Puts the grid's rows on the clipboard as text.
+    void CopyToClipboard();
+
+    CDataGrid* GetGrid() const { return m_PGrid; }
+    int GetRowHeight() const { return m_nRowHeight; }
+
+private:
+    AnalysisViewSources Sources() const;
+    void ApplySizeRule(int outerWidth, int outerHeight);
+    void OnSize(wxSizeEvent& event);
+    void OnCloseBox(wxCloseEvent& event);
+    void OnGridRightClick(wxCommandEvent& event);
+
+    CMainFrame* m_PFrame;
+    CDataGrid* m_PGrid = nullptr;
+    int m_nViewType;
+    bool m_bLeftPlotShown = false;
+    bool m_bRightPlotShown = false;
+    int m_nRowHeight = kAnalysisMinRowHeight;
+    bool m_bSizing = false;  // the size rule is moving the window
 };

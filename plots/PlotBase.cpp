@@ -257,6 +257,25 @@ void TPlotBase::RedrawPlot() {
     Refresh(false);
 }
 
+void TPlotBase::RedrawPlotPart(const PlotRect& part) {
+    const wxSize size = GetClientSize();
+    if (!m_Backing.IsOk() || m_Backing.GetSize() != size) {
+        RedrawPlot();
+        return;
+    }
+    const PlotRect r{std::max(part.left, 0), std::max(part.top, 0), std::min(part.right, size.x),
+                     std::min(part.bottom, size.y)};
+    if (r.IsEmpty()) return;
+    {
+        wxMemoryDC dc(m_Backing);
+        DisableAntialiasing(dc);
+        dc.SetClippingRegion(ToWx(r));
+        Paint(dc, 1, r);
+        dc.DestroyClippingRegion();
+    }
+    RefreshRect(ToWx(r), false);
+}
+
 void TPlotBase::DrawOnPlot(const PlotScene& scene, const PlotRect& changed) {
     if (!m_Backing.IsOk() || m_Backing.GetSize() != GetClientSize()) {
         RedrawPlot();

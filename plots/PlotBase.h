@@ -148,6 +148,10 @@ protected:
 
     // Draws Paint into the backing bitmap (sized to the client) and shows it.
     void RedrawPlot();
+    // Draws Paint into part of the backing bitmap only (the DC clipped to
+    // part) and shows that part; the whole plot when the bitmap is missing or
+    // of another size.
+    void RedrawPlotPart(const PlotRect& part);
     // Draws a scene over the backing bitmap inside changed only (an
     // incremental redraw) and shows that part.
     void DrawOnPlot(const PlotScene& scene, const PlotRect& changed);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <limits>
@@ -97,6 +98,36 @@ TEST(TextParse, DoubleReadsLikeAtof) {
     for (const auto& c : cases) {
         EXPECT_DOUBLE_EQ(ParseDouble(c.text), c.expected) << '"' << c.text << '"';
     }
+}
+
+TEST(TextParse, ScanFloatReadsLikeScanf) {
+    const struct {
+        const char* text;
+        bool found;
+        float value;
+        std::size_t end;  // position after the number
+    } cases[] = {
+        {"  1.5 x", true, 1.5f, 5},     {"+2e3", true, 2000.0f, 4},  {"\t-0.25\t7", true, -0.25f, 6},
+        {"1e", true, 1.0f, 1},          {".5", true, 0.5f, 2},       {"3,5", true, 3.0f, 1},
+        {"+-1", false, 0.0f, 0},        {"abc", false, 0.0f, 0},     {"", false, 0.0f, 0},
+        {"   ", false, 0.0f, 0},        {"1e39", false, 0.0f, 0},
+    };
+    for (const auto& c : cases) {
+        std::size_t pos = 0;
+        float value = -7.0f;
+        EXPECT_EQ(platform::ScanFloat(c.text, pos, value), c.found) << '"' << c.text << '"';
+        if (c.found) {
+            EXPECT_EQ(value, c.value) << "\"" << c.text << "\"";
+        }
+        EXPECT_EQ(pos, c.end) << '"' << c.text << '"';
+    }
+    std::size_t pos = 0;
+    float value = 0.0f;
+    ASSERT_TRUE(platform::ScanFloat("inf", pos, value));
+    EXPECT_TRUE(std::isinf(value));
+    pos = 4;
+    ASSERT_TRUE(platform::ScanFloat("12 34", pos, value));
+    EXPECT_EQ(value, 4.0f);
 }
 
 TEST(TextFormat, FormatsShortAndLongTexts) {
