@@ -1,6 +1,7 @@
 #include "platform/Text.h"
 
 #include <cctype>
+#include <cmath>
 #include <clocale>
 #include <cstdarg>
 #include <cstdio>
@@ -114,6 +115,20 @@ double ParseDouble(std::string_view text) {
     // copy everything so that long digit strings still convert as atof would.
     const std::string copy(text);
     return strtod_l(copy.c_str(), nullptr, CLocale());
+}
+
+std::string FormatShownNumber(int width, int decimals, float value, double scale) {
+    const double shown = static_cast<double>(value) * scale;
+    const auto readsBack = [&](const std::string& text) {
+        return static_cast<float>(ParseDouble(text) / scale) == value;
+    };
+    std::string text = Format("%*.*f", width, decimals, shown);
+    if (!std::isfinite(value) || readsBack(text)) return text;
+    for (int more = decimals + 1; more <= 12; ++more) {
+        std::string longer = Format("%*.*f", width, more, shown);
+        if (readsBack(longer)) return longer;
+    }
+    return Format("%.9g", shown);
 }
 
 std::string ToCrLf(std::string_view text) {

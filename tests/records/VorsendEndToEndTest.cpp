@@ -36,49 +36,9 @@ using vantorel::test::WriteBytes;
 
 namespace {
 
-// The mail server (data/smtp_sink.py), stopped at destruction. options are
-// the sink's own: --starttls or --tls with a certificate and key, --login.
-class MailServer {
-public:
-    MailServer(const fs::path& folder, const char* mode, const std::vector<std::string>& options = {})
-        : m_out(folder / "received"), m_port(UnusedLocalPort()) {
-        fs::create_directories(m_out);
-        const fs::path ready = folder / "server-ready";
-        std::vector<std::string> argv{PythonProgram(), fs::path(VANTOREL_TEST_DATA_DIR) / "smtp_sink.py",
-                                      std::to_string(m_port), m_out.string(), mode, ready.string()};
-        argv.insert(argv.end(), options.begin(), options.end());
-        m_process = platform::ChildProcess::Start(argv, platform::ProcessOptions{folder / "server.log", std::nullopt});
-        for (int i = 0; i < 1000 && m_process && !fs::exists(ready); ++i) std::this_thread::sleep_for(10ms);
-        m_ready = fs::exists(ready);
-    }
-    ~MailServer() {
-        if (m_process) m_process->Kill();
-    }
-    bool Ready() const { return m_ready; }
-    int Port() const { return m_port; }
-    // The received messages, waiting up to 10 s for count of them.
-    std::vector<std::string> Received(std::size_t count) const {
-        std::vector<std::string> messages;
-        for (int i = 0; i < 1000; ++i) {
-            messages.clear();
-            for (const auto& entry : fs::directory_iterator(m_out)) {
-                if (entry.path().extension() == ".eml") messages.push_back(ReadBytes(entry.path()));
-            }
-            if (messages.size() >= count) break;
-            std::this_thread::sleep_for(10ms);
-        }
-        return messages;
-    }
-    // No message and no login attempt reached the server. Meaningful once the
-    // sender has ended: the server writes before it answers.
-    bool NothingReceived() const { return fs::is_empty(m_out); }
+using vantorel::test::MailServer;
 
-private:
-    fs::path m_out;
-    int m_port;
-    std::optional<platform::ChildProcess> m_process;
-    bool m_ready = false;
-};
+fs::path SmtpSink() { return fs::path(VANTOREL_TEST_DATA_DIR) / "smtp_sink.py"; }
 
 class Vorsend : public ::testing::Test {
 protected:
@@ -139,7 +99,7 @@ protected:
 };
 
 TEST_F(Vorsend, QueuedAlertArrivesAtTheServer) {
-    MailServer server(folder.Path(), "accept");
+    MailServer server(SmtpSink(), folder.Path(), "accept");
     ASSERT_TRUE(server.Ready());
     WriteSettings(server.Port());
     ASSERT_TRUE(queue.StartEmailThread());
@@ -159,7 +119,7 @@ TEST_F(Vorsend, QueuedAlertArrivesAtTheServer) {
 }
 
 TEST_F(Vorsend, ShownSenderWritesItsProgressToTheTempLog) {
-    MailServer server(folder.Path(), "accept");
+    MailServer server(SmtpSink(), folder.Path(), "accept");
     ASSERT_TRUE(server.Ready());
     WriteSettings(server.Port(), "User=\nPassword=s3cret-never-logged\n");
     vantorel::test::MessageBoxRecorder boxes;
@@ -177,7 +137,7 @@ TEST_F(Vorsend, ShownSenderWritesItsProgressToTheTempLog) {
 }
 
 TEST_F(Vorsend, ServerThatRefusesTheRecipientsGives201AndALogLine) {
-    MailServer server(folder.Path(), "reject");
+    MailServer server(SmtpSink(), folder.Path(), "reject");
     ASSERT_TRUE(server.Ready());
     WriteSettings(server.Port());
     EXPECT_EQ(queue.SendAlertEmail(NoiseAlert()), 201);
@@ -211,7 +171,7 @@ TEST_F(Vorsend, SettingsReadableByOthersAreRefused) {
 TEST_F(Vorsend, PlainTextToAServerNotNamedAsThisMachineIsRefusedBeforeConnecting) {
     // 127.1 reaches the server on 127.0.0.1, but only the names 127.0.0.1,
     // localhost and ::1 allow plain text: nothing may arrive.
-    MailServer server(folder.Path(), "accept");
+    MailServer server(SmtpSink(), folder.Path(), "accept");
     ASSERT_TRUE(server.Ready());
     WriteSettings(server.Port(), "Password=s3cret-never-logged\n", "none", "127.1");
     EXPECT_EQ(queue.SendAlertEmail(NoiseAlert()), 103);
@@ -266,7 +226,7 @@ class VorsendTlsSends : public VorsendTls, public ::testing::WithParamInterface<
 
 TEST_P(VorsendTlsSends, AlertArrivesEncryptedAfterTheLogin) {
     const TlsCase& c = GetParam();
-    MailServer server(folder.Path(), "accept", SinkOptions(c.sinkOption, TestCertificates::ForThisMachine));
+    MailServer server(SmtpSink(), folder.Path(), "accept", SinkOptions(c.sinkOption, TestCertificates::ForThisMachine));
     ASSERT_TRUE(server.Ready()) << ReadBytes(folder.Path() / "server.log");
     WriteTlsSettings(server.Port(), c.security);
     const AlertRecord alert = NoiseAlert();
@@ -298,7 +258,7 @@ class VorsendTlsRefuses : public VorsendTls, public ::testing::WithParamInterfac
 
 TEST_P(VorsendTlsRefuses, UntrustedServerGets203AndNothing) {
     const RefusedCase& c = GetParam();
-    MailServer server(folder.Path(), "accept", SinkOptions(c.sinkOption, c.certificate));
+    MailServer server(SmtpSink(), folder.Path(), "accept", SinkOptions(c.sinkOption, c.certificate));
     ASSERT_TRUE(server.Ready()) << ReadBytes(folder.Path() / "server.log");
     WriteTlsSettings(server.Port(), c.security);
     EXPECT_EQ(queue.SendAlertEmail(NoiseAlert()), 203);
