@@ -1,5 +1,7 @@
 #include "app/NoiseVibrationPage.h"
 
+#include "app/MainFrameState.h"
+
 #include "platform/MessageBox.h"
 #include "platform/Text.h"
 
@@ -101,23 +103,12 @@ bool ValidateNoiseVibrationPage(const NoiseVibrationFields& fields, ProcessingSe
 }
 
 void SetNoiseVibrationDefaults(ProcessingSettings& processing, std::array<ScalingSettings, 2>& scaling) {
-    ProcessingSettings& p = processing;
-    p.Format.Set(192000, 1, 3);
-    p.FFTsize = 65536;
-    p.DecimationRatio = 1;
-    p.ApplyLowPassFilter = 0;
-    p.AverageType[0] = p.AverageType[1] = 0;
-    p.AverageMode[0] = p.AverageMode[1] = 1;
-    p.AverageBlocks[0] = p.AverageBlocks[1] = 4;
-    p.AverageSpeed[0] = p.AverageSpeed[1] = 1;
-    p.SmoothingWindow[0] = 2;  // flat top
-    p.SmoothingWindow[1] = 4;  // Hanning
-    p.OverlapPercent = 75;
-    p.DelayChannel = 0;
-    p.DelayTimeMsec = 0.0f;
-    p.EnableOverloadDetection = 1;
-    p.ExcludeOverloadFlag = 0;
-    p.IndependentScalingAndCalibration = 1;
+    // The frame's own start, with a larger overlap; the channel processing
+    // stays as it is.
+    const std::int16_t channelProcessing = processing.ChannelProcessing;
+    processing = MainFrameState::DefaultProcessingSettings();
+    processing.OverlapPercent = 75;
+    processing.ChannelProcessing = channelProcessing;
 
     struct ScalingDefaults {
         std::int16_t amplitude;

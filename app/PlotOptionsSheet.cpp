@@ -3,6 +3,25 @@
 #include "app/Edition.h"
 #include "app/MainFrameState.h"
 
+namespace {
+
+// The frame's plot settings and the sheet's copies, pair by pair;
+// copy(frame's, copy's) moves one either way.
+template <class Frame, class Copies, class Copy>
+void ForEachPlotCopy(Frame& frame, Copies& copies, Copy copy) {
+    copy(frame.m_HistoryOptionsPage, copies.History.Page);
+    copy(frame.m_fHistoryWindowStart, copies.History.WindowStart);
+    copy(frame.m_fHistoryWindowEnd, copies.History.WindowEnd);
+    copy(frame.m_nTemperatureUnits, copies.History.TemperatureUnits);
+    copy(frame.m_nVibrationDisplayMode, copies.History.VibrationDisplayMode);
+    copy(frame.m_bEnableAutoScroll, copies.History.EnableAutoScroll);
+    copy(frame.m_nAutoScrollTimeSpanMinutes, copies.History.AutoScrollMinutes);
+    copy(frame.m_SpectrumOptions, copies.Spectrum);
+    copy(frame.m_Markers, copies.Markers);
+}
+
+}  // namespace
+
 int PlotOptionsPageCount(int channels) {
     if constexpr (IsStationViewer()) return 1;
     return channels == 2 ? 3 : 2;
@@ -19,35 +38,21 @@ PlotOptionsCopies TakePlotOptionsCopies(MainFrameState& frame) {
         frame.m_HistoryOptionsPage.PlotBottom[i] = frame.m_SeriesOptions[i].PlotBottom;
     }
     PlotOptionsCopies copies;
-    copies.History.Page = frame.m_HistoryOptionsPage;
-    copies.History.WindowStart = frame.m_fHistoryWindowStart;
-    copies.History.WindowEnd = frame.m_fHistoryWindowEnd;
-    copies.History.TemperatureUnits = frame.m_nTemperatureUnits;
-    copies.History.VibrationDisplayMode = frame.m_nVibrationDisplayMode;
-    copies.History.EnableAutoScroll = frame.m_bEnableAutoScroll;
-    copies.History.AutoScrollMinutes = frame.m_nAutoScrollTimeSpanMinutes;
-    copies.Spectrum = copies.SpectrumBefore = frame.m_SpectrumOptions;
-    copies.Markers = copies.MarkersBefore = frame.m_Markers;
+    ForEachPlotCopy(frame, copies, [](const auto& frameSetting, auto& copy) { copy = frameSetting; });
+    copies.SpectrumBefore = copies.Spectrum;
+    copies.MarkersBefore = copies.Markers;
     return copies;
 }
 
 PlotOptionsOutcome ApplyPlotOptions(MainFrameState& frame, const PlotOptionsCopies& copies) {
-    const HistoryPlotSettings& history = copies.History;
-    frame.m_HistoryOptionsPage = history.Page;
-    frame.m_fHistoryWindowStart = history.WindowStart;
-    frame.m_fHistoryWindowEnd = history.WindowEnd;
-    frame.m_nTemperatureUnits = history.TemperatureUnits;
-    frame.m_nVibrationDisplayMode = history.VibrationDisplayMode;
-    frame.m_bEnableAutoScroll = history.EnableAutoScroll;
-    frame.m_nAutoScrollTimeSpanMinutes = history.AutoScrollMinutes;
-    frame.m_SpectrumOptions = copies.Spectrum;
-    frame.m_Markers = copies.Markers;
+    ForEachPlotCopy(frame, copies, [](auto& frameSetting, const auto& copy) { frameSetting = copy; });
 
     PlotOptionsOutcome outcome;
     for (int channel = 0; channel < 2; ++channel) {
         outcome.SpectrumChanged[channel] = !(copies.Spectrum[channel] == copies.SpectrumBefore[channel]) ||
                                            !(copies.Markers[channel] == copies.MarkersBefore[channel]);
     }
+    const HistoryPlotSettings& history = copies.History;
     const HistoryOptionsPage& page = history.Page;
     for (int i = 0; i < kHistorySeries; ++i) {
         SeriesPlotOptions& series = frame.m_SeriesOptions[i];

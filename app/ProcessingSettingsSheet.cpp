@@ -16,6 +16,24 @@ constexpr float kAcousticDAQVoltageRange = 1.025f;
 
 int FindDevice(const std::function<int()>& finder) { return finder ? finder() : -1; }
 
+// The frame's blocks and their working copies, pair by pair; copy(frame's,
+// copy's) moves one block either way.
+template <class Frame, class Copies, class Copy>
+void ForEachWorkingCopy(Frame& frame, Copies& copies, Copy copy) {
+    copy(frame.m_ProcessingSettings, copies.Processing);
+    copy(frame.m_Scaling, copies.Scaling);
+    copy(frame.m_EmailSettings, copies.Email);
+    copy(frame.m_AlertConfig, copies.Alerts);
+    copy(frame.m_Calibration, copies.Calibration);
+    copy(frame.m_nInputDeviceType, copies.InputDeviceType);
+    copy(frame.m_nDAQInputGain, copies.DAQ.Gain);
+    copy(frame.m_bDAQIEPELeft, copies.DAQ.IEPELeft);
+    copy(frame.m_bDAQIEPERight, copies.DAQ.IEPERight);
+    copy(frame.m_bDAQPowerDown, copies.DAQ.PowerDown);
+    copy(frame.m_bAutostart, copies.Autostart);
+    copy(frame.m_fTemperatureOffsetF, copies.TemperatureOffsetF);
+}
+
 }  // namespace
 
 int GetLastSettingsPage() { return g_LastSettingsPage; }
@@ -33,36 +51,17 @@ int ResolveStartPage(int startPage) {
     }
 }
 
+
 ProcessingSettingsCopies TakeProcessingSettingsCopies(const MainFrameState& frame) {
     ProcessingSettingsCopies copies;
-    copies.Processing = frame.m_ProcessingSettings;
+    ForEachWorkingCopy(frame, copies, [](const auto& frameBlock, auto& copy) { copy = frameBlock; });
     copies.OriginalProcessing = frame.m_ProcessingSettings;
-    copies.Scaling = frame.m_Scaling;
-    copies.Email = frame.m_EmailSettings;
-    copies.Alerts = frame.m_AlertConfig;
-    copies.Calibration = frame.m_Calibration;
-    copies.InputDeviceType = frame.m_nInputDeviceType;
-    copies.DAQ = DAQInputSettings{frame.m_nDAQInputGain, frame.m_bDAQIEPELeft, frame.m_bDAQIEPERight,
-                                  frame.m_bDAQPowerDown};
-    copies.Autostart = frame.m_bAutostart;
-    copies.TemperatureOffsetF = frame.m_fTemperatureOffsetF;
     return copies;
 }
 
 ProcessingSettingsOutcome ApplyProcessingSettings(MainFrameState& frame, const ProcessingSettingsCopies& copies,
                                                   const ProcessingSettingsDevices& devices) {
-    frame.m_ProcessingSettings = copies.Processing;
-    frame.m_Scaling = copies.Scaling;
-    frame.m_EmailSettings = copies.Email;
-    frame.m_AlertConfig = copies.Alerts;
-    frame.m_Calibration = copies.Calibration;
-    frame.m_nInputDeviceType = copies.InputDeviceType;
-    frame.m_nDAQInputGain = copies.DAQ.Gain;
-    frame.m_bDAQIEPELeft = copies.DAQ.IEPELeft;
-    frame.m_bDAQIEPERight = copies.DAQ.IEPERight;
-    frame.m_bDAQPowerDown = copies.DAQ.PowerDown;
-    frame.m_bAutostart = copies.Autostart;
-    frame.m_fTemperatureOffsetF = copies.TemperatureOffsetF;
+    ForEachWorkingCopy(frame, copies, [](auto& frameBlock, const auto& copy) { frameBlock = copy; });
 
     SampleFormat& format = frame.m_ProcessingSettings.Format;
     if (frame.m_nInputDeviceType == 0) {

@@ -27,6 +27,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <ostream>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -180,44 +181,47 @@ TEST_F(MicCalibrationEndToEnd, UltrasonicDAQUsesTheSheetsGainAt192000Hz) {
     ExpectRawFile(192000, target);
 }
 
-TEST_F(MicCalibrationEndToEnd, ACalibratorSwitchedOffIsRefusedAndChangesNothing) {
+struct RefusedRun {
+    const char* name;
+    const char* micMillivolts;  // the calibrator's tone at the DAQ input
+    CalibrationResult result;
+    const char* messageStart;
+};
+void PrintTo(const RefusedRun& r, std::ostream* os) { *os << r.name; }
+
+class RefusedCalibration : public MicCalibrationEndToEnd, public testing::WithParamInterface<RefusedRun> {};
+
+TEST_P(RefusedCalibration, IsReportedAndChangesNothingButTheRawFile) {
+    const RefusedRun& c = GetParam();
     SimulatedHardwareScope hardware{
-        {"VANTOREL_SIM_DAQ", "acoustic"}, {"VANTOREL_SIM_MIC_MV", "0.5"}, {"VANTOREL_SIM_NOISE_MV", "0"}};
+        {"VANTOREL_SIM_DAQ", "acoustic"}, {"VANTOREL_SIM_MIC_MV", c.micMillivolts}, {"VANTOREL_SIM_NOISE_MV", "0"}};
     MessageBoxRecorder boxes;
     const CalibrationRecord before = CalibratorRecord();
     CalibrationRecord target = before;
     MicCalibrationRun run;
     ASSERT_TRUE(run.Start(Setup(1), &target));
     ASSERT_TRUE(RunToTheEnd(run, "MIC-1"));
-    EXPECT_EQ(run.LastResult(), CalibrationResult::TooLow);
+    EXPECT_EQ(run.LastResult(), c.result);
     ASSERT_EQ(boxes.Shown().size(), 1u);
     const std::string& text = boxes.Shown()[0].text;
-    EXPECT_EQ(text.rfind("The calibration signal level is too low for accurate calibration. \r\rThe measured signal "
-                         "level was ",
-                         0),
-              0u);
-    EXPECT_NE(text.find(" mV\rThe minimum allowable level is 1.0 mV\r\rPlease make sure"), std::string::npos);
-    EXPECT_NEAR(LevelOf(text, "level was "), 0.5, 0.02);
+    EXPECT_EQ(text.rfind(c.messageStart, 0), 0u) << text;
+    EXPECT_EQ(boxes.Shown()[0].icon, MessageBoxIcon::Error);
+    if (c.result == CalibrationResult::TooLow) {
+        EXPECT_NE(text.find(" mV\rThe minimum allowable level is 1.0 mV\r\rPlease make sure"), std::string::npos);
+        EXPECT_NEAR(LevelOf(text, "level was "), 0.5, 0.02);
+    }
     EXPECT_EQ(target, before);  // the working record is as before the run
     EXPECT_EQ(History(), "");
     EXPECT_TRUE(fs::exists(dataRoot.Path() / kCalibrationRawDataFileName));  // written all the same
 }
 
-TEST_F(MicCalibrationEndToEnd, AnOverloadedInputIsRefused) {
-    SimulatedHardwareScope hardware{
-        {"VANTOREL_SIM_DAQ", "acoustic"}, {"VANTOREL_SIM_MIC_MV", "2000"}, {"VANTOREL_SIM_NOISE_MV", "0"}};
-    MessageBoxRecorder boxes;
-    const CalibrationRecord before = CalibratorRecord();
-    CalibrationRecord target = before;
-    MicCalibrationRun run;
-    ASSERT_TRUE(run.Start(Setup(1), &target));
-    ASSERT_TRUE(RunToTheEnd(run, "MIC-1"));
-    EXPECT_EQ(run.LastResult(), CalibrationResult::Overloaded);
-    ASSERT_EQ(boxes.Shown().size(), 1u);
-    EXPECT_EQ(boxes.Shown()[0].text, kCalibrationOverloadMessage);
-    EXPECT_EQ(target, before);
-    EXPECT_EQ(History(), "");
-}
+INSTANTIATE_TEST_SUITE_P(
+    Calibrator, RefusedCalibration,
+    testing::Values(RefusedRun{"SwitchedOff", "0.5", CalibrationResult::TooLow,
+                               "The calibration signal level is too low for accurate calibration. \r\rThe measured "
+                               "signal level was "},
+                    RefusedRun{"Overloading", "2000", CalibrationResult::Overloaded, kCalibrationOverloadMessage}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(MicCalibrationEndToEnd, AnAbortedOrAbandonedRunSavesNothingAndFreesInOrder) {
     SimulatedHardwareScope hardware{{"VANTOREL_SIM_DAQ", "acoustic,v2"}, {"VANTOREL_SIM_MIC_MV", "100"}};
