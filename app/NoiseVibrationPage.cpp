@@ -43,8 +43,13 @@ NoiseVibrationFields FillNoiseVibrationFields(const ProcessingSettings& processi
     fields.Channels = processing.Format.NumChannels == 2 ? 1 : 0;
 
     const ScalingSettings& mic = scaling[0];
-    if (mic.FreqScaleType == 2) fields.MicFrequencyScale = mic.OctaveNumber == 3 ? 3 : 2;
-    else fields.MicFrequencyScale = ItemOf(mic.FreqScaleType, 2);
+    if (mic.FreqScaleType == 2) {
+        // Bands of another width than an octave or a third have no item:
+        // nothing is selected, and OK keeps them.
+        fields.MicFrequencyScale = mic.OctaveNumber == 3 ? 3 : mic.OctaveNumber == 1 ? 2 : -1;
+    } else {
+        fields.MicFrequencyScale = ItemOf(mic.FreqScaleType, 2);
+    }
     fields.MicAmplitudeScale = ItemOf(mic.AmpScaleType, kAmplitudeScaleItems.size());
     fields.MicStart = BandText(mic.HistoryDataStartFreq);
     fields.MicStop = BandText(mic.HistoryDataStopFreq);

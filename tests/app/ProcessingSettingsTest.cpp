@@ -191,6 +191,15 @@ TEST_F(NoiseVibration, FrequencyScalesAndOctaveNumbers) {
     EXPECT_EQ(scaling[0].FreqScaleType, 0);
     EXPECT_EQ(scaling[0].OctaveNumber, 3);
 
+    // Sixth-octave bands have no item: shown as none and kept.
+    scaling[0].OctaveNumber = 6;
+    scaling[0].FreqScaleType = 2;
+    fields = FillNoiseVibrationFields(processing, scaling);
+    EXPECT_EQ(fields.MicFrequencyScale, -1);
+    ASSERT_TRUE(ValidateNoiseVibrationPage(fields, processing, scaling));
+    EXPECT_EQ(scaling[0].FreqScaleType, 2);
+    EXPECT_EQ(scaling[0].OctaveNumber, 6);
+
     // The accelerometer has no bands: a stored 2 shows as "Linear" and goes
     // back as 0.
     scaling[1].FreqScaleType = 2;
