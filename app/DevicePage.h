@@ -5,7 +5,7 @@
 // the detection of the hardware. The page refuses nothing. Window thread.
 
 #include "app/MainFrameState.h"
-#include "app/ProcessingSettingsSheet.h"
+#include "app/ProcessingSettingsCopies.h"
 
 #include <array>
 #include <cstdint>

@@ -16,7 +16,7 @@
 // is freed.
 
 #include "app/MainFrameState.h"
-#include "app/ProcessingSettingsSheet.h"
+#include "app/ProcessingSettingsCopies.h"
 #include "engine/CalibrationRecord.h"
 
 #include <cstdint>

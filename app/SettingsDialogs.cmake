@@ -8,9 +8,9 @@ list(APPEND VANTOREL_APP_DEVICE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/EmailAlertsPage.cpp
     ${CMAKE_CURRENT_LIST_DIR}/MicCalibration.cpp
     ${CMAKE_CURRENT_LIST_DIR}/NoiseVibrationPage.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/PlotOptionsSheet.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/ProcessingSettingsSheet.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PlotOptionsCopies.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ProcessingSettingsCopies.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SpeciesFiles.cpp
     ${CMAKE_CURRENT_LIST_DIR}/StorageLocations.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/ZeverDialogs.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ZeverSettingsEditing.cpp
 )

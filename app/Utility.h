@@ -29,8 +29,8 @@ bool CheckFolderExists(const std::filesystem::path& folder, bool showMessage);
 std::string FormatElapsedTime(float seconds, bool withMilliseconds, bool forceHours, bool hoursAndMinutesOnly,
                               bool unused = false);
 
-// GetSecondsOfDay, the second of the day of a calendar time, is the day
-// history's (records/DayHistory.h).
+// GetSecondsOfDay, the seconds since local midnight (0..86399) of a
+// calendar time, is the day history's.
 
 // The local time of 1 January 2000 at that second of the day (held to
 // 0..86399). Throws std::invalid_argument when the time cannot be made.

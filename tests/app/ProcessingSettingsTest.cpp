@@ -4,7 +4,7 @@
 #include "app/DevicePage.h"
 #include "app/MainFrameState.h"
 #include "app/NoiseVibrationPage.h"
-#include "app/ProcessingSettingsSheet.h"
+#include "app/ProcessingSettingsCopies.h"
 #include "engine/DAQManager.h"
 #include "engine/Units.h"
 #include "platform/Clock.h"

@@ -3,11 +3,11 @@
 list(APPEND VANTOREL_APP_DEVICE_TEST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/CalibrationPageTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EmailAlertsPageTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/PlotOptionsSheetTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PlotOptionsCopiesTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ProcessingSettingsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SpeciesFilesTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/StorageLocationsTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/ZeverDialogsTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ZeverSettingsEditingTest.cpp
 )
 
 # What reaches outside the program, in the station edition: the microphone

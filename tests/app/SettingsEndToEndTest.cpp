@@ -8,7 +8,7 @@
 #include "app/EmailAlertsPage.h"
 #include "app/MainFrameState.h"
 #include "app/MicCalibration.h"
-#include "app/ZeverDialogs.h"
+#include "app/ZeverSettingsEditing.h"
 #include "engine/DAQManager.h"
 #include "engine/Units.h"
 #include "engine/WaveFile.h"

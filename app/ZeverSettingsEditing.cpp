@@ -1,4 +1,4 @@
-#include "app/ZeverDialogs.h"
+#include "app/ZeverSettingsEditing.h"
 
 #include "app/MainFrameState.h"
 #include "app/StationIdentity.h"

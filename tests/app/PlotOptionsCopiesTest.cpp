@@ -1,4 +1,4 @@
-#include "app/PlotOptionsSheet.h"
+#include "app/PlotOptionsCopies.h"
 
 #include "app/MainFrameState.h"
 #include "tests/support/TestSupport.h"
