@@ -21,5 +21,5 @@ vantorel_test(settings_end_to_end_tests
     LINKS vantorel_app_core_station vorsend_core)
 target_compile_definitions(settings_end_to_end_tests PRIVATE
     VORSEND_PROGRAM="$<TARGET_FILE:vorsend>"
-    SMTP_SINK_SCRIPT="${PROJECT_SOURCE_DIR}/tests/records/data/smtp_sink.py")
+    VANTOREL_RECORDS_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/records/data")
 add_dependencies(settings_end_to_end_tests vorsend)

@@ -18,6 +18,10 @@
 #include "records/DayFile.h"
 #include "tests/engine/SimulatedHardwareScope.h"
 #include "tests/records/RecordsTestSupport.h"
+// The mail server's script lies in the records tests' data folder.
+#undef VANTOREL_TEST_DATA_DIR
+#define VANTOREL_TEST_DATA_DIR VANTOREL_RECORDS_TEST_DATA_DIR
+#include "tests/records/MailServer.h"
 #include "tests/records/ZeverTestServer.h"
 #include "tests/support/TestSupport.h"
 #include "tools/vorsend/VorsendMail.h"
@@ -292,13 +296,6 @@ protected:
         options.SenderPath = VORSEND_PROGRAM;
         options.Timing = vantorel::test::FastSenderTiming(1500);
     }
-    void WriteSenderSettings(int port) {
-        const fs::path config = *platform::UserConfigFolder() / vorsend::kSettingsFileName;
-        vantorel::test::WriteBytes(config, "[Server]\nHost=127.0.0.1\nPort=" + std::to_string(port) +
-                                               "\nSecurity=none\nFrom=station@example.org\nTimeout=5\n");
-        fs::permissions(config, fs::perms::owner_read | fs::perms::owner_write);
-    }
-
     TempHome home;
     TempFolder folder;
     MainFrameState frame;
@@ -308,9 +305,9 @@ protected:
 };
 
 TEST_F(TestEmailEndToEnd, TheAddressesOnScreenGetTheTestAlert) {
-    vantorel::test::MailServer server(SMTP_SINK_SCRIPT, folder.Path(), "accept");
+    vantorel::test::MailServer server(folder.Path(), "accept");
     ASSERT_TRUE(server.Ready());
-    WriteSenderSettings(server.Port());
+    vantorel::test::WriteSenderSettings(server.Port());
     MessageBoxRecorder boxes;
     EXPECT_EQ(SendTestEmail(fields, email, frame, false, options), 1);
     ASSERT_EQ(boxes.Shown().size(), 1u);
@@ -328,7 +325,7 @@ TEST_F(TestEmailEndToEnd, TheAddressesOnScreenGetTheTestAlert) {
 }
 
 TEST_F(TestEmailEndToEnd, NoServerIsReportedAndLoggedInTheLogFolder) {
-    WriteSenderSettings(vantorel::test::UnusedLocalPort());
+    vantorel::test::WriteSenderSettings(vantorel::test::UnusedLocalPort());
     MessageBoxRecorder boxes;
     EXPECT_EQ(SendTestEmail(fields, email, frame, true, options), 202);
     ASSERT_EQ(boxes.Shown().size(), 1u);

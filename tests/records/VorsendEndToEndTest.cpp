@@ -11,6 +11,7 @@
 #include "platform/Folders.h"
 #include "platform/Process.h"
 #include "platform/Text.h"
+#include "tests/records/MailServer.h"
 #include "tests/records/RecordsTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -26,19 +27,17 @@
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using vantorel::test::FastSenderTiming;
+using vantorel::test::MailServer;
 using vantorel::test::PythonProgram;
 using vantorel::test::ReadBytes;
 using vantorel::test::TempFolder;
 using vantorel::test::TempHome;
 using vantorel::test::TestCertificates;
 using vantorel::test::UnusedLocalPort;
+using vantorel::test::WriteSenderSettings;
 using vantorel::test::WriteBytes;
 
 namespace {
-
-using vantorel::test::MailServer;
-
-fs::path SmtpSink() { return fs::path(VANTOREL_TEST_DATA_DIR) / "smtp_sink.py"; }
 
 class Vorsend : public ::testing::Test {
 protected:
@@ -54,10 +53,7 @@ protected:
     void WriteSettings(int port, const std::string& extra = "", const char* security = "none",
                        const char* host = "127.0.0.1",
                        fs::perms mode = fs::perms::owner_read | fs::perms::owner_write) {
-        const fs::path config = *platform::UserConfigFolder() / vorsend::kSettingsFileName;
-        WriteBytes(config, "[Server]\nHost=" + std::string(host) + "\nPort=" + std::to_string(port) +
-                               "\nSecurity=" + security + "\nFrom=station@example.org\nTimeout=5\n" + extra);
-        fs::permissions(config, mode);
+        WriteSenderSettings(port, extra, security, host, mode);
     }
     std::string Log() const {
         return fs::exists(settings.ErrorLogPath) ? ReadBytes(settings.ErrorLogPath) : std::string();
@@ -99,7 +95,7 @@ protected:
 };
 
 TEST_F(Vorsend, QueuedAlertArrivesAtTheServer) {
-    MailServer server(SmtpSink(), folder.Path(), "accept");
+    MailServer server(folder.Path(), "accept");
     ASSERT_TRUE(server.Ready());
     WriteSettings(server.Port());
     ASSERT_TRUE(queue.StartEmailThread());
@@ -119,7 +115,7 @@ TEST_F(Vorsend, QueuedAlertArrivesAtTheServer) {
 }
 
 TEST_F(Vorsend, ShownSenderWritesItsProgressToTheTempLog) {
-    MailServer server(SmtpSink(), folder.Path(), "accept");
+    MailServer server(folder.Path(), "accept");
     ASSERT_TRUE(server.Ready());
     WriteSettings(server.Port(), "User=\nPassword=s3cret-never-logged\n");
     vantorel::test::MessageBoxRecorder boxes;
@@ -137,7 +133,7 @@ TEST_F(Vorsend, ShownSenderWritesItsProgressToTheTempLog) {
 }
 
 TEST_F(Vorsend, ServerThatRefusesTheRecipientsGives201AndALogLine) {
-    MailServer server(SmtpSink(), folder.Path(), "reject");
+    MailServer server(folder.Path(), "reject");
     ASSERT_TRUE(server.Ready());
     WriteSettings(server.Port());
     EXPECT_EQ(queue.SendAlertEmail(NoiseAlert()), 201);
@@ -171,7 +167,7 @@ TEST_F(Vorsend, SettingsReadableByOthersAreRefused) {
 TEST_F(Vorsend, PlainTextToAServerNotNamedAsThisMachineIsRefusedBeforeConnecting) {
     // 127.1 reaches the server on 127.0.0.1, but only the names 127.0.0.1,
     // localhost and ::1 allow plain text: nothing may arrive.
-    MailServer server(SmtpSink(), folder.Path(), "accept");
+    MailServer server(folder.Path(), "accept");
     ASSERT_TRUE(server.Ready());
     WriteSettings(server.Port(), "Password=s3cret-never-logged\n", "none", "127.1");
     EXPECT_EQ(queue.SendAlertEmail(NoiseAlert()), 103);
@@ -226,7 +222,7 @@ class VorsendTlsSends : public VorsendTls, public ::testing::WithParamInterface<
 
 TEST_P(VorsendTlsSends, AlertArrivesEncryptedAfterTheLogin) {
     const TlsCase& c = GetParam();
-    MailServer server(SmtpSink(), folder.Path(), "accept", SinkOptions(c.sinkOption, TestCertificates::ForThisMachine));
+    MailServer server(folder.Path(), "accept", SinkOptions(c.sinkOption, TestCertificates::ForThisMachine));
     ASSERT_TRUE(server.Ready()) << ReadBytes(folder.Path() / "server.log");
     WriteTlsSettings(server.Port(), c.security);
     const AlertRecord alert = NoiseAlert();
@@ -258,7 +254,7 @@ class VorsendTlsRefuses : public VorsendTls, public ::testing::WithParamInterfac
 
 TEST_P(VorsendTlsRefuses, UntrustedServerGets203AndNothing) {
     const RefusedCase& c = GetParam();
-    MailServer server(SmtpSink(), folder.Path(), "accept", SinkOptions(c.sinkOption, c.certificate));
+    MailServer server(folder.Path(), "accept", SinkOptions(c.sinkOption, c.certificate));
     ASSERT_TRUE(server.Ready()) << ReadBytes(folder.Path() / "server.log");
     WriteTlsSettings(server.Port(), c.security);
     EXPECT_EQ(queue.SendAlertEmail(NoiseAlert()), 203);
