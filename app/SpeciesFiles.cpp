@@ -79,22 +79,21 @@ std::filesystem::path ResolveConfigurationPath(std::string_view text, const std:
 }
 
 bool SaveConfigurationFile(MainFrameState& frame, const std::filesystem::path& path,
-                           const WindowPlacementSource& placements) {
+                           const WindowPlacementRecorder& recordPlacement) {
     if (path.empty()) return false;
-    const auto placementOf = [&](int type) { return placements ? placements(type) : std::nullopt; };
-    const std::optional<WindowPlacement> main = placementOf(UtilityWindowMain);
-    frame.SaveWindowPlacement(UtilityWindowMain, main ? &*main : nullptr);
-    for (int type = UtilityWindowSignalGenerator; type <= UtilityWindowRecorder; ++type) {
-        const std::optional<WindowPlacement> placement = placementOf(type);
-        frame.SaveWindowPlacement(type, placement ? &*placement : nullptr);
+    for (const int type : {UtilityWindowMain, UtilityWindowSignalGenerator, UtilityWindowPeakFrequency,
+                           UtilityWindowPeakLevel, UtilityWindowAverageLevel, UtilityWindowEnvironmental,
+                           UtilityWindowRecorder}) {
+        if (recordPlacement) recordPlacement(type);
+        else frame.SaveWindowPlacement(type, nullptr);
     }
     if (!frame.SaveConfiguration(path)) return ReportSaveFailure(path);
     return true;
 }
 
 bool SaveSpeciesFile(MainFrameState& frame, const std::filesystem::path& path, const SpeciesOverlayNames& names,
-                     const WindowPlacementSource& placements) {
-    if (!SaveConfigurationFile(frame, path, placements)) return false;
+                     const WindowPlacementRecorder& recordPlacement) {
+    if (!SaveConfigurationFile(frame, path, recordPlacement)) return false;
     bool ok = true;
     for (int channel = 0; channel < 2; ++channel) {
         for (int slot = 1; slot <= kSpeciesOverlaySlots; ++slot) {

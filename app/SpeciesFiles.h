@@ -82,21 +82,23 @@ bool IsPlainOverlayName(std::string_view name);
 // than three characters inside configFolder.
 std::filesystem::path ResolveConfigurationPath(std::string_view text, const std::filesystem::path& configFolder);
 
-// The placement of an open utility window of that type (6 to 11), nullopt
-// when the window does not exist; type 0 the main window's.
-using WindowPlacementSource = std::function<std::optional<WindowPlacement>(int type)>;
+// Records the placement of the window of a slot (type 0 the main window, 6
+// to 11 the utility windows; a window that does not exist closes its slot):
+// the frame's SaveWindowPlacement.
+using WindowPlacementRecorder = std::function<void(int type)>;
 
-// Records the window slots and writes the configuration file format to path;
+// Records the window slots (without a recorder every utility slot closes)
+// and writes the configuration file format to path;
 // a failure shows the save-failed message. Nothing for an empty path.
 // Returns whether the file was written.
 bool SaveConfigurationFile(MainFrameState& frame, const std::filesystem::path& path,
-                           const WindowPlacementSource& placements);
+                           const WindowPlacementRecorder& recordPlacement);
 
 // "Save Species File" after its dialogs: the configuration file, then the
 // [Species_Left] and [Species_Right] overlay keys. A failure shows the
 // save-failed message. Returns whether all was written.
 bool SaveSpeciesFile(MainFrameState& frame, const std::filesystem::path& path, const SpeciesOverlayNames& names,
-                     const WindowPlacementSource& placements);
+                     const WindowPlacementRecorder& recordPlacement);
 
 // The first step of "Save Species File": whether the user pressed OK.
 bool ConfirmSpeciesFileSave();

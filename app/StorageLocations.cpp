@@ -1,6 +1,5 @@
 #include "app/StorageLocations.h"
 
-#include "app/MainFrameState.h"
 #include "app/Utility.h"
 #include "platform/MessageBox.h"
 #include "platform/Text.h"
@@ -146,9 +145,4 @@ std::optional<std::string> AcceptBrowsedNetworkFolder(const std::filesystem::pat
         std::filesystem::create_directory(chosen, ignored);
     }
     return text;
-}
-
-bool StoreAcceptedPaths(MainFrameState& frame) {
-    frame.m_SavedPaths = frame.m_Paths;
-    return frame.SavePathsProfile(frame.m_szProfilePath);
 }

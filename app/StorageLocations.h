@@ -13,8 +13,6 @@
 #include <optional>
 #include <string>
 
-class MainFrameState;
-
 inline constexpr const char* kStorageCaption = "Vantorel";
 inline constexpr const char* kNetworkIntervalMessage = "Network Copy interval must be between %d and %d minutes";
 inline constexpr const char* kViewerIntervalMessage = "Network Copy interval must be between 1 and 30 minutes";
@@ -92,8 +90,3 @@ bool TestNetworkFolder(std::string_view folderText);
 // folder is still missing after that, asks once more and creates it without a
 // report, the text returned all the same.
 std::optional<std::string> AcceptBrowsedNetworkFolder(const std::filesystem::path& folder);
-
-// The frame after OK of either dialog (the record is the frame's m_Paths):
-// the saved copy follows it and the paths profile is written. Returns whether
-// the profile was written.
-bool StoreAcceptedPaths(MainFrameState& frame);

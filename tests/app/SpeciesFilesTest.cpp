@@ -101,13 +101,17 @@ TEST_F(SpeciesFiles, SavedSpeciesFileCarriesTheSettingsAndTwelveOverlayKeys) {
     WindowPlacement main;
     main.showCmd = 1;
     main.normalPosition = {10, 20, 810, 620};
-    const auto placements = [&](int type) -> std::optional<WindowPlacement> {
-        if (type == UtilityWindowMain) return main;
-        if (type == UtilityWindowPeakLevel) return main;
-        return std::nullopt;
+    // The main window and the peak level view exist; the average level view
+    // was closed meanwhile.
+    std::vector<int> recorded;
+    const auto record = [&](int type) {
+        recorded.push_back(type);
+        const bool exists = type == UtilityWindowMain || type == UtilityWindowPeakLevel;
+        frame.SaveWindowPlacement(type, exists ? &main : nullptr);
     };
-    frame.m_WindowSlots[3].IsOpen = 1;  // average level, closed meanwhile
-    ASSERT_TRUE(SaveSpeciesFile(frame, file, names, placements));
+    frame.m_WindowSlots[3].IsOpen = 1;
+    ASSERT_TRUE(SaveSpeciesFile(frame, file, names, record));
+    EXPECT_EQ(recorded, (std::vector<int>{0, 6, 7, 8, 9, 10, 11}));
     EXPECT_EQ(platform::ReadProfileString(file, "Species_Left", "OverlayFile_2", "?"), "mouse.ovl");
     EXPECT_EQ(platform::ReadProfileString(file, "Species_Left", "OverlayFile_1", "?"), "");
     EXPECT_EQ(platform::ReadProfileString(file, "Species_Right", "OverlayFile_1", "?"), "vib.ovl");

@@ -1,7 +1,5 @@
 #include "app/StorageLocations.h"
 
-#include "app/MainFrameState.h"
-#include "platform/Profile.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -225,16 +223,6 @@ TEST_F(StorageLocations, BrowsedFolderIsCreatedOneLevelDeepOnlyWhenTheUserAgrees
         EXPECT_EQ(AcceptBrowsedNetworkFolder(fresh), fresh.string());  // exists: no question
         EXPECT_TRUE(boxes.Shown().empty());
     }
-}
-
-TEST_F(StorageLocations, AcceptedPathsBecomeTheSavedCopyAndReachTheProfile) {
-    MainFrameState frame;
-    frame.m_szProfilePath = root.Path() / "Vantorel.ini";
-    frame.m_Paths = paths;
-    frame.m_Paths.NetworkCopyInterval = 42;
-    ASSERT_TRUE(StoreAcceptedPaths(frame));
-    EXPECT_EQ(frame.m_SavedPaths, frame.m_Paths);
-    EXPECT_EQ(platform::ReadProfileString(frame.m_szProfilePath, "Paths", "NetworkCopyInterval", ""), "42");
 }
 
 }  // namespace
