@@ -143,7 +143,10 @@ void CCalibrationDialog::ShowRunDisplay() {
     const CalibrationRunDisplay& d = m_Run.Display();
     auto* gauge = Find<wxGauge>(this, IDC_PROGRESS);
     gauge->SetValue(std::clamp(d.ProgressPercent, 0, 100));
-    gauge->Show(d.ProgressShown);
+    if (gauge->IsShown() != d.ProgressShown) {
+        gauge->Show(d.ProgressShown);
+        Layout();
+    }
     auto* button = Find<wxButton>(this, IDC_PERFORM);
     // The button starts with its accelerator; the run's texts have none.
     if (d.ButtonText != m_ShownButtonText) {

@@ -101,8 +101,20 @@ void CSetupSpeciesOverlays::AcceptSelections() {
     if (IsModal()) EndModal(wxID_OK);
 }
 
+namespace {
+
+UserFileDialogRunner g_FileDialogRunner;  // window thread
+
+}  // namespace
+
+UserFileDialogRunner SetUserFileDialogRunner(UserFileDialogRunner runner) {
+    std::swap(runner, g_FileDialogRunner);
+    return runner;
+}
+
 std::optional<std::filesystem::path> RunUserFileDialog(wxWindow* parent, const UserFileDialog& kind,
                                                        const std::filesystem::path& folder) {
+    if (g_FileDialogRunner) return g_FileDialogRunner(parent, kind, folder);
     // The filter takes either letter case of the extension.
     const std::string extension = kind.extension;
     std::string upper;

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 class wxChoice;
@@ -36,6 +37,13 @@ private:
 // when cancelled. A saved file without an extension gets the dialog's.
 std::optional<std::filesystem::path> RunUserFileDialog(wxWindow* parent, const UserFileDialog& kind,
                                                        const std::filesystem::path& folder);
+
+// The toolkit's native file dialogs cannot be answered by a test: tests put
+// their own answer in place (an empty runner restores the dialogs) and get
+// the one they replace.
+using UserFileDialogRunner = std::function<std::optional<std::filesystem::path>(
+    wxWindow* parent, const UserFileDialog& kind, const std::filesystem::path& folder)>;
+UserFileDialogRunner SetUserFileDialogRunner(UserFileDialogRunner runner);
 
 // Turns an overlay file into a slot file for a species file's load (the
 // overlay files' own reader and writer).

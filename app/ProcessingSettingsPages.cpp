@@ -76,7 +76,7 @@ CSettingsDlg::CSettingsDlg(wxWindow* parent, ProcessingSettings* processing, std
     AddLabel(box, bandGrid, IDC_ACCEL_STOP_LABEL, "Stop (Hz)", wxLEFT);
     bandGrid->Add(MakeEdit(box, IDC_ACCEL_STOP));
     band->Add(bandGrid, 0, wxALL, 8);
-    top->Add(band, 0, wxEXPAND | wxALL, 10);
+    top->Add(band, 0, wxALL, 10);
     SetSizer(top);
 
     ShowFields(FillNoiseVibrationFields(*m_pProcessing, *m_pScaling));

@@ -41,6 +41,11 @@ COptionsMain::COptionsMain(wxWindow* parent, ProcessingSettingsCopies* copies, M
         CSettingsPage* page = GetSettingsPage(old);
         if (!page->ValidateAndStore()) {
             event.Veto();
+            // GTK's notebook may show the next page all the same: the
+            // refusing page comes back.
+            CallAfter([this, old] {
+                if (GetActivePage() != old) GetBookCtrl()->ChangeSelection(static_cast<std::size_t>(old));
+            });
             return;
         }
         page->OnLeft();

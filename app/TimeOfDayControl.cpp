@@ -13,7 +13,10 @@ CTimeOfDayControl::CTimeOfDayControl(wxWindow* parent, int id) : wxPanel(parent,
     const wxSize text = m_pEdit->GetTextExtent("00:00:00");
     m_pEdit->SetInitialSize(wxSize(text.x + 24, -1));
     m_pSpin = new wxSpinButton(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL);
+    // The edit holds the time; the button only says up or down, from the
+    // middle of its range so that both ways stay open.
     m_pSpin->SetRange(-1000, 1000);
+    m_pSpin->SetValue(0);
     row->Add(m_pEdit, 0, wxALIGN_CENTER_VERTICAL);
     row->Add(m_pSpin, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 2);
     SetSizerAndFit(row);
@@ -45,4 +48,5 @@ void CTimeOfDayControl::Step(int direction) {
     seconds = (seconds % 86400 + 86400) % 86400;
     SetSeconds(seconds);
     m_pEdit->SetInsertionPoint(position);
+    m_pSpin->SetValue(0);
 }

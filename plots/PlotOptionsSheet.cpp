@@ -230,17 +230,16 @@ CPlotOptionsSpectrum::CPlotOptionsSpectrum(wxWindow* parent, int channel, int am
     display->Add(new wxCheckBox(this, IDC_OVERLAY_CONTROLS, "Show Overlay Controls"));
     top->Add(display, 0, wxLEFT | wxRIGHT, 10);
 
-    auto* update = new wxStaticBoxSizer(wxHORIZONTAL, this, "Update");
-    wxWindow* box = update->GetStaticBox();
-    update->Add(new wxRadioButton(box, IDC_AS_OFTEN, "&As often as possible", wxDefaultPosition, wxDefaultSize,
+    auto* update = new wxBoxSizer(wxHORIZONTAL);
+    update->Add(new wxRadioButton(this, IDC_AS_OFTEN, "&As often as possible", wxDefaultPosition, wxDefaultSize,
                                   wxRB_GROUP),
-                0, wxALIGN_CENTER_VERTICAL | wxALL, 6);
-    update->Add(new wxRadioButton(box, IDC_SPECIFIC, "&Specific Interval (seconds)"), 0,
-                wxALIGN_CENTER_VERTICAL | wxALL, 6);
-    update->Add(Edit(box, IDC_INTERVAL, 80), 0, wxALIGN_CENTER_VERTICAL | wxTOP | wxBOTTOM, 6);
-    update->Add(new wxSpinButton(box, IDC_INTERVAL_SPIN, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL), 0,
-                wxALIGN_CENTER_VERTICAL | wxALL, 6);
-    top->Add(update, 0, wxEXPAND | wxALL, 10);
+                0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 12);
+    update->Add(new wxRadioButton(this, IDC_SPECIFIC, "&Specific Interval (seconds)"), 0,
+                wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+    update->Add(Edit(this, IDC_INTERVAL, 80), 0, wxALIGN_CENTER_VERTICAL);
+    update->Add(new wxSpinButton(this, IDC_INTERVAL_SPIN, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL), 0,
+                wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
+    top->Add(update, 0, wxALL, 10);
     top->Add(new wxCheckBox(this, IDC_POWER_METER, "Show Wideband Power Meter (vertical bar to right of plot)"), 0,
              wxLEFT | wxRIGHT, 10);
     auto* zoomed = new wxCheckBox(this, IDC_ZOOMED_POWER, "Show Zoomed Power Level (numeric readout on upper left of plot)");
@@ -259,8 +258,17 @@ CPlotOptionsSpectrum::CPlotOptionsSpectrum(wxWindow* parent, int channel, int am
         Bind(wxEVT_BUTTON, [this, id = c.button](wxCommandEvent&) { ChooseColour(id); }, c.button);
     for (const auto& [spin, edit] : {std::pair{IDC_TOP_SPIN, IDC_PLOT_TOP}, std::pair{IDC_RANGE_SPIN, IDC_PLOT_RANGE},
                                      std::pair{IDC_INTERVAL_SPIN, IDC_INTERVAL}}) {
-        Bind(wxEVT_SPIN_UP, [this, target = edit](wxSpinEvent&) { Spin(target, true); }, spin);
-        Bind(wxEVT_SPIN_DOWN, [this, target = edit](wxSpinEvent&) { Spin(target, false); }, spin);
+        // The field holds the value; the button only says up or down, from
+        // the middle of its range so that both ways stay open.
+        auto* button = Find<wxSpinButton>(this, spin);
+        button->SetRange(-1000, 1000);
+        button->SetValue(0);
+        const auto step = [this, button, target = edit](bool up) {
+            Spin(target, up);
+            button->SetValue(0);
+        };
+        Bind(wxEVT_SPIN_UP, [step](wxSpinEvent&) { step(true); }, spin);
+        Bind(wxEVT_SPIN_DOWN, [step](wxSpinEvent&) { step(false); }, spin);
     }
     Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { UpdateIntervalControls(); }, IDC_AS_OFTEN);
     Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { UpdateIntervalControls(); }, IDC_SPECIFIC);
