@@ -14,15 +14,6 @@
 #include <wx/radiobut.h>
 #include <wx/statbox.h>
 
-namespace {
-
-template <class T>
-T* Find(const wxWindow* page, int id) {
-    return static_cast<T*>(page->FindWindow(id));
-}
-
-}  // namespace
-
 CCalibrationDialog::CCalibrationDialog(wxWindow* parent, ProcessingSettingsCopies* copies,
                                        const MainFrameState* frame, TDAQManager* manager)
     : CSettingsPage(parent, 123), m_pCopies(copies), m_pFrame(frame), m_pManager(manager),

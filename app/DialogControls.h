@@ -15,6 +15,12 @@ inline wxString ToWx(const char* text) { return wxString::FromUTF8(text); }
 inline std::string FromWx(const wxString& text) { return text.utf8_string(); }
 inline std::string TextOf(const wxTextCtrl* edit) { return FromWx(edit->GetValue()); }
 
+// A dialog's or page's control by its id (which the caller knows the kind of).
+template <class T>
+T* Find(const wxWindow* owner, int id) {
+    return static_cast<T*>(owner->FindWindow(id));
+}
+
 // A drop-down list of the items.
 template <class Items>
 wxChoice* MakeChoice(wxWindow* parent, int id, const Items& items) {

@@ -19,11 +19,6 @@
 
 namespace {
 
-template <class T>
-T* Find(const wxWindow* page, int id) {
-    return static_cast<T*>(page->FindWindow(id));
-}
-
 wxTextCtrl* MakeEdit(wxWindow* parent, int id, int width = 90) {
     return new wxTextCtrl(parent, id, "", wxDefaultPosition, wxSize(width, -1));
 }

@@ -11,11 +11,6 @@
 
 namespace {
 
-template <class T>
-T* Find(const wxWindow* dialog, int id) {
-    return static_cast<T*>(dialog->FindWindow(id));
-}
-
 wxTextCtrl* FolderEdit(wxWindow* parent, int id) {
     return new wxTextCtrl(parent, id, "", wxDefaultPosition, wxSize(420, -1));
 }

@@ -29,11 +29,6 @@
 
 namespace {
 
-template <class T>
-T* Find(const wxWindow* page, int id) {
-    return static_cast<T*>(page->FindWindow(id));
-}
-
 bool Checked(const wxWindow* page, int id) {
     auto* window = page->FindWindow(id);
     if (auto* check = dynamic_cast<wxCheckBox*>(window)) return check->GetValue();

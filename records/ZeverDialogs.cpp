@@ -16,11 +16,6 @@
 
 namespace {
 
-template <class T>
-T* Find(const wxWindow* dialog, int id) {
-    return static_cast<T*>(dialog->FindWindow(id));
-}
-
 wxStaticText* Wrapped(wxWindow* parent, const std::string& text, int width) {
     auto* label = new wxStaticText(parent, wxID_ANY, ToWx(text));
     label->Wrap(width);
