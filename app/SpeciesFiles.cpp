@@ -116,8 +116,9 @@ void RememberDialogFolder(std::filesystem::path& folder, const std::filesystem::
 void LoadConfigurationFile(MainFrameState& frame, std::string_view pathText, bool isSpeciesFile,
                            ConfigurationLoadHost& host) {
     if (pathText.empty()) return;
+    // Stopping a station that does not measure would only rewrite the day.
     const bool wasMonitoring = host.IsMonitoring();
-    host.StopMonitoring();
+    if (wasMonitoring) host.StopMonitoring();
     const std::filesystem::path path = ResolveConfigurationPath(pathText, frame.m_Paths.ConfigFolder);
     host.ResetLiveAnalysis();
     if (!isSpeciesFile) host.CloseAllPlots();

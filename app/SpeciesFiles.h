@@ -138,8 +138,8 @@ public:
 };
 
 // Loads a configuration file (isSpeciesFile false) or a species file and
-// rebuilds the views: nothing for an empty text; monitoring stops for the
-// load and starts again when it ran. A file that cannot be read changes no
+// rebuilds the views: nothing for an empty text; monitoring that runs stops
+// for the load and starts again after it. A file that cannot be read changes no
 // setting, but the views are rebuilt all the same and, for a species file,
 // every slot is reset. An overlay name that is not a plain file name is
 // refused with a message, and its slot reset.

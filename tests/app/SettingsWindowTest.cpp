@@ -354,6 +354,27 @@ TEST(SpeciesFilesWindow, SaveWithOverlaysThenLoadFromTheSidePanel) {
     EXPECT_NE(frame.m_PSpectrumPlot[0], nullptr);
 }
 
+TEST(ConfigurationFileWindow, TheCommandLinesFileIsLoadedAtStartUp) {
+    SimulatedHardwareScope hardware;
+    vantorel::test::TempFolder folder;
+    const fs::path file = folder.Path() / "my settings" / "room 4.cfg";
+    fs::create_directories(file.parent_path());
+    MainFrameState settings;
+    settings.m_Scaling[0].AmpScaleType = 2;
+    settings.m_SeriesOptions[3].PlotTop = 120.0f;
+    ASSERT_TRUE(settings.SaveConfiguration(file));
+    FrameSetup setup;
+    setup.commandLine = "\"" + file.string() + "\"";
+    FrameHarness harness(setup);
+    CMainFrame& frame = harness.Frame();
+    EXPECT_EQ(frame.m_Scaling[0].AmpScaleType, 2);
+    EXPECT_EQ(frame.m_SeriesOptions[3].PlotTop, 120.0f);
+    EXPECT_NE(frame.m_PSpectrumPlot[0], nullptr);
+    for (auto* plot : frame.m_PHistoryPlot) EXPECT_NE(plot, nullptr);
+    EXPECT_EQ(frame.m_nDisplayMode, DisplayModeActivities);
+    EXPECT_EQ(frame.m_szConfigFile.filename(), "Vantorel.cfg");  // the loaded settings become the station's own
+}
+
 // -------------------------------------------------------------- plot options
 
 TEST(PlotOptionsWindow, PagesRefusalAndRoundTrip) {

@@ -208,8 +208,8 @@ TEST_F(SpeciesFiles, ConfigurationLoadFromTheConfigFolderClosesThePlotsAndMaximi
     LoadConfigurationFile(frame, "room.cfg", false, host);
     EXPECT_EQ(frame.m_Scaling[0].AmpScaleType, 2);
     EXPECT_TRUE(host.slots.empty());
-    std::vector<std::string> expected = {"stop",    "reset",    "close plots", "close utilities", "rebuild",
-                                         "maximize", "reopen views", "title",   "views"};
+    std::vector<std::string> expected = {"reset", "close plots", "close utilities", "rebuild", "maximize",
+                                         "reopen views", "title", "views"};
     if (IsStationViewer()) expected.push_back("rescan");
     EXPECT_EQ(host.calls, expected);
 }
