@@ -9,6 +9,7 @@
 #include "app/Sidebar.h"
 #include "app/StorageLocationsDialogs.h"
 #include "app/TimeOfDayControl.h"
+#include "platform/Clock.h"
 #include "platform/Profile.h"
 #include "plots/PlotOptionsSheet.h"
 #include "plots/SpectrumPlot.h"
@@ -411,6 +412,22 @@ TEST(PlotOptionsWindow, PagesRefusalAndRoundTrip) {
     ASSERT_TRUE(*ranAgain);
     EXPECT_EQ(ReadBytes(frame.m_szConfigFile), saved);
     EXPECT_EQ(frame.m_SeriesOptions, series);
+}
+
+TEST(PlotOptionsWindow, OkReloadsTheSeriesOfThePastDayShown) {
+    SimulatedHardwareScope hardware;
+    FrameHarness harness;
+    CMainFrame& frame = harness.Frame();
+    frame.ShowTimeHistoryView();
+    // A past day on the plots, and a today that differs from it.
+    frame.m_History.m_tHistoryShown = platform::CurrentTime() - 3 * 86400;
+    (*frame.m_History.m_HistoryShown)[100].Spl = 61.0f;
+    (*frame.m_History.m_HistoryToday)[100].Spl = 33.0f;
+    const auto ran = WhenModal<CPlotOptionsMain>([](CPlotOptionsMain& sheet) { EXPECT_TRUE(sheet.ValidateAndClose()); });
+    frame.SendCommand(ID_PLOT_OPTIONS);
+    ASSERT_TRUE(*ran);
+    ASSERT_NE(frame.m_PHistorySeries[HistorySeriesNoise], nullptr);
+    EXPECT_NEAR(frame.m_PHistorySeries[HistorySeriesNoise]->GetSampleValue(100, false), 6100.0f, 1.0f);
 }
 
 // ------------------------------------------------------------------ Zadu@rov
