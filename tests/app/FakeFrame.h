@@ -3,10 +3,11 @@
 // was asked (timers set, plots recalculated, time windows, timed messages).
 // Built with either edition.
 
-#include "app/MainFrameCore.h"
+#include "app/WindowlessFrame.h"
 
 #include "platform/Clock.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -14,14 +15,9 @@
 namespace vantorel::test {
 
 // The frame's work with a window that only records what it was asked.
-class FakeFrame : public MainFrameCore {
+class FakeFrame : public WindowlessFrame {
 public:
-    FakeFrame() {
-        StartupEnvironment environment = CurrentStartupEnvironment(DesktopSize{1920, 1080});
-        environment.programFile = std::filesystem::path(VANTOREL_SOURCE_DIR) / "build" / "bin" / "Vantorel";
-        ConstructFrameState(environment);
-    }
-    ~FakeFrame() override { ShutDown(); }
+    FakeFrame() : WindowlessFrame(std::filesystem::path(VANTOREL_SOURCE_DIR) / "build" / "bin" / "Vantorel") {}
 
     std::map<int, int> timers;  // running timers and their periods
     std::vector<int> killed;
@@ -41,9 +37,6 @@ public:
         return false;
     }
     void ApplySettingsToHistoryForTest() { ApplySettingsToHistory(); }
-    void SetCurrentValues(const HistoryRecord&) override {}
-    void RefreshHistoryPlot(int, float) override {}
-    void SetCalendarDate(std::int64_t) override {}
 
 protected:
     void SetFrameTimer(int id, int milliseconds) override { timers[id] = milliseconds; }
@@ -51,19 +44,10 @@ protected:
         timers.erase(id);
         killed.push_back(id);
     }
-    void UpdateStatusbar(int) override {}
-    void UpdateSidebarButtons() override {}
-    void UpdateWindowTitle() override {}
-    void BindSpectrumPlots() override {}
-    void RefreshSpectrumPlots(float) override {}
-    void ResetSpectrumPlots() override {}
-    void MarkSpectrumPlots(bool) override {}
     void RecalculateHistoryPlot(int index) override { recalculated.push_back(index); }
     void SetHistoryPlotTimeWindow(int index, float start, float end) override {
         if (index == 0) windows.emplace_back(start, end);
     }
-    void RefreshUtilityWindows() override {}
-    void RelayoutUtilityWindows() override {}
     void ShowActivitiesView() override {
         ++activitiesShown;
         m_nDisplayMode = DisplayModeActivities;
