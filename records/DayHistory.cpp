@@ -1,6 +1,7 @@
 #include "records/DayHistory.h"
 
 #include "platform/Clock.h"
+#include "platform/Text.h"
 
 #include <cmath>
 
@@ -54,6 +55,11 @@ std::int32_t GetSecondsOfDay(std::int64_t t) {
     if (s < 0) s = 0;
     if (s > kSecondsPerDay - 1) s = kSecondsPerDay - 1;  // a leap second reads as 23:59:60
     return s;
+}
+
+std::string FormatShownDate(std::int64_t t) {
+    if (t == 0) return {};
+    return platform::FormatTime("%B %d, %Y", platform::LocalTime(t));
 }
 
 float ShownTemperature(float tempF, int temperatureUnits) {

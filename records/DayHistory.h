@@ -60,6 +60,9 @@ bool IsToday(std::int64_t t);
 bool IsYesterday(std::int64_t t);
 // Seconds since local midnight of t, held to 0..86399.
 std::int32_t GetSecondsOfDay(std::int64_t t);
+// A day as the time-history view names it, "%B %d, %Y" in English whatever the
+// locale ("May 04, 2019"); empty for time 0.
+std::string FormatShownDate(std::int64_t t);
 
 // --- units ---
 
