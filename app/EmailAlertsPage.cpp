@@ -31,31 +31,6 @@ float NumberOf(const std::string& text) { return static_cast<float>(platform::Pa
 
 }  // namespace
 
-std::string FormatPickerTime(std::int32_t secondOfDay) {
-    const std::int32_t s = PickerTime(secondOfDay);
-    return platform::Format("%02d:%02d:%02d", s / 3600, s / 60 % 60, s % 60);
-}
-
-std::optional<std::int32_t> ParsePickerTime(std::string_view text) {
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    std::array<int, 3> parts{};
-    std::size_t part = 0, digits = 0;
-    for (const char c : text) {
-        if (c >= '0' && c <= '9' && digits < 2) {
-            parts[part] = parts[part] * 10 + (c - '0');
-            ++digits;
-        } else if (c == ':' && digits > 0 && part < 2) {
-            ++part;
-            digits = 0;
-        } else {
-            return std::nullopt;
-        }
-    }
-    if (part != 2 || digits == 0 || parts[0] > 23 || parts[1] > 59 || parts[2] > 59) return std::nullopt;
-    return parts[0] * 3600 + parts[1] * 60 + parts[2];
-}
-
 EmailAlertFields FillEmailAlertFields(const EmailAlertSettings& email,
                                       const std::array<AlertChannelConfig, kAlertChannels>& alerts) {
     EmailAlertFields fields;

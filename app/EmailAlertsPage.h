@@ -29,12 +29,6 @@ inline constexpr std::size_t kAddressChars = 259;
 // The latest time a picker holds (seconds of the day).
 inline constexpr std::int32_t kLatestPickerTime = 86399;
 
-// A picker's text of a time of day (held to 0..86399 s): "HH:MM:SS", 24
-// hours. And back: "H:M:S" with one or two digits each (hours 0-23, minutes
-// and seconds 0-59), blanks around allowed; nullopt for anything else.
-std::string FormatPickerTime(std::int32_t secondOfDay);
-std::optional<std::int32_t> ParsePickerTime(std::string_view text);
-
 // What the page's controls hold; times are seconds of the day (0..86399).
 struct EmailAlertFields {
     std::string To;  // edit 2363, one address a line

@@ -6,7 +6,7 @@
 
 #include "app/DialogControls.h"
 #include "app/MainFrameState.h"
-#include "app/TimeOfDayControl.h"
+#include "records/TimeOfDayControl.h"
 #include "platform/Trace.h"
 
 #include <wx/button.h>
@@ -355,10 +355,10 @@ EmailAlertFields CAlertsDlg::ReadFields() const {
         f.Enable[row] = Find<wxCheckBox>(this, IDC_ENABLE_FIRST + row)->GetValue();
         f.ThresholdMax[row] = TextOf(Find<wxTextCtrl>(this, kMaxIds[row]));
         f.ThresholdMin[row] = TextOf(Find<wxTextCtrl>(this, kMinIds[row]));
-        f.Duration[row] = m_Duration[row]->GetSeconds();
-        f.HoldOff[row] = m_HoldOff[row]->GetSeconds();
-        f.ActiveStart[row] = m_Start[row]->GetSeconds();
-        f.ActiveStop[row] = m_Stop[row]->GetSeconds();
+        f.Duration[row] = m_Duration[row]->GetSecondOfDay();
+        f.HoldOff[row] = m_HoldOff[row]->GetSecondOfDay();
+        f.ActiveStart[row] = m_Start[row]->GetSecondOfDay();
+        f.ActiveStop[row] = m_Stop[row]->GetSecondOfDay();
     }
     f.DisableDuringActivity = Find<wxCheckBox>(this, IDC_DISABLE_DURING_ACTIVITY)->GetValue();
     return f;
@@ -371,10 +371,10 @@ void CAlertsDlg::ShowFields(const EmailAlertFields& f) {
         Find<wxCheckBox>(this, IDC_ENABLE_FIRST + row)->SetValue(f.Enable[row]);
         Find<wxTextCtrl>(this, kMaxIds[row])->ChangeValue(ToWx(f.ThresholdMax[row]));
         Find<wxTextCtrl>(this, kMinIds[row])->ChangeValue(ToWx(f.ThresholdMin[row]));
-        m_Duration[row]->SetSeconds(f.Duration[row]);
-        m_HoldOff[row]->SetSeconds(f.HoldOff[row]);
-        m_Start[row]->SetSeconds(f.ActiveStart[row]);
-        m_Stop[row]->SetSeconds(f.ActiveStop[row]);
+        m_Duration[row]->SetSecondOfDay(f.Duration[row]);
+        m_HoldOff[row]->SetSecondOfDay(f.HoldOff[row]);
+        m_Start[row]->SetSecondOfDay(f.ActiveStart[row]);
+        m_Stop[row]->SetSecondOfDay(f.ActiveStop[row]);
     }
     Find<wxCheckBox>(this, IDC_DISABLE_DURING_ACTIVITY)->SetValue(f.DisableDuringActivity);
 }

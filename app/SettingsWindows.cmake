@@ -3,7 +3,6 @@ list(APPEND VANTOREL_UI_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/ProcessingSettingsSheet.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ProcessingSettingsPages.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CalibrationDialog.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/TimeOfDayControl.cpp
     ${CMAKE_CURRENT_LIST_DIR}/StorageLocationsDialogs.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ConfigurationFiles.cpp
 )

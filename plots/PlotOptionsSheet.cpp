@@ -8,6 +8,7 @@
 #include "app/DialogControls.h"
 #include "app/MainFrame.h"
 #include "platform/Text.h"
+#include "plots/LimitScroll.h"
 #include "plots/SeriesPlot.h"
 #include "plots/SpectrumPlot.h"
 
@@ -16,7 +17,6 @@
 #include <wx/checkbox.h>
 #include <wx/colordlg.h>
 #include <wx/radiobut.h>
-#include <wx/spinbutt.h>
 #include <wx/statbox.h>
 
 #include <algorithm>
@@ -28,6 +28,9 @@
 #endif
 
 namespace {
+
+// A notebook tab's width beyond its title (GTK's padding and borders).
+constexpr int kTabPadding = 40;
 
 bool Checked(const wxWindow* page, int id) {
     auto* window = page->FindWindow(id);
@@ -52,6 +55,14 @@ wxSizer* PageButtons(wxWindow* page, int help, int defaults) {
     row->Add(new wxButton(page, help, "Help"));
     row->Add(new wxButton(page, defaults, "Defaults"), 0, wxLEFT, 8);
     return row;
+}
+
+// A spinner of a numeric field, shown (a TLimitScroll starts hidden).
+TLimitScroll* MakeSpinner(wxWindow* parent, int id) {
+    auto* spinner = new TLimitScroll();
+    spinner->Create(parent, id, wxRect(wxDefaultPosition, wxDefaultSize));
+    spinner->Show();
+    return spinner;
 }
 
 void ShowHelp(int topic) {
@@ -180,10 +191,10 @@ CPlotOptionsSpectrum::CPlotOptionsSpectrum(wxWindow* parent, int channel, int am
     auto* levels = new wxFlexGridSizer(3, wxSize(6, 6));
     AddLabel(this, levels, wxID_ANY, "Plot Top");
     levels->Add(Edit(this, IDC_PLOT_TOP, 110));
-    levels->Add(new wxSpinButton(this, IDC_TOP_SPIN, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL));
+    levels->Add(MakeSpinner(this, IDC_TOP_SPIN));
     AddLabel(this, levels, IDC_RANGE_LABEL, LimitsOfAmplitudeScale(ampScaleType).RangeLabel);
     levels->Add(Edit(this, IDC_PLOT_RANGE, 110));
-    levels->Add(new wxSpinButton(this, IDC_RANGE_SPIN, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL));
+    levels->Add(MakeSpinner(this, IDC_RANGE_SPIN));
     AddLabel(this, levels, wxID_ANY, "Start (Hz)");
     levels->Add(Edit(this, IDC_START, 110));
     levels->Add(0, 0);
@@ -232,8 +243,7 @@ CPlotOptionsSpectrum::CPlotOptionsSpectrum(wxWindow* parent, int channel, int am
     update->Add(new wxRadioButton(this, IDC_SPECIFIC, "&Specific Interval (seconds)"), 0,
                 wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
     update->Add(Edit(this, IDC_INTERVAL, 80), 0, wxALIGN_CENTER_VERTICAL);
-    update->Add(new wxSpinButton(this, IDC_INTERVAL_SPIN, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL), 0,
-                wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
+    update->Add(MakeSpinner(this, IDC_INTERVAL_SPIN), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
     top->Add(update, 0, wxALL, 10);
     top->Add(new wxCheckBox(this, IDC_POWER_METER, "Show Wideband Power Meter (vertical bar to right of plot)"), 0,
              wxLEFT | wxRIGHT, 10);
@@ -251,20 +261,18 @@ CPlotOptionsSpectrum::CPlotOptionsSpectrum(wxWindow* parent, int channel, int am
 
     for (const ColourButton& c : kColourButtons)
         Bind(wxEVT_BUTTON, [this, id = c.button](wxCommandEvent&) { ChooseColour(id); }, c.button);
-    for (const auto& [spin, edit] : {std::pair{IDC_TOP_SPIN, IDC_PLOT_TOP}, std::pair{IDC_RANGE_SPIN, IDC_PLOT_RANGE},
-                                     std::pair{IDC_INTERVAL_SPIN, IDC_INTERVAL}}) {
-        // The field holds the value; the button only says up or down, from
-        // the middle of its range so that both ways stay open.
-        auto* button = Find<wxSpinButton>(this, spin);
-        button->SetRange(-1000, 1000);
-        button->SetValue(0);
-        const auto step = [this, button, target = edit](bool up) {
-            Spin(target, up);
-            button->SetValue(0);
-        };
-        Bind(wxEVT_SPIN_UP, [step](wxSpinEvent&) { step(true); }, spin);
-        Bind(wxEVT_SPIN_DOWN, [step](wxSpinEvent&) { step(false); }, spin);
-    }
+    // The spinners step their fields by the amplitude scale's table.
+    const auto bind = [this](int spin, int edit, double max, double min, double step, bool multiply, int decimals) {
+        auto* spinner = Find<TLimitScroll>(this, spin);
+        spinner->Initialize(Find<wxTextCtrl>(this, edit), static_cast<float>(max), static_cast<float>(min),
+                            static_cast<float>(step), multiply ? LimitStep::MultiplyStep : LimitStep::AddStep);
+        spinner->SetDecimals(decimals);
+    };
+    bind(IDC_TOP_SPIN, IDC_PLOT_TOP, limits.TopSpinMax, limits.TopSpinMin, limits.TopStep, limits.TopMultiplies,
+         limits.TopDecimals);
+    bind(IDC_RANGE_SPIN, IDC_PLOT_RANGE, limits.RangeSpinMax, limits.RangeSpinMin, limits.RangeStep,
+         limits.RangeMultiplies, limits.RangeDecimals);
+    bind(IDC_INTERVAL_SPIN, IDC_INTERVAL, kIntervalSpinMax, kIntervalSpinMin, kIntervalSpinStep, false, 2);
     Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { UpdateIntervalControls(); }, IDC_AS_OFTEN);
     Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { UpdateIntervalControls(); }, IDC_SPECIFIC);
     Bind(wxEVT_BUTTON, [](wxCommandEvent&) { ShowHelp(kSpectrumPlotOptionsHelpTopic); }, IDC_HELP);
@@ -354,25 +362,6 @@ void CPlotOptionsSpectrum::ChooseColour(int button) {
     }
 }
 
-void CPlotOptionsSpectrum::Spin(int edit, bool up) {
-    const AmplitudeScaleLimits& l = LimitsOfAmplitudeScale(m_nAmpScaleType);
-    double step = kIntervalSpinStep, min = kIntervalSpinMin, max = kIntervalSpinMax;
-    bool multiply = false;
-    int decimals = 2;
-    if (edit == IDC_PLOT_TOP) {
-        step = l.TopStep, min = l.TopSpinMin, max = l.TopSpinMax, multiply = l.TopMultiplies, decimals = l.TopDecimals;
-    } else if (edit == IDC_PLOT_RANGE) {
-        step = l.RangeStep, min = l.RangeSpinMin, max = l.RangeSpinMax, multiply = l.RangeMultiplies;
-        decimals = l.RangeDecimals;
-    }
-    auto* field = Find<wxTextCtrl>(this, edit);
-    double value = platform::ParseDouble(TextOf(field));
-    if (multiply) value = up ? value * step : value / step;
-    else value = up ? value + step : value - step;
-    value = std::clamp(value, min, max);
-    field->ChangeValue(ToWx(platform::Format("%.*f", decimals, value)));
-}
-
 bool CPlotOptionsSpectrum::ReadControls() { return ReadSpectrumPage(ReadFields(), m_nAmpScaleType, *m_pOptions); }
 
 // -------------------------------------------------------------------- sheet
@@ -388,7 +377,14 @@ CPlotOptionsMain::CPlotOptionsMain(wxWindow* parent, PlotOptionsCopies* copies,
         m_Pages.push_back(
             new CPlotOptionsSpectrum(book, c, scaling[i].AmpScaleType, &copies->Spectrum[i], &copies->Markers[i]));
     }
-    for (int page = 0; page < pages; ++page) book->AddPage(m_Pages[static_cast<std::size_t>(page)], kPlotOptionsTabs[page]);
+    // Wide enough for every tab's title: GTK's notebook would otherwise
+    // scroll the tabs and hide the last page's.
+    int tabsWidth = 0;
+    for (int page = 0; page < pages; ++page) {
+        book->AddPage(m_Pages[static_cast<std::size_t>(page)], kPlotOptionsTabs[page]);
+        tabsWidth += book->GetTextExtent(kPlotOptionsTabs[page]).x + kTabPadding;
+    }
+    book->SetMinSize(wxSize(tabsWidth, -1));
     CreateButtons(wxOK | wxCANCEL);
     LayoutDialog();
     book->ChangeSelection(static_cast<std::size_t>(PlotOptionsStartPage(kind, channel, channels)));

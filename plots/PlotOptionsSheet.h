@@ -109,7 +109,6 @@ private:
         COLORREF SpectrumPageFields::*colour;
     };
     static const std::array<ColourButton, 5> kColourButtons;
-    void Spin(int edit, bool up);
     void UpdateIntervalControls();
 
     int m_nChannel;

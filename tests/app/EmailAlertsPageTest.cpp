@@ -172,16 +172,4 @@ TEST_F(EmailAlertsPage, DefaultsOfTheSixRecords) {
     EXPECT_EQ(fields.ThresholdMin[4], "-999.000");
 }
 
-TEST(PickerTimes, TwentyFourHourTextBothWays) {
-    EXPECT_EQ(FormatPickerTime(0), "00:00:00");
-    EXPECT_EQ(FormatPickerTime(299), "00:04:59");
-    EXPECT_EQ(FormatPickerTime(13 * 3600 + 5 * 60 + 7), "13:05:07");
-    EXPECT_EQ(FormatPickerTime(86400), "23:59:59");
-    EXPECT_EQ(ParsePickerTime("13:05:07"), 13 * 3600 + 5 * 60 + 7);
-    EXPECT_EQ(ParsePickerTime(" 0:5:0 "), 300);
-    EXPECT_EQ(ParsePickerTime("23:59:59"), 86399);
-    for (const char* bad : {"", "24:00:00", "12:60:00", "12:00", "1:2:3:4", "12:00:00 PM", "123:00:00", "a:b:c", "::"})
-        EXPECT_EQ(ParsePickerTime(bad), std::nullopt) << bad;
-}
-
 }  // namespace

@@ -8,9 +8,10 @@
 #include "app/ProcessingSettingsSheet.h"
 #include "app/Sidebar.h"
 #include "app/StorageLocationsDialogs.h"
-#include "app/TimeOfDayControl.h"
+#include "records/TimeOfDayControl.h"
 #include "platform/Clock.h"
 #include "platform/Profile.h"
+#include "plots/LimitScroll.h"
 #include "plots/PlotOptionsSheet.h"
 #include "plots/SpectrumPlot.h"
 #include "records/ZeverDialogs.h"
@@ -121,7 +122,7 @@ TEST(ProcessingSettingsWindow, EachPagesRefusalKeepsTheSheetOpenOnThatPage) {
         {"hold-off", PageEmailAlerts,
          [](COptionsMain& s) {
              auto* picker = Control<CTimeOfDayControl>(s.GetAlertsPage(), CAlertsDlg::kHoldOffFirst + 3);
-             picker->GetEdit()->ChangeValue("00:04:59");
+             picker->GetTextCtrl()->SetValue("00:04:59");
          },
          "The minimum Hold Off time is 5 minutes.", "Vantorel"},
     };
@@ -264,14 +265,14 @@ TEST(ProcessingSettingsWindow, EmailPageCopiesTimesAndDefaultsKeepTheAddresses) 
     const auto ran = WhenModal<COptionsMain>([&](COptionsMain& sheet) {
         CAlertsDlg* page = sheet.GetAlertsPage();
         SetText(page, CAlertsDlg::IDC_TO, "keeper@example.org\nvet@example.org");
-        Control<CTimeOfDayControl>(page, CAlertsDlg::kStartFirst)->GetEdit()->ChangeValue("07:30:00");
+        Control<CTimeOfDayControl>(page, CAlertsDlg::kStartFirst)->GetTextCtrl()->SetValue("07:30:00");
         wxCommandEvent click(wxEVT_BUTTON, CAlertsDlg::IDC_COPY_TO_ALL);
         page->FindWindow(CAlertsDlg::IDC_COPY_TO_ALL)->GetEventHandler()->ProcessEvent(click);
-        EXPECT_EQ(Control<CTimeOfDayControl>(page, CAlertsDlg::kStartFirst + 4)->GetEdit()->GetValue(), "07:30:00");
+        EXPECT_EQ(Control<CTimeOfDayControl>(page, CAlertsDlg::kStartFirst + 4)->GetTextCtrl()->GetValue(), "07:30:00");
         sheet.OnDefaultsButton();
         EXPECT_EQ(Control<wxTextCtrl>(page, CAlertsDlg::IDC_TO)->GetValue(), "keeper@example.org\nvet@example.org");
         EXPECT_EQ(Control<wxTextCtrl>(page, CAlertsDlg::kMaxIds[0])->GetValue(), "79.0");
-        EXPECT_EQ(Control<CTimeOfDayControl>(page, CAlertsDlg::kStopFirst)->GetEdit()->GetValue(), "23:59:59");
+        EXPECT_EQ(Control<CTimeOfDayControl>(page, CAlertsDlg::kStopFirst)->GetTextCtrl()->GetValue(), "23:59:59");
         EXPECT_TRUE(sheet.ValidateAndClose());
     });
     harness.Frame().ShowProcessingSettings(PageEmailAlerts);
@@ -412,6 +413,50 @@ TEST(PlotOptionsWindow, PagesRefusalAndRoundTrip) {
     ASSERT_TRUE(*ranAgain);
     EXPECT_EQ(ReadBytes(frame.m_szConfigFile), saved);
     EXPECT_EQ(frame.m_SeriesOptions, series);
+}
+
+// The spinners step their fields by the channel's amplitude scale: adding on
+// the dB scale, doubling and halving on the log magnitude scale, each held
+// to its limit and written with the scale's decimals.
+TEST(PlotOptionsWindow, SpectrumSpinnersStepByTheAmplitudeScale) {
+    SimulatedHardwareScope hardware;
+    FrameHarness harness;
+    CMainFrame& frame = harness.Frame();
+    frame.m_Scaling[0].AmpScaleType = 1;  // dB
+    frame.m_Scaling[1].AmpScaleType = 2;  // log magnitude
+    struct Step {
+        int page, spin, edit;
+        const char* from;
+        bool up;
+        const char* to;
+    };
+    using P = CPlotOptionsSpectrum;
+    const Step steps[] = {
+        {1, P::IDC_TOP_SPIN, P::IDC_PLOT_TOP, "100.00", true, "105.00"},
+        {1, P::IDC_TOP_SPIN, P::IDC_PLOT_TOP, "298.00", true, "300.00"},
+        {1, P::IDC_RANGE_SPIN, P::IDC_PLOT_RANGE, "10.0", false, "5.0"},
+        {1, P::IDC_INTERVAL_SPIN, P::IDC_INTERVAL, "1.00", true, "1.10"},
+        {1, P::IDC_INTERVAL_SPIN, P::IDC_INTERVAL, "0.10", false, "0.10"},
+        {2, P::IDC_TOP_SPIN, P::IDC_PLOT_TOP, "1.00000", true, "2.00000"},
+        {2, P::IDC_TOP_SPIN, P::IDC_PLOT_TOP, "8000.00000", true, "10000.00000"},
+        {2, P::IDC_RANGE_SPIN, P::IDC_PLOT_RANGE, "0.001000", false, "0.000500"},
+    };
+    const auto ran = WhenModal<CPlotOptionsMain>([&](CPlotOptionsMain& sheet) {
+        for (const Step& step : steps) {
+            wxWindow* page = sheet.GetOptionsPage(step.page);
+            SetText(page, step.edit, step.from);
+            auto* spinner = Control<TLimitScroll>(page, step.spin);
+            ASSERT_NE(spinner, nullptr);
+            EXPECT_TRUE(spinner->IsShown());
+            wxSpinEvent click(step.up ? wxEVT_SPIN_UP : wxEVT_SPIN_DOWN, step.spin);
+            click.SetEventObject(spinner);
+            spinner->GetEventHandler()->ProcessEvent(click);
+            EXPECT_EQ(Control<wxTextCtrl>(page, step.edit)->GetValue(), step.to) << step.page << " " << step.from;
+        }
+        SavePage(sheet, 2, "plot-options-log-magnitude");
+    });
+    frame.RunPlotOptions(PlotOptionsSpectrum, 0);
+    ASSERT_TRUE(*ran);
 }
 
 TEST(PlotOptionsWindow, OkReloadsTheSeriesOfThePastDayShown) {
