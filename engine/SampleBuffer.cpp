@@ -68,6 +68,36 @@ bool SampleBuffer::SetSampleValue(std::uint32_t index, std::int32_t value) {
     return true;
 }
 
+namespace {
+
+// The low `Bytes` bytes of each held value, little-endian: the stored form
+// of every width (a negative 24-bit value's low three bytes are its packed
+// form).
+template <std::size_t Bytes>
+void StoreHeld(const std::int32_t* values, std::uint32_t count, std::int32_t lo, std::int32_t hi, std::uint8_t* out) {
+    for (std::uint32_t i = 0; i < count; ++i, out += Bytes) {
+        const auto stored = static_cast<std::uint32_t>(std::clamp(values[i], lo, hi));
+        for (std::size_t b = 0; b < Bytes; ++b) out[b] = static_cast<std::uint8_t>(stored >> (8 * b));
+    }
+}
+
+}  // namespace
+
+std::uint32_t SampleBuffer::SetSampleValues(const std::int32_t* values, std::uint32_t count) {
+    if (!m_pSamples) return 0;
+    count = std::min(count, m_nLength);
+    const std::int32_t lo = m_Format.MinValue, hi = m_Format.MaxValue;
+    std::uint8_t* out = m_pSamples.get();
+    switch (m_Format.BytesPerSample) {
+    case 2: StoreHeld<2>(values, count, lo, hi, out); break;
+    case 3: StoreHeld<3>(values, count, lo, hi, out); break;
+    case 4: StoreHeld<4>(values, count, lo, hi, out); break;
+    default:
+        for (std::uint32_t i = 0; i < count; ++i) StoreRaw(i, std::clamp(values[i], lo, hi));
+    }
+    return count;
+}
+
 float SampleBuffer::GetSampleValue(std::uint32_t index, bool calibrated) const {
     if (!m_pSamples || index >= m_nLength) return static_cast<float>(m_Format.ZeroValue);
     const double value = static_cast<double>(RawValue(index)) - m_Format.ZeroValue;
