@@ -75,6 +75,11 @@ DayFileReadResult ReadHistoryDataFile(const std::filesystem::path& path, History
 // file cannot be opened.
 bool ReadHistoryFileNotes(const std::filesystem::path& path, PPESettings& notes);
 
+// The station a day file names and its notes (SystemID, SystemName and the
+// ten NotesLines, read as ReadHistoryFileNotes reads them) into header; the
+// rest of header stays. False, header untouched, when the file cannot be read.
+bool ReadDayFileIdentity(const std::filesystem::path& path, DayFileHeader& header);
+
 // Copies the file into folder under its own name: written to a temporary name
 // in folder and renamed, so a reader there never sees half a file. False when
 // the source cannot be read or the copy cannot be written.

@@ -242,6 +242,10 @@ DayHistoryStore::WriteJob DayHistoryStore::MakeWriteJob(std::int64_t date, const
     // even when it is written after midnight.
     job.Header.OtherDescription = job.IsToday || IsToday(date) ? m_szOtherLabel : m_szShownOtherDescription;
     job.Header.NotesLine = m_PPE.NotesLine;
+    // A past day's file keeps the station it names and its own notes: an
+    // activity edit in the Viewer rewrites another station's day, and a past
+    // day's notes are not today's.
+    if (!job.IsToday && !IsToday(date)) ReadDayFileIdentity(path, job.Header);
     job.ErrorLogPath = m_Locations.ErrorLogPath;
     job.Snapshot = std::make_unique<HistoryDayBuffer>(buffer);
     return job;

@@ -161,6 +161,20 @@ TEST(SampleBuffer, PeakPercentFullScale) {
     SampleBuffer bytes(4, SampleFormat(8000, 1, 1), 1, 0);
     bytes.SetSampleValue(2, 0);  // 127 below silence: full scale of 128 - 1
     EXPECT_EQ(bytes.GetPeakPercentFullScale(), 100);
+    // The wider formats, negative peaks read through their sign.
+    const struct {
+        std::uint16_t width;
+        std::int32_t peak;
+        int percent;
+    } wide[] = {{3, -2896, 49}, {3, 2897, 50}, {3, -8388607, 100}, {3, -8388000, 99},
+                {4, -40000, 49}, {4, 50000, 50}, {4, -2000000000, 99}, {4, INT32_MIN, 100}};
+    for (const auto& c : wide) {
+        SCOPED_TRACE(c.peak);
+        SampleBuffer buffer(8, SampleFormat(48000, 1, c.width), 1, 0);
+        buffer.SetSampleValue(3, c.peak / 2);
+        std::memcpy(buffer.GetSamplePointer(6), &c.peak, c.width);  // little-endian low bytes
+        EXPECT_EQ(buffer.GetPeakPercentFullScale(), c.percent);
+    }
 }
 
 TEST(SampleBuffer, MinMaxRanges) {
