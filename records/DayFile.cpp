@@ -481,12 +481,20 @@ DayFileReadResult ReadHistoryDataFile(const fs::path& path, HistoryDayBuffer& bu
     const int values = ValuesOfVersion(result.FileVersion);
     if (values > 0) {
         lines.Next();  // the column titles
+        result.Complete = true;
         for (int i = 0; i <= last; ++i) {
             const auto line = lines.Next();
             if (!line) break;
             if (i < first) continue;
             HistoryRecord record;
-            if (!ParseRow(*line, result.SpreadsheetResave, values, record)) break;
+            if (!ParseRow(*line, result.SpreadsheetResave, values, record)) {
+                // Blank lines at the end are only the end; anything else
+                // after the stop is rows the buffer does not hold.
+                for (auto rest = line; rest && result.Complete; rest = lines.Next()) {
+                    result.Complete = rest->find_first_not_of(" \t\r") == std::string_view::npos;
+                }
+                break;
+            }
             buffer[static_cast<std::size_t>(i)] = record;
         }
     }

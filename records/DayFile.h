@@ -57,6 +57,9 @@ bool WriteDayFile(const std::filesystem::path& path, const DayFileHeader& header
 struct DayFileReadResult {
     bool Opened = false;         // the file could be read
     bool Ok = false;             // the file was opened and its header end found
+    // Ok, of a version whose rows are read, and no row the reader stopped at
+    // is followed by more: a rewrite of the buffer loses nothing of the file.
+    bool Complete = false;
     std::int32_t FileVersion = 0;
     bool SpreadsheetResave = false;
     std::string OtherDescription = "OTHER";  // ActivityDescriptionForOther, at most 15 characters

@@ -70,8 +70,10 @@ fs::path DayHistoryStore::GetHistoryFileName(std::int64_t date, std::int32_t sta
 
 bool DayHistoryStore::HistoryFileExists(std::int64_t date) const { return FileExists(GetHistoryFileName(date)); }
 
-bool DayHistoryStore::ReadHistoryDataFile(const fs::path& path, HistoryDayBuffer& buffer, int first, int last) {
+bool DayHistoryStore::ReadHistoryDataFile(const fs::path& path, HistoryDayBuffer& buffer, int first, int last,
+                                          bool* complete) {
     const DayFileReadResult result = ::ReadHistoryDataFile(path, buffer, first, last);
+    if (complete) *complete = result.Complete;
     if (result.Opened && (&buffer == m_HistoryToday.get() || &buffer == m_HistoryShown.get())) {
         if (IsToday(m_tHistoryShown)) {
             m_szOtherLabel = result.OtherDescription;
