@@ -139,8 +139,13 @@ public:
     // Loads a configuration file as the start-up's command line asks (it also
     // creates the views).
     void LoadConfigurationFile(const std::filesystem::path& path);
-    // plots/PlotOptionsSheet.cpp
+    // After a load: the input, the processing chain and the plots made again
+    // from the settings now in force.
+    void RebuildAfterLoad();
+    // plots/PlotOptionsSheet.cpp: the sheet on the history page (kind 1) or
+    // on a channel's spectrum page (kind 2), as the plots' commands open it.
     void OnPlotOptions();
+    void RunPlotOptions(int kind, int channel);
     // records/ZeverDialogs.cpp
     void OnZeverSettings();
     // records/DataLogDialogs.cpp

@@ -9,16 +9,8 @@
 
 MainFrameState::MainFrameState(DesktopSize desktop) { SetDefaults(desktop); }
 
-void MainFrameState::SetDefaults(DesktopSize desktop) {
-    ConfigKeyDefaults keyDefaults;
-
-    m_bShowMainToolbar = 1;
-    m_bShowButtonBar = 0;
-    m_bShowStatusbar = 0;
-    m_nDisplayMode = DisplayModeTimeHistory;
-
-    ProcessingSettings& p = m_ProcessingSettings;
-    p = ProcessingSettings{};
+ProcessingSettings MainFrameState::DefaultProcessingSettings() {
+    ProcessingSettings p;
     p.Format.Set(192000, 1, 3);
     p.FFTsize = 65536;
     p.DecimationRatio = 1;
@@ -38,6 +30,18 @@ void MainFrameState::SetDefaults(DesktopSize desktop) {
     p.IndependentScalingAndCalibration = 1;
     p.DelaySamples = 0;
     p.SpanFactor = 1.0f;
+    return p;
+}
+
+void MainFrameState::SetDefaults(DesktopSize desktop) {
+    ConfigKeyDefaults keyDefaults;
+
+    m_bShowMainToolbar = 1;
+    m_bShowButtonBar = 0;
+    m_bShowStatusbar = 0;
+    m_nDisplayMode = DisplayModeTimeHistory;
+
+    m_ProcessingSettings = DefaultProcessingSettings();
 
     for (int channel = 0; channel < 2; ++channel) {
         m_Scaling[channel] = ScalingSettings{};

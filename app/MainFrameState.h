@@ -50,6 +50,9 @@ public:
 
     void SetDefaults(DesktopSize desktop);
 
+    // The acquisition and analysis settings a new frame starts with.
+    static ProcessingSettings DefaultProcessingSettings();
+
     // Brings every setting up as the frame's construction does: the program's
     // paths and the data root, the defaults, the station identity, the
     // first-run copy of the shared data, the paths profile, the configuration

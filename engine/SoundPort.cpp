@@ -221,6 +221,12 @@ std::int32_t TSoundInput::GetInputBufferFrames() const {
     return 0;
 }
 
+std::int32_t TSoundInput::GetTotalInputFrames() const {
+    if (m_pMMEInput) return m_pMMEInput->GetTotalFrames();
+    if (m_pASIOPort) return m_pASIOPort->GetTotalFrames();
+    return 0;
+}
+
 // ------------------------------------------------------------------ output
 
 TSoundOutput::TSoundOutput(std::int32_t deviceIndex, SoundPortType type) : TSoundPort(1, deviceIndex, type) {

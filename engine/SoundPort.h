@@ -109,6 +109,9 @@ public:
     std::int32_t GetRingBufferFill() const;
     std::int32_t GetRingBufferFrames() const;
     std::int32_t GetInputBufferFrames() const;
+    // Frames the input delivered since its start (into the ring and the
+    // recording); read safely while a driver port's thread delivers more.
+    std::int32_t GetTotalInputFrames() const;
 
 protected:
     void CreateMMEPort() override;

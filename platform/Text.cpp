@@ -130,6 +130,20 @@ bool ScanFloat(std::string_view text, std::size_t& pos, float& value) {
     return true;
 }
 
+std::string FormatShownNumber(int width, int decimals, float value, double scale) {
+    const double shown = static_cast<double>(value) * scale;
+    const auto readsBack = [&](const std::string& text) {
+        return static_cast<float>(ParseDouble(text) / scale) == value;
+    };
+    std::string text = Format("%*.*f", width, decimals, shown);
+    if (!std::isfinite(value) || readsBack(text)) return text;
+    for (int more = decimals + 1; more <= 12; ++more) {
+        std::string longer = Format("%*.*f", width, more, shown);
+        if (readsBack(longer)) return longer;
+    }
+    return Format("%.9g", shown);
+}
+
 bool IsValidUtf8(std::string_view text) {
     auto isContinuation = [](unsigned char c) { return (c & 0xC0) == 0x80; };
     std::size_t i = 0;

@@ -39,6 +39,14 @@ double ParseDouble(std::string_view text);
 // when there is none or it lies beyond the float range.
 bool ScanFloat(std::string_view text, std::size_t& pos, float& value);
 
+// The text of a number in an edit field that the field's reader (ParseDouble,
+// divided by scale, in single precision) turns back into value: "%*.*f" of
+// value x scale with width and decimals, or, where that text would read back
+// as another value (0.5 Hz shown as "     0"), with the fewest further
+// decimals that read back as value. So a field left untouched never changes
+// what is stored.
+std::string FormatShownNumber(int width, int decimals, float value, double scale = 1.0);
+
 // "\n" becomes "\r\n"; an existing "\r\n" and a lone "\r" stay as they are.
 std::string ToCrLf(std::string_view text);
 // "\r\n" becomes "\n"; a lone "\r" stays.

@@ -141,3 +141,6 @@ struct PrintOptions {
 
     bool operator==(const PrintOptions&) const = default;
 };
+
+// The peak-hold lists' items (the plot's tool strip, the plot options), data 0 to 4.
+inline constexpr std::array<const char*, 5> kPeakHoldItems = {"Off", "Fast", "Medium", "Slow", "Forever"};

@@ -4,6 +4,7 @@
 
 #include "app/Edition.h"
 #include "app/MainFrame.h"
+#include "app/PlotOptionsCopies.h"
 #include "app/Sidebar.h"
 #include "platform/Clock.h"
 #include "platform/Profile.h"
@@ -166,8 +167,9 @@ public:
         if (Frame() != nullptr) Frame()->ShowActivitiesView();
     }
 
+    // The sheet opens on its "Data Log Plots" page whatever the view.
     void RunPlotOptions() override {
-        if (Frame() != nullptr) Frame()->OnPlotOptions();
+        if (Frame() != nullptr) Frame()->RunPlotOptions(PlotOptionsHistory, 0);
     }
 
     void ShowHelpTopic(int context) override {

@@ -127,17 +127,6 @@ SmallButton* AsSmall(wxWindow* window) { return dynamic_cast<SmallButton*>(windo
 // The frame's plot options sheet on its spectrum pages for one channel. The
 // frame's RunPlotOptions(kind, channel) is used where it exists; a frame
 // without it has only OnPlotOptions, which opens the sheet on its first page.
-// LEAD: once RunPlotOptions is on main this may become the plain call
-// frame.RunPlotOptions(2, channel).
-template <class Frame>
-void RunSpectrumPlotOptions(Frame& frame, int channel) {
-    if constexpr (requires { frame.RunPlotOptions(2, channel); }) {
-        frame.RunPlotOptions(2, channel);
-    } else {
-        frame.OnPlotOptions();
-    }
-}
-
 // The main frame as the plots' host.
 class FrameSpectrumHost : public SpectrumPlotHost {
 public:
@@ -148,7 +137,7 @@ public:
     void SetOverlayFolder(const std::filesystem::path& folder) override { m_frame.m_SavedPaths.OverlayFolder = folder; }
     void RestartRevertToActivityTimer() override { m_frame.RestartRevertToActivityTimer(); }
     void RelayoutUtilityWindows() override { m_frame.RelayoutUtilityWindows(); }
-    void RunPlotOptions(int channel) override { RunSpectrumPlotOptions(m_frame, channel); }
+    void RunPlotOptions(int channel) override { m_frame.RunPlotOptions(2, channel); }
     void PrintPlot(int channel) override { PrintPlots(m_frame, channel, true); }
     void ShowHelpTopic(int context) override { m_frame.ShowHelpTopic(context); }
 

@@ -67,8 +67,6 @@ TypedValue PlotRangeTyped(int ampScaleType, float value, float plotTop);
 float LinearPlotTopStep(float value);
 int LinearPlotTopDecimals(float step);
 
-// The peak-hold list's items, data 0 to 4.
-inline constexpr std::array<const char*, 5> kPeakHoldItems = {"Off", "Fast", "Medium", "Slow", "Forever"};
 
 // ---- layout -------------------------------------------------------------------------
 

@@ -330,19 +330,27 @@ std::string TestZeverConnection(const std::string& userName, const std::string& 
 
 void RunZeverConnectionTest(const ZeverSettings& edited, std::atomic<bool>& inProgress,
                             const ZeverConnectionOptions& options) {
+    ShowZeverConnectionOutcome(TestZeverConnectionInProgress(edited, inProgress, options));
+}
+
+std::string TestZeverConnectionInProgress(const ZeverSettings& edited, std::atomic<bool>& inProgress,
+                                          const ZeverConnectionOptions& options) {
     // An upload that already holds the flag keeps it: only the one who set
     // it clears it.
     const bool setHere = !inProgress.exchange(true, std::memory_order_acq_rel);
-    const std::string outcome = TestZeverConnection(edited.UserName, edited.Password, edited.URL, kZeverServicePath,
-                                                    options);
+    std::string outcome = TestZeverConnection(edited.UserName, edited.Password, edited.URL, kZeverServicePath, options);
     if (setHere) inProgress.store(false, std::memory_order_release);
+    return outcome;
+}
 
+void ShowZeverConnectionOutcome(std::string_view outcome) {
     const char* message = nullptr;
-    if (outcome.find("WinHttpConnect failed") != std::string::npos || outcome.find(kZeverTestInvalidUrl) != std::string::npos) {
+    if (outcome.find("WinHttpConnect failed") != std::string_view::npos ||
+        outcome.find(kZeverTestInvalidUrl) != std::string_view::npos) {
         message = kZeverMessageNoConnection;
-    } else if (outcome.find(kZeverTestInvalidAccount) != std::string::npos) {
+    } else if (outcome.find(kZeverTestInvalidAccount) != std::string_view::npos) {
         message = kZeverMessageBadAccount;
-    } else if (outcome.find(kZeverTestValid) != std::string::npos) {
+    } else if (outcome.find(kZeverTestValid) != std::string_view::npos) {
         message = kZeverMessageConnected;
     }
     if (message != nullptr) {

@@ -105,6 +105,13 @@ std::string TestZeverConnection(const std::string& userName, const std::string& 
 void RunZeverConnectionTest(const ZeverSettings& edited, std::atomic<bool>& inProgress,
                             const ZeverConnectionOptions& options = {});
 
+// The test's two halves, so that a window can run the exchange on a worker:
+// the exchange under inProgress as above, returning TestZeverConnection's
+// outcome (any thread), and the outcome's message (window thread).
+std::string TestZeverConnectionInProgress(const ZeverSettings& edited, std::atomic<bool>& inProgress,
+                                          const ZeverConnectionOptions& options = {});
+void ShowZeverConnectionOutcome(std::string_view outcome);
+
 // The text between the first start tag of element and the first end tag of
 // it after that; empty when either is missing. Exact tags, no entity decoding.
 std::string ExtractXmlElementText(std::string_view text, std::string_view element);

@@ -150,6 +150,14 @@ int CountZeverRangeDays(std::int64_t start, std::int64_t end) {
 
 int UploadZeverSelectedDates(ZeverDailyUpload& upload, const ZeverUploadContext& context, std::int64_t start,
                              std::int64_t end, std::int32_t stationID, ZeverSettings& edited) {
+    const int days = PrepareZeverRangeUpload(start, end, edited);
+    if (days < 0) return -1;
+    const int errors = UploadZeverRange(upload, context, start, days, stationID);
+    ReportZeverRangeUpload(errors, days);
+    return errors;
+}
+
+int PrepareZeverRangeUpload(std::int64_t start, std::int64_t end, ZeverSettings& edited) {
     using platform::MessageBoxButtons;
     using platform::MessageBoxIcon;
     const int days = CountZeverRangeDays(start, end);
@@ -167,8 +175,17 @@ int UploadZeverSelectedDates(ZeverDailyUpload& upload, const ZeverUploadContext&
                                  MessageBoxIcon::Question) != platform::MessageBoxResult::Yes) {
         return -1;
     }
+    return days;
+}
+
+int UploadZeverRange(ZeverDailyUpload& upload, const ZeverUploadContext& context, std::int64_t start, int days,
+                     std::int32_t stationID, const std::atomic<bool>* cancel) {
     int errors = 0;
     for (int i = 0; i < days; ++i) {
+        if (cancel != nullptr && cancel->load(std::memory_order_acquire)) {
+            errors += days - i;  // not uploaded
+            break;
+        }
         const std::int64_t day = AddCalendarDays(start, i);
         const std::filesystem::path dayFile = GetHistoryFileName(context.LogFolder, stationID, day);
         // Each day is reported under the name it was recorded with.
@@ -180,11 +197,16 @@ int UploadZeverSelectedDates(ZeverDailyUpload& upload, const ZeverUploadContext&
             ++errors;
         }
     }
+    return errors;
+}
+
+void ReportZeverRangeUpload(int errors, int days) {
+    using platform::MessageBoxButtons;
+    using platform::MessageBoxIcon;
     if (errors > 0) {
         platform::ShowMessageBox(platform::Format(kZeverRangeErrors, errors, days), kCaption, MessageBoxButtons::Ok,
                                  MessageBoxIcon::Warning);
     } else {
         platform::ShowMessageBox(kZeverRangeDone, kCaption, MessageBoxButtons::Ok, MessageBoxIcon::Information);
     }
-    return errors;
 }

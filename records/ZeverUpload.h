@@ -115,3 +115,14 @@ int CountZeverRangeDays(std::int64_t start, std::int64_t end);
 // failed; -1 when nothing was uploaded (refused or declined).
 int UploadZeverSelectedDates(ZeverDailyUpload& upload, const ZeverUploadContext& context, std::int64_t start,
                              std::int64_t end, std::int32_t stationID, ZeverSettings& edited);
+
+// The button's three steps, so that a window can run the uploads on a worker:
+// checks the range, stores it in edited and asks to go on, returning the
+// number of days, or -1 when refused or declined (window thread); uploads
+// days calendar days from start's, stopping before the next day once cancel
+// is set (null: never), and returns how many days failed or were not
+// uploaded (any thread); shows the outcome (window thread).
+int PrepareZeverRangeUpload(std::int64_t start, std::int64_t end, ZeverSettings& edited);
+int UploadZeverRange(ZeverDailyUpload& upload, const ZeverUploadContext& context, std::int64_t start, int days,
+                     std::int32_t stationID, const std::atomic<bool>* cancel = nullptr);
+void ReportZeverRangeUpload(int errors, int days);

@@ -137,6 +137,30 @@ TEST(TextFormat, FormatsShortAndLongTexts) {
     EXPECT_EQ(platform::Format("<%s>", longText.c_str()), "<" + longText + ">");
 }
 
+TEST(TextFormat, ShownNumbersReadBackAsTheStoredValue) {
+    struct Case {
+        int width, decimals;
+        float value;
+        double scale;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {6, 0, 900.0f, 1.0, "   900"},   // the field's own format when it reads back
+        {6, 0, 0.5f, 1.0, "   0.5"},    // "     0" would store 0 on the next OK
+        {0, 1, 0.02f, 1.0, "0.02"},
+        {0, 3, 0.025f, 1.0, "0.025"},
+        {0, 1, -999.0f, 1.0, "-999.0"},
+        {6, 1, 0.012f, 1000.0, "  12.0"},  // volts shown as millivolts
+        {6, 1, 0.01234f, 1000.0, " 12.34"},
+        {3, 5, 1e-9f, 1.0, "0.000000001"},
+    };
+    for (const Case& c : cases) {
+        const std::string text = platform::FormatShownNumber(c.width, c.decimals, c.value, c.scale);
+        EXPECT_EQ(text, c.expected) << c.value;
+        EXPECT_EQ(static_cast<float>(ParseDouble(text) / c.scale), c.value) << text;
+    }
+}
+
 TEST(TextFormat, FormatTimeUsesEnglishNames) {
     std::tm time{};
     time.tm_year = 2024 - 1900;

@@ -8,6 +8,7 @@
 #include "app/ToolBtn.h"
 #include "platform/Clock.h"
 #include "platform/Text.h"
+#include "plots/PlotOptionsSheet.h"
 #include "plots/SeriesPlot.h"
 #include "records/ActivityDialog.h"
 #include "records/DayFile.h"
@@ -15,6 +16,7 @@
 #include "tests/engine/SimulatedHardwareScope.h"
 #include "tests/ui/WindowTestSupport.h"
 
+#include <wx/bookctrl.h>
 #include <wx/choice.h>
 #include <wx/clipbrd.h>
 #include <wx/modalhook.h>
@@ -587,16 +589,27 @@ TEST_F(HistoryView, AutoscaleAndTheSymbolStrip) {
     light.OnCommand(TSeriesPlot::ID_AUTOSCALE);
     EXPECT_FLOAT_EQ(Frame().m_SeriesOptions[2].PlotTop, 400.0f);
     EXPECT_FLOAT_EQ(Frame().m_SeriesOptions[2].PlotBottom, 0.0f);
-    // A click on a symbol strip opens the plot options, which say they are
-    // not in this version yet.
+    // A click on a symbol strip, and Properties of the context menu, open the
+    // plot options on their "Data Log Plots" page, also when the frame shows
+    // another view (the plots' own command, not the frame's).
+    std::vector<std::string> pages;
+    DialogAnswers answers([&](wxDialog* dialog) {
+        if (auto* sheet = dynamic_cast<CPlotOptionsMain*>(dialog)) {
+            const int page = sheet->GetBookCtrl()->GetSelection();
+            pages.push_back(sheet->GetBookCtrl()->GetPageText(static_cast<std::size_t>(page)).utf8_string());
+        }
+        return wxID_CANCEL;
+    });
     const PlotRect area = Plot(1).GetModel().GetArea();
     wxMouseEvent click(wxEVT_LEFT_DOWN);
     click.SetPosition(wxPoint(20, area.top + 10));
-    const std::size_t before = harness->Messages().Shown().size();
     Plot(1).GetEventHandler()->ProcessEvent(click);
-    ASSERT_EQ(harness->Messages().Shown().size(), before + 1);
-    EXPECT_NE(harness->Messages().Shown().back().text.find("plot options"), std::string::npos);
     EXPECT_FALSE(Plot(1).IsTracking());
+    Frame().m_nDisplayMode = DisplayModeSpectrum;
+    Plot(3).OnCommand(TSeriesPlot::ID_PROPERTIES);
+    Frame().m_nDisplayMode = DisplayModeTimeHistory;
+    EXPECT_EQ(pages, (std::vector<std::string>{"Data Log Plots", "Data Log Plots"}));
+    EXPECT_EQ(answers.count, 2);
 }
 
 }  // namespace
