@@ -116,6 +116,16 @@ double ParseDouble(std::string_view text) {
     return strtod_l(copy.c_str(), nullptr, CLocale());
 }
 
+std::string_view CutToCharBoundary(std::string_view text, std::size_t maxBytes) {
+    if (text.size() <= maxBytes) return text;
+    std::size_t n = maxBytes;
+    // text[n] is the first byte left out; while it continues a character,
+    // that character began before the cut. A UTF-8 character has at most
+    // three continuation bytes.
+    for (int k = 0; k < 3 && n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80; ++k) --n;
+    return text.substr(0, n);
+}
+
 std::string ToCrLf(std::string_view text) {
     std::string result;
     result.reserve(text.size() + text.size() / 16);

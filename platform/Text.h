@@ -32,6 +32,10 @@ std::uint32_t ParseUInt32(std::string_view text);
 // no number gives 0.0.
 double ParseDouble(std::string_view text);
 
+// text cut to at most maxBytes without ending inside a UTF-8 character (a
+// text that is not UTF-8 may lose up to three more bytes).
+std::string_view CutToCharBoundary(std::string_view text, std::size_t maxBytes);
+
 // "\n" becomes "\r\n"; an existing "\r\n" and a lone "\r" stay as they are.
 std::string ToCrLf(std::string_view text);
 // "\r\n" becomes "\n"; a lone "\r" stays.

@@ -54,6 +54,21 @@ std::int32_t GetSecondsOfDay(std::int64_t t) {
     return s;
 }
 
+std::int64_t CivilDayNumber(std::int32_t year, std::int32_t month, std::int32_t day) {
+    // Years counted from March, so that the leap day ends a year.
+    const std::int64_t y = std::int64_t{year} - (month <= 2 ? 1 : 0);
+    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const std::int64_t yearOfEra = y - era * 400;
+    const std::int64_t dayOfYear = (153 * ((month + 9) % 12) + 2) / 5 + std::int64_t{day} - 1;
+    const std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
+}
+
+std::int64_t LocalDayNumber(std::int64_t t) {
+    const std::tm local = platform::LocalTime(t);
+    return CivilDayNumber(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+}
+
 float ShownTemperature(float tempF, int temperatureUnits) {
     return temperatureUnits == 1 ? (tempF - 32.0f) * 5.0f / 9.0f : tempF;
 }
