@@ -7,6 +7,7 @@
 #include "records/AlertEmailText.h"
 #include "records/DayFile.h"
 #include "records/StationFolder.h"
+#include "platform/Text.h"
 #include "tests/records/RecordsTestSupport.h"
 #include "tests/records/StationFolderFixture.h"
 #include "tests/support/TestSupport.h"
@@ -500,5 +501,125 @@ TEST(CompositeAlertEmails, ARunningQueueKeepsWhatItHolds) {
     EXPECT_EQ(queue.GetWriteIndex(), 1);
     queue.StopEmailThread();
 }
+
+// --- the dialog's rules ---
+
+TEST(CompositeAlertsDialogRules, FillShowsTheRecordsAndSettlesTheAlertType) {
+    EmailAlertSettings email;
+    email.ToAddress[0] = "keeper@example.org";
+    email.ToAddress[2] = "vet@example.org";
+    email.CcAddress[9] = "office@example.org";
+    CompositeAlertSettings c;
+    c.Enable = 1;
+    c.AlertType = 7;
+    c.Sentry = {1, 12, 72.5f};
+    c.Secondary[7] = {1, 19, 100.0f};
+    c.ActiveStopTime = 86400;
+    c.ActiveStartTime = -5;
+    c.HoldOffSecs = 1800;
+    c.RequiredSecondaryStations = 1;
+    const CompositeAlertsDialogFields f = FillCompositeAlertsDialog(email, c, "\r\n");
+    EXPECT_EQ(f.To, "keeper@example.org\r\nvet@example.org\r\n");
+    EXPECT_EQ(f.Cc, "office@example.org\r\n");
+    EXPECT_TRUE(f.Enable);
+    EXPECT_TRUE(f.StationEnable[0]);
+    EXPECT_TRUE(f.StationEnable[8]);
+    EXPECT_FALSE(f.StationEnable[1]);
+    EXPECT_EQ(f.StationID[0], "12");
+    EXPECT_EQ(f.Threshold[0], "72.5");
+    EXPECT_EQ(f.StationID[8], "19");
+    EXPECT_EQ(f.Threshold[8], "100.0");
+    EXPECT_EQ(f.StationID[1], "0");
+    EXPECT_EQ(f.ActiveStopTime, 86399);
+    EXPECT_EQ(f.ActiveStartTime, 0);
+    EXPECT_EQ(f.HoldOffSecs, 1800);
+    EXPECT_EQ(f.Required, "1");
+    EXPECT_FALSE(f.Vibration);  // anything but 9 shows "Noise" ...
+    EXPECT_EQ(c.AlertType, AlertTypeHighNoise);  // ... and becomes 8
+    EXPECT_EQ(CompositeThresholdTitle(c.AlertType), "SPL Threshold");
+    c.AlertType = AlertTypeHighVibration;
+    EXPECT_TRUE(FillCompositeAlertsDialog(email, c).Vibration);
+    EXPECT_EQ(CompositeThresholdTitle(c.AlertType), "VIB Threshold");
+}
+
+TEST(CompositeAlertsDialogRules, AddressEditsGiveTheirFirstTenLines) {
+    std::string text;
+    for (int i = 1; i <= 12; ++i) text += "user" + std::to_string(i) + "@example.org\r\n";
+    const std::array<std::string, 10> lines = ReadAddressLines(text);
+    EXPECT_EQ(lines[0], "user1@example.org");
+    EXPECT_EQ(lines[9], "user10@example.org");
+    const std::array<std::string, 10> two = ReadAddressLines("a@example.org\nb@example.org");
+    EXPECT_EQ(two[1], "b@example.org");
+    EXPECT_EQ(two[2], "");
+    EXPECT_EQ(ReadAddressLines(std::string(300, 'x'))[0].size(), 259u);
+}
+
+struct DialogCase {
+    const char* name;
+    bool enable;
+    std::array<bool, 9> enabled;
+    const char* required;
+    std::array<const char*, 9> ids;
+    const char* message;  // none: accepted
+};
+
+class CompositeAlertsDialogOk : public ::testing::TestWithParam<DialogCase> {};
+
+TEST_P(CompositeAlertsDialogOk, ChecksOnlyWhileEnabled) {
+    const DialogCase& k = GetParam();
+    CompositeAlertsDialogFields f;
+    f.To = "keeper@example.org\n";
+    f.Enable = k.enable;
+    f.StationEnable = k.enabled;
+    f.Required = k.required;
+    for (std::size_t i = 0; i < 9; ++i) {
+        f.StationID[i] = k.ids[i];
+        f.Threshold[i] = "72.5";
+    }
+    f.ActiveStartTime = 3600;
+    f.ActiveStopTime = 86399;
+    f.HoldOffSecs = 600;
+    f.Vibration = false;
+    EmailAlertSettings email;
+    CompositeAlertSettings c;
+    c.AlertType = AlertTypeHighVibration;
+    const std::optional<std::string> refused = AcceptCompositeAlertsDialog(f, email, c);
+    if (k.message != nullptr) {
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(*refused, k.message);
+        // What was read before the refusing check stays read; the rest not.
+        EXPECT_EQ(email.ToAddress[0], "keeper@example.org");
+        EXPECT_EQ(c.RequiredSecondaryStations, platform::ParseInt32(k.required));
+        EXPECT_EQ(c.AlertType, AlertTypeHighVibration);
+        return;
+    }
+    ASSERT_FALSE(refused) << *refused;
+    EXPECT_EQ(c.Enable, k.enable ? 1 : 0);
+    EXPECT_EQ(c.Sentry.Enable, 1);
+    EXPECT_EQ(c.Sentry.StationID, 12);  // "12.9" truncated
+    EXPECT_EQ(c.Sentry.Threshold, 72.5f);
+    EXPECT_EQ(c.Secondary[0].Threshold, 72.5f);
+    EXPECT_EQ(c.ActiveStartTime, 3600);
+    EXPECT_EQ(c.ActiveStopTime, 86399);
+    EXPECT_EQ(c.HoldOffSecs, 600);
+    EXPECT_EQ(c.AlertType, AlertTypeHighNoise);
+}
+
+constexpr std::array<bool, 9> kTwoEnabled{true, true, true, false, false, false, false, false, false};
+constexpr std::array<const char*, 9> kIDs{"12.9", "2", "3", "0", "0", "0", "0", "0", "0"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CompositeAlertsDialogOk,
+    ::testing::Values(
+        DialogCase{"Accepted", true, kTwoEnabled, "2", kIDs, nullptr},
+        DialogCase{"MoreRequiredThanEnabled", true, kTwoEnabled, "3", kIDs, kRequiredAboveEnabledText},
+        DialogCase{"NoneRequired", true, kTwoEnabled, "0", kIDs, kRequiredNotPositiveText},
+        DialogCase{"DisabledChecksNothing", false, kTwoEnabled, "0", {"12.9", "0", "", "", "", "", "", "", ""},
+                   nullptr},
+        DialogCase{"SentryWithoutID", true, kTwoEnabled, "1", {"0", "2", "3", "", "", "", "", "", ""},
+                   kSentryIDZeroText},
+        DialogCase{"SecondaryWithoutID", true, kTwoEnabled, "1", {"12", "2", "-4", "", "", "", "", "", ""},
+                   kSecondaryIDZeroText}),
+    [](const ::testing::TestParamInfo<DialogCase>& param) { return std::string(param.param.name); });
 
 }  // namespace
