@@ -33,14 +33,21 @@ bool IsHeaderEnd(std::string_view line) {
     return line.starts_with(kHeaderEnd);
 }
 
+StationFileIdentity IdentityOf(const struct stat& info) {
+    return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+            static_cast<std::int64_t>(info.st_size),
+            static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+}
+
 // Opens path for reading when it is a regular file of at most
-// kMaxStationFileBytes; -1 otherwise. The type is looked at before the open,
-// so a FIFO or a device is never opened, and again on the opened file, in
-// case the name was replaced in between; O_NONBLOCK keeps even that open
-// from waiting.
-int OpenStationFile(const fs::path& path) {
+// kMaxStationFileBytes; -1 otherwise. Unless the caller has just seen a
+// regular file of that name (typeSeen), the type is looked at before the
+// open, so a FIFO or a device is not opened; the opened file is looked at
+// again, in case the name was replaced in between, and O_NONBLOCK keeps even
+// such an open from waiting. identity, when given, gets the opened file's.
+int OpenStationFile(const fs::path& path, bool typeSeen, StationFileIdentity* identity) {
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
+    if (!typeSeen && (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))) return -1;
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return -1;
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
@@ -48,13 +55,14 @@ int OpenStationFile(const fs::path& path) {
         ::close(fd);
         return -1;
     }
+    if (identity != nullptr) *identity = IdentityOf(info);
     return fd;
 }
 
 // The head of the file: up to and including the chunk that holds the header
 // end, at most kMaxHeadBytes. None when the file cannot be read.
-std::optional<std::string> ReadHead(const fs::path& path) {
-    const int fd = OpenStationFile(path);
+std::optional<std::string> ReadHead(const fs::path& path, bool typeSeen, StationFileIdentity* identity) {
+    const int fd = OpenStationFile(path, typeSeen, identity);
     if (fd < 0) return std::nullopt;
     std::string head;
     std::size_t searched = 0;
@@ -146,8 +154,11 @@ void ParseHeaderDate(std::string_view text, std::int32_t& year, std::int32_t& mo
     if (d >= 1 && d <= 31) day = d;
 }
 
-std::optional<StationFileHeader> ReadStationFileHeader(const fs::path& path, bool trimCommas) {
-    const std::optional<std::string> head = ReadHead(path);
+namespace {
+
+std::optional<StationFileHeader> ReadHeader(const fs::path& path, bool trimCommas, bool typeSeen,
+                                            StationFileIdentity* identity) {
+    const std::optional<std::string> head = ReadHead(path, typeSeen, identity);
     if (!head) return std::nullopt;
     const HeaderValues values = ParseHeader(*head);
     StationFileHeader header;
@@ -156,6 +167,31 @@ std::optional<StationFileHeader> ReadStationFileHeader(const fs::path& path, boo
     header.FileVersion = platform::ParseInt32(values.fileVersion.value_or("0"));
     ParseHeaderDate(values.date.value_or("0"), header.Year, header.Month, header.Day);
     return header;
+}
+
+// The header of one file of a scan: the one an earlier scan read when the
+// file is the same (previous may be null), else read now; seen gets it.
+std::optional<StationFileHeader> ScanThroughCache(const fs::path& folder, const std::string& name,
+                                                  const StationScanCache* previous, StationScanCache& seen) {
+    const fs::path path = folder / name;
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    if (previous != nullptr) {
+        const auto at = previous->Files.find(name);
+        if (at != previous->Files.end() && at->second.Identity == IdentityOf(info)) {
+            seen.Files[name] = at->second;
+            return at->second.Header;
+        }
+    }
+    StationScanCache::Entry& entry = seen.Files[name];
+    entry.Header = ReadHeader(path, true, true, &entry.Identity);
+    return entry.Header;
+}
+
+}  // namespace
+
+std::optional<StationFileHeader> ReadStationFileHeader(const fs::path& path, bool trimCommas) {
+    return ReadHeader(path, trimCommas, false, nullptr);
 }
 
 std::string ReadStationName(const fs::path& path) {
@@ -169,7 +205,8 @@ bool IsStationFileName(std::string_view name) {
 }
 
 std::vector<StationFileHeader> ReadHistoryFileHeaderInfo(const fs::path& folder,
-                                                         const std::function<void(int percent)>& progress) {
+                                                         const std::function<void(int percent)>& progress,
+                                                         StationScanCache* cache) {
     const std::int64_t started = platform::MonotonicMilliseconds();
     std::vector<std::string> names;
     std::error_code ec;
@@ -185,6 +222,7 @@ std::vector<StationFileHeader> ReadHistoryFileHeaderInfo(const fs::path& folder,
     std::vector<StationFileHeader> stations;
     if (names.empty() || names.size() > kMaxFilesInScan) {
         platform::TraceF("ReadHistoryFileHeaderInfo() found %zu day files in %s\n", names.size(), folder.c_str());
+        if (cache != nullptr) *cache = StationScanCache{folder, {}};
         return stations;
     }
     // The order in which the files are taken decides between files of one
@@ -192,6 +230,11 @@ std::vector<StationFileHeader> ReadHistoryFileHeaderInfo(const fs::path& folder,
     // order, whatever order the file system lists them in.
     std::sort(names.begin(), names.end());
 
+    // What this scan saw becomes the cache; files gone from the folder
+    // leave it.
+    StationScanCache seen{folder, {}};
+    if (cache != nullptr) seen.Files.reserve(names.size());
+    const bool useCache = cache != nullptr && cache->Folder == folder;
     struct Found {
         StationFileHeader header;
         std::int64_t day;
@@ -199,9 +242,12 @@ std::vector<StationFileHeader> ReadHistoryFileHeaderInfo(const fs::path& folder,
     std::vector<Found> found;
     found.reserve(names.size());
     std::unordered_map<std::int32_t, std::size_t> newest;  // station ID -> index in found
+    newest.reserve(1024);
     int lastPercent = -1;
     for (std::size_t i = 0; i < names.size(); ++i) {
-        const std::optional<StationFileHeader> header = ReadStationFileHeader(folder / names[i]);
+        const std::optional<StationFileHeader> header =
+            cache != nullptr ? ScanThroughCache(folder, names[i], useCache ? cache : nullptr, seen)
+                             : ReadHeader(folder / names[i], true, true, nullptr);
         const std::int32_t id = header ? header->SystemID : 0;
         platform::TraceF("%s, ID = %d\n", names[i].c_str(), id);
         if (header && id != 0) {
@@ -217,6 +263,7 @@ std::vector<StationFileHeader> ReadHistoryFileHeaderInfo(const fs::path& folder,
     for (std::size_t i = 0; i < found.size(); ++i) {
         if (newest[found[i].header.SystemID] == i) stations.push_back(std::move(found[i].header));
     }
+    if (cache != nullptr) *cache = std::move(seen);
     platform::TraceF("ReadHistoryFileHeaderInfo() execution time = %d\n",
                      static_cast<int>(platform::MonotonicMilliseconds() - started));
     return stations;

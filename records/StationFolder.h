@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // The header of one day file as the station list and the report set-up keep
@@ -62,15 +63,42 @@ std::string ReadStationName(const std::filesystem::path& path);
 // ignored, as the platform that named the files did).
 bool IsStationFileName(std::string_view name);
 
+// What tells one version of a file from another: a file replaced by a copy
+// renamed over it has another inode, a rewritten one another size or time.
+struct StationFileIdentity {
+    std::uint64_t Device = 0;
+    std::uint64_t Inode = 0;
+    std::int64_t Size = 0;
+    std::int64_t ModifiedNs = 0;
+
+    bool operator==(const StationFileIdentity&) const = default;
+};
+
+// The headers that a scan of a folder read, by file name, so that the next
+// scan of that folder reads only files that are new or have changed. A
+// station's past days do not change, so a scan again reads little more than
+// the stations' files of today. One scan at a time.
+struct StationScanCache {
+    struct Entry {
+        StationFileIdentity Identity;
+        std::optional<StationFileHeader> Header;  // none: not readable as a day file
+    };
+    std::filesystem::path Folder;
+    std::unordered_map<std::string, Entry> Files;
+};
+
 // The station scan: one entry per station ID other than 0 found in the day
 // files of the folder, with the name, version and date of its newest file
 // (by the header's date; among files of the same newest date the first in
 // name order). Entries come in the order of their files' names. An empty or
 // unreadable folder, or one with more than 999999 day files, gives none.
 // progress, when given, is told the percentage of files read (0..100).
-// Traces each file and the time taken. Safe on any thread.
+// cache, when given, holds what earlier scans of the folder read and gets
+// what this one saw. Traces each file and the time taken. Safe on any
+// thread for different caches.
 std::vector<StationFileHeader> ReadHistoryFileHeaderInfo(const std::filesystem::path& folder,
-                                                         const std::function<void(int percent)>& progress = {});
+                                                         const std::function<void(int percent)>& progress = {},
+                                                         StationScanCache* cache = nullptr);
 
 // The station list's sort orders, both ascending: by ID as numbers, and by
 // name byte by byte (8-bit codes, letter case counts).

@@ -116,6 +116,42 @@ TEST(StationScan, EmptyOrMissingFolderListsNothing) {
     EXPECT_TRUE(ReadHistoryFileHeaderInfo(folder.Path()).empty());
 }
 
+// A scan again reads only what is new or changed; what it returns is what a
+// scan without the cache returns.
+TEST(StationScan, AScanAgainReadsOnlyNewOrChangedFiles) {
+    TempFolder folder;
+    const fs::path& f = folder.Path();
+    WriteHeaderOnly(f / "Station_3_Date_2026_03_01.csv", Header(3, "2026_03_01", "Three"));
+    WriteHeaderOnly(f / "Station_7_Date_2026_03_01.csv", Header(7, "2026_03_01", "Seven"));
+    WriteHeaderOnly(f / "Station_8_Date_2026_03_01.csv", Header(8, "2026_03_01", "Eight"));
+    StationScanCache cache;
+    const std::vector<StationFileHeader> first = ReadHistoryFileHeaderInfo(f, {}, &cache);
+    EXPECT_EQ(first, ReadHistoryFileHeaderInfo(f));
+    EXPECT_EQ(cache.Folder, f);
+    EXPECT_EQ(cache.Files.size(), 3u);
+
+    // Station 3's file rewritten in place with its size and time kept is
+    // taken as the same file: it is not read again.
+    const fs::path three = f / "Station_3_Date_2026_03_01.csv";
+    const auto time = fs::last_write_time(three);
+    WriteHeaderOnly(three, Header(3, "2026_03_01", "THREE"));
+    fs::last_write_time(three, time);
+    // Station 7's file replaced by a copy renamed over it, a new day of
+    // station 8, and a file gone.
+    WriteHeaderOnly(f / "copy.tmp", Header(7, "2026_03_01", "Seven again"));
+    fs::rename(f / "copy.tmp", f / "Station_7_Date_2026_03_01.csv");
+    WriteHeaderOnly(f / "Station_8_Date_2026_03_02.csv", Header(8, "2026_03_02", "Eight today"));
+    fs::remove(f / "Station_8_Date_2026_03_01.csv");
+    ExpectStations(ReadHistoryFileHeaderInfo(f, {}, &cache),
+                   {{3, "Three", 2026, 3, 1}, {7, "Seven again", 2026, 3, 1}, {8, "Eight today", 2026, 3, 2}});
+    EXPECT_EQ(cache.Files.size(), 3u);
+    EXPECT_EQ(cache.Files.count("Station_8_Date_2026_03_01.csv"), 0u);
+
+    // A cache of another folder is not used.
+    cache.Folder = f / "elsewhere";
+    EXPECT_EQ(ReadHistoryFileHeaderInfo(f, {}, &cache)[0].SystemName, "THREE");
+}
+
 struct DateCase {
     const char* text;
     int year, month, day;
