@@ -32,3 +32,11 @@ void ReadStationInfo(StationInfo* info);
 // Writes SYSID ("%d"), SYSNAME and SYSCOMPANY. Returns whether all three were
 // written.
 bool WriteStationInfo(const StationInfo& info);
+
+// The station information dialog's OK: the ID text's leading integer (up to
+// 79 characters read, "12abc" is 12) must be greater than zero; the name and
+// the company keep at most 79 characters. False, info unchanged, when the ID
+// is refused (the dialog then shows kStationIdNotPositiveText).
+inline constexpr const char* kStationIdNotPositiveText = "The Station ID must be greater than zero";
+bool AcceptStationInfoFields(std::string_view idText, std::string_view name, std::string_view company,
+                             StationInfo& info);

@@ -48,14 +48,6 @@ std::string FormatElapsedTime(float seconds, bool withMilliseconds, bool forceHo
     return platform::Format("%s%02d:%02d:%02d", sign, h, m, s);
 }
 
-std::int32_t GetSecondsOfDay(std::int64_t time) {
-    const std::tm local = platform::LocalTime(time);
-    const std::int32_t seconds = local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
-    if (seconds < 0) return 0;
-    if (seconds > 86399) return 86399;  // a leap second
-    return seconds;
-}
-
 std::int64_t SecondsOfDayToTime(std::int32_t secondOfDay) {
     if (secondOfDay < 0) secondOfDay = 0;
     if (secondOfDay > 86399) secondOfDay = 86399;

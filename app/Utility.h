@@ -4,6 +4,7 @@
 // comparison to a number of decimals.
 
 #include "app/Edition.h"
+#include "records/DayHistory.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -28,8 +29,8 @@ bool CheckFolderExists(const std::filesystem::path& folder, bool showMessage);
 std::string FormatElapsedTime(float seconds, bool withMilliseconds, bool forceHours, bool hoursAndMinutesOnly,
                               bool unused = false);
 
-// Seconds since local midnight (0..86399) of a calendar time.
-std::int32_t GetSecondsOfDay(std::int64_t time);
+// GetSecondsOfDay, the seconds since local midnight (0..86399) of a
+// calendar time, is the day history's.
 
 // The local time of 1 January 2000 at that second of the day (held to
 // 0..86399). Throws std::invalid_argument when the time cannot be made.

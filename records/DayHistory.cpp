@@ -2,6 +2,8 @@
 
 #include "platform/Clock.h"
 
+#include <cmath>
+
 namespace {
 
 bool Carries(const HistoryRecord& record, std::int32_t mask) { return (record.Activity & mask) == mask; }
@@ -117,4 +119,13 @@ bool HasActivityInSpan(const HistoryDayBuffer& buffer, std::int32_t mask, float 
         if (Carries(buffer[static_cast<std::size_t>(i)], mask)) return true;
     }
     return false;
+}
+
+std::int32_t DaySeriesValue(float value) {
+    constexpr float kSeriesLimit = 8388607.0f;
+    const float scaled = value * 100.0f;
+    if (std::isnan(scaled)) return 0;
+    if (scaled >= kSeriesLimit) return static_cast<std::int32_t>(kSeriesLimit);
+    if (scaled <= -kSeriesLimit) return -static_cast<std::int32_t>(kSeriesLimit);
+    return static_cast<std::int32_t>(scaled);
 }

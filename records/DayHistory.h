@@ -96,3 +96,7 @@ int FindActivityEnd(const HistoryDayBuffer* buffer, std::int32_t mask, int secon
 // carries every bit of mask. Refused (false) when start or end is outside
 // 0..86399 or start >= end. Seconds of the day as floats.
 bool HasActivityInSpan(const HistoryDayBuffer& buffer, std::int32_t mask, float start, float end);
+
+// A value as a day series holds it: x 100, truncated toward zero, held to
+// the series' 24 bits (NaN gives 0).
+std::int32_t DaySeriesValue(float value);

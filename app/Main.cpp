@@ -1,0 +1,14 @@
+// The program's entry point: the application object runs the window
+// toolkit's event loop (X11, where window positions and pointer moves work).
+
+#include "app/TessalApp.h"
+
+#include <cstdlib>
+
+wxIMPLEMENT_APP_NO_MAIN(CTessalApp);
+
+int main(int argc, char** argv) {
+    // The program runs under X11 (XWayland included).
+    setenv("GDK_BACKEND", "x11", 1);
+    return wxEntry(argc, argv);
+}

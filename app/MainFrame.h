@@ -1,0 +1,221 @@
+#pragma once
+// CMainFrame: the one main window. It owns the program's state (its
+// toolkit-free part is MainFrameCore), the side panel, toolbar and status
+// bar, the views of the three display modes and the utility windows, the
+// frame timers, the menus and the accelerators. Window thread only.
+//
+// The frame's operations are defined beside what they show: the frame's own
+// life, views and commands here (MainFrame.cpp, MainFrameViews.cpp,
+// MainFrameCommands.cpp); the services of the plots, the Activities screen,
+// the settings dialogs, the Station Viewer and the generator in their
+// families' files, as each group below says.
+
+#include "app/MainFrameCore.h"
+
+#include <wx/frame.h>
+#include <wx/timer.h>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+class CActivityScreen;
+class CAnalysisView;
+class CLightSpectrumPlot;
+class CSidebar;
+class CSigGen;
+class CStatusbar;
+class CToolbar2;
+class TSeriesPlot;
+class TTessalPlot;
+class wxHtmlHelpController;
+class wxMenuBar;
+
+namespace platform {
+class SoundCardWatcher;
+}
+
+// How a frame is made: the program passes its command line; tests also their
+// environment and a shorter splash.
+struct FrameOptions {
+    std::string commandLine;  // the text after the program name
+    std::optional<StartupEnvironment> environment;  // the running program's when empty
+    int splashMilliseconds = 3000;
+    bool watchSoundCards = true;  // the card watcher posts device changes
+};
+
+class CMainFrame : public wxFrame, public MainFrameCore {
+public:
+    static constexpr const char* kWindowClassName = "Quillex-RT";
+    static constexpr const char* kStationIdZeroText = "The Station ID is zero.  Please enter a valid Station ID.";
+    static constexpr const char* kNoHelpText =
+        "The help files are not installed.  The help topics cannot be shown.";
+    static constexpr const char* kWebsite = "https://www.brackwen.com/vantorel";
+    static constexpr int kSidePanelWidth = 214;
+
+    // The constructor's settings (MainFrameCore), then the window: splash,
+    // menu, bars, the DAQ and the processing chain. The start-up that follows
+    // the first sizing (views, today's day, timers, Activities screen,
+    // station-ID prompt, autostart) runs from the event loop once the window
+    // shows, or from RunStartup.
+    explicit CMainFrame(const FrameOptions& options = FrameOptions{});
+    ~CMainFrame() override;
+
+    // The one-time start-up; nothing after the first call.
+    void RunStartup();
+    bool IsStartupDone() const { return m_bStartupDone; }
+
+    // --- the frame window (MainFrame.cpp) ---
+    void RecalcLayout();
+    void OnClose(wxCloseEvent& event);
+    void OnSysColorChange(wxSysColourChangedEvent& event);
+    // A utility window closed itself: its toggle closes it and records its
+    // placement.
+    void OnClosingUtility(wxWindow* window);
+    // Placement of a window slot (type 0 main window, 6..11 utility windows).
+    void SaveWindowPlacement(int type);
+    void RestoreWindowPlacement(int type);
+    ScreenRect GetDefaultWindowRect(int type) const;
+    ScreenRect GetSavedWindowRect(int type) const;
+    // The wx window of a slot's window, or null.
+    wxWindow* GetSlotWindow(int type) const;
+    DesktopSize Desktop() const;
+    // Sends a frame command as a menu or an accelerator does.
+    void SendCommand(int id);
+    bool IsFrameTimerRunning(int id) const;
+    int GetFrameTimerInterval(int id) const;
+
+    // --- views and display modes (MainFrameViews.cpp) ---
+    void CreateViews();
+    void CreateSpectrumPlot(int index);
+    void CreateTimeHistoryPlot(int index);
+    void DestroySpectrumPlot(int index);
+    void OnCloseAllPlots();
+    void ShowSpectrumView();
+    void ShowTimeHistoryView();
+    void ShowActivitiesView() override;
+    void UpdateViewVisibility();
+    void UpdateWindowTitle() override;
+
+    // --- frame commands (MainFrameCommands.cpp) ---
+    void OnStartMeasurements();
+    void OnStopMeasurements();
+    void OnSetStorageLocations();
+    void OnRefreshCurrentFile();
+    void OnRefreshAllFiles();
+    void OnHelpContents();
+    void OnLicenseAgreement();
+    void OnGoToWebsite();
+    void UpdateUtilityMenuChecks();
+    void OnStationInformation();
+    void OnAbout();
+    // Shows a help topic by its context number; a message when no help file
+    // is installed.
+    void ShowHelpTopic(int context);
+    // Says that a command's window does not exist in this version.
+    static constexpr const char* kNotAvailableText = "%s is not available in this version of Vantorel.";
+    void ShowFeatureNotAvailable(const char* feature);
+
+    // --- settings dialogs (their own families' files) ---
+    // app/ProcessingSettingsSheet.cpp: the sheet on a start page (-1: the
+    // page last left with OK).
+    void ShowProcessingSettings(int startPage);
+    // app/StorageLocationsDialogs.cpp: the storage-locations dialog of the
+    // edition on m_Paths; true on OK.
+    bool RunSetPathsDialog();
+    // app/ConfigurationFiles.cpp: species and configuration files.
+    void OnLoadSpeciesFile();
+    void OnSaveSpeciesFile();
+    void OnSaveConfiguration();
+    void OnLoadConfiguration();
+    // Loads a configuration file as the start-up's command line asks (it also
+    // creates the views).
+    void LoadConfigurationFile(const std::filesystem::path& path);
+    // plots/PlotOptionsSheet.cpp
+    void OnPlotOptions();
+    // records/ZeverDialogs.cpp
+    void OnZeverSettings();
+    // records/DataLogDialogs.cpp
+    void OnAdvancedDataLogging();
+
+    // --- plot services ---
+    // plots/PlotPrinting.cpp: prints the current plot.
+    void OnPrintPlot();
+    // plots/AnalysisView.cpp: the analysis views' toggles and refreshes.
+    void OnPeakFrequency();
+    void OnPeakLevel();
+    void OnAverageLevel();
+    void OnEnvironmental();
+    void OnCloseAllUtilities();
+    void RefreshUtilityWindows() override;
+    void RelayoutUtilityWindows() override;
+    // plots/LightSpectrumPlot.cpp
+    void OnLightSpectrum();
+
+    // --- Station Viewer (records/CompositeAlertsDialog.cpp, records/ReportWindows.cpp) ---
+    void OnCompositeEmailAlerts();
+    void OnMonthlyReport();
+    void OnEventReport();
+
+    // --- the window parts ---
+    CSidebar* m_Sidebar = nullptr;
+    CToolbar2* m_Toolbar = nullptr;
+    CStatusbar* m_Statusbar = nullptr;
+    wxMenuBar* m_Menu = nullptr;
+    std::array<TTessalPlot*, 2> m_PSpectrumPlot{};
+    std::array<TSeriesPlot*, kHistorySeries> m_PHistoryPlot{};
+    CActivityScreen* m_PActivityScreen = nullptr;
+    // Peak frequency, peak level, average level, environmental.
+    std::array<CAnalysisView*, 4> m_PAnalysisView{};
+    CLightSpectrumPlot* m_PLightSpectrumPlot = nullptr;
+    CSigGen* m_PSigGen = nullptr;  // never opened from a control
+
+    // --- DayHistoryViews ---
+    void RefreshHistoryPlot(int index, float second) override;
+    void SetCurrentValues(const HistoryRecord& record) override;
+    void SetCalendarDate(std::int64_t date) override;
+
+protected:
+    // --- MainFrameCore's window operations ---
+    void SetFrameTimer(int id, int milliseconds) override;
+    void KillFrameTimer(int id) override;
+    void UpdateStatusbar(int kind) override;
+    void UpdateSidebarButtons() override;
+    void BindSpectrumPlots() override;
+    void RefreshSpectrumPlots(float timeOfDay) override;
+    void ResetSpectrumPlots() override;
+    void MarkSpectrumPlots(bool running) override;
+    void RecalculateHistoryPlot(int index) override;
+    void SetHistoryPlotTimeWindow(int index, float start, float end) override;
+    void ShowTimedMessage(const std::string& text) override;
+    void BeginWaitCursor() override;
+    void EndWaitCursor() override;
+    // generator/SigGen.cpp
+    void StopGeneratorOutput() override;
+
+private:
+    void OnCreateFrame();
+    void CreateMenus();
+    void BindCommands();
+    void OnSize(wxSizeEvent& event);
+    void OnTimerEvent(wxTimerEvent& event);
+    void OnMenuCommand(wxCommandEvent& event);
+    void OnClosingUtilityEvent(wxCommandEvent& event);
+    void TrackNormalRect();
+
+    FrameOptions m_Options;
+    std::map<int, std::unique_ptr<wxTimer>> m_Timers;
+    bool m_bStartupDone = false;
+    bool m_bClosing = false;
+    int m_nWaitCursors = 0;
+    wxRect m_NormalRect;  // the main window's last restored rectangle
+    std::unique_ptr<platform::SoundCardWatcher> m_pCardWatcher;
+    wxHtmlHelpController* m_pHelp = nullptr;
+};
+
+// The one frame of the program, or null (before it exists and after it went).
+CMainFrame* GetMainFrame();

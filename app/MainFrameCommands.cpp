@@ -1,0 +1,351 @@
+// The frame's menus, accelerators and commands: monitoring start and stop,
+// storage locations, the Station Viewer's file refresh, help and documents,
+// the station identity and the About box.
+
+#include "app/MainFrame.h"
+
+#include "app/AboutDialog.h"
+#include "app/StationIdentity.h"
+#include "app/Sidebar.h"
+#include "app/Toolbar.h"
+#include "platform/Folders.h"
+#include "platform/MessageBox.h"
+#include "platform/Text.h"
+#include "platform/Trace.h"
+#include "plots/AnalysisView.h"
+#include "plots/LightSpectrumPlot.h"
+#include "records/ActivityScreen.h"
+
+#include <wx/accel.h>
+#include <wx/filename.h>
+#include <wx/html/helpctrl.h>
+#include <wx/menu.h>
+#include <wx/mimetype.h>
+#include <wx/utils.h>
+
+#include <vector>
+
+namespace {
+
+// The help files of the install's data folder.
+std::filesystem::path HelpFile() {
+    const auto data = platform::InstallDataFolder();
+    if (!data) return {};
+    return *data / "help" / "Vantorel.hhp";
+}
+
+}  // namespace
+
+void CMainFrame::CreateMenus() {
+    m_Menu = new wxMenuBar();
+    auto* file = new wxMenu();
+    file->Append(ToMenuItemId(ID_SET_STORAGE_LOCATIONS), "Set Storage Locations...");
+    auto* help = new wxMenu();
+    help->Append(ToMenuItemId(ID_HELP_CONTENTS), "&Contents...\tF1");
+    help->Append(ToMenuItemId(ID_LICENSE_AGREEMENT), "&License Agreement...");
+    help->AppendSeparator();
+    help->Append(ToMenuItemId(ID_GO_TO_WEBSITE), "Go To Website");
+
+    if constexpr (!IsStationViewer()) {
+        auto* settings = new wxMenu();
+        settings->Append(ToMenuItemId(ID_PROCESSING_SETTINGS), "Processing Settings...\tF3");
+        settings->Append(ToMenuItemId(ID_PLOT_OPTIONS), "Plot Options...\tF4");
+        settings->AppendSeparator();
+        settings->Append(ToMenuItemId(ID_ZEVER_SETTINGS), "Zadu@rov Settings");
+        auto* utilities = new wxMenu();
+        utilities->AppendCheckItem(ToMenuItemId(ID_PEAK_FREQUENCY), "Peak &Frequency");
+        utilities->AppendCheckItem(ToMenuItemId(ID_PEAK_LEVEL), "&Peak Level");
+        utilities->AppendCheckItem(ToMenuItemId(ID_AVERAGE_LEVEL), "&Average Level");
+        utilities->AppendCheckItem(ToMenuItemId(ID_ENVIRONMENTAL), "&Environmental");
+        utilities->AppendCheckItem(ToMenuItemId(ID_LIGHT_SPECTRUM), "Light Spectrum");
+        utilities->AppendSeparator();
+        utilities->Append(ToMenuItemId(ID_ADVANCED_DATA_LOGGING), "Advanced Data &Logging");
+        utilities->AppendSeparator();
+        utilities->Append(ToMenuItemId(ID_CLOSE_ALL_UTILITIES), "&Close All Utilities");
+        help->AppendSeparator();
+        help->Append(ToMenuItemId(ID_STATION_INFORMATION), "Station Information...");
+        help->AppendSeparator();
+        help->Append(ToMenuItemId(ID_APP_ABOUT), "&About Vantorel");
+        m_Menu->Append(file, "&File");
+        m_Menu->Append(settings, "&Settings");
+        m_Menu->Append(utilities, "&Utilities");
+        m_Menu->Append(help, "&Help");
+    } else {
+        file->AppendSeparator();
+        file->Append(ToMenuItemId(ID_REFRESH_CURRENT_FILE), "Refresh Current File \tF5");
+        file->Append(ToMenuItemId(ID_REFRESH_ALL_FILES), "Refresh All Files");
+        auto* settings = new wxMenu();
+        settings->Append(ToMenuItemId(ID_PLOT_OPTIONS), "Plot Options...\tF4");
+        settings->Append(ToMenuItemId(ID_COMPOSITE_EMAIL_ALERTS), "Composite Email Alerts...");
+        auto* config = new wxMenu();
+        config->Append(ToMenuItemId(ID_SAVE_CONFIGURATION), "Save Configuration");
+        config->Append(ToMenuItemId(ID_LOAD_CONFIGURATION), "Load Configuration");
+        auto* reports = new wxMenu();
+        reports->Append(ToMenuItemId(ID_MONTHLY_REPORT), "Monthly...");
+        reports->Append(ToMenuItemId(ID_EVENT_REPORT), "Event...");
+        help->AppendSeparator();
+        help->Append(ToMenuItemId(ID_APP_ABOUT), "&About Vantorel");
+        m_Menu->Append(file, "&File");
+        m_Menu->Append(settings, "&Settings");
+        m_Menu->Append(config, "&Config");
+        m_Menu->Append(reports, "&Reports");
+        m_Menu->Append(help, "&Help");
+    }
+    SetMenuBar(m_Menu);
+
+    std::vector<wxAcceleratorEntry> keys;
+    keys.emplace_back(wxACCEL_NORMAL, WXK_F1, ToMenuItemId(ID_HELP_CONTENTS));
+    keys.emplace_back(wxACCEL_NORMAL, WXK_F4, ToMenuItemId(ID_PLOT_OPTIONS));
+    if constexpr (!IsStationViewer()) {
+        keys.emplace_back(wxACCEL_NORMAL, WXK_F3, ToMenuItemId(ID_PROCESSING_SETTINGS));
+        keys.emplace_back(wxACCEL_ALT, 'R', ToMenuItemId(ID_START_MEASUREMENTS));
+        keys.emplace_back(wxACCEL_ALT, 'S', ToMenuItemId(ID_STOP_MEASUREMENTS));
+        keys.emplace_back(wxACCEL_CTRL, WXK_F7, ToMenuItemId(ID_SAVE_SPECIES_FILE));
+    } else {
+        keys.emplace_back(wxACCEL_NORMAL, WXK_F5, ToMenuItemId(ID_REFRESH_CURRENT_FILE));
+    }
+    SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(keys.size()), keys.data()));
+}
+
+void CMainFrame::BindCommands() {
+    Bind(wxEVT_MENU, &CMainFrame::OnMenuCommand, this);
+    // GTK hands Alt+S and Alt+R to the menu bar's mnemonics ("&Settings",
+    // "&Reports") before any accelerator: the station's start and stop keys
+    // are taken here first.
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+        if constexpr (!IsStationViewer()) {
+            if (event.GetModifiers() == wxMOD_ALT) {
+                const int key = event.GetKeyCode();
+                if (key == 'S' || key == 's') {
+                    SendCommand(ID_STOP_MEASUREMENTS);
+                    return;
+                }
+                if (key == 'R' || key == 'r') {
+                    SendCommand(ID_START_MEASUREMENTS);
+                    return;
+                }
+            }
+        }
+        event.Skip();
+    });
+}
+
+void CMainFrame::SendCommand(int id) {
+    wxCommandEvent event(wxEVT_MENU, ToMenuItemId(id));
+    event.SetEventObject(this);
+    ProcessWindowEvent(event);
+}
+
+void CMainFrame::OnMenuCommand(wxCommandEvent& event) {
+    switch (FromMenuItemId(event.GetId())) {
+    case ID_START_MEASUREMENTS:
+        OnStartMeasurements();
+        break;
+    case ID_STOP_MEASUREMENTS:
+        OnStopMeasurements();
+        break;
+    case ID_PROCESSING_SETTINGS:
+        if constexpr (!IsStationViewer()) ShowProcessingSettings(-1);
+        break;
+    case ID_PLOT_OPTIONS:
+        OnPlotOptions();
+        break;
+    case ID_ZEVER_SETTINGS:
+        if constexpr (!IsStationViewer()) OnZeverSettings();
+        break;
+    case ID_SET_STORAGE_LOCATIONS:
+        OnSetStorageLocations();
+        break;
+    case ID_PEAK_FREQUENCY:
+        OnPeakFrequency();
+        break;
+    case ID_PEAK_LEVEL:
+        OnPeakLevel();
+        break;
+    case ID_AVERAGE_LEVEL:
+        OnAverageLevel();
+        break;
+    case ID_ENVIRONMENTAL:
+        OnEnvironmental();
+        break;
+    case ID_LIGHT_SPECTRUM:
+        OnLightSpectrum();
+        break;
+    case ID_ADVANCED_DATA_LOGGING:
+        if constexpr (!IsStationViewer()) OnAdvancedDataLogging();
+        break;
+    case ID_CLOSE_ALL_UTILITIES:
+        OnCloseAllUtilities();
+        break;
+    case ID_HELP_CONTENTS:
+        OnHelpContents();
+        break;
+    case ID_LICENSE_AGREEMENT:
+        OnLicenseAgreement();
+        break;
+    case ID_GO_TO_WEBSITE:
+        OnGoToWebsite();
+        break;
+    case ID_STATION_INFORMATION:
+        OnStationInformation();
+        break;
+    case ID_APP_ABOUT:
+        OnAbout();
+        break;
+    case ID_SAVE_SPECIES_FILE:
+        if constexpr (!IsStationViewer()) OnSaveSpeciesFile();
+        break;
+    case ID_CLOSE_ALL_PLOTS:
+        OnCloseAllPlots();
+        break;
+    case ID_PRINT_PLOT:
+        OnPrintPlot();
+        break;
+    case ID_REFRESH_CURRENT_FILE:
+        if constexpr (IsStationViewer()) OnRefreshCurrentFile();
+        break;
+    case ID_REFRESH_ALL_FILES:
+        if constexpr (IsStationViewer()) OnRefreshAllFiles();
+        break;
+    case ID_COMPOSITE_EMAIL_ALERTS:
+        if constexpr (IsStationViewer()) OnCompositeEmailAlerts();
+        break;
+    case ID_MONTHLY_REPORT:
+        if constexpr (IsStationViewer()) OnMonthlyReport();
+        break;
+    case ID_EVENT_REPORT:
+        if constexpr (IsStationViewer()) OnEventReport();
+        break;
+    case ID_SAVE_CONFIGURATION:
+        if constexpr (IsStationViewer()) OnSaveConfiguration();
+        break;
+    case ID_LOAD_CONFIGURATION:
+        if constexpr (IsStationViewer()) OnLoadConfiguration();
+        break;
+    default:
+        event.Skip();
+        break;
+    }
+}
+
+void CMainFrame::OnStartMeasurements() {
+    if constexpr (!IsStationViewer()) StartInput();
+}
+
+void CMainFrame::OnStopMeasurements() {
+    if constexpr (!IsStationViewer()) {
+        StopInput();
+        StopGeneratorOutput();
+    }
+}
+
+void CMainFrame::OnSetStorageLocations() {
+    KillFrameTimer(IDT_REVERT_TO_ACTIVITY);
+    if constexpr (!IsStationViewer()) {
+        if (RunSetPathsDialog()) {
+            m_SavedPaths = m_Paths;
+            SavePathsProfile(m_szProfilePath);
+            ApplySettingsToHistory();
+        }
+    } else {
+        KillFrameTimer(IDT_VIEWER_REFRESH);
+        const std::filesystem::path networkFolder = m_Paths.NetworkLogFolder;
+        if (!RunSetPathsDialog()) {
+            if (m_Paths.EnableViewerRefresh) SetFrameTimer(IDT_VIEWER_REFRESH, m_Paths.ViewerRefreshInterval * 60000);
+        } else {
+            ApplySettingsToHistory();
+            if (m_Paths.NetworkLogFolder != networkFolder && m_Sidebar != nullptr) m_Sidebar->RefreshStationList();
+            RedrawHistoryPlots();
+            m_SavedPaths = m_Paths;
+            SavePathsProfile(m_szProfilePath);
+            if (m_Paths.EnableViewerRefresh) SetFrameTimer(IDT_VIEWER_REFRESH, m_Paths.ViewerRefreshInterval * 60000);
+        }
+    }
+    if (m_nDisplayMode != DisplayModeActivities) {
+        SetFrameTimer(IDT_REVERT_TO_ACTIVITY, m_nRevertToActivityTimeoutSecs * 1000);
+    }
+}
+
+void CMainFrame::OnRefreshCurrentFile() {
+    m_History.m_nCurrentStationID = m_nCurrentStationID;
+    const auto path = m_History.GetHistoryFileName(m_History.m_tHistoryShown);
+    m_History.ReadHistoryDataFile(path, *m_History.m_HistoryShown, 0, kSecondsPerDay - 1);
+    LoadDaySeries(m_History.m_HistoryShown.get());
+    RedrawHistoryPlots();
+}
+
+void CMainFrame::OnRefreshAllFiles() {
+    if (m_Sidebar != nullptr) m_Sidebar->RefreshStationList();
+}
+
+void CMainFrame::ShowHelpTopic(int context) {
+    const std::filesystem::path file = HelpFile();
+    std::error_code ec;
+    if (file.empty() || !std::filesystem::is_regular_file(file, ec)) {
+        platform::ShowMessageBox(kNoHelpText, kCaption, platform::MessageBoxButtons::Ok,
+                                 platform::MessageBoxIcon::Information);
+        return;
+    }
+    if (m_pHelp == nullptr) {
+        m_pHelp = new wxHtmlHelpController(wxHF_DEFAULT_STYLE, this);
+        m_pHelp->AddBook(wxFileName(file.string()));
+    }
+    if (context <= 0) {
+        m_pHelp->DisplayContents();
+    } else {
+        m_pHelp->Display(context);
+    }
+}
+
+void CMainFrame::OnHelpContents() { ShowHelpTopic(0); }
+
+void CMainFrame::ShowFeatureNotAvailable(const char* feature) {
+    platform::ShowMessageBox(platform::Format(kNotAvailableText, feature), kCaption, platform::MessageBoxButtons::Ok,
+                             platform::MessageBoxIcon::Information);
+}
+
+void CMainFrame::OnLicenseAgreement() {
+    const auto data = platform::InstallDataFolder();
+    const std::filesystem::path licence = data ? *data / "disclaim.txt" : std::filesystem::path("disclaim.txt");
+    if (!wxLaunchDefaultApplication(wxString::FromUTF8(licence.string()))) {
+        platform::Trace("OnLicenseAgreement: no program opens " + licence.string() + "\n");
+    }
+}
+
+void CMainFrame::OnGoToWebsite() { wxLaunchDefaultBrowser(kWebsite); }
+
+void CMainFrame::UpdateUtilityMenuChecks() {
+    if (m_Menu == nullptr) return;
+    auto check = [this](int id, bool state) {
+        wxMenuItem* item = m_Menu->FindItem(ToMenuItemId(id));
+        if (item != nullptr && item->IsCheckable()) item->Check(state);
+    };
+    check(ID_PEAK_FREQUENCY, m_PAnalysisView[0] != nullptr);
+    check(ID_PEAK_LEVEL, m_PAnalysisView[1] != nullptr);
+    check(ID_AVERAGE_LEVEL, m_PAnalysisView[2] != nullptr);
+    check(ID_ENVIRONMENTAL, m_PAnalysisView[3] != nullptr);
+    check(ID_LIGHT_SPECTRUM, m_PLightSpectrumPlot != nullptr);
+}
+
+void CMainFrame::OnStationInformation() {
+    KillFrameTimer(IDT_REVERT_TO_ACTIVITY);
+    ReadStationInfo(&m_Station);
+    StationInfo edited = m_Station;
+    CStationInfoDlg dialog(this, &edited);
+    if (dialog.ShowModal() == wxID_OK) WriteStationInfo(edited);
+    ReadStationInfo(&m_Station);
+    ApplySettingsToHistory();
+    for (int i = 0; i < kHistorySeries; ++i) CreateTimeHistoryPlot(i);
+    RecalcLayout();
+    RelayoutUtilityWindows();
+    UpdateViewVisibility();
+    if (m_nDisplayMode != DisplayModeActivities) {
+        SetFrameTimer(IDT_REVERT_TO_ACTIVITY, m_nRevertToActivityTimeoutSecs * 1000);
+    }
+    if (m_PActivityScreen != nullptr) m_PActivityScreen->RefreshLayout();
+}
+
+void CMainFrame::OnAbout() {
+    CAboutDialog about(this, &m_Station, false);
+    about.ShowModal();
+}

@@ -1,0 +1,16 @@
+# The station shell's windows: the application, the main frame, its bars, side panel and dialogs.
+list(APPEND VANTOREL_UI_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/TessalApp.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/MainFrame.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/MainFrameViews.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/MainFrameCommands.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FrameEvents.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Bitmaps.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ToolBtn.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DateControl.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Sidebar.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Statusbar.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Toolbar.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/AboutDialog.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/NotesDialogs.cpp
+)

@@ -1,0 +1,262 @@
+#include "app/Sidebar.h"
+
+#include "app/Bitmaps.h"
+#include "app/DateControl.h"
+#include "app/FrameEvents.h"
+#include "app/MainFrame.h"
+#include "app/NotesDialogs.h"
+#include "app/ToolBtn.h"
+#include "platform/Clock.h"
+#include "platform/Text.h"
+#include "platform/Trace.h"
+#include "records/DayFile.h"
+
+#include <wx/button.h>
+#include <wx/dateevt.h>
+#include <wx/dcbuffer.h>
+
+namespace {
+
+const wxColour kBackground(69, 68, 70);
+
+struct SidebarButtonSpec {
+    int id;
+    const char* up;
+    const char* down;
+    const char* tip;
+};
+
+// Start, Stop, Settings, Species, Spectrum, History, Activity, top to bottom.
+constexpr SidebarButtonSpec kButtons[7] = {
+    {CSidebar::IDC_START, "RunUp", "RunDown", "Start Vantorel Measurements"},
+    {CSidebar::IDC_STOP, "StopUp", "StopDown", "Stop Measurements"},
+    {CSidebar::IDC_SETTINGS, "SettingsUp", "SettingsDown", "Change Processing Settings..."},
+    {CSidebar::IDC_SPECIES, "SpeciesUp", "SpeciesDown", "Select Species..."},
+    {CSidebar::IDC_SPECTRUM_VIEW, "SpectrumUp", "SpectrumDown", "Show Live Spectrum Plots"},
+    {CSidebar::IDC_HISTORY_VIEW, "HistoryUp", "HistoryDown", "Show Data Log Plots"},
+    {CSidebar::IDC_ACTIVITY_VIEW, "ActivityUp", nullptr, "Show Activity Check In/Out Screen"},
+};
+
+wxDateTime ToDate(std::int64_t time) {
+    const std::tm local = platform::LocalTime(time);
+    return wxDateTime(static_cast<wxDateTime::wxDateTime_t>(local.tm_mday),
+                      static_cast<wxDateTime::Month>(local.tm_mon), local.tm_year + 1900);
+}
+
+// Noon of the day, so that no daylight-saving change moves it to another day.
+std::int64_t FromDate(const wxDateTime& date) {
+    std::tm local{};
+    local.tm_year = date.GetYear() - 1900;
+    local.tm_mon = static_cast<int>(date.GetMonth());
+    local.tm_mday = date.GetDay();
+    local.tm_hour = 12;
+    return platform::LocalToTime(local);
+}
+
+}  // namespace
+
+CSidebar::~CSidebar() = default;
+
+bool CSidebar::CreateSidebar(wxWindow* parent, CMainFrame* frame) {
+    m_pFrame = frame;
+    if (!wxWindow::Create(parent, kId, wxPoint(0, 0), wxSize(kWidth, 500), wxBORDER_NONE, "Sidebar")) return false;
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    SetBackgroundColour(kBackground);
+    m_Logo = LoadBitmapResource("SIDEBAR_LOGO");
+    Bind(wxEVT_PAINT, &CSidebar::OnPaint, this);
+    Bind(wxEVT_BUTTON, &CSidebar::OnCommand, this);
+    Bind(wxEVT_DATE_CHANGED, [this](wxDateEvent& event) {
+        if (event.GetId() == IDC_DATE) OnDateCtrlChange(FromDate(event.GetDate()));
+    });
+    Bind(wxEVT_VANTOREL_REFRESH_STATIONS, &CSidebar::OnRefreshStations, this);
+    CreateControls();
+    return true;
+}
+
+void CSidebar::CreateControls() {
+    const wxFont small = MakePixelFont("Arial", 15);
+    if constexpr (!IsStationViewer()) {
+        for (std::size_t i = 0; i < std::size(kButtons); ++i) {
+            const SidebarButtonSpec& b = kButtons[i];
+            m_pButton[i] = new CToolBtn(this, b.id, b.up, b.down, nullptr, b.tip);
+        }
+        m_pSpecialNotes = new CToolBtn(this, IDC_SPECIAL_NOTES, "SpecialNotes_Up", "SpecialNotes_Dn", nullptr,
+                                       "Show Special Notes");
+        m_pDate = new CDateControl(this, IDC_DATE, wxPoint(2, 696), wxSize(200, 28));
+        m_pDate->SetFont(MakePixelFont("Arial", 20));
+        m_pDate->SetCalendarFont(MakePixelFont("Arial", 20));
+    } else {
+        CreateViewerControls();
+    }
+    m_pPrevious = new wxButton(this, IDC_PREVIOUS_DAY, "<");
+    m_pNext = new wxButton(this, IDC_NEXT_DAY, ">");
+    m_pPrevious->SetFont(small);
+    m_pNext->SetFont(small);
+    LayoutControls();
+    UpdateSidebarButtons();
+    m_bCreated = true;
+}
+
+void CSidebar::LayoutControls() {
+    if constexpr (!IsStationViewer()) {
+        for (std::size_t i = 0; i < m_pButton.size(); ++i) {
+            if (m_pButton[i] != nullptr) m_pButton[i]->SetSize(2, 87 + 87 * static_cast<int>(i), 200, 75);
+        }
+        if (m_pDate != nullptr) m_pDate->SetSize(2, 696, 200, 28);
+        if (m_pSpecialNotes != nullptr) m_pSpecialNotes->SetSize(34, 732, 140, 34);
+    } else {
+        LayoutViewerControls();
+    }
+    // The day buttons are kept for their commands but never shown.
+    m_pPrevious->Hide();
+    m_pNext->Hide();
+}
+
+CToolBtn* CSidebar::GetButton(int id) const {
+    if (id == IDC_SPECIAL_NOTES) return m_pSpecialNotes;
+    for (std::size_t i = 0; i < std::size(kButtons); ++i) {
+        if (kButtons[i].id == id) return m_pButton[i];
+    }
+    return nullptr;
+}
+
+void CSidebar::UpdateSidebarButtons() {
+    if (IsStationViewer() || m_pFrame == nullptr) return;
+    auto latch = [this](int id, bool state) {
+        CToolBtn* button = GetButton(id);
+        if (button == nullptr || button->IsLatched() == state) return;
+        if (state) {
+            button->LatchDown();
+        } else {
+            button->ReleaseLatch();
+        }
+    };
+    latch(IDC_START, m_pFrame->m_bIsRunning);
+    latch(IDC_STOP, !m_pFrame->m_bIsRunning);
+    latch(IDC_SPECTRUM_VIEW, m_pFrame->m_nDisplayMode == DisplayModeSpectrum);
+    latch(IDC_HISTORY_VIEW, m_pFrame->m_nDisplayMode == DisplayModeTimeHistory);
+    latch(IDC_ACTIVITY_VIEW, m_pFrame->m_nDisplayMode == DisplayModeActivities);
+}
+
+void CSidebar::SetCalendarDate(std::int64_t date) {
+    if (m_pDate != nullptr) m_pDate->SetDate(ToDate(date));
+    if (m_pCalendar != nullptr) SetViewerCalendarDate(date);
+}
+
+void CSidebar::OnCommand(wxCommandEvent& event) {
+    if (m_pFrame == nullptr) return;
+    switch (event.GetId()) {
+    case IDC_START:
+        if constexpr (!IsStationViewer()) {
+            m_pFrame->OnStartMeasurements();
+            UpdateSidebarButtons();
+        }
+        break;
+    case IDC_STOP:
+        if constexpr (!IsStationViewer()) {
+            m_pFrame->OnStopMeasurements();
+            UpdateSidebarButtons();
+        }
+        break;
+    case IDC_SPECTRUM_VIEW:
+        if constexpr (!IsStationViewer()) {
+            m_pFrame->ShowSpectrumView();
+            UpdateSidebarButtons();
+        }
+        break;
+    case IDC_HISTORY_VIEW:
+        m_pFrame->ShowTimeHistoryView();
+        UpdateSidebarButtons();
+        break;
+    case IDC_ACTIVITY_VIEW:
+        m_pFrame->ShowActivitiesView();
+        UpdateSidebarButtons();
+        break;
+    case IDC_SETTINGS:
+        if constexpr (!IsStationViewer()) m_pFrame->ShowProcessingSettings(0);
+        break;
+    case IDC_SPECIES:
+        if constexpr (!IsStationViewer()) m_pFrame->OnLoadSpeciesFile();
+        break;
+    case IDC_PREVIOUS_DAY:
+        OnPreviousDay();
+        break;
+    case IDC_NEXT_DAY:
+        OnNextDay();
+        break;
+    case IDC_SPECIAL_NOTES:
+        OnSpecialNotes();
+        break;
+    default:
+        event.Skip();
+        break;
+    }
+}
+
+void CSidebar::OnDateCtrlChange(std::int64_t date) {
+    platform::Trace("OnDateCtrlChange\n");
+    if (IsSameLocalDate(date, m_pFrame->m_History.m_tHistoryShown)) {
+        platform::Trace("OnDateCtrlChange - Matching Date - nothing to do\n");
+        return;
+    }
+    if (m_pFrame->m_History.HistoryFileExists(date)) {
+        m_pFrame->ShowHistoryDate(date);
+        return;
+    }
+    if (!IsToday(date)) {
+        platform::Trace(m_pFrame->m_History.GetHistoryFileName(date).string() + "\n");
+        ShowNoDataMessage(date);
+    }
+    m_pFrame->ShowHistoryDate(date);
+    SetCalendarDate(date);
+}
+
+void CSidebar::OnPreviousDay() {
+    m_pFrame->ShowPreviousHistoryDay();
+    const std::int64_t shown = m_pFrame->m_History.m_tHistoryShown;
+    SetCalendarDate(shown);
+    if (!m_pFrame->m_History.HistoryFileExists(shown)) ShowNoDataMessage(shown);
+}
+
+void CSidebar::OnNextDay() {
+    m_pFrame->ShowNextHistoryDay();
+    const std::int64_t shown = m_pFrame->m_History.m_tHistoryShown;
+    SetCalendarDate(shown);
+    if (!m_pFrame->m_History.HistoryFileExists(shown)) ShowNoDataMessage(shown);
+}
+
+void CSidebar::ShowNoDataMessage(std::int64_t date) {
+    const std::string text =
+        platform::Format(kNoDataText, platform::FormatTime("%B %d, %Y", platform::LocalTime(date)).c_str());
+    auto* message = new CMessageWithTimeout(this, text);
+    message->CentreOnParent();
+    message->Show();
+}
+
+void CSidebar::OnSpecialNotes() {
+    const std::int64_t shown = m_pFrame->m_History.m_tHistoryShown;
+    PPESettings notes;
+    if (!ReadHistoryFileNotes(m_pFrame->m_History.GetHistoryFileName(shown), notes) && IsToday(shown)) {
+        notes = m_pFrame->m_PPE;
+    }
+    CShowSpecialNotesDialog dialog(this, &shown, &notes);
+    dialog.ShowModal();
+}
+
+void CSidebar::OnRefreshStations(wxCommandEvent&) {
+    if constexpr (IsStationViewer()) {
+        RefreshStationList();
+        if (m_pFrame->m_nCurrentStationID != 0) SelectStation(m_pFrame->m_nCurrentStationID);
+    }
+}
+
+void CSidebar::OnPaint(wxPaintEvent&) {
+    wxAutoBufferedPaintDC dc(this);
+    const wxSize size = GetClientSize();
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(kBackground));
+    dc.DrawRectangle(0, 0, size.x, size.y);
+    dc.SetPen(*wxBLACK_PEN);
+    dc.DrawLine(213, 0, 213, size.y);
+    if (m_Logo.IsOk()) dc.DrawBitmap(m_Logo, 0, 0);
+}

@@ -1,0 +1,117 @@
+#pragma once
+// CSidebar: the 214-pixel strip at the left of the main window. The station
+// edition carries the start, stop, settings, species and view buttons, a date
+// control that picks the day of the time-history plots and the special notes
+// button; the Station Viewer carries the station list, a month calendar, the
+// special notes button and the station scan's progress bar. Shown in the
+// spectrum and time-history views, hidden on the Activities screen.
+
+#include <wx/bitmap.h>
+#include <wx/window.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CToolBtn;
+class CMainFrame;
+class CDateControl;
+class wxButton;
+class wxCalendarCtrl;
+class wxCalendarEvent;
+class wxGauge;
+class wxListCtrl;
+class wxListEvent;
+
+// One station of the Station Viewer's list: the newest day file of its ID.
+struct StationEntry {
+    std::int32_t StationID = 0;
+    std::string Name;  // at most 79 characters, trailing commas removed
+    std::int32_t FileVersion = 0;
+    std::int32_t Year = 0;
+    std::int32_t Month = 0;
+    std::int32_t Day = 0;
+    std::uint8_t Keep = 0;
+};
+
+class CSidebar : public wxWindow {
+public:
+    static constexpr int kWidth = 214;
+    static constexpr int kId = 101;
+    static constexpr const char* kNoDataText = "Data is not available for the selected date (%s)";
+    static constexpr const char* kNoStationText =
+        "No Station is currently selected.  Please click a Station and then select the date.";
+
+    // Control ids.
+    enum : int {
+        IDC_START = 201,
+        IDC_STOP = 202,
+        IDC_SETTINGS = 430,
+        IDC_SPECIES = 436,
+        IDC_SPECTRUM_VIEW = 301,
+        IDC_HISTORY_VIEW = 302,
+        IDC_ACTIVITY_VIEW = 303,
+        IDC_DATE = 501,
+        IDC_STATION_LIST = 601,
+        IDC_CALENDAR = 500,
+        IDC_PROGRESS = 780,
+        IDC_SPECIAL_NOTES = 602,
+        IDC_PREVIOUS_DAY = 502,
+        IDC_NEXT_DAY = 503,
+    };
+
+    CSidebar() = default;
+    ~CSidebar() override;
+    // Creates the window "Sidebar" (id 101) under the frame and its controls.
+    bool CreateSidebar(wxWindow* parent, CMainFrame* frame);
+
+    // Latches Start or Stop by the running flag and the view button of the
+    // display mode (station edition).
+    void UpdateSidebarButtons();
+    void RefreshSidebarButtons() { UpdateSidebarButtons(); }
+    // Puts a date into the calendar and the date control, where they exist.
+    void SetCalendarDate(std::int64_t date);
+    void ShowNoDataMessage(std::int64_t date);
+    void OnPreviousDay();
+    void OnNextDay();
+    void OnSpecialNotes();
+    void OnDateCtrlChange(std::int64_t date);
+
+    // --- Station Viewer ---
+    void RefreshStationList();
+    void SelectStation(std::int32_t stationID);
+    int GetStationCount() const { return static_cast<int>(m_Stations.size()); }
+    void SetProgress(int value);
+    void HideProgress();
+
+    CToolBtn* GetButton(int id) const;
+    CDateControl* GetDateControl() const { return m_pDate; }
+    bool IsCreated() const { return m_bCreated; }
+
+private:
+    void CreateControls();
+    void CreateViewerControls();
+    void LayoutControls();
+    void LayoutViewerControls();
+    void SetViewerCalendarDate(std::int64_t date);
+    void OnPaint(wxPaintEvent& event);
+    void OnCommand(wxCommandEvent& event);
+    void OnRefreshStations(wxCommandEvent& event);
+
+    CMainFrame* m_pFrame = nullptr;
+    // Start, Stop, Settings, Species, Spectrum, History, Activity (station).
+    std::array<CToolBtn*, 7> m_pButton{};
+    CToolBtn* m_pSpecialNotes = nullptr;
+    CDateControl* m_pDate = nullptr;
+    wxListCtrl* m_pStationList = nullptr;
+    wxCalendarCtrl* m_pCalendar = nullptr;
+    wxGauge* m_pProgress = nullptr;
+    wxButton* m_pPrevious = nullptr;
+    wxButton* m_pNext = nullptr;
+    bool m_bCreated = false;
+    bool m_bProgressVisible = false;
+    int m_nLastProgress = 0;
+    std::vector<StationEntry> m_Stations;
+    wxBitmap m_Logo;
+};

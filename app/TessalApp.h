@@ -1,0 +1,31 @@
+#pragma once
+// CTessalApp: the program's application object. It keeps the station edition
+// to one running instance per user, routes the program's message boxes and
+// device threads' tasks to the window toolkit, lets SIGTERM and SIGINT close
+// the frame as its close box does, and makes the one main frame.
+
+#include "platform/SingleInstance.h"
+
+#include <wx/app.h>
+
+class CTessalApp : public wxApp {
+public:
+    static constexpr const char* kInstanceName = "VantorelApplication";
+    static constexpr const char* kAlreadyRunningText = "Vantorel is already running.";
+
+    bool OnInit() override;
+    int OnExit() override;
+
+    // The toolkit's side of the program's services: message boxes, tasks
+    // posted from device threads, the signal handlers. Tests install them too.
+    static void InstallPlatformHooks();
+    static void RemovePlatformHooks();
+    // Closes the main frame as its close box does, after ending any modal
+    // dialog (a signal's way out).
+    static void CloseMainFrame();
+
+private:
+    platform::SingleInstanceLock m_hSingleInstanceMutex;
+};
+
+wxDECLARE_APP(CTessalApp);

@@ -1,0 +1,62 @@
+# vantorel_ui_{station,viewer}: the window library, the only code that
+# includes wxWidgets. Window code sits beside the toolkit-free code of its
+# subsystem (app/MainFrame.cpp beside app/MainFrameState.cpp); each window
+# family lists its files in <folder>/<Family>Windows.cmake:
+# list(APPEND VANTOREL_UI_SOURCES ${CMAKE_CURRENT_LIST_DIR}/...).
+# The bitmaps are our own drawings, resources/bitmaps/<Name>.svg (or .png),
+# rendered at build time and built into the library, found by <Name>.
+#
+# The two programs, Vantorel and VantorelStationViewer, are this library and
+# the application's entry point.
+
+find_package(wxWidgets 3.2 REQUIRED COMPONENTS core base html adv)
+include(${wxWidgets_USE_FILE})
+
+set(VANTOREL_UI_SOURCES)
+file(GLOB _vantorel_ui_fragments CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/*/*Windows.cmake)
+foreach(_fragment IN LISTS _vantorel_ui_fragments)
+    include(${_fragment})
+endforeach()
+
+# --- bitmaps: SVG rendered with rsvg-convert, then every PNG built in ---
+find_program(VANTOREL_RSVG_CONVERT rsvg-convert REQUIRED)
+file(GLOB _svg_bitmaps CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/resources/bitmaps/*.svg)
+file(GLOB _png_bitmaps CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/resources/bitmaps/*.png)
+set(_bitmap_pngs ${_png_bitmaps})
+foreach(svg IN LISTS _svg_bitmaps)
+    get_filename_component(name ${svg} NAME_WE)
+    set(png ${CMAKE_BINARY_DIR}/resources/bitmaps/${name}.png)
+    add_custom_command(OUTPUT ${png}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/resources/bitmaps
+        COMMAND ${VANTOREL_RSVG_CONVERT} -o ${png} ${svg}
+        DEPENDS ${svg}
+        COMMENT "Rendering bitmap ${name}"
+        VERBATIM)
+    list(APPEND _bitmap_pngs ${png})
+endforeach()
+set(_bitmap_table ${CMAKE_BINARY_DIR}/resources/BitmapTable.cpp)
+string(REPLACE ";" "|" _bitmap_list "${_bitmap_pngs}")
+add_custom_command(OUTPUT ${_bitmap_table}
+    COMMAND ${CMAKE_COMMAND} -DOUTPUT=${_bitmap_table} "-DINPUTS=${_bitmap_list}"
+        -P ${PROJECT_SOURCE_DIR}/cmake/EmbedBitmaps.cmake
+    DEPENDS ${_bitmap_pngs} ${PROJECT_SOURCE_DIR}/cmake/EmbedBitmaps.cmake
+    COMMENT "Building the bitmap table"
+    VERBATIM)
+
+vantorel_edition_library(vantorel_ui
+    SOURCES ${VANTOREL_UI_SOURCES} ${_bitmap_table}
+    LINKS vantorel_app_core_@EDITION@ vantorel_plots_core vantorel_generator vantorel_records vantorel_engine
+        vantorel_platform ${wxWidgets_LIBRARIES})
+
+# The programs: the application object's entry point on the window library.
+foreach(edition station viewer)
+    if(edition STREQUAL "station")
+        set(program Vantorel)
+    else()
+        set(program VantorelStationViewer)
+    endif()
+    add_executable(${program} ${PROJECT_SOURCE_DIR}/app/Main.cpp)
+    target_link_libraries(${program} PRIVATE vantorel_ui_${edition} vantorel_options)
+    # vorsend is started from the program's own folder.
+    add_dependencies(${program} vorsend)
+endforeach()

@@ -1,0 +1,4 @@
+# The main frame's toolkit-free work against a fake window (station edition).
+vantorel_test(app_frame_tests
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/FrameCoreTest.cpp
+    LINKS vantorel_app_core_station)

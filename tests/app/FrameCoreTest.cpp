@@ -1,0 +1,452 @@
+// The main frame's toolkit-free work against a fake window: the rule for
+// "this second", the acquisition tick, the device-change timer, the
+// activity back-fill, the gap fill, the frame timers against a settable
+// clock, the day series and day navigation, and monitoring on the simulated
+// DAQ.
+
+#include "app/MainFrameCore.h"
+
+#include "app/Utility.h"
+#include "platform/Clock.h"
+#include "records/DayFile.h"
+#include "tests/engine/SimulatedHardwareScope.h"
+#include "tests/records/RecordsTestSupport.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+using vantorel::test::InstalledClock;
+using vantorel::test::LocalDate;
+using vantorel::test::MessageBoxRecorder;
+using vantorel::test::SimulatedHardwareScope;
+using vantorel::test::TempHome;
+
+namespace {
+
+// Runs the test in a time zone of its choice and restores the old one.
+class ScopedTimeZone {
+public:
+    explicit ScopedTimeZone(const char* zone) {
+        if (const char* old = std::getenv("TZ")) m_old = old;
+        setenv("TZ", zone, 1);
+        tzset();
+    }
+    ~ScopedTimeZone() {
+        if (m_old.empty()) {
+            unsetenv("TZ");
+        } else {
+            setenv("TZ", m_old.c_str(), 1);
+        }
+        tzset();
+    }
+
+private:
+    std::string m_old;
+};
+
+// The frame's work with a window that only records what it was asked.
+class FakeFrame : public MainFrameCore {
+public:
+    FakeFrame() {
+        StartupEnvironment environment = CurrentStartupEnvironment(DesktopSize{1920, 1080});
+        environment.programFile = fs::path(VANTOREL_SOURCE_DIR) / "build" / "Vantorel";
+        ConstructFrameState(environment);
+    }
+    ~FakeFrame() override { ShutDown(); }
+
+    std::map<int, int> timers;  // running timers and their periods
+    std::vector<int> killed;
+    int activitiesShown = 0;
+    std::vector<std::pair<float, float>> windows;
+    std::vector<std::string> timedMessages;
+    std::vector<int> recalculated;
+    // A step of this many milliseconds, on the settable clock (tests of the tick).
+    std::vector<int> stepMs;
+    platform::SettableClock* clock = nullptr;
+    int steps = 0;
+
+    bool AcquisitionStep() override {
+        if (stepMs.empty()) return MainFrameCore::AcquisitionStep();
+        clock->Advance(stepMs[static_cast<std::size_t>(std::min<int>(steps, static_cast<int>(stepMs.size()) - 1))]);
+        ++steps;
+        return false;
+    }
+    void SetCurrentValues(const HistoryRecord&) override {}
+    void RefreshHistoryPlot(int, float) override {}
+    void SetCalendarDate(std::int64_t) override {}
+
+protected:
+    void SetFrameTimer(int id, int milliseconds) override { timers[id] = milliseconds; }
+    void KillFrameTimer(int id) override {
+        timers.erase(id);
+        killed.push_back(id);
+    }
+    void UpdateStatusbar(int) override {}
+    void UpdateSidebarButtons() override {}
+    void UpdateWindowTitle() override {}
+    void BindSpectrumPlots() override {}
+    void RefreshSpectrumPlots(float) override {}
+    void ResetSpectrumPlots() override {}
+    void MarkSpectrumPlots(bool) override {}
+    void RecalculateHistoryPlot(int index) override { recalculated.push_back(index); }
+    void SetHistoryPlotTimeWindow(int index, float start, float end) override {
+        if (index == 0) windows.emplace_back(start, end);
+    }
+    void RefreshUtilityWindows() override {}
+    void RelayoutUtilityWindows() override {}
+    void ShowActivitiesView() override {
+        ++activitiesShown;
+        m_nDisplayMode = DisplayModeActivities;
+    }
+    void ShowTimedMessage(const std::string& text) override { timedMessages.push_back(text); }
+};
+
+struct FrameCore : ::testing::Test {
+    TempHome home;
+    MessageBoxRecorder messages;
+};
+
+}  // namespace
+
+TEST(FrameSecondRule, TheAcquisitionAndTheIdleTimerShareOneRuleForThisSecond) {
+    g_nLastSecond = 0;
+    int second = -1;
+    EXPECT_TRUE(IsNewSecond(100.7f, &second));
+    EXPECT_EQ(second, 100);
+    EXPECT_FALSE(IsNewSecond(100.95f, &second));  // still second 100: a stop zeroes nothing
+    EXPECT_TRUE(IsNewSecond(101.02f, &second));
+    EXPECT_EQ(second, 101);
+    // The last moments of the day stay in its last second, never second 0.
+    EXPECT_TRUE(IsNewSecond(86399.6f, &second));
+    EXPECT_EQ(second, 86399);
+    EXPECT_FALSE(IsNewSecond(86399.99f, &second));
+    EXPECT_TRUE(IsNewSecond(0.2f, &second));
+    EXPECT_EQ(second, 0);
+}
+
+TEST(FrameAcquisitionTick, WaitTable) {
+    struct Case {
+        std::int64_t elapsed;
+        int wait;
+    };
+    for (const Case c : {Case{0, 100}, Case{40, 60}, Case{89, 11}, Case{90, 10}, Case{95, 5}, Case{96, 50},
+                         Case{250, 50}}) {
+        EXPECT_EQ(AcquisitionTickWait(c.elapsed), c.wait) << c.elapsed;
+    }
+}
+
+TEST_F(FrameCore, TheAcquisitionTickRunsStepsAtOnceOnlyWhileLittleTimeRemains) {
+    InstalledClock clock(LocalDate(2026, 3, 2, 10, 0, 0));
+    struct Case {
+        std::vector<int> stepMs;
+        int steps;
+        int rearm;
+    };
+    // 40 ms: one step, then 60 ms. 92 ms: a second step at once (8 ms would
+    // remain), which makes 184 ms: 50 ms. 91 + 2 + 10: steps run at once while
+    // the total stays within 90..95 ms.
+    for (const Case& c : {Case{{40}, 1, 60}, Case{{92, 92}, 2, 50}, Case{{96}, 1, 50}, Case{{91, 2, 10}, 3, 50}}) {
+        FakeFrame frame;
+        platform::SettableClock settable(LocalDate(2026, 3, 2, 10, 0, 0));
+        platform::ScopedClock installed(settable);
+        frame.clock = &settable;
+        frame.stepMs = c.stepMs;
+        frame.m_bIsRunning = true;
+        frame.OnTimer(IDT_ACQUISITION);
+        EXPECT_EQ(frame.steps, c.steps) << c.stepMs[0];
+        ASSERT_TRUE(frame.timers.count(IDT_ACQUISITION)) << c.stepMs[0];
+        EXPECT_EQ(frame.timers[IDT_ACQUISITION], c.rearm) << c.stepMs[0];
+        frame.m_bIsRunning = false;
+    }
+}
+
+TEST_F(FrameCore, DeviceChangesDropThePortOnlyWhileStoppedAndNotStarting) {
+    FakeFrame frame;
+    frame.m_PSoundIn = std::make_unique<TSoundInput>(0, PORT_ASIO);
+    frame.m_bIsRunning = true;
+    frame.OnDeviceChange();
+    EXPECT_EQ(frame.timers.count(IDT_DEVICE_CHANGE), 0u);
+    // A timer that was armed before the start fires while monitoring runs:
+    // the running monitor keeps its port.
+    frame.OnTimer(IDT_DEVICE_CHANGE);
+    EXPECT_NE(frame.m_PSoundIn, nullptr);
+
+    frame.m_bIsRunning = false;
+    frame.OnDeviceChange();
+    EXPECT_EQ(frame.timers[IDT_DEVICE_CHANGE], 1500);
+    frame.OnTimer(IDT_DEVICE_CHANGE);
+    EXPECT_EQ(frame.m_PSoundIn, nullptr);
+    EXPECT_EQ(frame.timers.count(IDT_DEVICE_CHANGE), 0u);
+}
+
+TEST_F(FrameCore, TheIdleTimerRecordsActivitiesWithoutTouchingAMeasuredSecond) {
+    InstalledClock clock(LocalDate(2026, 3, 2, 0, 1, 40));  // second 100
+    FakeFrame frame;
+    HistoryDayBuffer& today = *frame.m_History.m_HistoryToday;
+    // The acquisition recorded second 100 at 100.7 s and monitoring stopped.
+    g_nLastSecond = 0;
+    clock.Advance(700);
+    int second = 0;
+    ASSERT_TRUE(IsNewSecond(GetTimeOfDaySeconds(), &second));
+    today[100].Spl = 55.0f;
+    frame.m_History.m_nRunningActivities = ActivityCleaning;
+    clock.Advance(200);  // 100.9 s
+    frame.OnTimer(IDT_IDLE_SECOND);
+    EXPECT_EQ(today[100].Spl, 55.0f);
+    clock.Advance(200);  // 101.1 s
+    frame.OnTimer(IDT_IDLE_SECOND);
+    EXPECT_EQ(today[101].Activity, ActivityCleaning);
+    EXPECT_EQ(today[101].Spl, 0.0f);
+    // The idle record of 101.6 s leaves 102 free for the start at 102.2 s.
+    clock.Advance(500);
+    frame.OnTimer(IDT_IDLE_SECOND);
+    clock.Advance(600);
+    ASSERT_TRUE(IsNewSecond(GetTimeOfDaySeconds(), &second));
+    EXPECT_EQ(second, 102);
+    // While monitoring runs the idle timer does nothing.
+    frame.m_bIsRunning = true;
+    clock.Advance(1000);
+    frame.OnTimer(IDT_IDLE_SECOND);
+    EXPECT_EQ(today[103].Activity, 0);
+    frame.m_bIsRunning = false;
+}
+
+TEST_F(FrameCore, TheStartBackFillsActivitiesAfterTheLastOneRecorded) {
+    InstalledClock clock(LocalDate(2026, 3, 2, 0, 1, 40));  // second 100
+    FakeFrame frame;
+    HistoryDayBuffer& today = *frame.m_History.m_HistoryToday;
+    today[50].Activity = ActivityCleaning;
+    frame.m_History.m_nRunningActivities = ActivityFoodWaterHealth;
+    SimulatedHardwareScope hardware({{"VANTOREL_SIM_DAQ", "none"}});
+    EXPECT_FALSE(frame.StartInput());
+    EXPECT_EQ(today[50].Activity, ActivityCleaning);  // the last recorded second keeps its own
+    for (int s : {51, 75, 104}) EXPECT_EQ(today[static_cast<std::size_t>(s)].Activity, ActivityFoodWaterHealth) << s;
+    EXPECT_EQ(today[105].Activity, 0);
+    EXPECT_EQ(today[49].Activity, 0);
+
+    // Nothing recorded yet: from midnight.
+    ClearDayBuffer(today);
+    EXPECT_FALSE(frame.StartInput());
+    EXPECT_EQ(today[0].Activity, ActivityFoodWaterHealth);
+    EXPECT_EQ(today[104].Activity, ActivityFoodWaterHealth);
+
+    // A failed start leaves no thread of its own.
+    EXPECT_FALSE(frame.m_AlertQueue.IsRunning());
+    EXPECT_FALSE(frame.m_EnvSensors.IsPolling());
+    EXPECT_EQ(frame.timers.count(IDT_AUTO_SCROLL), 0u);
+    ASSERT_FALSE(messages.Shown().empty());
+    EXPECT_EQ(messages.Shown().back().text, MainFrameCore::kCannotOpenDAQText);
+}
+
+TEST_F(FrameCore, ATimerThatFiresDuringTheStartsMessagesKeepsThePort) {
+    SimulatedHardwareScope hardware;
+    FakeFrame frame;
+    frame.m_Calibration[0].CalCreateMode = 0;
+    frame.m_Calibration[0].PctFullScale = -1.0f;  // warns: a message box runs its own loop
+    platform::SetMessageBoxHandler([&](const platform::MessageBoxRequest&) {
+        frame.OnTimer(IDT_DEVICE_CHANGE);
+        return platform::MessageBoxResult::Ok;
+    });
+    EXPECT_TRUE(frame.StartInput());
+    EXPECT_NE(frame.m_PSoundIn, nullptr);
+    EXPECT_TRUE(frame.IsRunning());
+    frame.StopInput();
+    platform::SetMessageBoxHandler({});
+}
+
+TEST_F(FrameCore, StartFormatIsTheDAQsWholeFormat) {
+    struct Case {
+        const char* daq;
+        std::int32_t type;
+        std::int32_t rate;
+    };
+    for (const Case c : {Case{"v2", 0, 192000}, Case{"acoustic", 1, 48000}}) {
+        SimulatedHardwareScope hardware({{"VANTOREL_SIM_DAQ", c.daq}});
+        FakeFrame frame;
+        frame.m_nInputDeviceType = c.type;
+        frame.m_ProcessingSettings.Format.Set(44100, 2, 2);  // a loaded 16-bit format
+        ASSERT_TRUE(frame.StartInput()) << c.daq;
+        EXPECT_EQ(frame.m_ProcessingSettings.Format.SamplingRate, c.rate);
+        EXPECT_EQ(frame.m_ProcessingSettings.Format.BytesPerSample, 3);
+        EXPECT_EQ(frame.m_ProcessingSettings.Format.BitsPerSample, 24);
+        EXPECT_EQ(frame.m_ProcessingSettings.Format.MaxValue, 8388607);
+        frame.StopInput();
+    }
+}
+
+TEST_F(FrameCore, OneChannelWithBothChannelsAskedForAnalysesOnlyTheLeft) {
+    SimulatedHardwareScope hardware;
+    FakeFrame frame;
+    frame.m_ProcessingSettings.Format.Set(192000, 1, 3);
+    ASSERT_TRUE(frame.StartInput());
+    frame.m_ProcessingSettings.ChannelProcessing = 2;
+    EXPECT_EQ(frame.m_PSpectralData[1], nullptr);
+    EXPECT_EQ(frame.m_PSpectralData[3], nullptr);
+    for (int i = 0; i < 40 && frame.m_nUpdateCount < 2; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        frame.AcquisitionStep();
+    }
+    EXPECT_GE(frame.m_nUpdateCount, 2);
+    frame.StopInput();
+}
+
+TEST_F(FrameCore, TimerTablesAgainstTheClock) {
+    ScopedTimeZone zone("Europe/Berlin");
+    struct Case {
+        int hour, minute;
+        bool writes;
+    };
+    // Timer 106: no write in the quiet window 23:51:00-00:09:59.
+    for (const Case c : {Case{12, 0, true}, Case{23, 50, true}, Case{23, 55, false}, Case{0, 5, false},
+                         Case{0, 10, true}}) {
+        InstalledClock clock(LocalDate(2026, 3, 2, c.hour, c.minute, 0));
+        FakeFrame frame;
+        frame.m_History.OpenToday();
+        const fs::path file = frame.m_History.GetHistoryFileName(platform::CurrentTime());
+        fs::remove(file);  // the last case's frame wrote it as it went
+        (*frame.m_History.m_HistoryToday)[10].Spl = 50.0f;
+        frame.m_History.MarkHistoryDataChanged();
+        frame.OnTimer(IDT_HISTORY_SAVE);
+        frame.m_History.WaitForBackgroundWork();
+        EXPECT_EQ(fs::exists(file), c.writes) << c.hour << ":" << c.minute;
+    }
+
+    // Timer 113: the upload of yesterday in the hour from 01:00, with the
+    // automatic upload on (the transaction log records the attempt).
+    for (const Case c : {Case{1, 30, true}, Case{14, 0, false}}) {
+        InstalledClock clock(LocalDate(2026, 3, 2, c.hour, c.minute, 0));
+        FakeFrame frame;
+        frame.m_Zever.AutoUpload = 1;
+        const fs::path log = frame.m_szDataFolder / "ZadurovTransactionLog.txt";
+        fs::remove(log);
+        frame.OnTimer(IDT_DAILY_UPLOAD);
+        frame.m_Upload.WaitForWorker();
+        EXPECT_EQ(fs::exists(log), c.writes) << c.hour;
+        frame.m_Zever.AutoUpload = 0;
+        frame.OnTimer(IDT_DAILY_UPLOAD);
+    }
+}
+
+TEST_F(FrameCore, RevertAndAutoScrollTimers) {
+    InstalledClock clock(LocalDate(2026, 3, 2, 10, 0, 0));
+    FakeFrame frame;
+    frame.m_bEnableRevertToActivity = 1;
+    frame.m_nRevertToActivityTimeoutSecs = 45;
+    frame.m_nDisplayMode = DisplayModeTimeHistory;
+    frame.RestartRevertToActivityTimer();
+    EXPECT_EQ(frame.timers[IDT_REVERT_TO_ACTIVITY], 45000);
+    frame.OnTimer(IDT_REVERT_TO_ACTIVITY);
+    EXPECT_EQ(frame.activitiesShown, 1);
+    frame.OnTimer(IDT_REVERT_TO_ACTIVITY);  // already on the Activities screen
+    EXPECT_EQ(frame.activitiesShown, 1);
+    frame.m_bEnableRevertToActivity = 0;
+    frame.RestartRevertToActivityTimer();
+    EXPECT_EQ(frame.timers.count(IDT_REVERT_TO_ACTIVITY), 0u);
+
+    // Auto-scroll: the present three quarters of the way across the span.
+    frame.m_bEnableAutoScroll = 1;
+    frame.m_nAutoScrollTimeSpanMinutes = 60;
+    frame.m_nDisplayMode = DisplayModeTimeHistory;
+    frame.OnTimer(IDT_AUTO_SCROLL);
+    EXPECT_TRUE(frame.windows.empty());  // not while stopped
+    frame.m_bIsRunning = true;
+    frame.m_History.m_tHistoryShown = platform::CurrentTime();
+    frame.OnTimer(IDT_AUTO_SCROLL);
+    ASSERT_EQ(frame.windows.size(), 1u);
+    EXPECT_FLOAT_EQ(frame.windows[0].first, 36000.0f - 2700.0f);
+    EXPECT_FLOAT_EQ(frame.windows[0].second, 36000.0f + 900.0f);
+    EXPECT_FLOAT_EQ(frame.m_fHistoryWindowStart, 33300.0f);
+    frame.m_bIsRunning = false;
+}
+
+TEST_F(FrameCore, HopSizeAndSamplesPerUpdate) {
+    FakeFrame frame;
+    struct Case {
+        std::int16_t overlap;
+        std::int32_t fft;
+        int hop;
+    };
+    for (const Case c : {Case{50, 8192, 4096}, Case{100, 8192, 1}, Case{75, 65536, 16384}, Case{0, 1024, 1024}}) {
+        frame.m_ProcessingSettings.OverlapPercent = c.overlap;
+        frame.m_ProcessingSettings.FFTsize = c.fft;
+        EXPECT_EQ(frame.GetHopSize(), c.hop) << c.overlap;
+    }
+    frame.m_ProcessingSettings.Format.Set(192000, 2, 3);
+    frame.m_ProcessingSettings.DelayTimeMsec = 1.5f;
+    EXPECT_EQ(frame.GetSamplesPerUpdate(), 288u);
+    EXPECT_EQ(frame.m_ProcessingSettings.DelaySamples, 288);
+}
+
+TEST_F(FrameCore, DaySeriesFollowTheDisplayUnits) {
+    FakeFrame frame;
+    auto buffer = MakeDayBuffer();
+    (*buffer)[7].TempF = 212.0f;
+    (*buffer)[7].VibMilliG = 12.5f;
+    (*buffer)[7].VelUms = 300.0f;
+    (*buffer)[7].Activity = ActivityCleaning | ActivityOther;
+    (*buffer)[7].Lux = 100000.0f;
+    frame.m_nTemperatureUnits = 1;
+    ASSERT_TRUE(frame.LoadDaySeries(buffer.get()));
+    EXPECT_FLOAT_EQ(frame.m_PHistorySeries[0]->GetSampleValue(7, false), 10000.0f);
+    EXPECT_FLOAT_EQ(frame.m_PHistorySeries[4]->GetSampleValue(7, false), 1250.0f);
+    EXPECT_FLOAT_EQ(frame.m_PHistorySeries[5]->GetSampleValue(7, false), 36.0f);
+    EXPECT_FLOAT_EQ(frame.m_PHistorySeries[2]->GetSampleValue(7, false), 8388607.0f);  // held, not wrapped
+    // The velocity display replaces the vibration series only.
+    frame.m_SeriesOptions[4].VibrationDisplayMode = 1;
+    frame.m_nTemperatureUnits = 0;
+    ASSERT_TRUE(frame.LoadDaySeries(buffer.get()));
+    EXPECT_FLOAT_EQ(frame.m_PHistorySeries[4]->GetSampleValue(7, false), 30000.0f);
+    EXPECT_FLOAT_EQ(frame.m_PHistorySeries[0]->GetSampleValue(7, false), 21200.0f);
+    EXPECT_FALSE(frame.LoadDaySeries(nullptr));
+    // Redraws in the order noise, vibration, temperature, humidity, light, activity.
+    frame.recalculated.clear();
+    frame.RedrawHistoryPlots();
+    EXPECT_EQ(frame.recalculated, (std::vector<int>{3, 4, 0, 1, 2, 5}));
+}
+
+TEST_F(FrameCore, DayNavigationStepsByCalendarDayAndTodayIsTheLiveBuffer) {
+    ScopedTimeZone zone("Europe/London");
+    // The day after the spring change (31 March 2024 has 23 hours).
+    InstalledClock clock(LocalDate(2024, 4, 1, 0, 30, 0));
+    FakeFrame frame;
+    frame.m_History.OpenToday();
+    (*frame.m_History.m_HistoryToday)[5].Spl = 61.0f;
+    frame.ShowHistoryDate(platform::CurrentTime());
+    EXPECT_FLOAT_EQ(frame.m_PHistorySeries[3]->GetSampleValue(5, false), 6100.0f);
+
+    frame.ShowPreviousHistoryDay();
+    const std::tm previous = platform::LocalTime(frame.m_History.m_tHistoryShown);
+    EXPECT_EQ(previous.tm_mday, 31);
+    EXPECT_EQ(previous.tm_mon, 2);
+    EXPECT_FLOAT_EQ(frame.m_PHistorySeries[3]->GetSampleValue(5, false), 0.0f);  // no file: an empty day
+    EXPECT_FALSE(frame.IsShownDayReadCompletely());
+    frame.ShowPreviousHistoryDay();
+    EXPECT_EQ(platform::LocalTime(frame.m_History.m_tHistoryShown).tm_mday, 30);
+    frame.ShowNextHistoryDay();
+    frame.ShowNextHistoryDay();
+    EXPECT_EQ(platform::LocalTime(frame.m_History.m_tHistoryShown).tm_mday, 1);
+    EXPECT_TRUE(frame.IsShownDayReadCompletely());
+    EXPECT_FLOAT_EQ(frame.m_PHistorySeries[3]->GetSampleValue(5, false), 6100.0f);
+}
+
+TEST_F(FrameCore, TheShutDownJoinsEveryWorkerAndWritesTheDay) {
+    SimulatedHardwareScope hardware;
+    auto frame = std::make_unique<FakeFrame>();
+    ASSERT_TRUE(frame->StartInput());
+    (*frame->m_History.m_HistoryToday)[3].Spl = 40.0f;
+    frame->m_History.MarkHistoryDataChanged();
+    const fs::path file = frame->m_History.GetHistoryFileName(platform::CurrentTime());
+    frame->ShutDown();
+    EXPECT_FALSE(frame->m_AlertQueue.IsRunning());
+    EXPECT_FALSE(frame->m_EnvSensors.IsPolling());
+    EXPECT_TRUE(frame->timers.empty());
+    auto read = MakeDayBuffer();
+    EXPECT_TRUE(ReadHistoryDataFile(file, *read).Opened);
+    EXPECT_FLOAT_EQ((*read)[3].Spl, 40.0f);
+}

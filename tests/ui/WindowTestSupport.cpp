@@ -1,0 +1,169 @@
+#include "tests/ui/WindowTestSupport.h"
+
+#include "app/StationIdentity.h"
+#include "platform/Folders.h"
+#include "platform/SimulatedHardware.h"
+
+#include <wx/app.h>
+#include <wx/dcmemory.h>
+#include <wx/evtloop.h>
+#include <wx/image.h>
+
+#include <gtk/gtk.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace vantorel::test {
+
+namespace {
+
+// Runs what the toolkit has waiting (window system events, timers, posted
+// events, idle work) in an event loop of the tests' own when none is running.
+void DispatchPending() {
+    static wxGUIEventLoop* ownLoop = nullptr;
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    std::unique_ptr<wxEventLoopActivator> activator;
+    if (loop == nullptr) {
+        if (ownLoop == nullptr) ownLoop = new wxGUIEventLoop();
+        activator = std::make_unique<wxEventLoopActivator>(ownLoop);
+        loop = ownLoop;
+    }
+    for (int i = 0; i < 1000 && loop->Pending(); ++i) loop->Dispatch();
+    if (wxTheApp != nullptr) {
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->ProcessIdle();
+    }
+}
+
+}  // namespace
+
+void PumpEvents(int ms) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    do {
+        DispatchPending();
+        if (std::chrono::steady_clock::now() >= end) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    } while (true);
+    DispatchPending();
+}
+
+bool PumpUntil(const std::function<bool()>& done, int ms) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= end) return done();
+        DispatchPending();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+// The toolkit draws the window's widget into an image of our own: the
+// picture does not depend on what else is on the display (other test
+// programs share it) and no pixel is read back from the screen.
+wxBitmap CaptureWindow(wxWindow* window) {
+    if (window == nullptr) return wxBitmap();
+    window->Refresh();
+    window->Update();
+    PumpEvents(100);
+    GtkWidget* widget = static_cast<GtkWidget*>(window->GetHandle());
+    if (widget == nullptr || !gtk_widget_get_realized(widget)) return wxBitmap();
+    const int width = gtk_widget_get_allocated_width(widget);
+    const int height = gtk_widget_get_allocated_height(widget);
+    if (width <= 0 || height <= 0) return wxBitmap();
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    gtk_widget_draw(widget, cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    wxImage image(width, height);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t p = row[x];
+            image.SetRGB(x, y, (p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+        }
+    }
+    cairo_surface_destroy(surface);
+    return wxBitmap(image);
+}
+
+fs::path SaveBitmapPng(const wxBitmap& bitmap, const std::string& name) {
+    const fs::path folder = VANTOREL_SHOTS_DIR;
+    fs::create_directories(folder);
+    const fs::path file = folder / (name + ".png");
+    if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr) wxImage::AddHandler(new wxPNGHandler);
+    if (bitmap.IsOk()) bitmap.ConvertToImage().SaveFile(file.string(), wxBITMAP_TYPE_PNG);
+    return file;
+}
+
+fs::path SaveWindowPng(wxWindow* window, const std::string& name) {
+    return SaveBitmapPng(CaptureWindow(window), name);
+}
+
+wxColour PixelAt(const wxBitmap& bitmap, int x, int y) {
+    const wxImage image = bitmap.ConvertToImage();
+    if (!image.IsOk() || x < 0 || y < 0 || x >= image.GetWidth() || y >= image.GetHeight()) return wxColour();
+    return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+}
+
+FrameHarness::FrameHarness(FrameSetup setup) {
+    m_messages = std::make_unique<MessageBoxRecorder>();
+    if (setup.stationID != 0) {
+        StationInfo station;
+        station.StationID = setup.stationID;
+        station.Name = setup.stationName;
+        station.Company = "Test Facility";
+        WriteStationInfo(station);
+    }
+    // The program's names come from its file: the tests' frame is the
+    // station's, not the test program's.
+    StartupEnvironment environment = CurrentStartupEnvironment(DesktopSize{1920, 1080});
+    environment.programFile = VANTOREL_PROGRAM;
+
+    // The settings the tests start from.
+    {
+        MainFrameState settings;
+        settings.LoadStartupSettings(environment);
+        settings.m_ProcessingSettings.Format.Set(settings.m_ProcessingSettings.Format.SamplingRate, 2,
+                                                 settings.m_ProcessingSettings.Format.BytesPerSample);
+        settings.m_bAutostart = setup.autostart ? 1 : 0;
+        if (setup.configure) setup.configure(settings);
+        settings.SaveConfiguration(settings.m_szConfigFile);
+    }
+
+    FrameOptions options;
+    options.environment = environment;
+    options.commandLine = setup.commandLine;
+    options.splashMilliseconds = 1;
+    options.watchSoundCards = false;
+    m_frame = new CMainFrame(options);
+    m_frame->Show();
+    m_frame->RunStartup();
+    // The start-up puts the window where its slot says; the tests want it at
+    // a size of their own.
+    m_frame->SetClientSize(setup.clientSize);
+    PumpEvents(50);
+}
+
+FrameHarness::~FrameHarness() { Close(); }
+
+fs::path FrameHarness::DataRoot() const { return *platform::DocumentsFolder() / "Vantorel"; }
+
+void FrameHarness::Close() {
+    if (m_frame == nullptr) return;
+    m_frame->Close(true);
+    PumpUntil([] { return GetMainFrame() == nullptr; }, 10000);
+    PumpEvents(20);
+    m_frame = nullptr;
+}
+
+}  // namespace vantorel::test
