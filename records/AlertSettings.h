@@ -35,6 +35,9 @@ struct AlertChannelState {
     bool operator==(const AlertChannelState&) const = default;
 };
 
+// The e-mail error log's name; it lies in the Log folder.
+inline constexpr const char* kEmailAlertErrorLogName = "Email Alert Error Log.txt";
+
 // The e-mail recipients ([AlertAddress]) and the error log.
 struct EmailAlertSettings {
     std::array<std::string, 10> ToAddress;  // one address each, at most 259 characters; empty ones are skipped

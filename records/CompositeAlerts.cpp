@@ -311,11 +311,6 @@ void CompositePass::Run(std::int32_t first, std::int32_t last) {
 
 }  // namespace
 
-std::string FormatSecondsOfDay(std::int32_t second) {
-    second = std::clamp(second, 0, kSecondsPerDay - 1);
-    return platform::Format("%02d:%02d:%02d", second / 3600, second / 60 % 60, second % 60);
-}
-
 void ProcessCompositeAlerts(CompositeAlertSettings& c, const CompositeAlertPlaces& places, AlertPoster& poster) {
     if (c.Enable == 0) return;
     const std::int64_t now = platform::CurrentTime();

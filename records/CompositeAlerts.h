@@ -23,7 +23,6 @@
 #include <string_view>
 
 inline constexpr const char* kCompositeAlertLogName = "Composite Alert Test Log.txt";
-inline constexpr const char* kEmailAlertErrorLogName = "Email Alert Error Log.txt";
 
 // An error e-mail needs more than this many counted passes with its
 // condition ...
@@ -37,9 +36,6 @@ struct CompositeAlertPlaces {
     std::filesystem::path LogFolder;         // kCompositeAlertLogName is appended here
     int TemperatureUnits = 0;                // the temperature plot's: 1 Celsius
 };
-
-// "hh:mm:ss" of a second of the day (held to 0..86399).
-std::string FormatSecondsOfDay(std::int32_t second);
 
 // One pass over the Sentry's and the Secondary Stations' files of today
 // (the timer of the composite alerts, every IntervalMinutes). Does nothing

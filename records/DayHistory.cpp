@@ -1,7 +1,9 @@
 #include "records/DayHistory.h"
 
 #include "platform/Clock.h"
+#include "platform/Text.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -54,6 +56,34 @@ std::int32_t GetSecondsOfDay(std::int64_t t) {
     if (s < 0) s = 0;
     if (s > kSecondsPerDay - 1) s = kSecondsPerDay - 1;  // a leap second reads as 23:59:60
     return s;
+}
+
+std::string FormatSecondsOfDay(std::int32_t second) {
+    second = std::clamp(second, 0, kSecondsPerDay - 1);
+    return platform::Format("%02d:%02d:%02d", second / 3600, second / 60 % 60, second % 60);
+}
+
+std::optional<std::int32_t> ParseSecondsOfDay(std::string_view text) {
+    int parts[3] = {0, 0, 0};
+    int count = 0;
+    std::size_t pos = 0;
+    while (count < 3) {
+        while (pos < text.size() && text[pos] == ' ') ++pos;
+        const std::size_t digits = pos;
+        int value = 0;
+        while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9' && pos - digits < 2) {
+            value = value * 10 + (text[pos] - '0');
+            ++pos;
+        }
+        if (pos == digits) return std::nullopt;
+        parts[count++] = value;
+        while (pos < text.size() && text[pos] == ' ') ++pos;
+        if (pos == text.size()) break;
+        if (text[pos] != ':') return std::nullopt;
+        ++pos;
+    }
+    if (pos != text.size() || parts[0] > 23 || parts[1] > 59 || parts[2] > 59) return std::nullopt;
+    return parts[0] * 3600 + parts[1] * 60 + parts[2];
 }
 
 std::int64_t CivilDayNumber(std::int32_t year, std::int32_t month, std::int32_t day) {

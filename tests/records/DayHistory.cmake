@@ -12,7 +12,6 @@ list(APPEND VANTOREL_RECORDS_TEST_SOURCES
 # with aiosmtpd). Built beside records_tests.
 vantorel_test(vorsend_tests
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/VorsendEndToEndTest.cpp ${CMAKE_CURRENT_LIST_DIR}/RecordsTestSupport.h
-        ${CMAKE_CURRENT_LIST_DIR}/MailServer.h
     LINKS vantorel_records vorsend_core)
 target_compile_definitions(vorsend_tests PRIVATE VORSEND_PROGRAM="$<TARGET_FILE:vorsend>")
 add_dependencies(vorsend_tests vorsend)

@@ -8,7 +8,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <sys/stat.h>
 
 namespace vantorel::test {
 
@@ -41,6 +43,40 @@ inline std::filesystem::path WriteStationDay(const std::filesystem::path& folder
 // [EndHeader].
 inline void WriteHeaderOnly(const std::filesystem::path& path, const std::string& headerLines) {
     WriteBytes(path, "[Header]\r\n" + headerLines + "[EndHeader]\r\nTIME, SPL, VIB_mG, TEMP_F, RH, LUX, Activity, VEL_ums\r\n");
+}
+
+// A station's recognisable day: sound 40 dB + id, vibration id / 10 milli-g
+// plus a thousandth for each second of the minute, light 300 + id lux.
+inline std::unique_ptr<HistoryDayBuffer> StationDay(std::int32_t id) {
+    auto day = MakeDayBuffer();
+    for (int s = 0; s < kSecondsPerDay; ++s) {
+        (*day)[static_cast<std::size_t>(s)] =
+            HistoryRecord{40.0f + static_cast<float>(id), static_cast<float>(id) / 10.0f + static_cast<float>(s % 60) / 1000.0f,
+                          70.0f, 40.0f, 300.0f + static_cast<float>(id), 0, 1.0f};
+    }
+    return day;
+}
+
+// The shared folder of the Station Viewer's tests, as stations fill it:
+// stations 3 ("Room 3") and 7 ("Room 7") with a day file for each of the last
+// seven days up to today (today's as far as todaySeconds, the others an
+// hour), station 9 ("Room 9") that stopped writing three days ago, and what
+// does not belong there: a file with a bad header, a FIFO and an oversized
+// file named like day files.
+inline void WriteViewerFixtureFolder(const std::filesystem::path& folder, std::int64_t today, int todaySeconds) {
+    for (const std::int32_t id : {3, 7, 9}) {
+        const auto day = StationDay(id);
+        for (int back = id == 9 ? 3 : 0; back < 7; ++back) {
+            const std::int64_t date = AddCalendarDays(today, -back);
+            WriteStationDay(folder, id, date, "Room " + std::to_string(id), *day, back == 0 ? todaySeconds : 3600);
+        }
+    }
+    WriteBytes(folder / "Station_5_Date_2026_01_01.csv", "[Header]\r\nthis is no header at all\r\n");
+    const std::filesystem::path fifo = folder / "Station_8_Date_2026_01_01.csv";
+    ::mkfifo(fifo.c_str(), 0600);
+    const std::filesystem::path huge = folder / "Station_6_Date_2026_01_01.csv";
+    WriteBytes(huge, "[Header]\r\nSystemID=6\r\nSystemName=Huge\r\nDate=2026_01_01\r\n[EndHeader]\r\n");
+    std::filesystem::resize_file(huge, 256u * 1024u * 1024u);
 }
 
 }  // namespace vantorel::test

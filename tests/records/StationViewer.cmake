@@ -11,7 +11,7 @@ list(APPEND VANTOREL_RECORDS_TEST_SOURCES
 # The composite e-mails through the real sender program, against a mail
 # server on 127.0.0.1.
 vantorel_test(composite_email_tests
-    SOURCES ${CMAKE_CURRENT_LIST_DIR}/CompositeEmailEndToEndTest.cpp ${CMAKE_CURRENT_LIST_DIR}/MailServer.h
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/CompositeEmailEndToEndTest.cpp ${CMAKE_CURRENT_LIST_DIR}/RecordsTestSupport.h
     LINKS vantorel_records vorsend_core)
 target_compile_definitions(composite_email_tests PRIVATE VORSEND_PROGRAM="$<TARGET_FILE:vorsend>")
 add_dependencies(composite_email_tests vorsend)

@@ -11,7 +11,6 @@
 #include "platform/Folders.h"
 #include "platform/Process.h"
 #include "platform/Text.h"
-#include "tests/records/MailServer.h"
 #include "tests/records/RecordsTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -27,17 +26,59 @@
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using vantorel::test::FastSenderTiming;
-using vantorel::test::MailServer;
 using vantorel::test::PythonProgram;
 using vantorel::test::ReadBytes;
 using vantorel::test::TempFolder;
 using vantorel::test::TempHome;
 using vantorel::test::TestCertificates;
 using vantorel::test::UnusedLocalPort;
-using vantorel::test::WriteSenderSettings;
 using vantorel::test::WriteBytes;
 
 namespace {
+
+// The mail server (data/smtp_sink.py), stopped at destruction. options are
+// the sink's own: --starttls or --tls with a certificate and key, --login.
+class MailServer {
+public:
+    MailServer(const fs::path& folder, const char* mode, const std::vector<std::string>& options = {})
+        : m_out(folder / "received"), m_port(UnusedLocalPort()) {
+        fs::create_directories(m_out);
+        const fs::path ready = folder / "server-ready";
+        std::vector<std::string> argv{PythonProgram(), fs::path(VANTOREL_TEST_DATA_DIR) / "smtp_sink.py",
+                                      std::to_string(m_port), m_out.string(), mode, ready.string()};
+        argv.insert(argv.end(), options.begin(), options.end());
+        m_process = platform::ChildProcess::Start(argv, platform::ProcessOptions{folder / "server.log", std::nullopt});
+        for (int i = 0; i < 1000 && m_process && !fs::exists(ready); ++i) std::this_thread::sleep_for(10ms);
+        m_ready = fs::exists(ready);
+    }
+    ~MailServer() {
+        if (m_process) m_process->Kill();
+    }
+    bool Ready() const { return m_ready; }
+    int Port() const { return m_port; }
+    // The received messages, waiting up to 10 s for count of them.
+    std::vector<std::string> Received(std::size_t count) const {
+        std::vector<std::string> messages;
+        for (int i = 0; i < 1000; ++i) {
+            messages.clear();
+            for (const auto& entry : fs::directory_iterator(m_out)) {
+                if (entry.path().extension() == ".eml") messages.push_back(ReadBytes(entry.path()));
+            }
+            if (messages.size() >= count) break;
+            std::this_thread::sleep_for(10ms);
+        }
+        return messages;
+    }
+    // No message and no login attempt reached the server. Meaningful once the
+    // sender has ended: the server writes before it answers.
+    bool NothingReceived() const { return fs::is_empty(m_out); }
+
+private:
+    fs::path m_out;
+    int m_port;
+    std::optional<platform::ChildProcess> m_process;
+    bool m_ready = false;
+};
 
 class Vorsend : public ::testing::Test {
 protected:
@@ -53,7 +94,10 @@ protected:
     void WriteSettings(int port, const std::string& extra = "", const char* security = "none",
                        const char* host = "127.0.0.1",
                        fs::perms mode = fs::perms::owner_read | fs::perms::owner_write) {
-        WriteSenderSettings(port, extra, security, host, mode);
+        const fs::path config = *platform::UserConfigFolder() / vorsend::kSettingsFileName;
+        WriteBytes(config, "[Server]\nHost=" + std::string(host) + "\nPort=" + std::to_string(port) +
+                               "\nSecurity=" + security + "\nFrom=station@example.org\nTimeout=5\n" + extra);
+        fs::permissions(config, mode);
     }
     std::string Log() const {
         return fs::exists(settings.ErrorLogPath) ? ReadBytes(settings.ErrorLogPath) : std::string();
