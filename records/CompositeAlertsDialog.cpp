@@ -210,14 +210,17 @@ void CCompositeAlertsDialog::ApplyAlertType() {
     Layout();
 }
 
-void CCompositeAlertsDialog::OnOK(wxCommandEvent&) {
+bool CCompositeAlertsDialog::AcceptFields() {
     const std::optional<std::string> refused = AcceptCompositeAlertsDialog(GetFields(), *m_pEmail, *m_pSettings);
     if (refused) {
         platform::ShowMessageBox(*refused, MainFrameCore::kCaption, platform::MessageBoxButtons::Ok,
                                  platform::MessageBoxIcon::Error);
-        return;
     }
-    EndModal(wxID_OK);
+    return !refused;
+}
+
+void CCompositeAlertsDialog::OnOK(wxCommandEvent&) {
+    if (AcceptFields()) EndModal(wxID_OK);
 }
 
 void CCompositeAlertsDialog::SendCompositeTestEmail(bool showSender) {

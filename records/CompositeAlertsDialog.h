@@ -62,13 +62,15 @@ public:
     void ApplyEnableState();
     // The alert-type radio buttons: the record's type and the column title.
     void ApplyAlertType();
-    // The OK button: the checks, and the dialog closes only when they pass.
-    void OnOK(wxCommandEvent& event);
+    // The OK button's work: reads the controls into the records and checks
+    // them; a refusal shows its message and gives false (the dialog stays).
+    bool AcceptFields();
     // "Send Test Email"; with showSender the sender's progress is logged.
     void SendCompositeTestEmail(bool showSender);
 
 private:
     void FillControls();
+    void OnOK(wxCommandEvent& event);
 
     EmailAlertSettings* m_pEmail;
     CompositeAlertSettings* m_pSettings;
