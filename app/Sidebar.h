@@ -75,6 +75,8 @@ public:
     int GetStationCount() const { return static_cast<int>(m_Stations.size()); }
     void SetProgress(int value);
     void HideProgress();
+    // What the station scans have read (the report set-up scans with it too).
+    StationScanCache& GetStationScanCache() { return m_StationScan; }
 
     CToolBtn* GetButton(int id) const;
     CDateControl* GetDateControl() const { return m_pDate; }

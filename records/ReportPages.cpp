@@ -117,6 +117,21 @@ std::array<std::string, 3> ReportHeaderLines(const ReportSettings& s, const Repo
     return {};
 }
 
+std::array<ReportRect, kReportImages> ReportPageBands(const ReportPage& page, const ReportRect& area) {
+    std::array<ReportRect, kReportImages> bands{};
+    std::int64_t total = 0;
+    for (const std::int32_t height : page.Height) total += std::max(height, 0);
+    if (total <= 0 || area.width <= 0 || area.height <= 0) return bands;
+    std::int64_t above = 0;
+    for (std::size_t i = 0; i < bands.size(); ++i) {
+        const int top = area.y + static_cast<int>(above * area.height / total);
+        above += std::max(page.Height[i], 0);
+        const int bottom = area.y + static_cast<int>(above * area.height / total);
+        bands[i] = {area.x, top, area.width, bottom - top};
+    }
+    return bands;
+}
+
 fs::path ReportImagePath(const fs::path& tempFolder, int page, int image) {
     return tempFolder / platform::Format("report_plot_%d_%d.bmp", page, image);
 }

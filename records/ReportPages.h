@@ -71,6 +71,22 @@ int ReportEventPlot(const ReportSettings& settings);
 // The three centred lines of a page's header.
 std::array<std::string, 3> ReportHeaderLines(const ReportSettings& settings, const ReportPage& page);
 
+// A rectangle of a page, in pixels of whatever it is drawn on.
+struct ReportRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+
+    bool operator==(const ReportRect&) const = default;
+};
+
+// Where a page's images go in an area: each image the whole width and a band
+// of the height in proportion to its Height among the page's seven (an image
+// without a file leaves its band blank); all empty when the heights add up
+// to nothing.
+std::array<ReportRect, kReportImages> ReportPageBands(const ReportPage& page, const ReportRect& area);
+
 // "<Temp>/report_plot_<page>_<image>.bmp".
 std::filesystem::path ReportImagePath(const std::filesystem::path& tempFolder, int page, int image);
 

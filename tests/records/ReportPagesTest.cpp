@@ -167,6 +167,25 @@ TEST(ReportPages, CountsOfEveryKind) {
     }
 }
 
+// The header's 75 pixels and six plots of 150 stacked into a printable
+// area: each band in proportion, the whole area covered without a gap.
+TEST(ReportPages, BandsShareTheHeightInProportion) {
+    ReportPage page;
+    page.Height = {75, 150, 150, 150, 150, 150, 150};
+    const auto bands = ReportPageBands(page, {50, 25, 1000, 975});
+    EXPECT_EQ(bands[0], (ReportRect{50, 25, 1000, 75}));
+    EXPECT_EQ(bands[1], (ReportRect{50, 100, 1000, 150}));
+    EXPECT_EQ(bands[6].y + bands[6].height, 1000);
+    for (std::size_t i = 1; i < bands.size(); ++i) EXPECT_EQ(bands[i].y, bands[i - 1].y + bands[i - 1].height);
+    // Scaled down, rounding never leaves a gap or runs past the area.
+    const auto small = ReportPageBands(page, {0, 0, 300, 100});
+    EXPECT_EQ(small[0].y, 0);
+    EXPECT_EQ(small[6].y + small[6].height, 100);
+    EXPECT_EQ(small[0].height, 7);
+    // Without heights there is nothing to draw.
+    EXPECT_EQ(ReportPageBands(ReportPage{}, {0, 0, 300, 100})[0], ReportRect{});
+}
+
 TEST(ReportPages, ImageFilesAreNamedAndRemoved) {
     TempFolder temp;
     EXPECT_EQ(ReportImagePath(temp.Path(), 12, 0), temp.Path() / "report_plot_12_0.bmp");

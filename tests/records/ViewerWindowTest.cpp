@@ -3,7 +3,11 @@
 
 #include "app/MainFrame.h"
 
+#include "app/DateControl.h"
+#include "app/Sidebar.h"
+#include "app/TimeOfDayControl.h"
 #include "records/CompositeAlertsDialog.h"
+#include "records/ReportWindows.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "tests/engine/SimulatedHardwareScope.h"
@@ -11,7 +15,11 @@
 #include "tests/ui/WindowTestSupport.h"
 
 #include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/dcmemory.h>
+#include <wx/listctrl.h>
 #include <wx/modalhook.h>
+#include <wx/print.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -21,6 +29,10 @@
 namespace fs = std::filesystem;
 using vantorel::test::FrameHarness;
 using vantorel::test::FrameSetup;
+using vantorel::test::PixelAt;
+using vantorel::test::PumpEvents;
+using vantorel::test::PumpUntil;
+using vantorel::test::SaveBitmapPng;
 using vantorel::test::SaveWindowPng;
 using vantorel::test::SimulatedHardwareScope;
 using vantorel::test::TempFolder;
@@ -146,6 +158,291 @@ TEST(CompositeAlertsWindow, TheDialogEditsTheSettingsAndStartsTheEmails) {
     frame.SendCommand(ID_COMPOSITE_EMAIL_ALERTS);
     EXPECT_EQ(frame.m_CompositeAlerts.Enable, 1);
     EXPECT_TRUE(frame.IsFrameTimerRunning(IDT_COMPOSITE_ALERTS));
+}
+
+// --- reports ---
+
+const wxColour kHeaderColour(kReportHeaderRed, kReportHeaderGreen, kReportHeaderBlue);
+
+bool IsWhite(const wxColour& c) { return c.Red() == 255 && c.Green() == 255 && c.Blue() == 255; }
+
+TEST(ReportHeader, LogoAndThreeCentredWhiteLinesOn75Pixels) {
+    const wxBitmap header = RenderReportHeader({"", "March 01, 2026", "(page 1 of 2)"}, 1000);
+    ASSERT_TRUE(header.IsOk());
+    EXPECT_EQ(header.GetWidth(), 1000);
+    EXPECT_EQ(header.GetHeight(), kReportHeaderHeight);
+    EXPECT_EQ(PixelAt(header, 999, 74), kHeaderColour);
+    EXPECT_EQ(PixelAt(header, 500, 2), kHeaderColour);
+    // The first line is empty; the second and third are white text about
+    // the middle, in their rows.
+    auto whiteIn = [&header](int top, int bottom) {
+        int count = 0;
+        for (int y = top; y < bottom; ++y) {
+            for (int x = 300; x < 700; ++x) count += IsWhite(PixelAt(header, x, y)) ? 1 : 0;
+        }
+        return count;
+    };
+    EXPECT_EQ(whiteIn(6, 26), 0);
+    EXPECT_GT(whiteIn(26, 46), 20);
+    EXPECT_GT(whiteIn(46, 70), 20);
+    // The logo at the top left is not the panel's colour everywhere.
+    int logo = 0;
+    for (int y = 0; y < 75; ++y) {
+        for (int x = 0; x < 200; ++x) logo += PixelAt(header, x, y) != kHeaderColour ? 1 : 0;
+    }
+    EXPECT_GT(logo, 100);
+    SaveBitmapPng(header, "report-header");
+}
+
+// A page on a memory device at 100 pixels per inch, as the printer draws
+// it: landscape letter, the printable area inside the margins, the header
+// band and the plot bands in proportion.
+const wxColour kBandColours[6] = {*wxRED, *wxGREEN, *wxBLUE, wxColour(255, 255, 0), wxColour(0, 255, 255),
+                                  wxColour(255, 0, 255)};
+
+// A page of a 1000-pixel header and six plots of 150 pixels, each one
+// colour, with its files in folder.
+ReportPage ColourBandsPage(const fs::path& folder) {
+    ReportPage page;
+    const wxBitmap header = RenderReportHeader({"Station ID 3", "Room 3", "March 01, 2026"}, 1000);
+    EXPECT_TRUE(header.SaveFile((folder / "h.bmp").string(), wxBITMAP_TYPE_BMP));
+    page.BitmapPath[0] = folder / "h.bmp";
+    page.Width[0] = 1000;
+    page.Height[0] = 75;
+    for (int i = 1; i <= 6; ++i) {
+        const wxColour& colour = kBandColours[i - 1];
+        wxImage plot(1000, 150);
+        plot.SetRGB(wxRect(0, 0, 1000, 150), colour.Red(), colour.Green(), colour.Blue());
+        const fs::path path = folder / ("p" + std::to_string(i) + ".bmp");
+        EXPECT_TRUE(plot.SaveFile(path.string(), wxBITMAP_TYPE_BMP));
+        page.BitmapPath[static_cast<std::size_t>(i)] = path;
+        page.Width[static_cast<std::size_t>(i)] = 1000;
+        page.Height[static_cast<std::size_t>(i)] = 150;
+    }
+    return page;
+}
+
+TEST(ReportPrint, APageFillsThePrintableAreaAtAFixedResolution) {
+    TempFolder temp;
+    const ReportPage page = ColourBandsPage(temp.Path());
+    const std::vector<ReportPage> pages{page, page};
+
+    wxBitmap paper(1100, 850, 24);
+    wxMemoryDC dc(paper);
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    CReportPrintout printout(pages);
+    printout.SetDC(&dc);
+    printout.SetPPIPrinter(100, 100);
+    printout.SetPageSizePixels(1100, 850);
+    int minPage = 0, maxPage = 0, from = 0, to = 0;
+    printout.GetPageInfo(&minPage, &maxPage, &from, &to);
+    EXPECT_EQ(maxPage, 2);
+    EXPECT_TRUE(printout.HasPage(2));
+    EXPECT_FALSE(printout.HasPage(3));
+    ASSERT_TRUE(printout.OnPrintPage(1));
+    dc.SelectObject(wxNullBitmap);
+    SaveBitmapPng(paper, "report-printed-page");
+
+    EXPECT_EQ(ReportPrintArea({1100, 850}, {100, 100}), wxRect(50, 25, 1000, 800));
+    // Margins stay white; the header band is 75 of 975 parts of 800 pixels.
+    EXPECT_TRUE(IsWhite(PixelAt(paper, 49, 400)));
+    EXPECT_TRUE(IsWhite(PixelAt(paper, 1050, 400)));
+    EXPECT_TRUE(IsWhite(PixelAt(paper, 600, 24)));
+    EXPECT_TRUE(IsWhite(PixelAt(paper, 600, 825)));
+    EXPECT_EQ(PixelAt(paper, 1000, 27), kHeaderColour);
+    EXPECT_EQ(PixelAt(paper, 600, 25 + 61 + 2), *wxRED);      // band 1 from 25 + 800 x 75 / 975
+    EXPECT_EQ(PixelAt(paper, 600, 25 + 800 - 2), kBandColours[5]);  // band 6 to the bottom
+}
+
+// The report in a print preview: one preview page per report page, in
+// landscape.
+TEST(ReportPrint, ThePreviewHasEveryPage) {
+    TempFolder temp;
+    const ReportPage page = ColourBandsPage(temp.Path());
+    const std::vector<ReportPage> pages{page, page, page};
+    wxPrintDialogData data;
+    data.GetPrintData().SetOrientation(wxLANDSCAPE);
+    auto* preview = new wxPrintPreview(new CReportPrintout(pages), new CReportPrintout(pages), &data);
+    ASSERT_TRUE(preview->IsOk());
+    auto* window = new wxPreviewFrame(preview, nullptr, "Report");
+    window->Initialize();
+    window->SetSize(1000, 800);
+    window->Show();
+    PumpEvents(200);
+    EXPECT_EQ(preview->GetMinPage(), 1);
+    EXPECT_EQ(preview->GetMaxPage(), 3);
+    EXPECT_EQ(preview->GetPrintDialogData().GetPrintData().GetOrientation(), wxLANDSCAPE);
+    EXPECT_TRUE(preview->SetCurrentPage(3));
+    PumpEvents(100);
+    SaveWindowPng(window, "report-print-preview");
+    window->Destroy();
+    PumpEvents(100);
+}
+
+class ViewerReports : public ::testing::Test {
+public:
+    ViewerReports() {
+        g_nReportPauseMs = 0;
+        WriteViewerFixtureFolder(network.Path(), today, 7200);
+        FrameSetup setup;
+        setup.configure = [this](MainFrameState& s) { s.m_Paths.NetworkLogFolder = network.Path(); };
+        harness = std::make_unique<FrameHarness>(setup);
+        frame = &harness->Frame();
+        frame->m_Sidebar->RefreshStationList();
+    }
+    ~ViewerReports() override { g_nReportPauseMs = 100; }
+    // The station rows of the set-up by ID.
+    static long RowOf(CReportsConfigDialog& d, std::int32_t id) {
+        wxListCtrl* list = d.GetStationList();
+        for (long row = 0; row < list->GetItemCount(); ++row) {
+            if (list->GetItemText(row, 0) == wxString::Format("%d", id)) return row;
+        }
+        return -1;
+    }
+    std::vector<fs::path> ReportFilesInTemp() const {
+        std::vector<fs::path> found;
+        for (const auto& entry : fs::directory_iterator(frame->m_Paths.TempFolder)) {
+            if (entry.path().filename().string().rfind("report_plot_", 0) == 0) found.push_back(entry.path());
+        }
+        return found;
+    }
+
+    SimulatedHardwareScope hardware;
+    TempFolder network;
+    std::int64_t today = platform::CurrentTime();
+    std::unique_ptr<FrameHarness> harness;
+    CMainFrame* frame = nullptr;
+};
+
+TEST_F(ViewerReports, AMonthlyReportFromSetUpToViewer) {
+    const std::int64_t first = AddCalendarDays(today, -2);
+    int setUps = 0, viewers = 0;
+    class Hook : public wxModalDialogHook {
+    public:
+        explicit Hook(ViewerReports& test, std::int64_t firstDay, int& setUps, int& viewers)
+            : m_test(test), m_first(firstDay), m_setUps(setUps), m_viewers(viewers) {
+            Register();
+        }
+        ~Hook() override { Unregister(); }
+
+    protected:
+        int Enter(wxDialog* dialog) override {
+            if (auto* d = dynamic_cast<CReportsConfigDialog*>(dialog)) return SetUp(*d);
+            if (auto* v = dynamic_cast<CViewReportDlg*>(dialog)) return View(*v);
+            return wxID_NONE;
+        }
+        void Exit(wxDialog*) override {}
+
+    private:
+        int SetUp(CReportsConfigDialog& d) {
+            ++m_setUps;
+            EXPECT_EQ(d.GetTitle(), "Configure Monthly Report");
+            EXPECT_EQ(d.GetStationList()->GetItemCount(), 3);
+            EXPECT_EQ(d.GetMonthOrEvent()->GetCount(), 13u);
+            EXPECT_EQ(d.GetMonthOrEvent()->GetString(0), "Select a Month");
+            // The last month is this one: its first and last day.
+            d.GetMonthOrEvent()->SetSelection(12);
+            d.OnMonthSelected();
+            const wxDateTime now = wxDateTime::Today();
+            EXPECT_EQ(d.GetStartDate()->GetDate().GetDay(), 1);
+            EXPECT_EQ(d.GetEndDate()->GetDate().GetDay(), wxDateTime::GetNumberOfDays(now.GetMonth(), now.GetYear()));
+            d.GetTimeSpan()->SetSelection(1);
+            d.OnTimeSpanSelected();
+            EXPECT_EQ(d.GetStartTime()->GetSecondOfDay(), 0);
+            EXPECT_EQ(d.GetEndTime()->GetSecondOfDay(), 86399);
+
+            // Two stations for a monthly report are refused, one is taken.
+            d.GetStationList()->CheckItem(RowOf(d, 3), true);
+            d.GetStationList()->CheckItem(RowOf(d, 7), true);
+            EXPECT_FALSE(d.AcceptFields());
+            EXPECT_EQ(m_test.harness->Messages().Shown().back().text, kOnlyOneStationText);
+            d.GetStationList()->CheckItem(RowOf(d, 7), false);
+            d.GetStartDate()->SetDate(DateOfTime(m_first));
+            d.GetEndDate()->SetDate(DateOfTime(m_test.today));
+            d.Show();
+            SaveWindowPng(&d, "report-set-up");
+            d.Hide();
+            EXPECT_TRUE(d.AcceptFields());
+            return wxID_OK;
+        }
+        int View(CViewReportDlg& v) {
+            ++m_viewers;
+            // The images exist while the report is open.
+            EXPECT_EQ(m_test.ReportFilesInTemp().size(), 3u * 7u);
+            auto* label = v.GetPageLabel();
+            EXPECT_EQ(label->GetLabel(), "Page 1 of 3");
+            EXPECT_FALSE(v.FindWindow(CViewReportDlg::IDC_FIRST)->IsEnabled());
+            EXPECT_TRUE(v.FindWindow(CViewReportDlg::IDC_LAST)->IsEnabled());
+            v.OnNextPage();
+            EXPECT_EQ(label->GetLabel(), "Page 2 of 3");
+            v.OnLastPage();
+            EXPECT_EQ(v.GetCurrentPage(), 2);
+            EXPECT_FALSE(v.FindWindow(CViewReportDlg::IDC_NEXT)->IsEnabled());
+            v.OnNextPage();
+            EXPECT_EQ(v.GetCurrentPage(), 2);
+            v.OnFirstPage();
+            v.Show();
+            SaveWindowPng(&v, "report-viewer");
+            v.Hide();
+            return wxID_OK;
+        }
+
+        ViewerReports& m_test;
+        std::int64_t m_first;
+        int& m_setUps;
+        int& m_viewers;
+    } hook(*this, first, setUps, viewers);
+
+    frame->m_Sidebar->SelectStation(7);
+    const std::int64_t shownBefore = frame->m_History.m_tHistoryShown;
+    frame->SendCommand(ID_MONTHLY_REPORT);
+    EXPECT_EQ(setUps, 1);
+    EXPECT_EQ(viewers, 1);
+    EXPECT_EQ(frame->m_Report.ReportKind, kReportMonthlyKind);
+    EXPECT_EQ(frame->m_Report.StationCount, 1);
+    EXPECT_EQ(frame->m_Report.StationID[0], 3);
+    EXPECT_TRUE(ReportFilesInTemp().empty());
+    // The station and the day shown before come back.
+    EXPECT_EQ(frame->m_nCurrentStationID, 7);
+    EXPECT_TRUE(IsSameLocalDate(frame->m_History.m_tHistoryShown, shownBefore));
+}
+
+TEST_F(ViewerReports, CancelledSetUpBuildsNothing) {
+    DialogAnswer<CReportsConfigDialog> cancel([](CReportsConfigDialog& d) {
+        EXPECT_EQ(d.GetTitle(), "Configure Event Report");
+        EXPECT_EQ(d.GetMonthOrEvent()->GetCount(), 5u);
+        return wxID_CANCEL;
+    });
+    DialogAnswer<CViewReportDlg> viewer([](CViewReportDlg&) { return wxID_OK; });
+    frame->SendCommand(ID_EVENT_REPORT);
+    EXPECT_EQ(cancel.Seen(), 1);
+    EXPECT_EQ(viewer.Seen(), 0);
+    EXPECT_EQ(frame->m_Report.ReportKind, kReportEventKind);
+}
+
+// An event report of two stations over two days: a page a day, each with
+// both stations, the header without a page number.
+TEST_F(ViewerReports, AnEventReportOfTwoStations) {
+    DialogAnswer<CReportsConfigDialog> setUp([this](CReportsConfigDialog& d) {
+        d.GetMonthOrEvent()->SetSelection(3);  // noise
+        d.GetStationList()->CheckItem(RowOf(d, 9), true);
+        d.GetStationList()->CheckItem(RowOf(d, 3), true);
+        d.GetStartDate()->SetDate(DateOfTime(AddCalendarDays(today, -4)));
+        d.GetEndDate()->SetDate(DateOfTime(AddCalendarDays(today, -3)));
+        EXPECT_TRUE(d.AcceptFields());
+        return wxID_OK;
+    });
+    DialogAnswer<CViewReportDlg> viewer([](CViewReportDlg& v) {
+        EXPECT_EQ(v.GetPageLabel()->GetLabel(), "Page 1 of 2");
+        EXPECT_TRUE(v.FindWindow(CViewReportDlg::IDC_NEXT)->IsEnabled());
+        return wxID_OK;
+    });
+    frame->SendCommand(ID_EVENT_REPORT);
+    ASSERT_EQ(viewer.Seen(), 1);
+    EXPECT_EQ(frame->m_Report.eventType, 3);
+    EXPECT_EQ(frame->m_Report.StationCount, 2);
+    EXPECT_TRUE(ReportFilesInTemp().empty());
 }
 
 }  // namespace
