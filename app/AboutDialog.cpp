@@ -5,6 +5,9 @@
 #include "app/ToolBtn.h"
 #include "platform/MessageBox.h"
 #include "platform/Text.h"
+#include "platform/Trace.h"
+
+#include <chrono>
 
 #include <wx/button.h>
 #include <wx/sizer.h>
@@ -47,6 +50,20 @@ CAboutDialog::CAboutDialog(wxWindow* parent, const StationInfo* station, bool sp
 
     Bind(wxEVT_BUTTON, &CAboutDialog::OnOk, this, wxID_OK);
     Bind(wxEVT_TIMER, &CAboutDialog::OnSplashTimer, this, kSplashTimer);
+    if (m_bSplash) {
+        // The program's first frame on the screen: its time, for the
+        // developer's start-up measurements (wall clock, milliseconds).
+        Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
+            if (!m_bPainted) {
+                m_bPainted = true;
+                const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                    std::chrono::system_clock::now().time_since_epoch())
+                                    .count();
+                platform::TraceF("First frame painted at %lld ms\n", static_cast<long long>(ms));
+            }
+            event.Skip();
+        });
+    }
     if (m_bSplash) m_Timer.StartOnce(std::max(splashMilliseconds, 1));
 }
 

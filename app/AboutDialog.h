@@ -31,6 +31,7 @@ private:
     void OnOk(wxCommandEvent& event);
 
     bool m_bSplash;
+    bool m_bPainted = false;
     wxTimer m_Timer;
 };
 

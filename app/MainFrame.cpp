@@ -75,6 +75,10 @@ CMainFrame::CMainFrame(const FrameOptions& options) : m_Options(options) {
 }
 
 CMainFrame::~CMainFrame() {
+    // The children go while the frame is still whole: the toolkit sends
+    // events (sizes, focus) to the frame while it takes them down.
+    m_bClosing = true;
+    DestroyChildren();
     if (m_pCardWatcher) m_pCardWatcher->Stop();
     platform::SetDeviceChangeHook({});
     ShutDown();
@@ -159,6 +163,8 @@ void CMainFrame::RunStartup() {
             platform::ShowMessageBox(kStationIdZeroText, kCaption, platform::MessageBoxButtons::Ok,
                                      platform::MessageBoxIcon::Information);
             OnStationInformation();
+            // The program may have been told to close while the dialog was open.
+            if (m_bClosing || m_bCloseRequested) return;
         }
     } else {
         wxCommandEvent refresh(wxEVT_VANTOREL_REFRESH_STATIONS);
@@ -168,7 +174,7 @@ void CMainFrame::RunStartup() {
         KillFrameTimer(IDT_COMPOSITE_ALERTS);
         SetFrameTimer(IDT_COMPOSITE_ALERTS, m_CompositeAlerts.IntervalMinutes * 60000);
     }
-    if (!IsStationViewer() && m_bAutostart) StartInput();
+    if (!IsStationViewer() && m_bAutostart && !m_bCloseRequested) StartInput();
 }
 
 void CMainFrame::OnSize(wxSizeEvent& event) {
@@ -386,6 +392,7 @@ int CMainFrame::GetFrameTimerInterval(int id) const {
 }
 
 void CMainFrame::OnTimerEvent(wxTimerEvent& event) {
+    // Timers of a frame that closes do nothing.
     if (m_bClosing) return;
     OnTimer(event.GetId());
 }

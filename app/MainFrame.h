@@ -67,6 +67,9 @@ public:
 
     // The one-time start-up; nothing after the first call.
     void RunStartup();
+    // The program is to close (a signal): what the start-up has still to do
+    // is not done.
+    void RequestClose() { m_bCloseRequested = true; }
     bool IsStartupDone() const { return m_bStartupDone; }
 
     // --- the frame window (MainFrame.cpp) ---
@@ -211,6 +214,7 @@ private:
     std::map<int, std::unique_ptr<wxTimer>> m_Timers;
     bool m_bStartupDone = false;
     bool m_bClosing = false;
+    bool m_bCloseRequested = false;
     int m_nWaitCursors = 0;
     wxRect m_NormalRect;  // the main window's last restored rectangle
     std::unique_ptr<platform::SoundCardWatcher> m_pCardWatcher;

@@ -334,6 +334,7 @@ void CMainFrame::OnStationInformation() {
     CStationInfoDlg dialog(this, &edited);
     if (dialog.ShowModal() == wxID_OK) WriteStationInfo(edited);
     ReadStationInfo(&m_Station);
+    if (m_bClosing) return;
     ApplySettingsToHistory();
     for (int i = 0; i < kHistorySeries; ++i) CreateTimeHistoryPlot(i);
     RecalcLayout();

@@ -142,7 +142,7 @@ void MainFrameCore::FindDAQDevice() {
 
 bool MainFrameCore::StartInput() {
     m_History.m_tHistoryToday = platform::CurrentTime();
-    if (IsStationViewer() || m_bIsRunning || m_bStartingInput) return false;
+    if (IsStationViewer() || m_bIsRunning || m_bStartingInput || m_bShutDown) return false;
     // Message boxes below run their own event loop, in which the frame's
     // timers keep firing: the device-change timer must not drop the port of
     // a start in progress.
@@ -310,15 +310,17 @@ void MainFrameCore::ResetLiveAnalysis() {
 bool MainFrameCore::ReadInputBlocks(SampleBuffer* left, SampleBuffer* right, bool /*atTrigger*/) {
     const std::int32_t n = m_ProcessingSettings.DecimationRatio * m_ProcessingSettings.FFTsize;
     if (!m_PSoundIn || n <= 0 || m_PSoundIn->GetRingBufferFill() < n) return false;
-    std::vector<std::int32_t> leftSamples(left ? static_cast<std::size_t>(n) : 0);
-    std::vector<std::int32_t> rightSamples(right ? static_cast<std::size_t>(n) : 0);
-    const bool read = m_PSoundIn->ReadLatestSamples(n, left ? leftSamples.data() : nullptr,
-                                                    right ? rightSamples.data() : nullptr);
-    for (auto [buffer, samples] : {std::pair{left, &leftSamples}, std::pair{right, &rightSamples}}) {
+    SampleBuffer* buffers[2] = {left, right};
+    for (std::size_t c = 0; c < 2; ++c) m_InputSamples[c].resize(buffers[c] ? static_cast<std::size_t>(n) : 0);
+    const bool read = m_PSoundIn->ReadLatestSamples(n, left ? m_InputSamples[0].data() : nullptr,
+                                                    right ? m_InputSamples[1].data() : nullptr);
+    for (std::size_t c = 0; c < 2; ++c) {
+        SampleBuffer* buffer = buffers[c];
         if (buffer == nullptr) continue;
         if (read) {
+            const std::vector<std::int32_t>& samples = m_InputSamples[c];
             for (std::int32_t j = 0; j < n; ++j) {
-                buffer->SetSampleValue(static_cast<std::uint32_t>(j), (*samples)[static_cast<std::size_t>(j)]);
+                buffer->SetSampleValue(static_cast<std::uint32_t>(j), samples[static_cast<std::size_t>(j)]);
             }
         }
         buffer->DecimateSamples();
@@ -326,10 +328,33 @@ bool MainFrameCore::ReadInputBlocks(SampleBuffer* left, SampleBuffer* right, boo
     return read;
 }
 
-void MainFrameCore::FillAnalysisInput(SpectralData* analyser, const SampleBuffer* buffer) {
-    if (analyser == nullptr || buffer == nullptr) return;
-    const std::uint32_t n = analyser->GetFFTSize();
-    for (std::uint32_t i = 0; i < n; ++i) analyser->SetFrameSample(i, buffer->GetSampleValue(i, false));
+// The analysers of channel c take the block as the channel's sample buffer
+// holds it (each sample less the format's mid value, uncalibrated). Without
+// decimation those are the samples just read, held to the format's range as
+// the buffer holds them: they are taken from there once for both analysers
+// rather than read back from the buffer sample by sample for each.
+void MainFrameCore::FillAnalysisInputs(int c) {
+    const auto ci = static_cast<std::size_t>(c);
+    const SampleBuffer* buffer = m_PSampleBuffer[ci].get();
+    SpectralData* live = m_PSpectralData[ci].get();
+    SpectralData* perSecond = m_PSpectralData[ci + 2].get();
+    if (buffer == nullptr || (live == nullptr && perSecond == nullptr)) return;
+    const std::uint32_t fft = static_cast<std::uint32_t>(std::max(0, m_ProcessingSettings.FFTsize));
+    std::vector<float>& input = m_AnalysisInput[ci];
+    input.resize(fft);
+    const SampleFormat format = buffer->GetFormat();
+    const std::vector<std::int32_t>& samples = m_InputSamples[ci];
+    if (buffer->GetDecimationRatio() <= 1 && samples.size() >= fft) {
+        for (std::uint32_t i = 0; i < fft; ++i) {
+            const std::int32_t held = std::clamp(samples[i], format.MinValue, format.MaxValue);
+            input[i] = static_cast<float>(static_cast<std::int64_t>(held) - format.ZeroValue);
+        }
+    } else {
+        for (std::uint32_t i = 0; i < fft; ++i) input[i] = buffer->GetSampleValue(i, false);
+    }
+    for (SpectralData* analyser : {live, perSecond}) {
+        if (analyser != nullptr) analyser->SetFrameSamples(input.data(), fft);
+    }
 }
 
 bool MainFrameCore::AnalyzeBlock(SpectralData* a, SpectralData* b, float t) {
@@ -355,10 +380,8 @@ bool MainFrameCore::AcquisitionStep() {
     const float t = GetTimeOfDaySeconds();
     bool analysed = false;
     if (ReadInputBlocks(m_PSampleBuffer[0].get(), m_PSampleBuffer[1].get(), false)) {
-        FillAnalysisInput(m_PSpectralData[0].get(), m_PSampleBuffer[0].get());
-        FillAnalysisInput(m_PSpectralData[1].get(), m_PSampleBuffer[1].get());
-        FillAnalysisInput(m_PSpectralData[2].get(), m_PSampleBuffer[0].get());
-        FillAnalysisInput(m_PSpectralData[3].get(), m_PSampleBuffer[1].get());
+        FillAnalysisInputs(0);
+        FillAnalysisInputs(1);
         AnalyzeBlock(m_PSpectralData[0].get(), m_PSpectralData[1].get(), t);
         analysed = AnalyzeBlock(m_PSpectralData[2].get(), m_PSpectralData[3].get(), t);
         if (analysed) {

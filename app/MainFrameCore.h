@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 // The last second of the day (0..86399) for which a per-second record was
 // made, by the acquisition step or the idle timer, so that no second is
@@ -224,7 +225,7 @@ private:
     void UndoFailedStart();
     void BackFillActivities();
     bool ReadInputBlocks(SampleBuffer* left, SampleBuffer* right, bool atTrigger);
-    static void FillAnalysisInput(SpectralData* analyser, const SampleBuffer* buffer);
+    void FillAnalysisInputs(int channel);
     bool AnalyzeBlock(SpectralData* a, SpectralData* b, float t);
     void MakeSecondRecord(float t);
     void FillMissedSeconds(int second, float t, const SecondValues& values);
@@ -232,6 +233,11 @@ private:
     bool ReadShownDay(std::int64_t date);
     void JoinWorkers();
 
+    // The newest block of each channel as read from the ring, and the
+    // analysers' input made from it; kept between steps (no allocation per
+    // step).
+    std::array<std::vector<std::int32_t>, 2> m_InputSamples;
+    std::array<std::vector<float>, 2> m_AnalysisInput;
     bool m_bStartingInput = false;   // StartInput runs (its message boxes let timers in)
     bool m_bShutDown = false;
     bool m_bShownDayReadCompletely = true;

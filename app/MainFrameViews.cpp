@@ -24,6 +24,7 @@ wxRect ToWxRect(const ScreenRect& r) { return wxRect(r.left, r.top, r.Width(), r
 }  // namespace
 
 void CMainFrame::CreateViews() {
+    if (m_bClosing) return;
     RestoreWindowPlacement(UtilityWindowMain);
     CreateSpectrumPlot(0);
     if (m_ProcessingSettings.Format.NumChannels == 2) CreateSpectrumPlot(1);
@@ -45,7 +46,7 @@ void CMainFrame::CreateViews() {
 }
 
 void CMainFrame::CreateSpectrumPlot(int index) {
-    if constexpr (IsStationViewer()) return;
+    if (IsStationViewer() || m_bClosing) return;
     if (index < 0 || index > 1 || m_PSpectrumPlot[static_cast<std::size_t>(index)] != nullptr) return;
     const bool independent =
         m_ProcessingSettings.IndependentScalingAndCalibration && m_ProcessingSettings.ChannelProcessing == 2;
@@ -65,6 +66,7 @@ void CMainFrame::CreateSpectrumPlot(int index) {
 }
 
 void CMainFrame::CreateTimeHistoryPlot(int index) {
+    if (m_bClosing) return;
     if (index < 0 || index >= kHistorySeries || m_PHistoryPlot[static_cast<std::size_t>(index)] != nullptr) return;
     const auto i = static_cast<std::size_t>(index);
     auto* plot = new TSeriesPlot();

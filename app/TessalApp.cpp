@@ -3,9 +3,12 @@
 #include "app/Edition.h"
 #include "app/MainFrame.h"
 #include "platform/MessageBox.h"
+#include "platform/Trace.h"
 #include "platform/WindowPost.h"
 
 #include <wx/dialog.h>
+#include <wx/evtloop.h>
+#include <wx/timer.h>
 #include <wx/msgdlg.h>
 #include <wx/generic/msgdlgg.h>
 #include <wx/utils.h>
@@ -62,6 +65,7 @@ platform::MessageBoxResult ShowWithToolkit(const platform::MessageBoxRequest& re
     case platform::MessageBoxIcon::None:
         break;
     }
+    platform::Trace("Message box \"" + request.caption + "\": " + request.text + "\n");
     // The toolkit's own dialog (not the desktop's native one), so that a
     // signal that closes the program can end it like any other dialog.
     wxWindow* parent = wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr;
@@ -94,17 +98,43 @@ void CTessalApp::RemovePlatformHooks() {
     platform::SetMessageBoxHandler({});
 }
 
-void CTessalApp::CloseMainFrame() {
-    // Modal dialogs first, so that their loops end before the frame goes.
+namespace {
+
+void EndModalDialogs() {
     for (wxWindowList::compatibility_iterator node = wxTopLevelWindows.GetFirst(); node; node = node->GetNext()) {
         if (auto* dialog = dynamic_cast<wxDialog*>(node->GetData()); dialog != nullptr && dialog->IsModal()) {
             dialog->EndModal(wxID_CANCEL);
         }
     }
-    if (wxTheApp == nullptr) return;
-    wxTheApp->CallAfter([] {
+}
+
+// Closes the frame from the main event loop only: while a modal dialog's
+// loop still runs, the code that opened the dialog has yet to return. Each
+// look ends the modal dialogs then open and waits a little for their loops
+// to end before it looks again.
+class DeferredClose : public wxTimer {
+public:
+    DeferredClose() { StartOnce(kRetryMs); }
+    void Notify() override {
+        if (wxTheApp != nullptr && wxEventLoopBase::GetActive() != wxTheApp->GetMainLoop()) {
+            EndModalDialogs();
+            StartOnce(kRetryMs);
+            return;
+        }
         if (CMainFrame* frame = GetMainFrame()) frame->Close(true);
-    });
+        delete this;
+    }
+
+private:
+    static constexpr int kRetryMs = 50;
+};
+
+}  // namespace
+
+void CTessalApp::CloseMainFrame() {
+    if (CMainFrame* frame = GetMainFrame()) frame->RequestClose();
+    EndModalDialogs();
+    new DeferredClose();
 }
 
 bool CTessalApp::OnInit() {

@@ -57,6 +57,8 @@ foreach(edition station viewer)
     endif()
     add_executable(${program} ${PROJECT_SOURCE_DIR}/app/Main.cpp)
     target_link_libraries(${program} PRIVATE vantorel_ui_${edition} vantorel_options)
+    # Beside vorsend, which the station starts from its own folder.
+    set_target_properties(${program} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
     # vorsend is started from the program's own folder.
     add_dependencies(${program} vorsend)
 endforeach()

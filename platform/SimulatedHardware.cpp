@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <pthread.h>
 #include <cmath>
 #include <condition_variable>
 #include <cstdlib>
@@ -105,6 +106,9 @@ private:
     // The stream's thread: one buffer per period, paced by the steady clock
     // so that the device keeps real time whatever the program's clock says.
     void Run() {
+        // Named, so that measurements of the program can tell the simulated
+        // device's work from the station's own.
+        pthread_setname_np(pthread_self(), "sim-daq");
         const int channels = std::max(1, m_format.channels);
         std::vector<std::int32_t> block(static_cast<std::size_t>(m_frames) * channels);
         const auto period = std::chrono::duration<double>(static_cast<double>(m_frames) / m_format.rate);

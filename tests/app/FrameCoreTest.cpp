@@ -284,6 +284,7 @@ TEST_F(FrameCore, OneChannelWithBothChannelsAskedForAnalysesOnlyTheLeft) {
     SimulatedHardwareScope hardware;
     FakeFrame frame;
     frame.m_ProcessingSettings.Format.Set(192000, 1, 3);
+    frame.m_ProcessingSettings.FFTsize = 8192;
     ASSERT_TRUE(frame.StartInput());
     frame.m_ProcessingSettings.ChannelProcessing = 2;
     EXPECT_EQ(frame.m_PSpectralData[1], nullptr);
@@ -449,4 +450,37 @@ TEST_F(FrameCore, TheShutDownJoinsEveryWorkerAndWritesTheDay) {
     auto read = MakeDayBuffer();
     EXPECT_TRUE(ReadHistoryDataFile(file, *read).Opened);
     EXPECT_FLOAT_EQ((*read)[3].Spl, 40.0f);
+}
+
+TEST_F(FrameCore, MonitoringAcrossMidnightWritesTheEndingDayUnderItsOwnDate) {
+    SimulatedHardwareScope hardware;
+    InstalledClock clock(LocalDate(2026, 3, 2, 23, 59, 52));
+    FakeFrame frame;
+    frame.m_ProcessingSettings.Format.Set(192000, 2, 3);
+    frame.m_ProcessingSettings.FFTsize = 8192;  // the day's seconds, not the analysis, are tested here
+    frame.m_History.OpenToday();
+    const fs::path ending = frame.m_History.GetHistoryFileName(platform::CurrentTime());
+    ASSERT_TRUE(frame.StartInput());
+    // The simulated DAQ delivers in real time; the clock moves with it.
+    for (int step = 0; step < 150; ++step) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        clock.Advance(100);
+        frame.AcquisitionStep();
+    }
+    const fs::path started = frame.m_History.GetHistoryFileName(platform::CurrentTime());
+    frame.StopInput();
+    ASSERT_NE(ending, started);
+
+    auto day = MakeDayBuffer();
+    ASSERT_TRUE(ReadHistoryDataFile(ending, *day).Ok) << ending;
+    // The last seconds of the ending day are measured (the closing seconds
+    // repeat the last one), and nothing of the new day landed in it.
+    EXPECT_NE((*day)[86395].Spl, 0.0f);
+    EXPECT_NE((*day)[86399].Spl, 0.0f);
+    EXPECT_EQ((*day)[0].Spl, 0.0f);
+    auto next = MakeDayBuffer();
+    ASSERT_TRUE(ReadHistoryDataFile(started, *next).Ok) << started;
+    int measured = 0;
+    for (int s = 0; s < 10; ++s) measured += (*next)[static_cast<std::size_t>(s)].Spl != 0.0f;
+    EXPECT_GE(measured, 4);
 }

@@ -306,3 +306,22 @@ TEST(MainFrameClose, ClosingStopsTimersJoinsWorkersAndWritesDayAndSettings) {
     EXPECT_TRUE(fs::exists(config));
     EXPECT_TRUE(fs::exists(profile));
 }
+
+TEST(MainFrameStartup, AConfigurationFileOnTheCommandLineStillMakesTheActivitiesScreen) {
+    SimulatedHardwareScope hardware;
+    vantorel::test::TempFolder folder;
+    const fs::path file = folder.Path() / "room.cfg";
+    FrameSetup setup;
+    setup.configure = [&](MainFrameState& settings) {
+        settings.m_bEnableAutoScroll = 1;
+        settings.m_nAutoScrollTimeSpanMinutes = 17;
+        settings.SaveConfiguration(file);
+    };
+    setup.commandLine = file.string();
+    FrameHarness harness(setup);
+    CMainFrame& frame = harness.Frame();
+    EXPECT_EQ(frame.m_nAutoScrollTimeSpanMinutes, 17);
+    ASSERT_NE(frame.m_PActivityScreen, nullptr);
+    EXPECT_EQ(frame.m_nDisplayMode, DisplayModeActivities);
+    EXPECT_TRUE(frame.m_PActivityScreen->IsShown());
+}

@@ -3,6 +3,7 @@
 // the notes and timed message dialogs and the calibration query.
 
 #include "app/AboutDialog.h"
+#include "app/Bitmaps.h"
 #include "app/DateControl.h"
 #include "app/MainFrame.h"
 #include "app/NotesDialogs.h"
@@ -23,6 +24,8 @@
 #include <wx/popupwin.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
+#include <wx/dcmemory.h>
 
 #include <gtest/gtest.h>
 
@@ -272,4 +275,83 @@ TEST(Dialogs, AboutBoxNotesAndTimedMessage) {
         SaveWindowPng(&query, "calibration-query");
         query.Hide();
     }
+}
+
+TEST(ToolBtn, RestingThePointerShowsTheTipAndLeavingHidesIt) {
+    TestWindow window;
+    auto* button = new CToolBtn(window.frame, 430, "SettingsUp", "SettingsDown", nullptr, "Change Processing Settings...");
+    button->SetSize(20, 20, 200, 75);
+    window.frame->Raise();
+    PumpEvents(150);
+    wxUIActionSimulator mouse;
+    const wxPoint inside = button->ClientToScreen(wxPoint(100, 30));
+    mouse.MouseMove(inside);
+    PumpEvents(30);
+    mouse.MouseMove(inside + wxPoint(1, 0));
+    EXPECT_TRUE(PumpUntil([&] { return button->IsTipShown(); }, 2000));
+    // Outside the button the watch timer takes the tip away.
+    mouse.MouseMove(button->ClientToScreen(wxPoint(100, 200)));
+    EXPECT_TRUE(PumpUntil([&] { return !button->IsTipShown(); }, 2000));
+}
+
+TEST(BitmapHelpers, SizesOfMissingAndRealBitmaps) {
+    EXPECT_EQ(GetBitmapWidth(nullptr), 0);
+    EXPECT_EQ(GetBitmapHeight(nullptr), 0);
+    const wxBitmap none = LoadBitmapResource("NoSuchBitmap");
+    EXPECT_FALSE(none.IsOk());
+    EXPECT_EQ(GetBitmapWidth(&none), 0);
+    const wxBitmap logo = LoadBitmapResource("SIDEBAR_LOGO");
+    EXPECT_EQ(GetBitmapWidth(&logo), 200);
+    EXPECT_EQ(GetBitmapHeight(&logo), 75);
+    wxBitmap target(10, 10, 24);
+    wxMemoryDC dc(target);
+    EXPECT_TRUE(IsColorDevice(dc));
+}
+
+TEST(SidePanel, ChoosingADayWithoutDataSaysSoAndTheSameDayDoesNothing) {
+    SimulatedHardwareScope hardware;
+    FrameHarness harness;
+    CMainFrame& frame = harness.Frame();
+    frame.ShowTimeHistoryView();
+    CSidebar* panel = frame.m_Sidebar;
+    const std::int64_t shown = frame.m_History.m_tHistoryShown;
+    const std::size_t before = wxTopLevelWindows.GetCount();
+    panel->OnDateCtrlChange(shown);
+    EXPECT_EQ(wxTopLevelWindows.GetCount(), before);  // the shown date: nothing to do
+
+    // A past day without a file: the timed message, and that day shown.
+    const std::int64_t past = vantorel::test::LocalDate(2025, 1, 15);
+    panel->GetDateControl()->ChooseDate(wxDateTime(15, wxDateTime::Jan, 2025));
+    PumpEvents(20);
+    EXPECT_TRUE(IsSameLocalDate(frame.m_History.m_tHistoryShown, past));
+    bool messageShown = false;
+    for (wxWindow* top : wxTopLevelWindows) {
+        if (auto* message = dynamic_cast<CMessageWithTimeout*>(top)) {
+            messageShown = message->GetText() == "Data is not available for the selected date (January 15, 2025)";
+        }
+    }
+    EXPECT_TRUE(messageShown);
+    // The previous-day command steps by calendar day.
+    panel->OnPreviousDay();
+    EXPECT_TRUE(IsSameLocalDate(frame.m_History.m_tHistoryShown, vantorel::test::LocalDate(2025, 1, 14)));
+    EXPECT_EQ(panel->GetDateControl()->GetDate().GetDay(), 14);
+}
+
+TEST(HelpAndDocuments, HelpContentsOpensTheHelpBook) {
+    SimulatedHardwareScope hardware;
+    FrameHarness harness;
+    CMainFrame& frame = harness.Frame();
+    const std::size_t before = wxTopLevelWindows.GetCount();
+    frame.SendCommand(ID_HELP_CONTENTS);
+    EXPECT_TRUE(PumpUntil([&] { return wxTopLevelWindows.GetCount() > before; }, 5000));
+    EXPECT_TRUE(harness.Messages().Shown().empty());
+    PumpEvents(300);
+    bool shown = false;
+    for (wxWindow* top : wxTopLevelWindows) {
+        if (!top->GetLabel().Contains("Help")) continue;
+        shown = true;
+        top->SetSize(800, 560);
+        SaveWindowPng(top, "help-contents");
+    }
+    EXPECT_TRUE(shown);
 }

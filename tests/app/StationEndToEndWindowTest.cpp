@@ -1,0 +1,260 @@
+// The station program end to end on the simulated hardware: started as a
+// user starts it, monitoring a known signal, stopped with SIGTERM; the day
+// file it leaves, the sound level it measured, and the alert e-mail it sent
+// through vorsend to a mail server on 127.0.0.1.
+
+#include "app/MainFrameState.h"
+#include "app/StationIdentity.h"
+#include "platform/Clock.h"
+#include "platform/Folders.h"
+#include "platform/Process.h"
+#include "records/DayFile.h"
+#include "tests/records/RecordsTestSupport.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <thread>
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using vantorel::test::PythonProgram;
+using vantorel::test::ReadBytes;
+using vantorel::test::TempHome;
+using vantorel::test::UnusedLocalPort;
+using vantorel::test::WriteBytes;
+
+namespace {
+
+// Sets environment variables for the life of the object.
+class ScopedEnvironment {
+public:
+    explicit ScopedEnvironment(std::initializer_list<std::pair<const char*, const char*>> values) {
+        for (const auto& [name, value] : values) {
+            const char* old = std::getenv(name);
+            m_saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+            setenv(name, value, 1);
+        }
+    }
+    ~ScopedEnvironment() {
+        for (const auto& [name, value] : m_saved) {
+            if (value) {
+                setenv(name.c_str(), value->c_str(), 1);
+            } else {
+                unsetenv(name.c_str());
+            }
+        }
+    }
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
+};
+
+// The settings of a station that starts monitoring at once: station 31, both
+// channels, a microphone calibration in place (no warning to answer).
+void WriteStationSettings(const std::function<void(MainFrameState&)>& change = {}) {
+    StationInfo station{31, "Room 31", "Test Facility"};
+    WriteStationInfo(station);
+    StartupEnvironment environment = CurrentStartupEnvironment(DesktopSize{1920, 1080});
+    environment.programFile = VANTOREL_PROGRAM;
+    MainFrameState settings;
+    settings.LoadStartupSettings(environment);
+    SampleFormat& format = settings.m_ProcessingSettings.Format;
+    format.Set(format.SamplingRate, 2, format.BytesPerSample);
+    settings.m_bAutostart = 1;
+    settings.m_Calibration[0].CalCreateMode = 0;
+    settings.m_Calibration[0].PctFullScale = 0.05f;
+    if (change) change(settings);
+    ASSERT_TRUE(settings.SaveConfiguration(settings.m_szConfigFile));
+}
+
+// The program, started as the README's command starts it.
+class StationProgram {
+public:
+    explicit StationProgram(const fs::path& log) {
+        m_process = platform::ChildProcess::Start({VANTOREL_PROGRAM}, platform::ProcessOptions{log, std::nullopt});
+    }
+    bool Started() const { return m_process.has_value(); }
+    // SIGTERM, then the exit code (nullopt when it did not end in time).
+    std::optional<int> Terminate(std::chrono::milliseconds wait = 20000ms) {
+        if (!m_process) return std::nullopt;
+        ::kill(m_process->Id(), SIGTERM);
+        return m_process->Wait(wait);
+    }
+
+private:
+    std::optional<platform::ChildProcess> m_process;
+};
+
+fs::path TodaysDayFile() {
+    const std::tm now = platform::LocalTime(platform::CurrentTime());
+    char name[64];
+    std::snprintf(name, sizeof name, "Station_31_Date_%d_%02d_%02d.csv", now.tm_year + 1900, now.tm_mon + 1,
+                  now.tm_mday);
+    return *platform::DocumentsFolder() / "Vantorel" / "Log" / name;
+}
+
+int CountLines(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    int lines = 0;
+    std::string line;
+    while (std::getline(in, line)) ++lines;
+    return lines;
+}
+
+// Monitors for the time given, stops the program with SIGTERM and reads the
+// day it wrote. Returns the seconds that hold measurements.
+std::vector<HistoryRecord> MonitorAndStop(std::chrono::seconds time, const fs::path& log, HistoryDayBuffer& day,
+                                          int* lines = nullptr) {
+    StationProgram station(log);
+    EXPECT_TRUE(station.Started());
+    std::this_thread::sleep_for(time);
+    EXPECT_EQ(station.Terminate(), 0) << ReadBytes(log);
+    const fs::path file = TodaysDayFile();
+    if (lines != nullptr) *lines = CountLines(file);
+    EXPECT_TRUE(ReadHistoryDataFile(file, day).Ok) << file;
+    std::vector<HistoryRecord> measured;
+    for (const HistoryRecord& r : day) {
+        if (r.Spl != 0.0f) measured.push_back(r);
+    }
+    return measured;
+}
+
+double MeanLevel(const std::vector<HistoryRecord>& seconds) {
+    double sum = 0.0;
+    // The first seconds of a run may average a block that is still filling.
+    const std::size_t skip = std::min<std::size_t>(2, seconds.size());
+    for (std::size_t i = skip; i < seconds.size(); ++i) sum += seconds[i].Spl;
+    return seconds.size() > skip ? sum / static_cast<double>(seconds.size() - skip) : 0.0;
+}
+
+}  // namespace
+
+TEST(StationEndToEnd, SigtermLeavesAWholeDayFileWithEverySecondAndTheSensorsValues) {
+    TempHome home;
+    ScopedEnvironment env({{"VANTOREL_SIMULATED_HARDWARE", "1"},
+                           {"VANTOREL_SIM_TEMP_C", "25"},
+                           {"VANTOREL_SIM_RH", "40"},
+                           {"VANTOREL_SIM_LUX", "300"}});
+    WriteStationSettings();
+    auto day = MakeDayBuffer();
+    int lines = 0;
+    const auto measured = MonitorAndStop(10s, home.Path() / "station.log", *day, &lines);
+    EXPECT_EQ(lines, 86420);
+    ASSERT_GE(measured.size(), 5u);
+    for (const HistoryRecord& r : measured) {
+        EXPECT_NEAR(r.TempF, 77.0f, 0.01f);
+        EXPECT_NEAR(r.Rh, 40.0f, 0.01f);
+        EXPECT_NEAR(r.Lux, 300.0f, 0.01f);
+    }
+    // Every second from the first measured one to the last holds data: none
+    // lost at the stop.
+    int first = -1;
+    int last = -1;
+    for (int s = 0; s < kSecondsPerDay; ++s) {
+        if ((*day)[static_cast<std::size_t>(s)].Spl == 0.0f) continue;
+        if (first < 0) first = s;
+        last = s;
+    }
+    EXPECT_EQ(last - first + 1, static_cast<int>(measured.size()));
+}
+
+TEST(StationEndToEnd, TenTimesTheMicrophoneVoltageReadsTwentyDecibelsMore) {
+    double levels[2] = {};
+    const char* millivolts[2] = {"1", "10"};
+    for (int run = 0; run < 2; ++run) {
+        TempHome home;
+        ScopedEnvironment env({{"VANTOREL_SIMULATED_HARDWARE", "1"}, {"VANTOREL_SIM_MIC_MV", millivolts[run]}});
+        WriteStationSettings();
+        auto day = MakeDayBuffer();
+        const auto measured = MonitorAndStop(8s, home.Path() / "station.log", *day);
+        ASSERT_GE(measured.size(), 4u) << millivolts[run];
+        levels[run] = MeanLevel(measured);
+    }
+    EXPECT_NEAR(levels[1] - levels[0], 20.0, 0.2) << levels[0] << " " << levels[1];
+}
+
+TEST(StationEndToEnd, ANoiseLevelAboveItsThresholdSendsAnAlertEmail) {
+    TempHome home;
+    ScopedEnvironment env({{"VANTOREL_SIMULATED_HARDWARE", "1"}, {"VANTOREL_SIM_MIC_MV", "10"}});
+    // The mail server of the records tests, on a free port of 127.0.0.1.
+    const fs::path received = home.Path() / "received";
+    fs::create_directories(received);
+    const int port = UnusedLocalPort();
+    const fs::path ready = home.Path() / "server-ready";
+    auto server = platform::ChildProcess::Start(
+        {PythonProgram(), fs::path(VANTOREL_SOURCE_DIR) / "tests/records/data/smtp_sink.py", std::to_string(port),
+         received.string(), "accept", ready.string()},
+        platform::ProcessOptions{home.Path() / "server.log", std::nullopt});
+    ASSERT_TRUE(server.has_value());
+    for (int i = 0; i < 1000 && !fs::exists(ready); ++i) std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(fs::exists(ready)) << ReadBytes(home.Path() / "server.log");
+
+    const fs::path senderSettings = *platform::UserConfigFolder() / "vorsend.conf";
+    WriteBytes(senderSettings, "[Server]\nHost=127.0.0.1\nPort=" + std::to_string(port) +
+                                   "\nSecurity=none\nFrom=station@example.org\nTimeout=5\n");
+    fs::permissions(senderSettings, fs::perms::owner_read | fs::perms::owner_write);
+
+    WriteStationSettings([](MainFrameState& s) {
+        for (auto& a : s.m_AlertConfig) a.Enable = 0;
+        AlertChannelConfig& noise = s.m_AlertConfig[3];
+        noise.Enable = 1;
+        noise.ActiveStartTime = 0;
+        noise.ActiveStopTime = 86400;
+        noise.ThresholdDurationSecs = 2;
+        noise.ThresholdMax = -200.0f;  // always exceeded
+        noise.ThresholdMin = -300.0f;
+        noise.HoldOffSecs = 300;
+        noise.DisableDuringActivity = 0;
+        s.m_EmailSettings.ToAddress[0] = "keeper@example.org";
+    });
+
+    StationProgram station(home.Path() / "station.log");
+    ASSERT_TRUE(station.Started());
+    std::vector<std::string> messages;
+    for (int i = 0; i < 300 && messages.empty(); ++i) {
+        std::this_thread::sleep_for(100ms);
+        for (const auto& entry : fs::directory_iterator(received)) {
+            if (entry.path().extension() == ".eml") messages.push_back(ReadBytes(entry.path()));
+        }
+    }
+    EXPECT_EQ(station.Terminate(), 0);
+    server->Kill();
+    ASSERT_FALSE(messages.empty()) << ReadBytes(home.Path() / "station.log");
+    EXPECT_NE(messages.front().find("RCPT TO keeper@example.org"), std::string::npos);
+    EXPECT_NE(messages.front().find("Subject: Vantorel High Noise Alert"), std::string::npos);
+    EXPECT_NE(messages.front().find("Room 31"), std::string::npos);
+}
+
+TEST(StationEndToEnd, ASecondStationIsRefusedWithItsMessageAndTheFirstRunsOn) {
+    TempHome home;
+    ScopedEnvironment env({{"VANTOREL_SIMULATED_HARDWARE", "1"}});
+    WriteStationSettings();
+    StationProgram first(home.Path() / "first.log");
+    ASSERT_TRUE(first.Started());
+    std::this_thread::sleep_for(5s);
+    // The second one traces its message box; xdotool presses its OK button
+    // (the small one of the windows called "Vantorel").
+    ScopedEnvironment trace({{"VANTOREL_TRACE", "1"}});
+    auto second = platform::ChildProcess::Start({VANTOREL_PROGRAM},
+                                                platform::ProcessOptions{home.Path() / "second.log", std::nullopt});
+    ASSERT_TRUE(second.has_value());
+    std::optional<int> ended;
+    for (int i = 0; i < 40 && !ended; ++i) {
+        std::this_thread::sleep_for(250ms);
+        platform::RunProgram(
+            {"bash", "-c",
+             "for w in $(xdotool search --onlyvisible --name '^Vantorel$'); do "
+             "eval $(xdotool getwindowgeometry --shell $w); "
+             "if [ $WIDTH -lt 800 ]; then xdotool mousemove --window $w $((WIDTH-50)) $((HEIGHT-22)) click 1; fi; "
+             "done"});
+        ended = second->Wait(0ms);
+    }
+    ASSERT_TRUE(ended.has_value()) << "the second station did not end";
+    EXPECT_NE(*ended, 0);
+    EXPECT_NE(ReadBytes(home.Path() / "second.log").find("Vantorel is already running."), std::string::npos);
+    // The first still monitors and ends cleanly.
+    EXPECT_EQ(first.Terminate(), 0);
+}
