@@ -209,6 +209,7 @@ private:
     void OnMenuCommand(wxCommandEvent& event);
     void OnClosingUtilityEvent(wxCommandEvent& event);
     void TrackNormalRect();
+    void ShowPlotView(std::int16_t mode);
 
     FrameOptions m_Options;
     std::map<int, std::unique_ptr<wxTimer>> m_Timers;

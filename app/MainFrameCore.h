@@ -19,6 +19,7 @@
 #include "engine/SoundPort.h"
 #include "engine/SpectralData.h"
 #include "records/AlertEmailQueue.h"
+#include "records/DataLogger.h"
 #include "records/DayHistoryStore.h"
 #include "records/ZeverUpload.h"
 
@@ -47,7 +48,7 @@ bool IsNewSecond(float timeOfDay, int* second);
 // step at once while this is 10 or less.
 int AcquisitionTickWait(std::int64_t elapsedMs);
 
-class MainFrameCore : public MainFrameState, public DayHistoryViews {
+class MainFrameCore : public MainFrameState, public DayHistoryViews, public DataLogFrame {
 public:
     // Messages of the monitoring start.
     static constexpr const char* kNotCalibratedText = "WARNING the microphone has not yet been calibrated!";
@@ -158,6 +159,8 @@ public:
     // the writer and the copies.
     DayHistoryStore m_History;
     ZeverDailyUpload m_Upload;
+    // The CSV files of advanced data logging, over m_DataLog.
+    DataLogger m_DataLogger{m_DataLog, *this};
 
     bool m_bIsRunning = false;
     std::int32_t m_nUpdateCount = 0;  // blocks analysed in this run
@@ -168,6 +171,12 @@ public:
     void SetDaySeriesValue(int index, int second, std::int32_t value) override;
     void LoadDaySeries() override;
     void ShowWholeDay() override;
+
+    // --- DataLogFrame (the data logger calls these; app/FrameDataLogging.cpp) ---
+    std::filesystem::path DataLogFolder() const override;
+    int ChannelProcessing() const override;
+    float HistoryDataStartFreq(int channel) const override;
+    float HistoryDataStopFreq(int channel) const override;
 
 protected:
     // --- what the core asks of the window (window thread) ---

@@ -106,19 +106,15 @@ void CMainFrame::OnCloseAllPlots() {
 }
 
 void CMainFrame::ShowSpectrumView() {
-    if (IsStationViewer() || m_nDisplayMode == DisplayModeSpectrum) return;
-    m_nDisplayMode = DisplayModeSpectrum;
-    UpdateStatusbar(StatusbarRelayout);
-    RecalcLayout();
-    RelayoutUtilityWindows();
-    UpdateViewVisibility();
-    UpdateSidebarButtons();
-    RestartRevertToActivityTimer();
+    if (!IsStationViewer()) ShowPlotView(DisplayModeSpectrum);
 }
 
-void CMainFrame::ShowTimeHistoryView() {
-    if (m_nDisplayMode == DisplayModeTimeHistory) return;
-    m_nDisplayMode = DisplayModeTimeHistory;
+void CMainFrame::ShowTimeHistoryView() { ShowPlotView(DisplayModeTimeHistory); }
+
+// The spectrum or the time-history view; nothing when it shows already.
+void CMainFrame::ShowPlotView(std::int16_t mode) {
+    if (m_nDisplayMode == mode) return;
+    m_nDisplayMode = mode;
     UpdateStatusbar(StatusbarRelayout);
     RecalcLayout();
     RelayoutUtilityWindows();

@@ -3,6 +3,8 @@
 // text, its pane layout and the pixels of its two level bars. The bar window
 // paints what these give.
 
+#include "app/WindowPlacement.h"
+
 #include <cstdint>
 #include <string>
 
@@ -17,15 +19,8 @@ std::string BuildStatusText(bool running, std::int32_t updateCount, const TSound
 std::string BuildStatusText(bool running, std::int32_t updateCount, bool hasPort, std::int32_t ringFill,
                             std::int32_t fftSize, const std::string& previous);
 
-struct PaneRect {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-    int Width() const { return right - left; }
-    int Height() const { return bottom - top; }
-    bool operator==(const PaneRect&) const = default;
-};
+// Panes in the bar's client coordinates.
+using PaneRect = ScreenRect;
 
 // The status text's pane (3, 3)-(120, 20) and the one meter pane from x 123 to
 // the client's right edge less 3.

@@ -8,7 +8,7 @@
 // real FFT in the same run: the counter "FFTs" gives the monitored second's
 // cost in FFTs.
 
-#include "app/MainFrameCore.h"
+#include "app/WindowlessFrame.h"
 #include "engine/FFT.h"
 #include "platform/Clock.h"
 #include "platform/SimulatedHardware.h"
@@ -27,38 +27,15 @@ namespace {
 
 constexpr std::uint32_t kFFT = 65536;
 
-// The frame's work with a window that does nothing.
-class BenchFrame : public MainFrameCore {
+// The frame's work with no window, both channels, a microphone calibration
+// in place.
+class BenchFrame : public WindowlessFrame {
 public:
-    BenchFrame() {
-        StartupEnvironment environment = CurrentStartupEnvironment(DesktopSize{1920, 1080});
-        environment.programFile = "/opt/vantorel/bin/Vantorel";
-        ConstructFrameState(environment);
+    BenchFrame() : WindowlessFrame("/opt/vantorel/bin/Vantorel") {
         m_ProcessingSettings.Format.Set(192000, 2, 3);
         m_Calibration[0].PctFullScale = 0.05f;
         m_bAutostart = 0;
     }
-    ~BenchFrame() override { ShutDown(); }
-    void SetCurrentValues(const HistoryRecord&) override {}
-    void RefreshHistoryPlot(int, float) override {}
-    void SetCalendarDate(std::int64_t) override {}
-
-protected:
-    void SetFrameTimer(int, int) override {}
-    void KillFrameTimer(int) override {}
-    void UpdateStatusbar(int) override {}
-    void UpdateSidebarButtons() override {}
-    void UpdateWindowTitle() override {}
-    void BindSpectrumPlots() override {}
-    void RefreshSpectrumPlots(float) override {}
-    void ResetSpectrumPlots() override {}
-    void MarkSpectrumPlots(bool) override {}
-    void RecalculateHistoryPlot(int) override {}
-    void SetHistoryPlotTimeWindow(int, float, float) override {}
-    void RefreshUtilityWindows() override {}
-    void RelayoutUtilityWindows() override {}
-    void ShowActivitiesView() override {}
-    void ShowTimedMessage(const std::string&) override {}
 };
 
 // Wall time that the benchmark moves on by a tenth of a second a step (so

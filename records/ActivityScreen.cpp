@@ -1,6 +1,69 @@
 #include "records/ActivityScreen.h"
 
+#include "app/Bitmaps.h"
+#include "app/MainFrame.h"
+#include "app/ToolBtn.h"
+#include "platform/Clock.h"
+#include "platform/Text.h"
+#include "records/ActivityDialogs.h"
+#include "records/ActivityScreenDialogs.h"
+
 #include <wx/dcbuffer.h>
+#include <wx/dcmemory.h>
+
+namespace {
+
+constexpr const char* kFace = "Arial";
+
+// The activity buttons' tips; the labels under them are the day's names.
+constexpr const char* kActivityTips[kActivityButtons] = {"CAGE CHANGES", "FOOD/H2O/HEALTH", "CLEANING",
+                                                         "BREED/WEAN",   "PROCEDURES",      "OTHER"};
+
+wxColour ToColour(const ScreenColour& c) { return wxColour(c.Red, c.Green, c.Blue); }
+wxRect ToWxRect(const LayoutRect& r) { return wxRect(r.Left, r.Top, r.Width(), r.Height()); }
+wxString Utf8(std::string_view text) { return wxString::FromUTF8(text.data(), text.size()); }
+
+// Text measurement of a device context in the screen's face.
+class DcTextMeasure : public TextMeasure {
+public:
+    explicit DcTextMeasure(wxDC& dc) : m_dc(dc) {}
+    int TextWidth(std::string_view text, int fontHeight) const override {
+        m_dc.SetFont(MakePixelFont(kFace, fontHeight));
+        return m_dc.GetTextExtent(Utf8(text)).GetWidth();
+    }
+    int LineHeight(int fontHeight) const override {
+        m_dc.SetFont(MakePixelFont(kFace, fontHeight));
+        return m_dc.GetCharHeight();
+    }
+
+private:
+    wxDC& m_dc;
+};
+
+void DrawTextAt(wxDC& dc, std::string_view text, int fontHeight, int x, int y) {
+    dc.SetFont(MakePixelFont(kFace, fontHeight));
+    dc.DrawText(Utf8(text), x, y);
+}
+
+// Text centred on x, its top at y.
+void DrawCentred(wxDC& dc, std::string_view text, int fontHeight, int centreX, int y) {
+    dc.SetFont(MakePixelFont(kFace, fontHeight));
+    const wxString s = Utf8(text);
+    dc.DrawText(s, centreX - dc.GetTextExtent(s).GetWidth() / 2, y);
+}
+
+void FillRect(wxDC& dc, const LayoutRect& r, const ScreenColour& colour) {
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(ToColour(colour)));
+    dc.DrawRectangle(ToWxRect(r));
+}
+
+}  // namespace
+
+void SetActivityRunning(CMainFrame& frame, std::int32_t bit, bool run) {
+    std::int32_t& running = frame.m_History.m_nRunningActivities;
+    running = run ? (running | bit) : (running & ~bit);
+}
 
 CActivityScreen::CActivityScreen() = default;
 
@@ -10,22 +73,320 @@ bool CActivityScreen::Create(const char* name, long style, const wxRect& rect, w
         return false;
     }
     SetBackgroundStyle(wxBG_STYLE_PAINT);
+    // Without its own cursor the screen would show whatever the frame had.
     SetCursor(wxCursor(wxCURSOR_ARROW));
     Bind(wxEVT_PAINT, &CActivityScreen::OnPaint, this);
+    Bind(wxEVT_SIZE, &CActivityScreen::OnSize, this);
+    Bind(wxEVT_BUTTON, &CActivityScreen::OnButton, this);
+    Bind(wxEVT_CLOSE_WINDOW, &CActivityScreen::OnCloseWindow, this);
+    CreateControls();
     return true;
 }
 
-void CActivityScreen::RefreshLayout() { Refresh(); }
+CMainFrame* CActivityScreen::Frame() const { return dynamic_cast<CMainFrame*>(GetParent()); }
+
+void CActivityScreen::CreateControls() {
+    for (int i = 0; i < 10; ++i) {
+        m_PpeButtons[i] =
+            new CToolBtn(this, IdPpeItemFirst + i, kPpeBitmapNames[i], kPpeBitmapNames[i], nullptr, nullptr);
+    }
+    m_EditPpeButton = new CToolBtn(this, IdEditPpe, "BLUE_PLUS_ON_WHT", "BLUE_PLUS_ON_WHT", nullptr,
+                                   "Edit PPE Requirements");
+    const CMainFrame* frame = Frame();
+    for (int i = 0; i < kActivityButtons; ++i) {
+        const std::string up = platform::Format("ACTIVITY_%02d", i + 1);
+        const std::string down = up + "_CK";
+        m_ActivityButtons[i] =
+            new CToolBtn(this, IdActivityFirst + i, up.c_str(), down.c_str(), nullptr, kActivityTips[i]);
+        if (frame != nullptr && frame->m_History.IsActivityRunning(ActivityButtonBit(i))) {
+            m_ActivityButtons[i]->LatchDown();
+        }
+    }
+    m_OptionsButton =
+        new CToolBtn(this, IdActivityOptions, "BLUE_PLUS_ON_BLK", "BLUE_PLUS_ON_BLK", nullptr, "Activity Options");
+    m_LabelButton = new CToolBtn(this, IdEditActivityLabel, "BLUE_PLUS_ON_BLK_SMALL", "BLUE_PLUS_ON_BLK_SMALL",
+                                 nullptr, "Edit Activity Label");
+    m_PlotsButton =
+        new CToolBtn(this, IdShowDataLogPlots, "HistoryUp_Icon", "HistoryUp_Icon", nullptr, "Show Data Log Plots");
+    ComputePanels();
+    PlaceButtons();
+}
+
+CToolBtn* CActivityScreen::GetButton(int id) const {
+    if (id >= IdPpeItemFirst && id < IdPpeItemFirst + 10) return m_PpeButtons[id - IdPpeItemFirst];
+    if (id >= IdActivityFirst && id < IdActivityFirst + kActivityButtons) {
+        return m_ActivityButtons[id - IdActivityFirst];
+    }
+    switch (id) {
+    case IdEditPpe: return m_EditPpeButton;
+    case IdActivityOptions: return m_OptionsButton;
+    case IdEditActivityLabel: return m_LabelButton;
+    case IdShowDataLogPlots: return m_PlotsButton;
+    default: return nullptr;
+    }
+}
+
+void CActivityScreen::ComputePanels() {
+    const wxSize size = GetClientSize();
+    m_Panels = ComputeActivityScreenPanels(LayoutRect{0, 0, size.GetWidth(), size.GetHeight()});
+}
+
+void CActivityScreen::PlaceButtons() {
+    const CMainFrame* frame = Frame();
+    m_Places = PlaceActivityScreenButtons(m_Panels, frame != nullptr ? frame->m_PPE : PPESettings{});
+    const auto place = [](CToolBtn* button, const LayoutRect& r) {
+        if (button != nullptr) button->SetSize(ToWxRect(r));
+    };
+    place(m_EditPpeButton, m_Places.EditPpe);
+    for (int i = 0; i < 10; ++i) {
+        if (m_PpeButtons[i] == nullptr) continue;
+        if (m_Places.PpeItems[i]) place(m_PpeButtons[i], *m_Places.PpeItems[i]);
+        m_PpeButtons[i]->Show(m_Places.PpeItems[i].has_value());
+    }
+    for (int i = 0; i < kActivityButtons; ++i) place(m_ActivityButtons[i], m_Places.Activities[i]);
+    place(m_OptionsButton, m_Places.Options);
+    place(m_LabelButton, m_Places.Label);
+    place(m_PlotsButton, m_Places.DataLogPlots);
+}
+
+void CActivityScreen::RefreshLayout() {
+    ComputePanels();
+    PlaceButtons();
+    UpdateTitle();
+    m_bBackingStale = true;
+    Refresh();
+    UpdateNow();
+}
+
+void CActivityScreen::UpdateTitle() {
+    if (CMainFrame* frame = Frame()) frame->UpdateWindowTitle();
+}
+
+void CActivityScreen::UpdateNow() { Update(); }
 
 void CActivityScreen::SetCurrentValues(HistoryRecord record) {
     m_CurrentValues = record;
-    Refresh(false);
+    const LayoutRect& h = m_Panels.Header;
+    Invalidate(LayoutRect{h.Left + h.Width() / 2, h.Top, h.Right, h.Bottom});
+    UpdateNow();
+}
+
+void CActivityScreen::Invalidate(const LayoutRect& rect) {
+    m_bBackingStale = true;
+    RefreshRect(ToWxRect(rect), false);
+}
+
+void CActivityScreen::OnSize(wxSizeEvent& event) {
+    ComputePanels();
+    PlaceButtons();
+    UpdateTitle();
+    m_bBackingStale = true;
+    Refresh();
+    event.Skip();
+}
+
+void CActivityScreen::OnCloseWindow(wxCloseEvent& event) {
+    // The screen lives as long as the frame: its own close does nothing.
+    if (event.CanVeto()) event.Veto();
+}
+
+wxBitmap CActivityScreen::RenderBitmap() {
+    const wxSize size = GetClientSize();
+    wxBitmap bitmap(std::max(size.GetWidth(), 1), std::max(size.GetHeight(), 1), 24);
+    wxMemoryDC dc(bitmap);
+    DrawScreen(dc, false, wxRect(size));
+    dc.SelectObject(wxNullBitmap);
+    return bitmap;
 }
 
 void CActivityScreen::OnPaint(wxPaintEvent&) {
     wxAutoBufferedPaintDC dc(this);
-    dc.SetBackground(wxBrush(wxColour(69, 68, 70)));
-    dc.Clear();
+    if (m_bBackingStale || !m_Backing.IsOk() || m_Backing.GetSize() != GetClientSize()) {
+        m_Backing = RenderBitmap();
+        m_bBackingStale = false;
+    }
+    dc.DrawBitmap(m_Backing, 0, 0, false);
+}
+
+void CActivityScreen::DrawScreen(wxDC& dc, bool /*flag*/, const wxRect& client) {
+    DisableAntialiasing(dc);
+    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+    FillRect(dc, m_Panels.Header, kHeaderColour);
+    FillRect(dc, m_Panels.Ppe, kPpePanelColour);
+    FillRect(dc, m_Panels.Activities, kActivitiesPanelColour);
+    FillRect(dc, m_Panels.Contact, kContactColour);
+    const wxBitmap logo = LoadBitmapResource("SIDEBAR_LOGO");
+    if (logo.IsOk()) dc.DrawBitmap(logo, client.GetLeft(), client.GetTop(), true);
+    DrawHeader(dc, client);
+    DrawPpePanel(dc);
+    DrawActivitiesPanel(dc);
+    DrawContactPanel(dc);
+}
+
+void CActivityScreen::DrawHeader(wxDC& dc, const wxRect& client) {
+    const CMainFrame* frame = Frame();
+    if (frame == nullptr) return;
+    const LayoutRect clientRect{client.GetLeft(), client.GetTop(), client.GetRight() + 1, client.GetBottom() + 1};
+    const ActivityHeaderLayout layout = LayoutActivityHeader(clientRect, IsStationViewer());
     dc.SetTextForeground(*wxWHITE);
-    dc.DrawLabel("Activities", wxRect(GetClientSize()), wxALIGN_CENTER);
+
+    const std::int64_t shown = frame->m_History.m_tHistoryShown;
+    const std::string date = shown != 0 ? platform::FormatTime("%B %d, %Y", platform::LocalTime(shown)) : "";
+    const std::string station[3] = {platform::Format("Station ID %d", frame->m_Station.StationID),
+                                    frame->m_Station.Name, date};
+    for (int k = 0; k < 3; ++k) {
+        DrawCentred(dc, station[k], ActivityScreenFont::kStation, layout.StationCentreX, kStationTextY[k]);
+    }
+    for (const auto& [text, y] : {std::pair{"Current", kCurrentTextY}, std::pair{"Values", kValuesTextY}}) {
+        dc.SetFont(MakePixelFont(kFace, ActivityScreenFont::kValue));
+        dc.DrawText(text, layout.CurrentRightX - dc.GetTextExtent(text).GetWidth(), y);
+    }
+
+    const std::array<CurrentValueText, 6> texts =
+        CurrentValueTexts(m_CurrentValues, frame->IsRunning(), frame->m_History.m_Units);
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    for (int i = 0; i < 6; ++i) {
+        const LayoutRect& c = layout.Circles[i];
+        dc.SetBrush(wxBrush(ToColour(kValueCircleColours[i])));
+        dc.DrawEllipse(ToWxRect(c));
+        const int centre = c.Left + c.Width() / 2;
+        DrawCentred(dc, texts[i].Value, ActivityScreenFont::kValue, centre, kValueTextY);
+        DrawCentred(dc, texts[i].Unit, ActivityScreenFont::kUnit, centre, kUnitTextY);
+    }
+}
+
+void CActivityScreen::DrawPpePanel(wxDC& dc) {
+    const CMainFrame* frame = Frame();
+    if (frame == nullptr) return;
+    wxDCClipper clip(dc, ToWxRect(m_Panels.Ppe));
+    const PpePanelLayout layout = LayoutPpePanel(m_Panels, m_Places);
+    dc.SetTextForeground(ToColour(kTitleRed));
+    DrawTextAt(dc, "PPE REQUIREMENTS", ActivityScreenFont::kPpeTitle, layout.TitleX, layout.TitleY);
+    dc.SetTextForeground(*wxBLACK);
+    for (const PpePanelLayout::Name& name : layout.Names) {
+        DrawTextAt(dc, GetPpeName(frame->m_PPE, name.Id).value_or(""), ActivityScreenFont::kPpeName, name.X, name.Y);
+    }
+    if (layout.NoneAt) DrawTextAt(dc, "NONE", ActivityScreenFont::kPpeName, (*layout.NoneAt)[0], (*layout.NoneAt)[1]);
+    dc.SetTextForeground(ToColour(kTitleRed));
+    DrawTextAt(dc, "SPECIAL NOTES", ActivityScreenFont::kNotesTitle, layout.NotesTitleX, layout.NotesTitleY);
+
+    const std::string notes = JoinNotesLines(frame->m_PPE);
+    const DcTextMeasure measure(dc);
+    const LayoutRect& r = layout.NotesRect;
+    const int font = FitNotesFontHeight(notes, r, measure);
+    const int lineHeight = measure.LineHeight(font);
+    wxDCClipper notesClip(dc, ToWxRect(r));
+    dc.SetTextForeground(*wxBLACK);
+    int y = r.Top;
+    for (const std::string& line : WrapText(notes, r.Width(), font, measure)) {
+        DrawTextAt(dc, line, font, r.Left, y);
+        y += lineHeight;
+    }
+}
+
+void CActivityScreen::DrawActivitiesPanel(wxDC& dc) {
+    const CMainFrame* frame = Frame();
+    if (frame == nullptr) return;
+    wxDCClipper clip(dc, ToWxRect(m_Panels.Activities));
+    const ActivitiesPanelLayout layout = LayoutActivitiesPanel(m_Panels, m_Places);
+    dc.SetTextForeground(*wxWHITE);
+    DrawCentred(dc, kActivitiesTitle, ActivityScreenFont::kActivitiesTitle, layout.CentreX, layout.TitleY);
+    for (int k = 0; k < 2; ++k) {
+        DrawCentred(dc, kActivitiesHint[k], ActivityScreenFont::kActivitiesHint, layout.CentreX, layout.HintY[k]);
+    }
+    for (int i = 0; i < kActivityButtons; ++i) {
+        std::string label = frame->m_History.GetActivityName(ActivityButtonBit(i)).value_or("");
+        // A station that never had a label for activity 32 still names its button.
+        if (label.empty()) label = kActivityTips[i];
+        DrawCentred(dc, label, ActivityScreenFont::kActivityLabel, layout.LabelAt[i][0], layout.LabelAt[i][1]);
+    }
+}
+
+void CActivityScreen::DrawContactPanel(wxDC& dc) {
+    const CMainFrame* frame = Frame();
+    if (frame == nullptr) return;
+    wxDCClipper clip(dc, ToWxRect(m_Panels.Contact));
+    const ContactLayout layout = LayoutContactStrip(m_Panels);
+    dc.SetTextForeground(*wxWHITE);
+    DrawCentred(dc, kContactTitle, ActivityScreenFont::kContactTitle, layout.CentreX, layout.TitleY);
+    const DcTextMeasure measure(dc);
+    const LayoutRect& r = layout.TextRect;
+    wxDCClipper textClip(dc, ToWxRect(r));
+    const int font = ActivityScreenFont::kContactText;
+    const int lineHeight = measure.LineHeight(font);
+    int y = r.Top;
+    for (const std::string& line : WrapText(JoinContactLines(frame->m_PPE), r.Width(), font, measure)) {
+        DrawCentred(dc, line, font, layout.CentreX, y);
+        y += lineHeight;
+    }
+}
+
+// --- commands ---
+
+void CActivityScreen::OnButton(wxCommandEvent& event) {
+    const int id = event.GetId();
+    if (id >= IdActivityFirst && id < IdActivityFirst + kActivityButtons) {
+        OnActivityButton(id);
+        return;
+    }
+    switch (id) {
+    case IdActivityOptions: OnActivityOptions(); break;
+    case IdEditActivityLabel: OnEditActivityLabel(); break;
+    case IdEditPpe: OnEditPpe(); break;
+    case IdShowDataLogPlots: OnShowDataLogPlots(); break;
+    default: break;  // the PPE pictures send nothing that is handled
+    }
+}
+
+void CActivityScreen::OnActivityButton(int id) {
+    CMainFrame* frame = Frame();
+    CToolBtn* button = GetButton(id);
+    if (frame == nullptr || button == nullptr) return;
+    const std::int32_t bit = ActivityButtonBit(id - IdActivityFirst);
+    if (button->IsLatched()) {
+        button->ReleaseLatch();
+        SetActivityRunning(*frame, bit, false);
+    } else {
+        button->LatchDown();
+        SetActivityRunning(*frame, bit, true);
+    }
+}
+
+void CActivityScreen::OnActivityOptions() {
+    CMainFrame* frame = Frame();
+    if (frame == nullptr) return;
+    CActivityOptionsDialog dialog(this, &frame->m_bEnableRevertToActivity, &frame->m_nRevertToActivityTimeoutSecs);
+    if (dialog.ShowModal() != wxID_OK) return;
+    PlaceButtons();
+    Invalidate(m_Panels.Activities);
+    frame->SaveConfiguration(frame->m_szConfigFile);
+}
+
+void CActivityScreen::OnEditActivityLabel() {
+    CMainFrame* frame = Frame();
+    if (frame == nullptr) return;
+    std::string label = frame->m_szOtherLabel;
+    CEditActivityLabelDialog dialog(this, &label, frame->m_szProfilePath);
+    if (dialog.ShowModal() != wxID_OK) return;
+    frame->m_szOtherLabel = label;
+    frame->m_History.m_szOtherLabel = label;
+    Invalidate(m_Panels.Activities);
+    frame->SaveConfiguration(frame->m_szConfigFile);
+}
+
+void CActivityScreen::OnEditPpe() {
+    CMainFrame* frame = Frame();
+    if (frame == nullptr) return;
+    CEditPPEDialog dialog(this, &frame->m_PPE);
+    if (dialog.ShowModal() != wxID_OK) return;
+    // The day files take the notes from the day store's copy.
+    frame->m_History.m_PPE = frame->m_PPE;
+    PlaceButtons();
+    Invalidate(m_Panels.Ppe);
+    Invalidate(m_Panels.Contact);
+    frame->SaveConfiguration(frame->m_szConfigFile);
+}
+
+void CActivityScreen::OnShowDataLogPlots() {
+    if (CMainFrame* frame = Frame()) frame->ShowTimeHistoryView();
 }

@@ -2,3 +2,8 @@
 vantorel_test(app_frame_tests
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/FrameCoreTest.cpp
     LINKS vantorel_app_core_station)
+
+# The Station Viewer's side of it.
+vantorel_test(app_viewer_frame_tests
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/ViewerFrameCoreTest.cpp
+    LINKS vantorel_app_core_viewer)

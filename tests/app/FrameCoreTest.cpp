@@ -12,6 +12,7 @@
 #include "tests/engine/SimulatedHardwareScope.h"
 #include "tests/records/RecordsTestSupport.h"
 #include "tests/support/TestSupport.h"
+#include "tests/app/FakeFrame.h"
 
 #include <gtest/gtest.h>
 
@@ -26,86 +27,10 @@ using vantorel::test::LocalDate;
 using vantorel::test::MessageBoxRecorder;
 using vantorel::test::SimulatedHardwareScope;
 using vantorel::test::TempHome;
+using vantorel::test::FakeFrame;
+using vantorel::test::ScopedTimeZone;
 
 namespace {
-
-// Runs the test in a time zone of its choice and restores the old one.
-class ScopedTimeZone {
-public:
-    explicit ScopedTimeZone(const char* zone) {
-        if (const char* old = std::getenv("TZ")) m_old = old;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~ScopedTimeZone() {
-        if (m_old.empty()) {
-            unsetenv("TZ");
-        } else {
-            setenv("TZ", m_old.c_str(), 1);
-        }
-        tzset();
-    }
-
-private:
-    std::string m_old;
-};
-
-// The frame's work with a window that only records what it was asked.
-class FakeFrame : public MainFrameCore {
-public:
-    FakeFrame() {
-        StartupEnvironment environment = CurrentStartupEnvironment(DesktopSize{1920, 1080});
-        environment.programFile = fs::path(VANTOREL_SOURCE_DIR) / "build" / "Vantorel";
-        ConstructFrameState(environment);
-    }
-    ~FakeFrame() override { ShutDown(); }
-
-    std::map<int, int> timers;  // running timers and their periods
-    std::vector<int> killed;
-    int activitiesShown = 0;
-    std::vector<std::pair<float, float>> windows;
-    std::vector<std::string> timedMessages;
-    std::vector<int> recalculated;
-    // A step of this many milliseconds, on the settable clock (tests of the tick).
-    std::vector<int> stepMs;
-    platform::SettableClock* clock = nullptr;
-    int steps = 0;
-
-    bool AcquisitionStep() override {
-        if (stepMs.empty()) return MainFrameCore::AcquisitionStep();
-        clock->Advance(stepMs[static_cast<std::size_t>(std::min<int>(steps, static_cast<int>(stepMs.size()) - 1))]);
-        ++steps;
-        return false;
-    }
-    void SetCurrentValues(const HistoryRecord&) override {}
-    void RefreshHistoryPlot(int, float) override {}
-    void SetCalendarDate(std::int64_t) override {}
-
-protected:
-    void SetFrameTimer(int id, int milliseconds) override { timers[id] = milliseconds; }
-    void KillFrameTimer(int id) override {
-        timers.erase(id);
-        killed.push_back(id);
-    }
-    void UpdateStatusbar(int) override {}
-    void UpdateSidebarButtons() override {}
-    void UpdateWindowTitle() override {}
-    void BindSpectrumPlots() override {}
-    void RefreshSpectrumPlots(float) override {}
-    void ResetSpectrumPlots() override {}
-    void MarkSpectrumPlots(bool) override {}
-    void RecalculateHistoryPlot(int index) override { recalculated.push_back(index); }
-    void SetHistoryPlotTimeWindow(int index, float start, float end) override {
-        if (index == 0) windows.emplace_back(start, end);
-    }
-    void RefreshUtilityWindows() override {}
-    void RelayoutUtilityWindows() override {}
-    void ShowActivitiesView() override {
-        ++activitiesShown;
-        m_nDisplayMode = DisplayModeActivities;
-    }
-    void ShowTimedMessage(const std::string& text) override { timedMessages.push_back(text); }
-};
 
 struct FrameCore : ::testing::Test {
     TempHome home;
@@ -483,4 +408,39 @@ TEST_F(FrameCore, MonitoringAcrossMidnightWritesTheEndingDayUnderItsOwnDate) {
     int measured = 0;
     for (int s = 0; s < 10; ++s) measured += (*next)[static_cast<std::size_t>(s)].Spl != 0.0f;
     EXPECT_GE(measured, 4);
+}
+
+TEST_F(FrameCore, TheChainPicksEachWindowsCorrectionAndThePerSecondScales) {
+    FakeFrame frame;
+    frame.m_ProcessingSettings.Format.Set(192000, 2, 3);
+    frame.m_ProcessingSettings.FFTsize = 8192;
+    struct Case {
+        std::int16_t freqScale;
+        std::uint8_t density;
+        std::uint16_t mode;
+    };
+    for (const Case c : {Case{2, 0, TSmoothing::EnergyCorrection}, Case{0, 1, TSmoothing::EnergyCorrection},
+                         Case{1, 0, TSmoothing::AmplitudeCorrection}, Case{0, 0, TSmoothing::AmplitudeCorrection}}) {
+        frame.m_Scaling[0].FreqScaleType = c.freqScale;
+        frame.m_Scaling[0].SpectralDensityFlag = c.density;
+        frame.BuildProcessingChain();
+        ASSERT_NE(frame.m_PSmoothing[0], nullptr);
+        EXPECT_EQ(frame.m_PSmoothing[0]->GetCorrectionMode(), c.mode) << c.freqScale << " " << int(c.density);
+    }
+    // The per-second analysers: the sound level in dB, the vibration in
+    // linear units, whatever the display shows.
+    frame.m_Scaling[0].AmpScaleType = 0;
+    frame.m_Scaling[1].AmpScaleType = 1;
+    frame.BuildProcessingChain();
+    EXPECT_EQ(frame.m_PSpectralData[2]->GetAmpScaleType(), 1);
+    EXPECT_EQ(frame.m_PSpectralData[3]->GetAmpScaleType(), 0);
+    EXPECT_EQ(frame.m_PSpectralData[0]->GetAmpScaleType(), 0);
+    EXPECT_EQ(frame.m_PSpectralData[4], nullptr);
+    // One channel: nothing on the right.
+    frame.m_ProcessingSettings.Format.Set(192000, 1, 3);
+    frame.BuildProcessingChain();
+    EXPECT_EQ(frame.m_PSampleBuffer[1], nullptr);
+    EXPECT_EQ(frame.m_PSpectralData[1], nullptr);
+    EXPECT_EQ(frame.m_PSpectralData[3], nullptr);
+    EXPECT_EQ(frame.GetPlotAnalyser(1, false), nullptr);
 }

@@ -104,8 +104,9 @@ int CountLines(const fs::path& file) {
     return lines;
 }
 
-// Monitors for the time given, stops the program with SIGTERM and reads the
-// day it wrote. Returns the seconds that hold measurements.
+// Monitors for the time given (the start-up with its three-second splash
+// included), stops the program with SIGTERM and reads the day it wrote.
+// Returns the seconds that hold measurements.
 std::vector<HistoryRecord> MonitorAndStop(std::chrono::seconds time, const fs::path& log, HistoryDayBuffer& day,
                                           int* lines = nullptr) {
     StationProgram station(log);
@@ -141,7 +142,7 @@ TEST(StationEndToEnd, SigtermLeavesAWholeDayFileWithEverySecondAndTheSensorsValu
     WriteStationSettings();
     auto day = MakeDayBuffer();
     int lines = 0;
-    const auto measured = MonitorAndStop(10s, home.Path() / "station.log", *day, &lines);
+    const auto measured = MonitorAndStop(15s, home.Path() / "station.log", *day, &lines);
     EXPECT_EQ(lines, 86420);
     ASSERT_GE(measured.size(), 5u);
     for (const HistoryRecord& r : measured) {
@@ -169,7 +170,7 @@ TEST(StationEndToEnd, TenTimesTheMicrophoneVoltageReadsTwentyDecibelsMore) {
         ScopedEnvironment env({{"VANTOREL_SIMULATED_HARDWARE", "1"}, {"VANTOREL_SIM_MIC_MV", millivolts[run]}});
         WriteStationSettings();
         auto day = MakeDayBuffer();
-        const auto measured = MonitorAndStop(8s, home.Path() / "station.log", *day);
+        const auto measured = MonitorAndStop(14s, home.Path() / "station.log", *day);
         ASSERT_GE(measured.size(), 4u) << millivolts[run];
         levels[run] = MeanLevel(measured);
     }

@@ -8,6 +8,7 @@
 #include <wx/dcmemory.h>
 #include <wx/evtloop.h>
 #include <wx/image.h>
+#include <wx/weakref.h>
 
 #include <gtk/gtk.h>
 
@@ -69,7 +70,10 @@ wxBitmap CaptureWindow(wxWindow* window) {
     if (window == nullptr) return wxBitmap();
     window->Refresh();
     window->Update();
+    // The window may go while the events run (a tip that a repaint hides).
+    const wxWeakRef<wxWindow> alive(window);
     PumpEvents(100);
+    if (!alive) return wxBitmap();
     GtkWidget* widget = static_cast<GtkWidget*>(window->GetHandle());
     if (widget == nullptr || !gtk_widget_get_realized(widget)) return wxBitmap();
     const int width = gtk_widget_get_allocated_width(widget);

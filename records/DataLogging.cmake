@@ -1,0 +1,5 @@
+# Advanced data logging: list(APPEND VANTOREL_RECORDS_SOURCES ...).
+list(APPEND VANTOREL_RECORDS_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/DataLogger.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DataLogSheet.cpp
+)

@@ -1,0 +1,82 @@
+// The Station Viewer's side of the frame's toolkit-free work: the refresh
+// timer that follows the shown station's day, the day read from the network
+// folder, and the note of a day recorded without velocity.
+
+#include "app/MainFrameCore.h"
+
+#include "platform/Clock.h"
+#include "records/DayFile.h"
+#include "tests/app/FakeFrame.h"
+#include "tests/records/RecordsTestSupport.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+using vantorel::test::FakeFrame;
+using vantorel::test::InstalledClock;
+using vantorel::test::LocalDate;
+using vantorel::test::TempHome;
+
+namespace {
+
+// Writes a day of station 7 into the network folder.
+void WriteStationDay(const FakeFrame& frame, std::int64_t date, const HistoryDayBuffer& day) {
+    DayFileHeader header;
+    header.StationID = 7;
+    header.StationName = "Room 7";
+    fs::create_directories(frame.m_Paths.NetworkLogFolder);
+    ASSERT_TRUE(WriteDayFile(frame.m_History.GetHistoryFileName(date, 7), header, day));
+}
+
+}  // namespace
+
+TEST(ViewerFrameCore, TheRefreshTimerRereadsTheShownStationsDay) {
+    TempHome home;
+    InstalledClock clock(LocalDate(2026, 5, 4, 10, 0, 0));
+    FakeFrame frame;
+    frame.m_nCurrentStationID = 7;
+    frame.m_Paths.EnableViewerRefresh = 1;
+    frame.ApplySettingsToHistoryForTest();
+    auto day = MakeDayBuffer();
+    (*day)[30].Spl = 48.0f;
+    WriteStationDay(frame, platform::CurrentTime(), *day);
+    frame.m_History.m_tHistoryShown = platform::CurrentTime();
+    frame.OnTimer(IDT_VIEWER_REFRESH);
+    EXPECT_FLOAT_EQ(frame.m_PHistorySeries[3]->GetSampleValue(30, false), 4800.0f);
+
+    // Switched off: the timer reads nothing.
+    (*day)[30].Spl = 52.0f;
+    WriteStationDay(frame, platform::CurrentTime(), *day);
+    frame.m_Paths.EnableViewerRefresh = 0;
+    frame.OnTimer(IDT_VIEWER_REFRESH);
+    EXPECT_FLOAT_EQ(frame.m_PHistorySeries[3]->GetSampleValue(30, false), 4800.0f);
+
+    // Just after midnight a shown yesterday moves on to today.
+    frame.m_Paths.EnableViewerRefresh = 1;
+    clock.Set(LocalDate(2026, 5, 5, 0, 4, 0));
+    frame.m_History.m_tHistoryShown = LocalDate(2026, 5, 4, 10, 0, 0);
+    frame.OnTimer(IDT_VIEWER_REFRESH);
+    EXPECT_TRUE(IsToday(frame.m_History.m_tHistoryShown));
+}
+
+TEST(ViewerFrameCore, ADayWithoutVelocityShownAsVelocityGivesTheNote) {
+    TempHome home;
+    InstalledClock clock(LocalDate(2026, 5, 10, 10, 0, 0));
+    FakeFrame frame;
+    frame.m_nCurrentStationID = 7;
+    frame.ApplySettingsToHistoryForTest();
+    auto day = MakeDayBuffer();
+    (*day)[100].VibMilliG = 3.0f;
+    const std::int64_t date = LocalDate(2019, 5, 4);
+    WriteStationDay(frame, date, *day);
+    frame.m_SeriesOptions[4].VibrationDisplayMode = 1;
+    frame.ShowHistoryDate(date);
+    ASSERT_EQ(frame.timedMessages.size(), 1u);
+    EXPECT_EQ(frame.timedMessages[0], "Note: Velocity data is not Available for the selected date (May 04, 2019)");
+    EXPECT_TRUE(frame.IsShownDayReadCompletely());
+    // Acceleration shown: no note.
+    frame.m_SeriesOptions[4].VibrationDisplayMode = 0;
+    frame.ShowHistoryDate(date);
+    EXPECT_EQ(frame.timedMessages.size(), 1u);
+}
