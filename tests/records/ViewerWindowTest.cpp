@@ -11,6 +11,7 @@
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "tests/engine/SimulatedHardwareScope.h"
+#include "tests/records/DialogAnswer.h"
 #include "tests/records/StationFolderFixture.h"
 #include "tests/ui/WindowTestSupport.h"
 
@@ -27,6 +28,7 @@
 #include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
+using vantorel::test::DialogAnswer;
 using vantorel::test::FrameHarness;
 using vantorel::test::FrameSetup;
 using vantorel::test::PixelAt;
@@ -39,29 +41,6 @@ using vantorel::test::TempFolder;
 using vantorel::test::WriteViewerFixtureFolder;
 
 namespace {
-
-// Answers one modal dialog of type D with what act does, then with answer.
-template <class D>
-class DialogAnswer : public wxModalDialogHook {
-public:
-    explicit DialogAnswer(std::function<int(D&)> act) : m_act(std::move(act)) { Register(); }
-    ~DialogAnswer() override { Unregister(); }
-    int Seen() const { return m_seen; }
-
-protected:
-    int Enter(wxDialog* dialog) override {
-        if (auto* d = dynamic_cast<D*>(dialog)) {
-            ++m_seen;
-            return m_act(*d);
-        }
-        return wxID_NONE;
-    }
-    void Exit(wxDialog*) override {}
-
-private:
-    std::function<int(D&)> m_act;
-    int m_seen = 0;
-};
 
 template <class T>
 T* Control(wxWindow& dialog, int id) {
@@ -129,7 +108,7 @@ TEST(CompositeAlertsWindow, TheDialogEditsTheSettingsAndStartsTheEmails) {
         return wxID_OK;
     });
     frame.SendCommand(ID_COMPOSITE_EMAIL_ALERTS);
-    ASSERT_EQ(answer.Seen(), 1);
+    ASSERT_TRUE(answer.Seen());
     }
 
     const CompositeAlertSettings& c = frame.m_CompositeAlerts;
@@ -416,8 +395,8 @@ TEST_F(ViewerReports, CancelledSetUpBuildsNothing) {
     });
     DialogAnswer<CViewReportDlg> viewer([](CViewReportDlg&) { return wxID_OK; });
     frame->SendCommand(ID_EVENT_REPORT);
-    EXPECT_EQ(cancel.Seen(), 1);
-    EXPECT_EQ(viewer.Seen(), 0);
+    EXPECT_TRUE(cancel.Seen());
+    EXPECT_FALSE(viewer.Seen());
     EXPECT_EQ(frame->m_Report.ReportKind, kReportEventKind);
 }
 
@@ -439,7 +418,7 @@ TEST_F(ViewerReports, AnEventReportOfTwoStations) {
         return wxID_OK;
     });
     frame->SendCommand(ID_EVENT_REPORT);
-    ASSERT_EQ(viewer.Seen(), 1);
+    ASSERT_TRUE(viewer.Seen());
     EXPECT_EQ(frame->m_Report.eventType, 3);
     EXPECT_EQ(frame->m_Report.StationCount, 2);
     EXPECT_TRUE(ReportFilesInTemp().empty());
