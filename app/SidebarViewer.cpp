@@ -8,6 +8,7 @@
 #include "app/Bitmaps.h"
 #include "app/DateControl.h"
 #include "app/MainFrame.h"
+#include "app/StationListRows.h"
 #include "app/ToolBtn.h"
 #include "platform/MessageBox.h"
 #include "platform/Text.h"
@@ -25,9 +26,6 @@ namespace {
 
 constexpr int kIDColumnWidth = 70;
 constexpr int kNameColumnWidth = 130;
-// The row "Note:" / "No stations found" stands for no station.
-constexpr long kNoStationRow = -1;
-
 // The days of a month (1..31), the month given by any day of it.
 int DaysInMonthOf(const wxDateTime& date) {
     return wxDateTime::GetNumberOfDays(date.GetMonth(), date.GetYear());
@@ -118,49 +116,11 @@ void CSidebar::ReadHistoryFileHeaderInfo() {
     m_pFrame->RedrawHistoryPlots();
 }
 
-void CSidebar::FillStationList() {
-    m_pStationList->DeleteAllItems();
-    if (m_Stations.empty()) {
-        const long row = m_pStationList->InsertItem(0, "Note:");
-        m_pStationList->SetItem(row, 1, "No stations found");
-        m_pStationList->SetItemData(row, kNoStationRow);
-        return;
-    }
-    long row = 0;
-    for (std::size_t i = 0; i < m_Stations.size(); ++i) {
-        const StationEntry& entry = m_Stations[i];
-        if (entry.SystemID == 0) continue;
-        row = m_pStationList->InsertItem(row, wxString::Format("%d", entry.SystemID));
-        m_pStationList->SetItem(row, 1, wxString::FromUTF8(entry.SystemName));
-        m_pStationList->SetItemData(row, static_cast<long>(i));
-        ++row;
-    }
-}
-
-namespace {
-
-struct StationSort {
-    const std::vector<StationEntry>* stations;
-    bool (*less)(const StationFileHeader&, const StationFileHeader&);
-};
-
-int wxCALLBACK CompareStationRows(wxIntPtr a, wxIntPtr b, wxIntPtr data) {
-    const auto* sort = reinterpret_cast<const StationSort*>(data);
-    const auto count = static_cast<wxIntPtr>(sort->stations->size());
-    if (a < 0 || b < 0 || a >= count || b >= count) return 0;
-    const StationEntry& x = (*sort->stations)[static_cast<std::size_t>(a)];
-    const StationEntry& y = (*sort->stations)[static_cast<std::size_t>(b)];
-    if (sort->less(x, y)) return -1;
-    return sort->less(y, x) ? 1 : 0;
-}
-
-}  // namespace
+void CSidebar::FillStationList() { FillStationRows(*m_pStationList, m_Stations); }
 
 void CSidebar::SortStationList(int column) {
-    if (m_Stations.empty() || column < 0 || column > 1) return;
     wxBusyCursor wait;
-    StationSort sort{&m_Stations, column == 0 ? StationIDLess : StationNameLess};
-    m_pStationList->SortItems(CompareStationRows, reinterpret_cast<wxIntPtr>(&sort));
+    SortStationRows(*m_pStationList, m_Stations, column);
 }
 
 void CSidebar::SelectStation(std::int32_t stationID) {
@@ -168,9 +128,8 @@ void CSidebar::SelectStation(std::int32_t stationID) {
     m_pStationList->SetFocus();
     long chosen = 0;
     for (long row = 0; row < m_pStationList->GetItemCount(); ++row) {
-        const long index = static_cast<long>(m_pStationList->GetItemData(row));
-        if (index >= 0 && index < static_cast<long>(m_Stations.size()) &&
-            m_Stations[static_cast<std::size_t>(index)].SystemID == stationID) {
+        const long index = StationIndexOfRow(*m_pStationList, m_Stations, row);
+        if (index >= 0 && m_Stations[static_cast<std::size_t>(index)].SystemID == stationID) {
             chosen = row;
             break;
         }
@@ -186,9 +145,8 @@ void CSidebar::SelectStation(std::int32_t stationID) {
 void CSidebar::OnStationSelected() {
     if (m_pCalendar == nullptr || m_pStationList == nullptr) return;
     const long row = m_pStationList->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
-    if (row < 0) return;
-    const long index = static_cast<long>(m_pStationList->GetItemData(row));
-    if (index < 0 || index >= static_cast<long>(m_Stations.size())) return;
+    const long index = StationIndexOfRow(*m_pStationList, m_Stations, row);
+    if (index < 0) return;
     const StationEntry& entry = m_Stations[static_cast<std::size_t>(index)];
     const std::int64_t date = NoonOfDate(m_pCalendar->GetDate());
     m_pFrame->m_nCurrentStationID = entry.SystemID;

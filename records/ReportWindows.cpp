@@ -4,6 +4,7 @@
 #include "app/DateControl.h"
 #include "app/MainFrame.h"
 #include "app/Sidebar.h"
+#include "app/StationListRows.h"
 #include "app/TimeOfDayControl.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
@@ -105,25 +106,6 @@ wxRect ReportPrintArea(const wxSize& pagePixels, const wxSize& pixelsPerInch) {
 
 // --- "Create Report" ---
 
-namespace {
-
-struct StationSortData {
-    const std::vector<StationFileHeader>* stations;
-    bool (*less)(const StationFileHeader&, const StationFileHeader&);
-};
-
-int wxCALLBACK CompareReportStations(wxIntPtr a, wxIntPtr b, wxIntPtr data) {
-    const auto* sort = reinterpret_cast<const StationSortData*>(data);
-    const auto count = static_cast<wxIntPtr>(sort->stations->size());
-    if (a < 0 || b < 0 || a >= count || b >= count) return 0;
-    const StationFileHeader& x = (*sort->stations)[static_cast<std::size_t>(a)];
-    const StationFileHeader& y = (*sort->stations)[static_cast<std::size_t>(b)];
-    if (sort->less(x, y)) return -1;
-    return sort->less(y, x) ? 1 : 0;
-}
-
-}  // namespace
-
 CReportsConfigDialog::CReportsConfigDialog(wxWindow* parent, ReportSettings* settings, const fs::path& networkFolder,
                                            std::pair<float, float> displayedSpan, StationScanCache* cache)
     : wxDialog(parent, IDD, "Create Report", wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE),
@@ -187,20 +169,7 @@ void CReportsConfigDialog::ReadHistoryFileHeaderInfo() {
     m_Stations = ::ReadHistoryFileHeaderInfo(m_NetworkFolder, {}, m_pCache);
 }
 
-void CReportsConfigDialog::FillStationList() {
-    m_pStations->DeleteAllItems();
-    if (m_Stations.empty()) {
-        const long row = m_pStations->InsertItem(0, "Note:");
-        m_pStations->SetItem(row, 1, "No stations found");
-        m_pStations->SetItemData(row, -1);
-        return;
-    }
-    for (std::size_t i = 0; i < m_Stations.size(); ++i) {
-        const long row = m_pStations->InsertItem(static_cast<long>(i), wxString::Format("%d", m_Stations[i].SystemID));
-        m_pStations->SetItem(row, 1, Text(m_Stations[i].SystemName));
-        m_pStations->SetItemData(row, static_cast<long>(i));
-    }
-}
+void CReportsConfigDialog::FillStationList() { FillStationRows(*m_pStations, m_Stations); }
 
 void CReportsConfigDialog::FillReportControls() {
     ReportSettings& r = *m_pSettings;
@@ -252,10 +221,8 @@ void CReportsConfigDialog::OnTimeSpanSelected() {
 }
 
 void CReportsConfigDialog::OnStationColumnClick(int key) {
-    if (m_Stations.empty()) return;
     wxBusyCursor wait;
-    StationSortData sort{&m_Stations, key == ID_SORT_BY_ID ? StationIDLess : StationNameLess};
-    m_pStations->SortItems(CompareReportStations, reinterpret_cast<wxIntPtr>(&sort));
+    SortStationRows(*m_pStations, m_Stations, key == ID_SORT_BY_ID ? 0 : 1);
 }
 
 bool CReportsConfigDialog::AcceptFields() {
@@ -264,8 +231,8 @@ bool CReportsConfigDialog::AcceptFields() {
     const int selection = m_pMonthOrEvent->GetSelection();
     fields.EventSelection = selection == wxNOT_FOUND ? 0 : selection;
     for (long row = 0; row < m_pStations->GetItemCount(); ++row) {
-        const auto index = static_cast<long>(m_pStations->GetItemData(row));
-        if (index < 0 || index >= static_cast<long>(m_Stations.size()) || !m_pStations->IsItemChecked(row)) continue;
+        const long index = StationIndexOfRow(*m_pStations, m_Stations, row);
+        if (index < 0 || !m_pStations->IsItemChecked(row)) continue;
         fields.Ticked.push_back(&m_Stations[static_cast<std::size_t>(index)]);
     }
     fields.StartDate = NoonOfDate(m_pStartDate->GetDate());
