@@ -43,16 +43,7 @@ protected:
     CompositeAlerts() : clock(At(10, 0, 0)) {
         fs::create_directories(places.NetworkLogFolder);
         fs::create_directories(places.LogFolder);
-        c.Enable = 1;
-        c.IntervalMinutes = 1;
-        c.ActiveStartTime = 0;
-        c.ActiveStopTime = 86400;
-        c.DisableDuringActivity = 1;
-        c.RequiredSecondaryStations = 1;
-        c.AlertType = AlertTypeHighVibration;
-        c.Sentry = {1, kSentryID, 5.0f};
-        for (int i = 0; i < 3; ++i) c.Secondary[static_cast<std::size_t>(i)] = {1, 2 + i, 5.0f};
-        c.LastProcessedSecond = Second(10, 0, 0);
+        c = vantorel::test::TestCompositeSettings(3, Second(10, 0, 0));
         sentry = Quiet();
         for (auto& day : secondaries) day = Quiet();
     }

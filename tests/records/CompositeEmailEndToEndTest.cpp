@@ -51,15 +51,7 @@ protected:
         email.ToAddress[0] = "keeper@example.org";
         queue.SetSenderPath(VORSEND_PROGRAM);
         queue.SetTiming(FastSenderTiming(1500));  // 15 s at most
-        c.Enable = 1;
-        c.IntervalMinutes = 1;
-        c.ActiveStopTime = 86400;
-        c.DisableDuringActivity = 1;
-        c.RequiredSecondaryStations = 1;
-        c.AlertType = AlertTypeHighVibration;
-        c.Sentry = {1, 1, 5.0f};
-        c.Secondary[0] = {1, 2, 5.0f};
-        c.LastProcessedSecond = 36000;
+        c = vantorel::test::TestCompositeSettings(1, 36000);
     }
     ~CompositeEmail() override { queue.StopEmailThread(); }
 

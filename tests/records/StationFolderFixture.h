@@ -2,6 +2,8 @@
 // Day files written into a test's network folder as stations copy them
 // there: whole days, or a day cut short where the station has got to.
 
+#include "records/AlertRecord.h"
+#include "records/AlertSettings.h"
 #include "records/DayFile.h"
 #include "records/DayHistory.h"
 #include "tests/support/TestSupport.h"
@@ -43,6 +45,25 @@ inline std::filesystem::path WriteStationDay(const std::filesystem::path& folder
 // [EndHeader].
 inline void WriteHeaderOnly(const std::filesystem::path& path, const std::string& headerLines) {
     WriteBytes(path, "[Header]\r\n" + headerLines + "[EndHeader]\r\nTIME, SPL, VIB_mG, TEMP_F, RH, LUX, Activity, VEL_ums\r\n");
+}
+
+// Composite alerts switched on over a Sentry Station (ID 1) and
+// `secondaries` Secondary Stations (IDs 2, 3 ...), all with the threshold of
+// 5 milli-g of vibration, one Secondary Station required, seconds with an
+// activity not counting; the last pass at lastProcessed (second of the day).
+inline CompositeAlertSettings TestCompositeSettings(int secondaries, std::int32_t lastProcessed) {
+    CompositeAlertSettings c;
+    c.Enable = 1;
+    c.IntervalMinutes = 1;
+    c.ActiveStartTime = 0;
+    c.ActiveStopTime = 86400;
+    c.DisableDuringActivity = 1;
+    c.RequiredSecondaryStations = 1;
+    c.AlertType = AlertTypeHighVibration;
+    c.Sentry = {1, 1, 5.0f};
+    for (int i = 0; i < secondaries; ++i) c.Secondary[static_cast<std::size_t>(i)] = {1, 2 + i, 5.0f};
+    c.LastProcessedSecond = lastProcessed;
+    return c;
 }
 
 // A station's recognisable day: sound 40 dB + id, vibration id / 10 milli-g
