@@ -239,6 +239,7 @@ void CMainFrame::OnClose(wxCloseEvent& event) {
 
     SaveWindowPlacement(UtilityWindowMain);
     SaveWindowPlacement(UtilityWindowSignalGenerator);
+    if (m_PSigGen != nullptr) OnSignalGenerator();  // gone before the frame
     OnCloseAllUtilities();
     SaveWindowPlacement(UtilityWindowRecorder);
 
@@ -280,6 +281,7 @@ void CMainFrame::OnClosingUtility(wxWindow* window) {
     else if (window == static_cast<wxWindow*>(m_PAnalysisView[2])) OnAverageLevel();
     else if (window == static_cast<wxWindow*>(m_PAnalysisView[3])) OnEnvironmental();
     else if (window == static_cast<wxWindow*>(m_PLightSpectrumPlot)) OnLightSpectrum();
+    else if (window == static_cast<wxWindow*>(m_PSigGen)) OnSignalGenerator();
     if (m_Toolbar != nullptr) m_Toolbar->UpdateToolbarButtons();
     UpdateUtilityMenuChecks();
 }

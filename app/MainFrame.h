@@ -11,6 +11,7 @@
 // families' files, as each group below says.
 
 #include "app/MainFrameCore.h"
+#include "generator/SigGenSettings.h"
 
 #include <wx/frame.h>
 #include <wx/timer.h>
@@ -176,6 +177,12 @@ public:
     std::array<CAnalysisView*, 4> m_PAnalysisView{};
     CLightSpectrumPlot* m_PLightSpectrumPlot = nullptr;
     CSigGen* m_PSigGen = nullptr;  // never opened from a control
+    // generator/SigGen.cpp: the generator's settings (at their defaults at
+    // every start; only the lock flag is kept), and the panel's toggle
+    // (command 57811), which only code and tests reach.
+    std::array<SigGenChannelSettings, 2> m_SigGenChannel{};
+    SigGenOutputLevel m_SigGenOutputLevel;
+    void OnSignalGenerator();
 
     // --- DayHistoryViews ---
     void RefreshHistoryPlot(int index, float second) override;

@@ -10,9 +10,7 @@
 #include "records/StationAlerts.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <thread>
 #include <vector>
 
 std::int32_t g_nLastSecond = 0;
@@ -386,11 +384,8 @@ bool MainFrameCore::AcquisitionStep() {
         analysed = AnalyzeBlock(m_PSpectralData[2].get(), m_PSpectralData[3].get(), t);
         if (analysed) {
             RefreshSpectrumPlots(t);
-            if (m_DataLog.Active && !IsSameLocalDate(m_DataLog.StartTime, platform::CurrentTime())) {
-                CloseDataLogFiles();
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-                OpenDataLogFiles();
-            }
+            // A data log running across midnight starts the new day's files.
+            m_DataLogger.StartNewDayIfNeeded();
             MakeSecondRecord(t);
             ++m_nUpdateCount;
         }

@@ -3,7 +3,3 @@ list(APPEND VANTOREL_UI_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/SidebarViewer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/StationListRows.cpp
 )
-# The 24-hour time field of the Station Viewer's dialogs.
-list(APPEND VANTOREL_UI_SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/TimeOfDayControl.cpp
-)

@@ -21,33 +21,6 @@ bool CheckFolderExists(const std::filesystem::path& folder, bool showMessage) {
     return false;
 }
 
-std::string FormatElapsedTime(float seconds, bool withMilliseconds, bool forceHours, bool hoursAndMinutesOnly,
-                              bool /*unused*/) {
-    const bool negative = seconds < 0.0f;
-    const double a = std::fabs(static_cast<double>(seconds));
-    long long whole = static_cast<long long>(a);
-    if (a > 86400.0) whole %= 86400;
-    const int h = static_cast<int>(whole / 3600);
-    const int m = static_cast<int>((whole / 60) % 60);
-    const int s = static_cast<int>(whole % 60);
-    const int ms = static_cast<int>((a - std::floor(a)) * 1000.0);
-    const char* sign = negative ? "-" : "";
-
-    if (withMilliseconds) {
-        if (h == 0 && !forceHours) {
-            if (m == 0) return platform::Format("%s%d.%03d", sign, s, ms);
-            return platform::Format("%s%d:%02d.%03d", sign, m, s, ms);
-        }
-        return platform::Format("%s%02d:%02d:%02d.%03d", sign, h, m, s, ms);
-    }
-    if (h == 0 && !forceHours) {
-        if (m == 0) return platform::Format("%s%d", sign, s);
-        return platform::Format("%s%d:%02d", sign, m, s);
-    }
-    if (hoursAndMinutesOnly) return platform::Format("%s%02d:%02d", sign, h, m);
-    return platform::Format("%s%02d:%02d:%02d", sign, h, m, s);
-}
-
 std::int64_t SecondsOfDayToTime(std::int32_t secondOfDay) {
     if (secondOfDay < 0) secondOfDay = 0;
     if (secondOfDay > 86399) secondOfDay = 86399;

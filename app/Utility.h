@@ -4,6 +4,7 @@
 // comparison to a number of decimals.
 
 #include "app/Edition.h"
+#include "platform/Text.h"
 #include "records/DayHistory.h"
 
 #include <cstdint>
@@ -21,13 +22,9 @@ inline constexpr const char* kFolderMissingMessage =
 // captioned "Vantorel", with the error icon.
 bool CheckFolderExists(const std::filesystem::path& folder, bool showMessage);
 
-// An elapsed time as text: "%d", "%d:%02d", "%02d:%02d:%02d" or
-// "%02d:%02d" (hours and minutes only) without milliseconds; "%d.%03d",
-// "%d:%02d.%03d" or "%02d:%02d:%02d.%03d" with them; hours shown when there
-// are any or when forced. Negative times get a leading "-". Whole seconds
-// above 86400 are taken modulo 86400. The last flag changes nothing.
-std::string FormatElapsedTime(float seconds, bool withMilliseconds, bool forceHours, bool hoursAndMinutesOnly,
-                              bool unused = false);
+// An elapsed time as text (platform/Text.h, where the records and the plots
+// reach it too).
+using platform::FormatElapsedTime;
 
 // GetSecondsOfDay, the seconds since local midnight (0..86399) of a
 // calendar time, is the day history's.

@@ -1,16 +1,28 @@
 // One monitoring block of one channel as the acquisition step runs it at
 // 192 kHz with N = 65536: the live and the per-second analyser each take the
 // block (window, FFT, averaging, peak hold), then the per-second readouts are
-// read and the per-second analyser cleared.
+// read and the per-second analyser cleared. Beside it the floor of that work:
+// the same two windows and transforms done with FFTW and nothing else.
+//
+// The cases run with random interleaving over repeated runs (unless told
+// otherwise on the command line), so that a loaded machine slows them alike,
+// and the end of the report gives each case's median as a multiple of the
+// floor's median from the same run.
 
 #include "engine/SpectralData.h"
 #include "engine/Smoothing.h"
 
 #include <benchmark/benchmark.h>
+#include <fftw3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <map>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -106,7 +118,89 @@ void LinearAveragingBlock(benchmark::State& state) {
     }
 }
 
+// The floor: what any analyser must do for the block, the copy into the
+// frame, the window and the real transform, once for each of the two
+// analysers, with FFTW (single precision, FFTW_MEASURE).
+void FFTWFloor(benchmark::State& state) {
+    const TSmoothing window(kFFT, TSmoothing::Hanning, TSmoothing::AmplitudeCorrection);
+    const std::vector<float> block = TestBlock();
+    float* in = fftwf_alloc_real(kFFT);
+    fftwf_complex* out = fftwf_alloc_complex(kFFT / 2 + 1);
+    fftwf_plan plan = fftwf_plan_dft_r2c_1d(kFFT, in, out, FFTW_MEASURE);
+    for (auto _ : state) {
+        for (int analyser = 0; analyser < 2; ++analyser) {
+            std::copy(block.begin(), block.end(), in);
+            window.ApplyWindow(in);
+            fftwf_execute(plan);
+            benchmark::DoNotOptimize(out);
+            benchmark::ClobberMemory();
+        }
+    }
+    fftwf_destroy_plan(plan);
+    fftwf_free(in);
+    fftwf_free(out);
+}
+
+// The console report, then each case's median (or single run) over the
+// floor's, in processor time: on a machine shared with other work the wall
+// time of a case also holds the time other programs took.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            const std::string name = run.run_name.function_name;
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                m_medians[name] = run.GetAdjustedCPUTime();
+            } else if (run.run_type == Run::RT_Iteration && !m_medians.count(name)) {
+                m_single[name] = run.GetAdjustedCPUTime();
+            }
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        auto timeOf = [this](const std::string& name) {
+            const auto median = m_medians.find(name);
+            if (median != m_medians.end()) return median->second;
+            const auto single = m_single.find(name);
+            return single != m_single.end() ? single->second : 0.0;
+        };
+        const double floor = timeOf("FFTWFloor");
+        if (!(floor > 0.0)) return;
+        std::printf("\nMedians of processor time as multiples of the FFTW floor (%.1f us):\n", floor);
+        for (const char* name : {"MonitoringBlock", "LinearAveragingBlock"}) {
+            if (const double t = timeOf(name); t > 0.0) std::printf("  %-22s %7.2f\n", name, t / floor);
+        }
+    }
+
+private:
+    std::map<std::string, double> m_medians;
+    std::map<std::string, double> m_single;
+};
+
 }  // namespace
 
+BENCHMARK(FFTWFloor)->Unit(benchmark::kMicrosecond);
 BENCHMARK(MonitoringBlock)->Unit(benchmark::kMicrosecond);
 BENCHMARK(LinearAveragingBlock)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv) {
+    // Interleaved repetitions unless the command line says otherwise.
+    std::vector<char*> arguments(argv, argv + argc);
+    auto given = [&](const char* flag) {
+        return std::any_of(arguments.begin(), arguments.end(),
+                           [flag](const char* a) { return std::strncmp(a, flag, std::strlen(flag)) == 0; });
+    };
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    char repetitions[] = "--benchmark_repetitions=12";
+    if (!given("--benchmark_enable_random_interleaving")) arguments.push_back(interleave);
+    if (!given("--benchmark_repetitions")) arguments.push_back(repetitions);
+    int count = static_cast<int>(arguments.size());
+    arguments.push_back(nullptr);
+    benchmark::Initialize(&count, arguments.data());
+    if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

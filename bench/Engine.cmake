@@ -9,7 +9,8 @@ vantorel_benchmark(bench_fft
     SOURCES FFTBench.cpp
     LINKS vantorel_engine PkgConfig::FFTW3F PkgConfig::KISSFFT)
 
-# One monitoring block as the acquisition step runs it (192 kHz, N = 65536).
-vantorel_benchmark(bench_analysis
+# One monitoring block as the acquisition step runs it (192 kHz, N = 65536),
+# beside its floor: the same windows and transforms with FFTW.
+vantorel_benchmark(bench_analysis OWN_MAIN
     SOURCES AnalysisBench.cpp
-    LINKS vantorel_engine)
+    LINKS vantorel_engine PkgConfig::FFTW3F)

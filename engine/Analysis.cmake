@@ -5,6 +5,7 @@ list(APPEND VANTOREL_ENGINE_SOURCES
     SplineTable.cpp
     Units.cpp
     SpectralData.cpp
+    SpectralLoops.cpp
     SpectralBands.cpp
     SpectralDual.cpp
     SpectralReadouts.cpp

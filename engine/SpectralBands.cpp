@@ -48,18 +48,16 @@ constexpr SplinePoint kWeightingC[37] = {
     {10000.0f, -4.4f}, {12590.0f, -6.2f}, {15850.0f, -8.5f}, {19950.0f, -11.2f}, {25120.0f, -15.0f},
     {31620.0f, -18.0f}, {39810.0f, -20.0f}};
 
-// B weighting (IEC 60651) at the same third-octave frequencies, 10 Hz to
-// 20 kHz; flat beyond.
-constexpr SplinePoint kWeightingB[34] = {
-    {10.0f, -38.2f},   {12.59f, -33.2f},  {15.85f, -28.5f},  {19.95f, -24.2f},  {25.12f, -20.4f},
-    {31.62f, -17.1f},  {39.81f, -14.2f},  {50.12f, -11.6f},  {63.1f, -9.3f},    {79.43f, -7.4f},
-    {100.0f, -5.6f},   {125.9f, -4.2f},   {158.5f, -3.0f},   {199.5f, -2.0f},   {251.2f, -1.3f},
-    {316.2f, -0.8f},   {398.1f, -0.5f},   {501.2f, -0.3f},   {631.0f, -0.1f},   {794.3f, 0.0f},
-    {1000.0f, 0.0f},   {1259.0f, 0.0f},   {1585.0f, 0.0f},   {1995.0f, -0.1f},  {2512.0f, -0.2f},
-    {3162.0f, -0.4f},  {3981.0f, -0.7f},  {5012.0f, -1.2f},  {6310.0f, -1.9f},  {7943.0f, -2.9f},
-    {10000.0f, -4.3f}, {12590.0f, -6.1f}, {15850.0f, -8.4f}, {19950.0f, -11.1f}};
+// B weighting: 25 points from 10 Hz to 20 kHz; flat beyond.
+constexpr SplinePoint kWeightingB[25] = {
+    {10.0f, -37.0f},   {20.0f, -24.0f},   {30.0f, -17.0f},   {40.0f, -13.0f},   {50.0f, -11.5f},
+    {60.0f, -10.0f},   {70.0f, -8.5f},    {80.0f, -7.2f},    {90.0f, -6.3f},    {100.0f, -5.4f},
+    {200.0f, -2.0f},   {300.0f, -0.8f},   {400.0f, -0.5f},   {500.0f, 0.0f},    {700.0f, 0.0f},
+    {1000.0f, 0.0f},   {2000.0f, 0.0f},   {3000.0f, 0.0f},   {4000.0f, -0.5f},  {5000.0f, -0.8f},
+    {6000.0f, -1.2f},  {7000.0f, -2.0f},  {8000.0f, -3.0f},  {10000.0f, -5.0f}, {20000.0f, -10.0f}};
 
 constexpr std::uint32_t kMaxCompensationPoints = 524288;
+constexpr std::size_t kMaxCompensationLineChars = 127;
 constexpr float kCurveLimitDb = 240.0f;
 
 // The linear factor of each value of a dB curve; a factor that comes out 0
@@ -272,10 +270,22 @@ bool SpectralData::ReadMicCompensationFile(const std::string& path, float* out) 
         return false;
     }
     std::uint8_t linear = 0;
+    std::string fileLine;
+    // Lines are read 127 characters at a time: the rest of a longer line is
+    // read as the next line (which usually ends the reading).
     std::string line;
-    while (points.size() < kMaxCompensationPoints && std::getline(file, line)) {
-        if (line.size() > 127) line.resize(127);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::size_t piece = 0;
+    auto nextLine = [&]() {
+        if (piece >= fileLine.size()) {
+            if (!std::getline(file, fileLine)) return false;
+            if (!fileLine.empty() && fileLine.back() == '\r') fileLine.pop_back();
+            piece = 0;
+        }
+        line = fileLine.substr(piece, kMaxCompensationLineChars);
+        piece += std::max<std::size_t>(line.size(), 1);
+        return true;
+    };
+    while (points.size() < kMaxCompensationPoints && nextLine()) {
         if (!line.empty() && line[0] == ';') {
             if (platform::EqualsNoCase(std::string_view(line).substr(0, 11), ";SPLINE OFF")) linear = 1;
             continue;

@@ -3,6 +3,7 @@
 #include "engine/SpectralData.h"
 
 #include "engine/FFT.h"
+#include "engine/SpectralLoops.h"
 #include "engine/Units.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
@@ -109,15 +110,17 @@ void SpectralData::AllocSpectralData() {
             m_pAveragedDb.assign(m_nBins, kEmptyDb);
             m_pLatestDb.assign(m_nBins, kEmptyDb);
         }
+        std::uint32_t entries = m_nBins;
         if (IsBandMode()) {
             BuildOctaveBandTable();
             MapBandsToBins();
             m_pBandLevels.assign(m_nBands, kEmptyDb);
             m_pLatestBandLevels.assign(m_nBands, 0.0f);
-            m_pPeakHold.assign(m_nBands, PeakHoldEntry{});
-        } else {
-            m_pPeakHold.assign(m_nBins, PeakHoldEntry{});
+            entries = m_nBands;
         }
+        m_pPeakHold.assign(entries, kEmptyDb);
+        m_PeakHoldUntilMs.assign(entries, 0);
+        for (std::vector<float>& scratch : m_Scratch) scratch.assign(std::max(m_nBins, m_nBands), 0.0f);
     } catch (const std::bad_alloc&) {
         ReportNoMemory();
     }
@@ -201,12 +204,7 @@ void SpectralData::SetFrameSamples(const std::int32_t* samples, std::uint32_t co
 void SpectralData::ComputeSpectrum() {
     if (m_bFailed || m_pFrame.empty()) return;
     TFFT(m_nFFTSize).Forward(m_pFrame.data());
-    float* x = m_pFrame.data();
-    const float* s = m_pScaleFactors.data();
-    for (std::uint32_t k = 0; k < m_nBins; ++k) {
-        x[2 * k] *= s[k];
-        x[2 * k + 1] *= s[k];
-    }
+    spectral::ScaleBins(m_pFrame.data(), m_pScaleFactors.data(), m_nBins);
 }
 
 void SpectralData::AllocAveragingBuffers() {
@@ -262,47 +260,39 @@ void SpectralData::AddSpectrumFrame(std::uint8_t normalizeBands) {
     const std::int32_t slot = std::clamp(m_nRingIndex, 0, std::max(m_nStoredFrames - 1, 0));
 
     const float* x = m_pFrame.data();
-    float* avg = m_pComplexAverage.data();
-    float* power = m_pAveragedPower.data();
     const bool hold = m_nPeakHoldMode != 0;
     const bool db = m_nAmpScaleType == 1 && !m_pAveragedDb.empty();
-    float peakPower = 0.0f;
+    // Every bin but the last is averaged.
+    const std::size_t averaged = m_nBins - 1;
 
     // Each bin into the running average, or into the frame's slot of the
     // stored frames; then the peak bin and the dB values from the averages.
-    for (std::uint32_t k = 0; k + 1 < m_nBins; ++k) {
-        const float re = x[2 * k], im = x[2 * k + 1];
-        float p = re * re + im * im;
-        if (m_bCrossSpectrum) p = std::sqrt(p);
-        if (running) {
-            avg[2 * k] = static_cast<float>(((n - 1.0) * avg[2 * k] + re) / n);
-            avg[2 * k + 1] = static_cast<float>(((n - 1.0) * avg[2 * k + 1] + im) / n);
-            if (m_nAverageType == 2) {
-                const float vp = avg[2 * k] * avg[2 * k] + avg[2 * k + 1] * avg[2 * k + 1];
-                power[k] = m_bCrossSpectrum ? std::sqrt(vp) : vp;
-            } else {
-                power[k] = static_cast<float>(((n - 1.0) * power[k] + p) / n);
-            }
-        } else {
-            float* powerSlot = m_pPowerFrames.data() + static_cast<std::size_t>(slot) * m_nBins;
-            float* complexSlot = m_pComplexFrames.data() + static_cast<std::size_t>(slot) * m_nFFTSize;
+    if (running) {
+        spectral::AverageFrame(x, m_pComplexAverage.data(), m_pAveragedPower.data(),
+                               hold ? m_pLatestPower.data() : nullptr, averaged, (n - 1.0) / n, 1.0 / n,
+                               m_nAverageType == 2, m_bCrossSpectrum);
+    } else {
+        float* powerSlot = m_pPowerFrames.data() + static_cast<std::size_t>(slot) * m_nBins;
+        float* complexSlot = m_pComplexFrames.data() + static_cast<std::size_t>(slot) * m_nFFTSize;
+        for (std::size_t k = 0; k < averaged; ++k) {
+            const float re = x[2 * k], im = x[2 * k + 1];
+            float p = re * re + im * im;
+            if (m_bCrossSpectrum) p = std::sqrt(p);
             powerSlot[k] = p;
             complexSlot[2 * k] = re;
             complexSlot[2 * k + 1] = im;
+            if (hold) m_pLatestPower[k] = p;
         }
-        if (hold) m_pLatestPower[k] = p;
+        AverageStoredFrames(summed, n);
     }
-    if (!running) AverageStoredFrames(summed, n);
 
-    for (std::uint32_t k = 0; k + 1 < m_nBins; ++k) {
-        if (k > m_nStartBin && power[k] > peakPower) {
-            peakPower = power[k];
-            m_nPeakBin = k;
-        }
-        if (db) {
-            m_pAveragedDb[k] = PowerToDb(power[k]);
-            if (hold) m_pLatestDb[k] = PowerToDb(m_pLatestPower[k]);
-        }
+    // The first bin above the start bin with the largest power; silence
+    // leaves the peak where it was.
+    if (const std::ptrdiff_t peak = spectral::PeakBin(m_pAveragedPower.data(), m_nStartBin, averaged); peak >= 0)
+        m_nPeakBin = static_cast<std::uint32_t>(peak);
+    if (db) {
+        spectral::PowersToDb(m_pAveragedPower.data(), m_pAveragedDb.data(), averaged);
+        if (hold) spectral::PowersToDb(m_pLatestPower.data(), m_pLatestDb.data(), averaged);
     }
 
     int first, last;
@@ -375,17 +365,30 @@ void SpectralData::UpdatePeakHold() {
     default: return;
     }
     const std::int64_t now = platform::MonotonicMilliseconds();
-    const auto count = static_cast<int>(m_pPeakHold.size());
-    for (int i = 0; i < count; ++i) {
-        const float a = std::max(GetAmplitudeInUnits(i, 1), GetAmplitudeInUnits(i, 0));
-        PeakHoldEntry& held = m_pPeakHold[static_cast<std::size_t>(i)];
-        if (!(held.value > a)) {
-            held.value = a;
-            held.holdUntilMs = now + holdMs;
-        } else if (now > held.holdUntilMs) {
-            held.value = std::max(held.value - decay, a);
+    const std::size_t count = m_pPeakHold.size();
+    // The larger of each entry's latest and averaged display value. In dB
+    // narrowband those are the dB values plus the reference offset, read
+    // straight from their arrays.
+    const bool dbValues = !IsBandMode() && m_nAmpScaleType == 1 && !m_bSpectralDensity && !m_bCoherence &&
+                          m_pAveragedDb.size() == count;
+    const float* latest = m_Scratch[0].data();
+    const float* averaged = m_Scratch[1].data();
+    float offset = 0.0f;
+    if (dbValues) {
+        latest = m_pLatestDb.empty() ? m_pAveragedDb.data() : m_pLatestDb.data();
+        averaged = m_pAveragedDb.data();
+        if (IsCalibrated() && !IsRatioObject()) offset = DbOffset();
+    } else if (!IsBandMode()) {
+        FillAmplitudes(1, 0, m_nBins - 1, m_Scratch[0].data());
+        FillAmplitudes(0, 0, m_nBins - 1, m_Scratch[1].data());
+    } else {
+        for (std::size_t i = 0; i < count; ++i) {
+            m_Scratch[0][i] = GetAmplitudeInUnits(static_cast<int>(i), 1);
+            m_Scratch[1][i] = GetAmplitudeInUnits(static_cast<int>(i), 0);
         }
     }
+    spectral::UpdateHeld(m_pPeakHold.data(), m_PeakHoldUntilMs.data(), latest, averaged, offset, count, now, holdMs,
+                         decay);
 }
 
 void SpectralData::ClearAverages() {
@@ -407,7 +410,8 @@ void SpectralData::ClearPeakHold() {
     } else {
         std::fill(m_pLatestPower.begin(), m_pLatestPower.end(), kEmptyDb);
     }
-    std::fill(m_pPeakHold.begin(), m_pPeakHold.end(), PeakHoldEntry{});
+    std::fill(m_pPeakHold.begin(), m_pPeakHold.end(), kEmptyDb);
+    std::fill(m_PeakHoldUntilMs.begin(), m_PeakHoldUntilMs.end(), 0);
     std::fill(m_HeldRatio.begin(), m_HeldRatio.end(), 0.0f);
     m_fPeakHoldOverallLevel = kEmptyDb;
 }

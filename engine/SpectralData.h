@@ -235,10 +235,6 @@ public:
     float GetWindowNoiseBandwidthFactor() const;
 
 private:
-    struct PeakHoldEntry {
-        float value = kEmptyDb;       // display units
-        std::int64_t holdUntilMs = 0;  // monotonic milliseconds
-    };
 
     void SetUncalibratedDefaults();
     void AllocSpectralData();
@@ -261,6 +257,13 @@ private:
     float DbOffset() const;
     float LinearFromBandLevel(float level) const;
     const std::vector<float>* CurveFor(int weighting);
+    // The factor of each bin that turns the averaged power into the power of
+    // a weighting (0 none, 1 A, 2 B, 3 C): that curve's factor squared over
+    // the built-in StandardWeighting's squared. Null when every factor is 1.
+    const float* TotalPowerFactors(int weighting);
+    // GetAmplitudeInUnits of the bins first .. last (narrowband, within the
+    // bins) into out[first .. last].
+    void FillAmplitudes(std::uint8_t latest, std::uint32_t first, std::uint32_t last, float* out) const;
     float VelocityOf(int bin) const;
     void HoldLargestRatio(std::uint32_t bin, float ratio);
     void StoreRatioDb(std::uint32_t bin);
@@ -280,7 +283,16 @@ private:
     std::vector<float> m_pLatestPower;      // N/2
     std::vector<float> m_pLatestDb;         // N/2, AmpScaleType 1 only
     std::vector<float> m_pLatestBandLevels;
-    std::vector<PeakHoldEntry> m_pPeakHold;  // per bin, or per band in band mode
+    // The peak hold's pairs per bin, or per band in band mode, as two arrays:
+    // the held value in display units, and when its hold ends (monotonic
+    // milliseconds).
+    std::vector<float> m_pPeakHold;
+    std::vector<std::int64_t> m_PeakHoldUntilMs;
+    // Work space of the per-bin loops, one entry per bin or band; the frame
+    // and readout paths allocate nothing.
+    mutable std::vector<float> m_Scratch[2];
+    // TotalPowerFactors of each weighting, made on first use.
+    std::vector<float> m_TotalPowerFactors[4];
     std::vector<float> m_pWeightingA, m_pWeightingB, m_pWeightingC;
     std::vector<float> m_HeldRatio;  // largest coherence / cross transfer ratio per bin under peak hold
     char m_szTitle[80] = {};

@@ -4,10 +4,12 @@
 #include "engine/SpectralData.h"
 
 #include "engine/Smoothing.h"
+#include "engine/SpectralLoops.h"
 #include "engine/Units.h"
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace {
 
@@ -268,7 +270,7 @@ void SpectralData::FindPeaks(int first, int last, float* frequency, float* ampli
 float SpectralData::GetPeakHoldValue(int index) const {
     if (m_pPeakHold.empty()) return kEmptyDb;
     const int lastEntry = static_cast<int>(m_pPeakHold.size()) - 1;
-    const float v = m_pPeakHold[static_cast<std::size_t>(std::clamp(index, 0, lastEntry))].value;
+    const float v = m_pPeakHold[static_cast<std::size_t>(std::clamp(index, 0, lastEntry))];
     return m_bCoherence ? static_cast<float>(Linear20(v)) : v;
 }
 
@@ -276,23 +278,35 @@ float SpectralData::GetPeakHoldPeakFrequency(int first, int last) const {
     if (m_pPeakHold.empty()) return kEmptyDb;
     if (last == first + 1 || first < 0) return BinToFrequency(last);
     if (last < first) return 0.0f;
+    // Indexes past the entries read the last entry.
     const int lastEntry = static_cast<int>(m_pPeakHold.size()) - 1;
-    float best = kNoPeakHoldTotal;
-    int bestIndex = -1;
-    for (int i = first; i <= last; ++i) {
-        const int at = std::min(i, lastEntry);
-        const float v = GetPeakHoldValue(at);
-        if (v > best) {
-            best = v;
-            bestIndex = at;
+    first = std::min(first, lastEntry);
+    last = std::min(last, lastEntry);
+    std::ptrdiff_t bestIndex = -1;
+    if (!m_bCoherence) {
+        bestIndex = spectral::FirstLargestAbove(m_pPeakHold.data(), static_cast<std::size_t>(first),
+                                                static_cast<std::size_t>(last), kNoPeakHoldTotal);
+    } else {
+        float best = kNoPeakHoldTotal;
+        for (int i = first; i <= last; ++i) {
+            const float v = GetPeakHoldValue(i);
+            if (v > best) {
+                best = v;
+                bestIndex = i;
+            }
         }
     }
-    return bestIndex < 0 ? 0.0f : BinToFrequency(bestIndex);
+    return bestIndex < 0 ? 0.0f : BinToFrequency(static_cast<int>(bestIndex));
 }
 
 float SpectralData::GetPeakHoldMaxInRange(int first, int last) const {
     if (m_pPeakHold.empty()) return kEmptyDb;
-    return MaxInRange(first, last, [this](int i) { return GetPeakHoldValue(i); });
+    if (m_bCoherence || last == first + 1 || first < 0 || first > last) {
+        return MaxInRange(first, last, [this](int i) { return GetPeakHoldValue(i); });
+    }
+    const int lastEntry = static_cast<int>(m_pPeakHold.size()) - 1;
+    return spectral::Largest(m_pPeakHold.data(), static_cast<std::size_t>(std::min(first, lastEntry)),
+                             static_cast<std::size_t>(std::min(last, lastEntry)), kEmptyRange);
 }
 
 const std::vector<float>* SpectralData::CurveFor(int weighting) {
@@ -302,6 +316,58 @@ const std::vector<float>* SpectralData::CurveFor(int weighting) {
     if (!slot) return nullptr;
     if (slot->size() != m_nBins) BuildWeightingCurve(*slot, weighting);
     return slot->size() == m_nBins ? slot : nullptr;
+}
+
+const float* SpectralData::TotalPowerFactors(int weighting) {
+    if (weighting < 0 || weighting > 3) return nullptr;
+    std::vector<float>& factors = m_TotalPowerFactors[weighting];
+    if (factors.size() == m_nBins) return factors.data();
+    const std::vector<float>* curve = CurveFor(weighting);
+    const bool standard = m_pWeightingCurve.size() == m_nBins;
+    if (!curve && !standard) return nullptr;
+    try {
+        factors.resize(m_nBins);
+    } catch (const std::bad_alloc&) {
+        factors.clear();
+        ReportNoMemory();
+        return nullptr;
+    }
+    for (std::uint32_t k = 0; k < m_nBins; ++k) {
+        double factor = 1.0;
+        if (standard) {
+            // Undoes the weighting built into the spectrum.
+            const double s = m_pWeightingCurve[k];
+            if (s != 0.0) factor /= s * s;
+        }
+        if (curve) {
+            const double w = (*curve)[k];
+            factor *= w * w;
+        }
+        factors[k] = static_cast<float>(factor);
+    }
+    return factors.data();
+}
+
+void SpectralData::FillAmplitudes(std::uint8_t latest, std::uint32_t first, std::uint32_t last, float* out) const {
+    const bool fromLatest = latest && m_pLatestPower.size() == m_nBins;
+    if ((m_nAmpScaleType == 0 || m_nAmpScaleType == 2) && !m_bFailed) {
+        const float* p = fromLatest ? m_pLatestPower.data() : m_pAveragedPower.data();
+        const bool squared = m_bSpectralDensity && !m_bDensityRoot;
+        const float scale = m_bCoherence || IsCalibrated() ? 1.0f : 100.0f;
+        for (std::uint32_t k = first; k <= last; ++k) {
+            const float v = squared ? p[k] : p[k] > 0.0f ? std::sqrt(p[k]) : 0.0f;
+            out[k] = v * scale;
+        }
+        return;
+    }
+    if (m_nAmpScaleType == 1 && !m_bFailed && !m_bCoherence && !m_bSpectralDensity &&
+        m_pAveragedDb.size() == m_nBins) {
+        const float* db = latest && !m_pLatestDb.empty() ? m_pLatestDb.data() : m_pAveragedDb.data();
+        const float offset = IsCalibrated() && !IsRatioObject() ? DbOffset() : 0.0f;
+        for (std::uint32_t k = first; k <= last; ++k) out[k] = db[k] + offset;
+        return;
+    }
+    for (std::uint32_t k = first; k <= last; ++k) out[k] = GetAmplitudeInUnits(static_cast<int>(k), latest);
 }
 
 float SpectralData::GetTotalPower(int first, int last, std::int16_t scale, int weighting) {
@@ -319,25 +385,15 @@ float SpectralData::GetTotalPower(int first, int last, std::int16_t scale, int w
         if (!(sum > 0.0)) return 0.0f;
         return static_cast<float>(scale == 1 ? 10.0 * std::log10(sum) : std::sqrt(sum));
     }
-    const std::vector<float>* curve = CurveFor(weighting);
     if (IsBandMode()) {
         first = static_cast<int>(FrequencyToNarrowbandBin(GetBandLowerEdge(std::clamp(first, 0, LastBand()))));
         last = static_cast<int>(FrequencyToNarrowbandBin(GetBandUpperEdge(std::clamp(last, 0, LastBand()))));
     }
     ClampToBins(first, last);
-    const bool standard = m_pWeightingCurve.size() == m_nBins;
     double sum = 0.0;
-    for (int k = first; k <= last; ++k) {
-        double p = m_pAveragedPower[static_cast<std::size_t>(k)];
-        if (standard) {
-            const double s = m_pWeightingCurve[static_cast<std::size_t>(k)];
-            if (s != 0.0) p /= s * s;  // undo the weighting built into the spectrum
-        }
-        if (curve) {
-            const double w = (*curve)[static_cast<std::size_t>(k)];
-            p *= w * w;
-        }
-        sum += p;
+    if (first <= last) {
+        sum = spectral::SumPowers(m_pAveragedPower.data(), TotalPowerFactors(weighting),
+                                  static_cast<std::size_t>(first), static_cast<std::size_t>(last));
     }
     if (!IsBandMode()) sum *= nbw;
     if (!(sum > 0.0)) return kEmptyWeightedTotal;
@@ -352,11 +408,31 @@ float SpectralData::GetTotalPower(int first, int last, std::int16_t scale, int w
 float SpectralData::GetPeakHoldTotalPower(int first, int last, int weighting) {
     if (m_pPeakHold.empty()) return kNoPeakHoldTotal;
     const double nbw = GetWindowNoiseBandwidthFactor();
-    auto linearHeld = [this](std::size_t i) {
-        double v = m_pPeakHold[i].value;
+    // A held value in linear units is an amplitude; below 0 it is the empty
+    // mark of a cleared hold (moved by a level offset perhaps), which holds
+    // nothing. dB values turn the mark into 0 by themselves.
+    const bool linearUnits = !m_bCoherence && m_nAmpScaleType != 1;
+    auto linearHeld = [this, linearUnits](std::size_t i) {
+        double v = m_pPeakHold[i];
         if (m_bCoherence) v = Linear20(v);
         if (m_nAmpScaleType == 1) v = Linear20(v);
-        return v;
+        return linearUnits && v < 0.0 ? 0.0 : v;
+    };
+    // The sum of the squared held values first .. last, each times factor
+    // when given.
+    auto sumHeld = [&](int from, int to, const float* factor) {
+        if (from > to) return 0.0;
+        const auto a = static_cast<std::size_t>(from), b = static_cast<std::size_t>(to);
+        if (!m_bCoherence) {
+            return m_nAmpScaleType == 1 ? spectral::SumPowersOfDb(m_pPeakHold.data(), factor, a, b)
+                                        : spectral::SumSquares(m_pPeakHold.data(), factor, a, b);
+        }
+        double sum = 0.0;
+        for (std::size_t i = a; i <= b; ++i) {
+            const double v = linearHeld(i);
+            sum += v * v * (factor ? factor[i] : 1.0);
+        }
+        return sum;
     };
     auto finish = [this](double sum, float empty) {
         if (!(sum > 0.0)) return empty;
@@ -364,41 +440,25 @@ float SpectralData::GetPeakHoldTotalPower(int first, int last, int weighting) {
     };
     if (weighting == m_nTotalPowerWeighting) {
         ClampToEntries(first, last);
-        double sum = 0.0;
-        for (int i = std::max(first, 0); i <= last; ++i) {
-            const double v = linearHeld(static_cast<std::size_t>(i));
-            sum += v * v;
-        }
+        double sum = sumHeld(std::max(first, 0), last, nullptr);
         if (!IsBandMode()) sum *= nbw;
         return finish(sum, kEmptyRange);
     }
-    const std::vector<float>* curve = CurveFor(weighting);
-    const bool standard = m_pWeightingCurve.size() == m_nBins;
-    auto reweight = [&](std::size_t bin) {
-        double factor = 1.0;
-        if (standard && m_pWeightingCurve[bin] != 0.0f) factor /= m_pWeightingCurve[bin];
-        if (curve) factor *= (*curve)[bin];
-        return factor * factor;
-    };
-    double sum = 0.0;
+    const float* factors = TotalPowerFactors(weighting);
     if (IsBandMode()) {
         // Held per band, weighted per bin: each band takes the curves' factor
         // at its centre.
         first = std::clamp(first, 0, LastBand());
         last = std::min(last, LastBand());
+        double sum = 0.0;
         for (int band = first; band <= last; ++band) {
             const double v = linearHeld(static_cast<std::size_t>(band));
-            sum += v * v * reweight(FrequencyToNarrowbandBin(GetBandCentre(band)));
+            sum += v * v * (factors ? factors[FrequencyToNarrowbandBin(GetBandCentre(band))] : 1.0);
         }
         return finish(sum, kEmptyWeightedTotal);
     }
     ClampToBins(first, last);
-    for (int k = first; k <= last; ++k) {
-        const double v = linearHeld(static_cast<std::size_t>(k));
-        sum += v * v * reweight(static_cast<std::size_t>(k));
-    }
-    sum *= nbw;
-    return finish(sum, kEmptyWeightedTotal);
+    return finish(sumHeld(first, last, factors) * nbw, kEmptyWeightedTotal);
 }
 
 float SpectralData::VelocityOf(int bin) const {
@@ -416,7 +476,17 @@ float SpectralData::GetCheckedVelocityAtBin(int bin) const {
 }
 
 float SpectralData::GetMaxVelocityInRange(int first, int last) const {
-    return MaxInRange(std::max(first, static_cast<int>(m_nStartBin)), last, [this](int k) { return VelocityOf(k); });
+    first = std::max(first, static_cast<int>(m_nStartBin));
+    if (IsBandMode() || m_bFailed || last == first + 1 || first < 0 || first > last) {
+        return MaxInRange(first, last, [this](int k) { return VelocityOf(k); });
+    }
+    // The amplitudes of the bins that have a velocity (below the last bin),
+    // then the velocities and the largest of them.
+    const std::uint32_t stop = GetLastBin();
+    const auto from = static_cast<std::uint32_t>(first);
+    if (from < stop) FillAmplitudes(0, from, std::min(static_cast<std::uint32_t>(last), stop - 1), m_Scratch[0].data());
+    return spectral::LargestVelocity(m_Scratch[0].data(), from, static_cast<std::size_t>(last), stop, m_fBinWidth,
+                                     m_EngineeringUnits.RefUnits == 18, kEmptyRange);
 }
 
 float SpectralData::GetCheckedMaxVelocityInRange(int first, int last) const {
@@ -458,7 +528,7 @@ void SpectralData::ApplyLevelOffset(float offsetDb, const CalibrationRecord* rec
         for (std::uint32_t band = FirstUsableBand(); band < m_nBands; ++band) {
             if (band < m_pBandLevels.size()) m_pBandLevels[band] += offsetDb;
             if (band < m_pLatestBandLevels.size()) m_pLatestBandLevels[band] += offsetDb;
-            if (band < m_pPeakHold.size()) m_pPeakHold[band].value += offsetDb;
+            if (band < m_pPeakHold.size()) m_pPeakHold[band] += offsetDb;
         }
     } else {
         const auto factor = static_cast<float>(std::pow(10.0, offsetDb / 10.0));
@@ -466,7 +536,7 @@ void SpectralData::ApplyLevelOffset(float offsetDb, const CalibrationRecord* rec
         for (float& p : m_pLatestPower) p *= factor;
         for (float& v : m_pAveragedDb) v += offsetDb;
         for (float& v : m_pLatestDb) v += offsetDb;
-        for (PeakHoldEntry& held : m_pPeakHold) held.value += offsetDb;
+        for (float& held : m_pPeakHold) held += offsetDb;
     }
     m_fOverallLevel += offsetDb;
     m_fPeakHoldOverallLevel += offsetDb;
@@ -483,8 +553,7 @@ void SpectralData::SmoothSpectrum(int width) {
     const int bins = static_cast<int>(m_nBins);
     // Means over the unsmoothed values: work from copies.
     const std::vector<float> power = m_pAveragedPower;
-    std::vector<float> held(m_pPeakHold.size());
-    for (std::size_t i = 0; i < held.size(); ++i) held[i] = m_pPeakHold[i].value;
+    const std::vector<float> held = m_pPeakHold;
     const bool smoothHeld = held.size() == m_nBins;
     for (int k = 0; k < bins; ++k) {
         double sumAmplitude = 0.0, sumHeld = 0.0;
@@ -496,6 +565,6 @@ void SpectralData::SmoothSpectrum(int width) {
             ++count;
         }
         m_pAveragedDb[static_cast<std::size_t>(k)] = AmplitudeToDb(static_cast<float>(sumAmplitude / count));
-        if (smoothHeld) m_pPeakHold[static_cast<std::size_t>(k)].value = AmplitudeToDb(static_cast<float>(sumHeld / count));
+        if (smoothHeld) m_pPeakHold[static_cast<std::size_t>(k)] = AmplitudeToDb(static_cast<float>(sumHeld / count));
     }
 }

@@ -3,6 +3,8 @@
 #include "platform/Files.h"
 #include "platform/Folders.h"
 #include "platform/MessageBox.h"
+#include "platform/Text.h"
+#include "platform/Trace.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -158,10 +160,17 @@ TWaveFile::~TWaveFile() {
         ShowError(kCloseFailed);
         return;
     }
-    if (m_bWorkIsTemporary && !m_szWorkFileName.empty()) {
+    if (!m_bWorkIsTemporary || m_szWorkFileName.empty()) return;
+    if (m_bUntitled || m_bWorkOnCopy) {
         std::error_code ec;
         if (!fs::remove(m_szWorkFileName, ec) && ec) ShowError(kDeleteFailed);
+        return;
     }
+    // A named recording that never reached its target: the work file is the
+    // only copy of it and stays where it is.
+    const std::string text = platform::Format(kRecordingKept, m_szWorkFileName.c_str());
+    platform::Trace(text + "\n");
+    platform::ShowMessageBox(text, kCaption, platform::MessageBoxButtons::Ok, platform::MessageBoxIcon::Warning);
 }
 
 // ---------------------------------------------------------------------------
@@ -704,5 +713,8 @@ bool TWaveFile::CopyWaveWithChunks(const fs::path& source, const fs::path& targe
     }
     const bool fromSaved = from.Save();
     const bool toSaved = ok && to.Save();
+    // The new file is a scratch copy: what it holds is still in the source,
+    // so one that did not reach the target goes with it.
+    if (!toSaved) to.m_bUntitled = true;
     return ok && fromSaved && toSaved;
 }

@@ -5,8 +5,10 @@
 //
 // Work files are created exclusively (mkstemp, prefix "wav") in the temp
 // folder: the temporary copy of a file opened with a work copy, and every new
-// recording until its first save moves it onto the target name. A work file
-// that is still temporary is deleted with the object.
+// recording until its first save moves it onto the target name. The work
+// file goes with the object when the wave is untitled or worked on as a copy;
+// a named recording whose save did not reach the target keeps it (the only
+// copy of the recording) and says where it is.
 //
 // No internal locking: a recording receives AppendSamples on the thread that
 // handles the input device; its owner saves and destroys it on the window
@@ -37,6 +39,10 @@ public:
     static constexpr std::string_view kTimeStampWriteFailed = "Error writing time stamp data to wave file";
     static constexpr std::string_view kMetadataChunkFailed = "Error on mmioCreateChunk() for Metadata";
     static constexpr std::string_view kMetadataWriteFailed = "Error writing time Metadata to wave file";
+    // A named recording destroyed before it reached its target; %s is the work
+    // file, which is kept. Shown with the warning icon.
+    static constexpr const char* kRecordingKept =
+        "TWaveFile - the recording was not saved and is kept in the temporary file %s";
 
     // A new, untitled wave in memory (mode 0) with room for frames frames.
     // An empty tempFolder means the system's temporary folder.
@@ -48,7 +54,9 @@ public:
               const std::filesystem::path& tempFolder = {});
     // A new, untitled recording (mode 1) on a new temporary file.
     TWaveFile(SampleFormat format, bool workOnCopy, const std::filesystem::path& tempFolder = {});
-    // Closes the work file and deletes it while it is temporary.
+    // Closes the work file. A temporary work file is deleted when the wave is
+    // untitled or worked on as a copy; a named recording that was never moved
+    // onto its target keeps it, with a message naming it.
     ~TWaveFile() override;
 
     // Mode 0: writes the whole file (refused while untitled). Mode 1: brings
@@ -146,8 +154,8 @@ private:
     std::uint16_t m_nFileMode = 0;
     bool m_bRenameOnSave = false;
     bool m_bWorkOnCopy = false;
-    // The work file is ours (a copy, or a recording not yet moved onto its
-    // target) and goes with the object.
+    // The work file is ours: a copy, or a recording not yet moved onto its
+    // target (see the destructor for when it goes with the object).
     bool m_bWorkIsTemporary = false;
     std::filesystem::path m_szTempFolder;
     std::filesystem::path m_szFileName;

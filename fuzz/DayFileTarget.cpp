@@ -8,11 +8,13 @@
 // - no record outside the seconds asked for (held to the day) is filled;
 // - a file without its header end, or of a version that is not read, gives
 //   an empty day;
-// - the description and the notes keep their sizes (15 and 79 characters,
-//   a note never empty).
+// - the description and the notes keep their sizes (15 and 79 bytes, a note
+//   never empty), and stay UTF-8 when the file is;
+// - only a file of at most kMaxDayFileBytes is read.
 
 #include "fuzz/FuzzSupport.h"
 #include "platform/Profile.h"
+#include "platform/Text.h"
 #include "records/DayFile.h"
 #include "records/DayHistory.h"
 #include "records/ZeverReport.h"
@@ -40,8 +42,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (*buffer)[0].Spl = 1.0f;
     (*buffer)[kSecondsPerDay - 1].Lux = 1.0f;
     const DayFileReadResult result = ReadHistoryDataFile(file, *buffer, first, last);
-    FUZZ_CHECK(result.Opened);
+    FUZZ_CHECK(result.Opened == (input.Rest().size() <= kMaxDayFileBytes));
     FUZZ_CHECK(result.OtherDescription.size() <= 15);
+    // Texts cut to their sizes stay UTF-8 when the file is.
+    const bool utf8 = platform::IsValidUtf8(input.Rest());
+    if (utf8) FUZZ_CHECK(platform::IsValidUtf8(result.OtherDescription));
     const int from = std::max(first, 0);
     const int to = std::min(last, kSecondsPerDay - 1);
     for (int second = 0; second < kSecondsPerDay; ++second) {
@@ -56,10 +61,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     PPESettings notes;
     FUZZ_CHECK(ReadHistoryFileNotes(file, notes));
-    for (const std::string& note : notes.NotesLine) FUZZ_CHECK(!note.empty() && note.size() <= 79);
+    for (const std::string& note : notes.NotesLine) {
+        FUZZ_CHECK(!note.empty() && note.size() <= 79);
+        if (utf8) FUZZ_CHECK(platform::IsValidUtf8(note));
+    }
 
     const std::string name = platform::ReadProfileString(file, "Header", "SystemName", "", 79);
     FUZZ_CHECK(name.size() <= 79);
+    if (utf8) FUZZ_CHECK(platform::IsValidUtf8(name));
 
     // The upload's summary of the day, with the plots' default thresholds.
     std::array<SeriesPlotOptions, kHistorySeries> series{};

@@ -1,15 +1,118 @@
 #pragma once
-// CSigGen: the signal generator panel. No menu item, accelerator or visible
-// control opens it; the frame stops its output when monitoring starts or
-// stops and when the program closes.
+// CSigGen: the signal generator panel, a small tool window with Run, Stop and
+// Level and, per channel, a signal list with a Details button. What it does is
+// SigGenState's (toolkit-free); this window shows what that decides and hands
+// it the clicks. No menu item, accelerator or visible control opens it: the
+// frame's OnSignalGenerator (code and tests only) makes and closes it.
 
+#include "generator/SigGenState.h"
+
+#include <wx/font.h>
 #include <wx/frame.h>
+#include <wx/timer.h>
+
+#include <array>
+#include <vector>
 
 class CMainFrame;
+class wxButton;
+class wxChoice;
 
-class CSigGen : public wxFrame {
+// The frame as the generator sees it: its settings, sound port, monitoring
+// flag and status bar.
+class CSigGenFrameLink : public SigGenHost {
 public:
+    explicit CSigGenFrameLink(CMainFrame* frame) : m_pMainFrame(frame) {}
+
+    std::array<SigGenChannelSettings, 2>& GetSigGenChannels() override;
+    SigGenOutputLevel& GetSigGenOutputLevel() override;
+    bool IsSigGenLocked() const override;
+    SampleFormat GetProcessingFormat() const override;
+    SoundPortType GetSoundPortType() const override;
+    std::int32_t GetOutputDeviceIndex() const override;
+    bool IsMonitoring() const override;
+    void OnStopMeasurements() override;
+    void ShowBuildProgress() override;
+    void SetBuildProgress(int percent) override;
+    void HideBuildProgress() override;
+
+protected:
+    CMainFrame* m_pMainFrame;
+};
+
+class CSigGen : public wxFrame, protected CSigGenFrameLink, public SigGenState {
+public:
+    enum : int {
+        IDC_RUN = 401,
+        IDC_STOP = 402,
+        IDC_LEVEL = 403,
+        IDC_LEFT_SIGNAL = 404,
+        IDC_RIGHT_SIGNAL = 405,
+        IDC_LEFT_DETAILS = 406,
+        IDC_RIGHT_DETAILS = 407,
+    };
+    static constexpr int IDT_SIGGEN_STOP = 302;
+    // The window's size in the full and in the compact layout (output
+    // running: Stop alone); the full layout is 56 pixels wider than the
+    // original's 216, for GTK's drop-down lists.
+    static constexpr int kWidth = 272;
+    static constexpr int kHeight = 120;
+    static constexpr int kCompactWidth = 56;
+    static constexpr int kCompactHeight = 58;
+
+    // The frame is taken now; the window is made by Create.
     explicit CSigGen(CMainFrame* frame);
-    // Stops playing; nothing when nothing plays.
-    void StopGeneratorOutput();
+    ~CSigGen() override;
+
+    // Makes the window at rect's top-left corner (its size is the panel's
+    // own), its controls and the first build. False when the window cannot
+    // be made.
+    bool Create(CMainFrame* frame, const wxRect& rect);
+
+    wxButton* GetRunButton() const { return m_PRunButton; }
+    wxButton* GetStopButton() const { return m_PStopButton; }
+    wxButton* GetLevelButton() const { return m_PLevelButton; }
+    wxChoice* GetSignalList(int channel) const { return channel == 1 ? m_PRightSignalList : m_PLeftSignalList; }
+    wxButton* GetDetailsButton(int channel) const {
+        return channel == 1 ? m_PRightDetailsButton : m_PLeftDetailsButton;
+    }
+    bool IsStopTimerRunning() const { return m_StopTimer.IsRunning(); }
+    int GetStopTimerInterval() const { return m_StopTimer.GetInterval(); }
+    // What the panel paints, into a bitmap of its client size.
+    wxBitmap RenderBitmap() const;
+
+protected:
+    // The seven controls, then the first build; called at the end of Create.
+    virtual void CreateControls();
+
+    void ArrangeControls(bool compact) override;
+    void SetPanelCaption(const char* caption) override;
+    void EnableRunStop(bool enabled) override;
+    void ShowDetailsEnabled(bool left, bool right) override;
+    void ShowSignalList(int channel, const SigGenSignalList& list) override;
+    void RepaintPanel() override;
+    void SetStopTimer(int ms) override;
+    void KillStopTimer() override;
+    bool RunSignalDialog(SigGenChannelSettings& settings, std::int32_t n) override;
+    bool RunOutputLevelDialog(SigGenOutputLevel& level, bool isDAQ) override;
+
+private:
+    void Draw(wxDC& dc) const;
+    void OnPaint(wxPaintEvent& event);
+    void OnCloseWindow(wxCloseEvent& event);
+    void OnTimer(wxTimerEvent& event);
+    void OnSignalSelected(wxCommandEvent& event);
+    void OnRightSignalFocusEvent(wxFocusEvent& event);
+
+    wxButton* m_PRunButton = nullptr;
+    wxButton* m_PStopButton = nullptr;
+    wxButton* m_PLevelButton = nullptr;
+    wxChoice* m_PLeftSignalList = nullptr;
+    wxChoice* m_PRightSignalList = nullptr;
+    wxButton* m_PLeftDetailsButton = nullptr;
+    wxButton* m_PRightDetailsButton = nullptr;
+    // The item data of each list's entries (the signal codes).
+    std::array<std::vector<std::int32_t>, 2> m_ListCodes;
+    wxFont m_Font;
+    wxTimer m_StopTimer;
 };

@@ -2,9 +2,14 @@
 
 #include "platform/Text.h"
 
+#include <algorithm>
+
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,24 +51,89 @@ mode_t CurrentUmask() {
     return mask;
 }
 
+// A regular file opened for reading, or -1 (errno EINVAL for anything that
+// is not a regular file). The name is looked at before it is opened, since
+// opening a FIFO or a device can wait or act, and the open file once more,
+// since the name may have been replaced in between. info receives the file's
+// status.
+int OpenRegularFile(const fs::path& path, struct stat& info) {
+    if (::stat(path.c_str(), &info) != 0) return -1;
+    if (!S_ISREG(info.st_mode)) {
+        errno = EINVAL;
+        return -1;
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    return fd;
+}
+
+// Temporary files of a writer that ended without cleaning up are taken as
+// stale after this long on a file system without locks.
+constexpr std::time_t kUnlockedStaleSeconds = 3600;
+
+// Whether name is one of the temporary names mkstemp makes from
+// "<prefix>XXXXXX": the prefix, then six letters or digits.
+bool IsTemporaryName(std::string_view name, std::string_view prefix) {
+    if (name.size() != prefix.size() + 6 || !name.starts_with(prefix)) return false;
+    for (const char c : name.substr(prefix.size())) {
+        const bool alnum = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        if (!alnum) return false;
+    }
+    return true;
+}
+
+// Flushes a folder's entries (a rename in it) to disk. File systems that
+// cannot flush a folder say so with EINVAL; that is no failure.
+bool SyncFolder(const fs::path& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return true;  // nothing to flush through
+    const bool ok = ::fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP || errno == EROFS;
+    ::close(fd);
+    return ok;
+}
+
+fs::path FolderOf(const fs::path& path) { return path.has_parent_path() ? path.parent_path() : fs::path("."); }
+
 }  // namespace
 
 fs::perms NewFileMode() { return static_cast<fs::perms>(0666 & ~CurrentUmask()); }
 
+bool IsReadableRegularFile(const fs::path& path) {
+    struct stat info {};
+    const int fd = OpenRegularFile(path, info);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+}
+
 // POSIX reads rather than a stream: a stream's buffer throws when a read fails
 // (a folder, an I/O error) instead of reporting it.
-std::optional<std::string> ReadFileBytes(const fs::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+std::optional<std::string> ReadFileBytes(const fs::path& path, std::size_t maxBytes) {
+    struct stat info {};
+    const int fd = OpenRegularFile(path, info);
     if (fd < 0) return std::nullopt;
+    if (info.st_size > 0 && static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
+        ::close(fd);
+        errno = EFBIG;
+        return std::nullopt;
+    }
     // Room for the whole file at once, and a byte more so that the read that
     // meets the end need not grow it. Files that report no size (/proc) or
-    // that grow meanwhile are read on in blocks.
+    // that grow meanwhile are read on in blocks, never past maxBytes + 1.
+    const std::size_t limit = maxBytes == static_cast<std::size_t>(-1) ? maxBytes : maxBytes + 1;
     std::string bytes;
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && info.st_size > 0) bytes.resize(static_cast<std::size_t>(info.st_size) + 1);
+    if (info.st_size > 0) bytes.resize(static_cast<std::size_t>(info.st_size) + 1);
     std::size_t filled = 0;
     for (;;) {
-        if (filled == bytes.size()) bytes.resize(bytes.size() + 65536);
+        if (filled == bytes.size()) {
+            if (filled == limit) break;
+            bytes.resize(std::min(limit, bytes.size() + 65536));
+        }
         const ssize_t n = ::read(fd, bytes.data() + filled, bytes.size() - filled);
         if (n < 0) {
             if (errno == EINTR) continue;
@@ -74,6 +144,10 @@ std::optional<std::string> ReadFileBytes(const fs::path& path) {
         filled += static_cast<std::size_t>(n);
     }
     ::close(fd);
+    if (filled > maxBytes) {
+        errno = EFBIG;
+        return std::nullopt;
+    }
     bytes.resize(filled);
     return bytes;
 }
@@ -85,18 +159,56 @@ std::optional<std::string> ReadTextFile(const fs::path& path) {
 }
 
 AtomicFileWriter::AtomicFileWriter(const fs::path& path) : m_Target(path) {
-    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
-    m_Temporary = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
-    m_fd = ::mkostemp(m_Temporary.data(), O_CLOEXEC);
+    RemoveStaleTemporaries();
+    const std::string pattern = (FolderOf(path) / ("." + path.filename().string() + ".XXXXXX")).string();
+    // A writer that is just cleaning up may have taken the new file for a
+    // stale one before it was locked here: then it is gone, and another is made.
+    for (int attempt = 0; attempt < 3 && m_fd < 0; ++attempt) {
+        m_Temporary = pattern;
+        m_fd = ::mkostemp(m_Temporary.data(), O_CLOEXEC);
+        if (m_fd < 0) return;
+        // Held until the file is renamed or removed: it says "in use" to
+        // other writers. Without locks on this file system, age decides.
+        while (::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
+        struct stat info {};
+        if (::fstat(m_fd, &info) == 0 && info.st_nlink == 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
 }
 
 AtomicFileWriter::~AtomicFileWriter() { Discard(); }
 
 void AtomicFileWriter::Discard() {
     if (m_fd < 0) return;
+    ::unlink(m_Temporary.c_str());
     ::close(m_fd);
     m_fd = -1;
-    ::unlink(m_Temporary.c_str());
+}
+
+void AtomicFileWriter::RemoveStaleTemporaries() const {
+    const fs::path folder = FolderOf(m_Target);
+    const std::string prefix = "." + m_Target.filename().string() + ".";
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!IsTemporaryName(entry->d_name, prefix)) continue;
+        const fs::path candidate = folder / entry->d_name;
+        const int fd = ::open(candidate.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat info {};
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+            bool stale = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+            if (!stale && errno != EWOULDBLOCK) {
+                stale = std::time(nullptr) - info.st_mtime > kUnlockedStaleSeconds;
+            }
+            if (stale) ::unlink(candidate.c_str());
+        }
+        ::close(fd);
+    }
+    ::closedir(dir);
 }
 
 bool AtomicFileWriter::SetMode(fs::perms mode) { return m_fd >= 0 && ::fchmod(m_fd, static_cast<mode_t>(mode)) == 0; }
@@ -107,12 +219,14 @@ bool AtomicFileWriter::Write(const void* bytes, std::size_t count) {
 
 bool AtomicFileWriter::Commit() {
     if (m_fd < 0) return false;
+    // Renamed while still open and locked, so no other writer takes it for
+    // a stale temporary file in between.
     bool ok = ::fsync(m_fd) == 0;
-    ok = (::close(m_fd) == 0) && ok;
-    m_fd = -1;
     if (ok) ok = std::rename(m_Temporary.c_str(), m_Target.c_str()) == 0;
     if (!ok) ::unlink(m_Temporary.c_str());
-    return ok;
+    ok = (::close(m_fd) == 0) && ok;
+    m_fd = -1;
+    return ok && SyncFolder(FolderOf(m_Target));
 }
 
 bool WriteFileAtomically(const fs::path& path, std::string_view bytes, std::optional<fs::perms> mode) {

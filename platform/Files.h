@@ -14,17 +14,29 @@ namespace platform {
 // The permissions a newly created file gets: 0666 less the process's umask.
 std::filesystem::perms NewFileMode();
 
-// The file's bytes; nullopt when it cannot be opened or read.
-std::optional<std::string> ReadFileBytes(const std::filesystem::path& path);
+// Whether path names a regular file (symbolic links followed) that can be
+// opened for reading. Folders, FIFOs, sockets and devices are no files here;
+// opening never waits (a FIFO without a writer).
+bool IsReadableRegularFile(const std::filesystem::path& path);
 
-// The file's text with CR LF turned into LF; nullopt when it cannot be read.
+// The file's bytes; nullopt when it cannot be opened or read, when it is not
+// a regular file (a FIFO named like a file is never waited on), or when it
+// holds more than maxBytes.
+std::optional<std::string> ReadFileBytes(const std::filesystem::path& path,
+                                         std::size_t maxBytes = static_cast<std::size_t>(-1));
+
+// The file's text with CR LF turned into LF; nullopt as for ReadFileBytes.
 std::optional<std::string> ReadTextFile(const std::filesystem::path& path);
 
 // Replaces a file with contents written piece by piece: a temporary file
 // created exclusively in the same folder (".name.XXXXXX"), flushed to disk and
-// renamed over the target by Commit. Until then the old file is untouched;
-// a writer that is not committed, or whose commit fails, removes its
-// temporary file. For one thread at a time.
+// renamed over the target by Commit, which then flushes the folder so that
+// the rename survives a power cut. Until then the old file is untouched; a
+// writer that is not committed, or whose commit fails, removes its temporary
+// file. A writer holds a lock on its temporary file while it lives; one that
+// starts removes the temporary files of its target left by writers that
+// ended without cleaning up (a killed program), never one still held. For
+// one thread at a time.
 class AtomicFileWriter {
 public:
     explicit AtomicFileWriter(const std::filesystem::path& path);
@@ -47,6 +59,7 @@ public:
 
 private:
     void Discard();
+    void RemoveStaleTemporaries() const;
 
     std::filesystem::path m_Target;
     std::string m_Temporary;

@@ -139,7 +139,7 @@ std::string ProfileSnapshot::Read(std::string_view section, std::string_view key
             }
         }
     }
-    return std::string(result.substr(0, maxChars));
+    return CutText(result, maxChars);
 }
 
 bool WriteProfileString(const fs::path& profile, std::string_view section, std::string_view key,

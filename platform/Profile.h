@@ -34,9 +34,10 @@ ProfileLine ParseProfileLine(std::string_view line);
 // value without one pair of surrounding double or single quotes.
 std::string_view UnquoteProfileValue(std::string_view value);
 
-// The value of key in section of the profile, at most maxChars characters
-// (the caller's buffer less its terminating zero); defaultValue, cut the same
-// way, when the file, the section or the key is missing.
+// The value of key in section of the profile, at most maxChars bytes (the
+// caller's buffer less its terminating zero), never ending inside a UTF-8
+// character; defaultValue, cut the same way, when the file, the section or
+// the key is missing.
 std::string ReadProfileString(const std::filesystem::path& profile, std::string_view section,
                               std::string_view key, std::string_view defaultValue,
                               std::size_t maxChars = 255);

@@ -1,6 +1,7 @@
 #include "platform/Text.h"
 
 #include <cctype>
+#include <cmath>
 #include <clocale>
 #include <cstdarg>
 #include <cstdio>
@@ -116,14 +117,49 @@ double ParseDouble(std::string_view text) {
     return strtod_l(copy.c_str(), nullptr, CLocale());
 }
 
-std::string_view CutToCharBoundary(std::string_view text, std::size_t maxBytes) {
-    if (text.size() <= maxBytes) return text;
-    std::size_t n = maxBytes;
-    // text[n] is the first byte left out; while it continues a character,
-    // that character began before the cut. A UTF-8 character has at most
-    // three continuation bytes.
-    for (int k = 0; k < 3 && n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80; ++k) --n;
-    return text.substr(0, n);
+bool IsValidUtf8(std::string_view text) {
+    auto isContinuation = [](unsigned char c) { return (c & 0xC0) == 0x80; };
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        std::size_t extra = 0;
+        std::uint32_t point = 0;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            extra = 1;
+            point = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            extra = 2;
+            point = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            extra = 3;
+            point = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + extra >= text.size()) return false;
+        for (std::size_t k = 1; k <= extra; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if (!isContinuation(next)) return false;
+            point = (point << 6) | (next & 0x3F);
+        }
+        const std::uint32_t smallest[] = {0, 0x80, 0x800, 0x10000};
+        if (point < smallest[extra] || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) return false;
+        i += extra + 1;
+    }
+    return true;
+}
+
+std::string CutText(std::string_view text, std::size_t maxBytes) {
+    if (text.size() <= maxBytes) return std::string(text);
+    std::size_t cut = maxBytes;
+    if (IsValidUtf8(text)) {
+        // Back to the first byte of the character the cut falls into.
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    }
+    return std::string(text.substr(0, cut));
 }
 
 std::string ToCrLf(std::string_view text) {
@@ -144,6 +180,33 @@ std::string FromCrLf(std::string_view text) {
         result.push_back(text[i]);
     }
     return result;
+}
+
+std::string FormatElapsedTime(float seconds, bool withMilliseconds, bool forceHours, bool hoursAndMinutesOnly,
+                              bool /*unused*/) {
+    const bool negative = seconds < 0.0f;
+    const double a = std::fabs(static_cast<double>(seconds));
+    long long whole = static_cast<long long>(a);
+    if (a > 86400.0) whole %= 86400;
+    const int h = static_cast<int>(whole / 3600);
+    const int m = static_cast<int>((whole / 60) % 60);
+    const int s = static_cast<int>(whole % 60);
+    const int ms = static_cast<int>((a - std::floor(a)) * 1000.0);
+    const char* sign = negative ? "-" : "";
+
+    if (withMilliseconds) {
+        if (h == 0 && !forceHours) {
+            if (m == 0) return Format("%s%d.%03d", sign, s, ms);
+            return Format("%s%d:%02d.%03d", sign, m, s, ms);
+        }
+        return Format("%s%02d:%02d:%02d.%03d", sign, h, m, s, ms);
+    }
+    if (h == 0 && !forceHours) {
+        if (m == 0) return Format("%s%d", sign, s);
+        return Format("%s%d:%02d", sign, m, s);
+    }
+    if (hoursAndMinutesOnly) return Format("%s%02d:%02d", sign, h, m);
+    return Format("%s%02d:%02d:%02d", sign, h, m, s);
 }
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {

@@ -4,6 +4,7 @@
 // in every text file we write, and LF or CR LF accepted in every file we read.
 
 #include <cstdarg>
+#include <cstddef>
 #include <cstdint>
 #include <ctime>
 #include <string>
@@ -32,14 +33,28 @@ std::uint32_t ParseUInt32(std::string_view text);
 // no number gives 0.0.
 double ParseDouble(std::string_view text);
 
-// text cut to at most maxBytes without ending inside a UTF-8 character (a
-// text that is not UTF-8 may lose up to three more bytes).
-std::string_view CutToCharBoundary(std::string_view text, std::size_t maxBytes);
-
 // "\n" becomes "\r\n"; an existing "\r\n" and a lone "\r" stay as they are.
 std::string ToCrLf(std::string_view text);
 // "\r\n" becomes "\n"; a lone "\r" stays.
 std::string FromCrLf(std::string_view text);
+
+// Whether text is well-formed UTF-8: shortest forms only, no surrogates,
+// nothing above U+10FFFF.
+bool IsValidUtf8(std::string_view text);
+
+// At most maxBytes bytes of text. UTF-8 text is cut before a character that
+// would not fit whole, so the cut text is UTF-8 still; other text (older
+// files in an 8-bit code page) is cut at the byte.
+std::string CutText(std::string_view text, std::size_t maxBytes);
+
+// An elapsed time as text: "%d", "%d:%02d", "%02d:%02d:%02d" or
+// "%02d:%02d" (hours and minutes only) without milliseconds; "%d.%03d",
+// "%d:%02d.%03d" or "%02d:%02d:%02d.%03d" with them; hours shown when there
+// are any or when forced. Negative times get a leading "-". Whole seconds
+// above 86400 are taken modulo 86400 (86400 itself reads 24 hours). The last
+// flag changes nothing. Shared by the shell, the records and the plots.
+std::string FormatElapsedTime(float seconds, bool withMilliseconds, bool forceHours, bool hoursAndMinutesOnly,
+                              bool unused = false);
 
 // ASCII comparisons that ignore letter case (the Windows rules for section,
 // key and registry names).

@@ -1,35 +1,639 @@
 #include "plots/PlotBase.h"
 
-#include <wx/dcbuffer.h>
+#include "app/Bitmaps.h"
+#include "platform/MessageBox.h"
+#include "platform/Text.h"
+#include "plots/PlotText.h"
+
+#include <wx/clipbrd.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/filedlg.h>
+#include <wx/image.h>
+#include <wx/log.h>
+#include <wx/scrolbar.h>
+#include <wx/settings.h>
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+// The plot windows' control id.
+constexpr int kPlotWindowId = 2;
+
+wxRect ToWx(const PlotRect& r) { return wxRect(r.left, r.top, r.Width(), r.Height()); }
+
+// A cursor drawn from rows of text: 'X' black, '.' white, anything else
+// transparent; the hot spot as given.
+wxCursor MakeCursor(const std::vector<std::string>& rows, int hotX, int hotY) {
+    const int height = static_cast<int>(rows.size());
+    const int width = height > 0 ? static_cast<int>(rows[0].size()) : 0;
+    wxImage image(width, height);
+    image.InitAlpha();
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const char c = rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
+            const unsigned char v = c == '.' ? 255 : 0;
+            image.SetRGB(x, y, v, v, v);
+            image.SetAlpha(x, y, c == 'X' || c == '.' ? 255 : 0);
+        }
+    }
+    image.SetOption(wxIMAGE_OPTION_CUR_HOTSPOT_X, hotX);
+    image.SetOption(wxIMAGE_OPTION_CUR_HOTSPOT_Y, hotY);
+    return wxCursor(image);
+}
+
+// Cursor 103: a thin cross 19 x 19, its hot spot at the centre; black with a
+// white edge, so it shows on any plot.
+wxCursor MakePlotCursor() {
+    std::vector<std::string> rows(19, std::string(19, ' '));
+    for (int i = 0; i < 19; ++i) {
+        if (i >= 8 && i <= 10) continue;
+        rows[static_cast<std::size_t>(i)][8] = '.';
+        rows[static_cast<std::size_t>(i)][10] = '.';
+        rows[static_cast<std::size_t>(i)][9] = 'X';
+        rows[8][static_cast<std::size_t>(i)] = '.';
+        rows[10][static_cast<std::size_t>(i)] = '.';
+        rows[9][static_cast<std::size_t>(i)] = 'X';
+    }
+    return MakeCursor(rows, 9, 9);
+}
+
+// Cursor 105: a small cross at the top left with a box outline below right of
+// it; hot spot at the cross (4, 4).
+wxCursor MakeZoomCursor() {
+    std::vector<std::string> rows = {
+        "    X           ",
+        "    X           ",
+        "    X           ",
+        "                ",
+        "XXX   XXX       ",
+        "                ",
+        "    X           ",
+        "    X XXXXXXXXX ",
+        "    X X       X ",
+        "      X       X ",
+        "      X       X ",
+        "      X       X ",
+        "      X       X ",
+        "      XXXXXXXXX ",
+        "                ",
+        "                ",
+    };
+    return MakeCursor(rows, 4, 4);
+}
+
+}  // namespace
 
 TPlotBase::TPlotBase() = default;
-TPlotBase::~TPlotBase() = default;
+
+TPlotBase::~TPlotBase() {
+    if (HasCapture()) ReleaseMouse();
+}
 
 bool TPlotBase::CreatePlotWindow(wxWindow* parent, const std::string& title, const wxRect& rect, long style) {
-    m_szTitle = title;
-    if (!wxWindow::Create(parent, wxID_ANY, rect.GetPosition(), rect.GetSize(), style | wxBORDER_NONE,
-                          wxString::FromUTF8(title))) {
+    m_szTitle = title.substr(0, 259);
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    if (!wxWindow::Create(parent, kPlotWindowId, rect.GetPosition(), rect.GetSize(), style | wxBORDER_NONE,
+                          wxString::FromUTF8(m_szTitle))) {
         return false;
     }
-    SetBackgroundStyle(wxBG_STYLE_PAINT);
-    Bind(wxEVT_PAINT, &TPlotBase::OnPaint, this);
+    SetBackgroundColour(ToWxColour(kPlotBackgroundColor));
+    Bind(wxEVT_PAINT, &TPlotBase::OnPaintEvent, this);
+    Bind(wxEVT_SIZE, &TPlotBase::OnSizeEvent, this);
+    Bind(wxEVT_LEFT_DOWN, &TPlotBase::OnLeftDownEvent, this);
+    Bind(wxEVT_LEFT_UP, &TPlotBase::OnLeftUpEvent, this);
+    Bind(wxEVT_MOTION, &TPlotBase::OnMotionEvent, this);
+    Bind(wxEVT_MOUSE_CAPTURE_LOST, &TPlotBase::OnCaptureLost, this);
     return true;
 }
 
-void TPlotBase::UpdateColors() { Refresh(); }
-void TPlotBase::Recalculate() { Refresh(); }
-void TPlotBase::RefreshData(float /*timeOfDay*/) {}
-void TPlotBase::MarkRunning() {}
-void TPlotBase::MarkStopped() {}
+// --- operations of the frame ---
 
-void TPlotBase::OnPaint(wxPaintEvent&) {
-    wxAutoBufferedPaintDC dc(this);
-    dc.SetBackground(*wxBLACK_BRUSH);
-    dc.Clear();
-    dc.SetPen(wxPen(wxColour(100, 100, 100)));
-    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+void TPlotBase::UpdateColors() {
+    SetBackgroundColour(ToWxColour(kPlotBackgroundColor));
+    Refresh(false);
+}
+
+void TPlotBase::Recalculate() {
+    LayoutPlotAreas();
+    UpdateScrollBar();
+    ValidateVisibleRange();
+}
+
+void TPlotBase::RefreshData(float /*timeOfDay*/) {
+    RedrawPlot();
+    Update();
+}
+
+void TPlotBase::MarkRunning() {
+    m_bStopped = false;
+    RefreshRect(ToWx(m_rcWatermark), true);
+}
+
+void TPlotBase::MarkStopped() {
+    m_bStopped = true;
+    RefreshRect(ToWx(m_rcWatermark), true);
+}
+
+// --- layout ---
+
+void TPlotBase::InitPlotWindow() {
+    m_hPlotCursor = MakePlotCursor();
+    m_hTrackCursor = wxCursor(wxCURSOR_BLANK);
+    m_hArrowCursor = wxCursor(wxCURSOR_ARROW);
+    m_hZoomCursor = MakeZoomCursor();
+    m_nReadoutFontHeight = 15;
+    m_hReadoutFont = MakePixelFont("Arial", m_nReadoutFontHeight);
+    SetPlotCursor(m_hArrowCursor);
+    PlaceWatermark();
+    Recalculate();
+}
+
+void TPlotBase::LayoutPlotAreas() {
     const wxSize size = GetClientSize();
-    dc.DrawRectangle(0, 0, size.x, size.y);
-    dc.SetTextForeground(wxColour(200, 200, 200));
-    dc.DrawLabel(wxString::FromUTF8(m_szTitle), wxRect(size), wxALIGN_CENTER);
+    ::LayoutPlotAreas({0, 0, size.x, size.y}, m_Margins, GetScrollBarHeight(), m_nPlotAreas, m_Areas);
+}
+
+int TPlotBase::GetScrollBarHeight() const { return ::GetScrollBarHeight(m_bScrollBarShown, m_bPrinting); }
+
+void TPlotBase::UpdateScrollBar() {
+    UpdateScrollRange();
+    const PlotRect& plot = m_Areas.PlotArea;
+    if (m_PScrollBar == nullptr) {
+        m_PScrollBar = new wxScrollBar(this, IDC_PLOT_SCROLLBAR, wxPoint(plot.left, plot.bottom),
+                                       wxSize(std::max(plot.Width(), 1), kPlotScrollBarHeight), wxSB_HORIZONTAL);
+        m_PScrollBar->Hide();
+    } else {
+        m_PScrollBar->SetSize(plot.left, plot.bottom, std::max(plot.Width(), 1), kPlotScrollBarHeight);
+    }
+    // Positions 0..m_nScrollMax, a thumb of one position.
+    const int position = std::clamp(m_PScrollBar->GetThumbPosition(), 0, std::max(m_nScrollMax, 0));
+    m_PScrollBar->SetScrollbar(position, 1, std::max(m_nScrollMax, 0) + 1, 1, true);
+}
+
+void TPlotBase::ShowScrollBar() {
+    if (m_bScrollBarShown) return;
+    m_bScrollBarShown = true;
+    if (m_PScrollBar != nullptr) m_PScrollBar->Show();
+    LayoutPlotAreas();
+    UpdateScrollBar();
+    Refresh(false);
+}
+
+void TPlotBase::HideScrollBar() {
+    if (!m_bScrollBarShown) return;
+    m_bScrollBarShown = false;
+    if (m_PScrollBar != nullptr) m_PScrollBar->Hide();
+    LayoutPlotAreas();
+    UpdateScrollBar();
+    Refresh(false);
+}
+
+void TPlotBase::SetPlotAreaCount(int n) {
+    if (n == 1 || n == 2) m_nPlotAreas = n;
+}
+
+void TPlotBase::PlaceWatermark() {
+    const wxBitmap logo = LoadBitmapResource("WATERMARK_LOGO");
+    m_rcWatermark = WatermarkRect(m_Areas.PlotArea, GetBitmapWidth(&logo), GetBitmapHeight(&logo));
+}
+
+PlotRect TPlotBase::HitTestPlotArea(PlotPoint point) const { return ::HitTestPlotArea(m_Areas, m_nPlotAreas, point); }
+
+void TPlotBase::ValidateVisibleRange() {}
+void TPlotBase::UpdateScrollRange() {}
+void TPlotBase::ZoomToRect(const PlotRect& /*rect*/) { m_bZoomSelect = 0; }
+
+void TPlotBase::ClearZoomRect() {
+    m_rcZoom = {};
+    m_bZoomSelect = 0;
+}
+
+void TPlotBase::TrackZoomRect(int x, int /*y*/) {
+    const PlotRect& plot = m_Areas.PlotArea;
+    if (m_rcZoom.left == 0) {
+        const int start = std::clamp(x, plot.left, plot.right);
+        m_rcZoom = {start, plot.top, start + 1, plot.bottom};
+    } else {
+        m_rcZoom.right = x;
+    }
+}
+
+// --- drawing ---
+
+void TPlotBase::PaintBackground(wxDC& /*dc*/, int /*flag*/, const PlotRect& /*client*/) {}
+void TPlotBase::PaintLabels(wxDC& /*dc*/, int /*flag*/, const PlotRect& /*client*/) {}
+void TPlotBase::PaintExtras(wxDC& /*dc*/, int /*flag*/, const PlotRect& /*client*/) {}
+
+void TPlotBase::Paint(wxDC& dc, int flag, const PlotRect& clip) {
+    PaintBackground(dc, flag, clip);
+    PaintLabels(dc, flag, clip);
+}
+
+void TPlotBase::BeginCursorDraw(wxDC& /*dc*/) {}
+void TPlotBase::EndCursorDraw(wxDC& /*dc*/) {}
+
+const SceneFonts& TPlotBase::GetSceneFonts() {
+    if (m_nSceneFontHeight != m_nReadoutFontHeight) {
+        m_SceneFonts = MakeSceneFonts(m_nReadoutFontHeight);
+        m_nSceneFontHeight = m_nReadoutFontHeight;
+    }
+    return m_SceneFonts;
+}
+
+void TPlotBase::RedrawPlot() {
+    const wxSize size = GetClientSize();
+    if (size.x <= 0 || size.y <= 0) return;
+    if (!m_Backing.IsOk() || m_Backing.GetSize() != size) m_Backing = wxBitmap(size, 24);
+    {
+        wxMemoryDC dc(m_Backing);
+        DisableAntialiasing(dc);
+        dc.SetBackground(wxBrush(ToWxColour(kPlotBackgroundColor)));
+        dc.Clear();
+        Paint(dc, 1, {0, 0, size.x, size.y});
+    }
+    Refresh(false);
+}
+
+void TPlotBase::DrawOnPlot(const PlotScene& scene, const PlotRect& changed) {
+    if (!m_Backing.IsOk() || m_Backing.GetSize() != GetClientSize()) {
+        RedrawPlot();
+        return;
+    }
+    if (changed.IsEmpty()) return;
+    {
+        wxMemoryDC dc(m_Backing);
+        dc.SetClippingRegion(ToWx(changed));
+        DrawPlotScene(dc, scene, GetSceneFonts());
+        dc.DestroyClippingRegion();
+    }
+    RefreshRect(ToWx(changed), false);
+}
+
+void TPlotBase::Draw3DFrame(wxDC& dc, const PlotRect& rect, int penWidth) {
+    const wxColour light = m_bPrinting ? *wxBLACK : wxSystemSettings::GetColour(wxSYS_COLOUR_BTNHIGHLIGHT);
+    const wxColour shadow = m_bPrinting ? *wxBLACK : wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW);
+    dc.SetPen(wxPen(light, penWidth));
+    dc.DrawLine(rect.left, rect.bottom, rect.right, rect.bottom);
+    dc.DrawLine(rect.right, rect.bottom, rect.right, rect.top);
+    dc.SetPen(wxPen(shadow, penWidth));
+    dc.DrawLine(rect.right, rect.top, rect.left, rect.top);
+    dc.DrawLine(rect.left, rect.top, rect.left, rect.bottom);
+}
+
+void TPlotBase::FormatAxisNumber(float value, char* output, std::size_t size) {
+    ::FormatAxisNumber(value, output, size);
+}
+
+void TPlotBase::OnPaintEvent(wxPaintEvent& /*event*/) {
+    wxPaintDC dc(this);
+    const wxSize size = GetClientSize();
+    if (!m_Backing.IsOk() || m_Backing.GetSize() != size) RedrawPlot();
+    if (m_Backing.IsOk()) {
+        dc.DrawBitmap(m_Backing, 0, 0, false);
+    } else {
+        dc.SetBackground(wxBrush(ToWxColour(kPlotBackgroundColor)));
+        dc.Clear();
+    }
+    DisableAntialiasing(dc);
+    PaintOverlay(dc);
+}
+
+void TPlotBase::OnSizeEvent(wxSizeEvent& event) {
+    event.Skip();
+    Recalculate();
+    PlaceWatermark();
+    Refresh(false);
+}
+
+// --- cursors and readouts, drawn over the picture ---
+
+void TPlotBase::PaintOverlay(wxDC& dc) {
+    BeginCursorDraw(dc);
+    if (m_bZoomSelect != 0 && m_bTracking != 0 && !m_rcZoom.IsEmpty()) {
+        // The zoom rectangle's outline, clipped to the plot area.
+        const PlotRect& clip = m_Areas.PlotArea;
+        dc.SetClippingRegion(ToWx(clip));
+        dc.SetPen(wxPen(*wxWHITE, 1));
+        dc.SetBrush(*wxTRANSPARENT_BRUSH);
+        const PlotRect zoom = m_rcZoom.Normalized();
+        dc.DrawRectangle(zoom.left, zoom.top, std::max(zoom.Width(), 1), zoom.Height());
+        dc.DestroyClippingRegion();
+    } else if (m_bTracking != 0) {
+        DrawCursorLines(dc);
+        const PlotRect area = m_rcPressedArea;
+        const PlotPoint p = m_ptLastCursor;
+        if (p.x != 0 && p.y != 0) {
+            DrawReadoutLabel(dc, XReadoutLabelRect(area, p, m_nXLabelWidth, m_nXLabelHeight),
+                             FormatReadout(m_fCursorX, m_nXReadoutFormat, m_szXUnits));
+            if (m_nSeriesIndex != 5) {
+                DrawReadoutLabel(dc, YReadoutLabelRect(area, p, m_nYLabelWidth, m_nYLabelHeight),
+                                 FormatReadout(m_fCursorY, m_nYReadoutFormat, m_szYUnits));
+            }
+        }
+    }
+    EndCursorDraw(dc);
+}
+
+void TPlotBase::DrawCursorLines(wxDC& dc) {
+    const PlotRect area = m_rcPressedArea;
+    const PlotPoint p = m_ptLastCursor;
+    dc.SetClippingRegion(ToWx(area));
+    dc.SetPen(wxPen(*wxWHITE, 1));
+    // Lines leave out their end point, as on the plots' own drawings.
+    const auto vertical = [&](int x) { dc.DrawLine(x, area.top, x, area.bottom - 1); };
+    const auto horizontal = [&](int y) { dc.DrawLine(area.left, y, area.right - 1, y); };
+    if (m_bSidebandCursors == 0) {
+        if (m_nSeriesIndex != 5) horizontal(p.y);
+        vertical(p.x);
+    }
+    const int orientation = GetCursorOrientation();
+    if (m_bHarmonicCursors != 0) {
+        const int last = LastHarmonicCursor(GetHarmonicCount(p));
+        for (int k = 2; k <= last; ++k) {
+            const PlotPoint offset = GetHarmonicOffset(k, p);
+            if (orientation == 0) vertical(area.left + offset.x);
+            if (orientation == 1) horizontal(area.bottom - offset.y);
+        }
+    }
+    if (m_bSidebandCursors != 0) {
+        if (orientation == 0) {
+            vertical(m_ptAnchor.x);
+            horizontal(p.y);
+        } else if (orientation == 1) {
+            horizontal(m_ptAnchor.y);
+            vertical(p.x);
+        }
+        for (int k = 1; k <= kSidebandPairs; ++k) {
+            const PlotPoint lower = GetLowerSidebandOffset(k, m_ptAnchor, p);
+            const PlotPoint upper = GetUpperSidebandOffset(k, m_ptAnchor, p);
+            if (orientation == 0) {
+                vertical(area.left + lower.x);
+                vertical(area.left + upper.x);
+            } else if (orientation == 1) {
+                horizontal(area.bottom - lower.y);
+                horizontal(area.bottom - upper.y);
+            }
+        }
+    }
+    if (m_bDeltaCursor != 0 && m_bSidebandCursors == 0) dc.DrawLine(m_ptAnchor.x, m_ptAnchor.y, p.x, p.y);
+    dc.DestroyClippingRegion();
+}
+
+void TPlotBase::DrawReadoutLabel(wxDC& dc, const PlotRect& rect, const std::string& text) {
+    dc.SetPen(*wxBLACK_PEN);
+    dc.SetBrush(*wxWHITE_BRUSH);
+    dc.DrawRectangle(ToWx(rect));
+    dc.SetFont(m_hReadoutFont.IsOk() ? m_hReadoutFont : *wxNORMAL_FONT);
+    dc.SetTextForeground(*wxBLACK);
+    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+    const wxString s = wxString::FromUTF8(text);
+    const wxSize extent = dc.GetTextExtent(s);
+    dc.DrawText(s, rect.left + rect.Width() / 2 - extent.x / 2, rect.top + 1);
+}
+
+// --- mouse ---
+
+int TPlotBase::KeyFlags(const wxMouseEvent& event) {
+    return (event.ControlDown() ? kControlKey : 0) | (event.ShiftDown() ? kShiftKey : 0);
+}
+
+void TPlotBase::SetPlotCursor(const wxCursor& cursor) {
+    if (cursor.IsOk()) SetCursor(cursor);
+}
+
+PlotPoint TPlotBase::HoldToPressedArea(PlotPoint point) const {
+    const PlotRect& a = m_rcPressedArea;
+    if (a.IsEmpty()) return point;
+    return {std::clamp(point.x, a.left, a.right - 1), std::clamp(point.y, a.top, a.bottom - 1)};
+}
+
+float TPlotBase::GetXValueAt(PlotPoint /*point*/) { return 0.0f; }
+float TPlotBase::GetYValueAt(PlotPoint /*point*/) { return 0.0f; }
+std::uint16_t TPlotBase::GetHarmonicCount(PlotPoint /*point*/) { return 0; }
+PlotPoint TPlotBase::GetHarmonicOffset(int /*n*/, PlotPoint /*point*/) { return {}; }
+PlotPoint TPlotBase::GetLowerSidebandOffset(int /*n*/, PlotPoint /*anchor*/, PlotPoint /*point*/) { return {}; }
+PlotPoint TPlotBase::GetUpperSidebandOffset(int /*n*/, PlotPoint /*anchor*/, PlotPoint /*point*/) { return {}; }
+int TPlotBase::GetCursorOrientation() { return 0; }
+void TPlotBase::SnapCursorToTrace(PlotPoint& /*point*/) {}
+void TPlotBase::LayoutForPrinter(wxDC& /*dc*/, PrintOptions /*options*/, const PrintDevice& /*device*/) {}
+
+void TPlotBase::GetSelectionRange(float& start, float& end) {
+    start = 0.0f;
+    end = 0.0f;
+}
+
+void TPlotBase::OnLButtonDown(int keys, PlotPoint point) {
+    m_bDeltaCursor = m_bHarmonicCursors = m_bSidebandCursors = 0;
+    m_bTracking = 0;
+    m_ptLastCursor = {};
+    const PlotRect area = HitTestPlotArea(point);
+    if (!area.Contains(point)) return;
+    m_rcPressedArea = area;
+    if (m_bZoomSelect != 0) {
+        m_rcZoom = {};
+        if (!HasCapture()) CaptureMouse();
+        TrackZoomRect(point.x, point.y);
+        m_bTracking = 1;
+        SetPlotCursor(m_hZoomCursor);
+        Refresh(false);
+        return;
+    }
+    m_bTracking = 1;
+    const bool control = (keys & kControlKey) != 0;
+    const bool shift = (keys & kShiftKey) != 0;
+    if (control && shift) {
+        m_bSidebandCursors = 1;
+    } else if (control) {
+        m_bDeltaCursor = 1;
+    } else if (shift) {
+        m_bHarmonicCursors = 1;
+    }
+    ClearZoomRect();
+    SetPlotCursor(m_hTrackCursor);
+    if (!HasCapture()) CaptureMouse();
+    SnapCursorToTrace(point);
+    m_fCursorX = GetXValueAt(point);
+    m_fCursorY = GetYValueAt(point);
+    if (m_bDeltaCursor != 0 || m_bSidebandCursors != 0) {
+        m_ptAnchor = point;
+        m_fAnchorX = m_fCursorX;
+        m_fAnchorY = m_fCursorY;
+        m_fCursorX = 0.0f;
+        m_fCursorY = 0.0f;
+    }
+    m_ptLastCursor = point;
+    Refresh(false);
+}
+
+void TPlotBase::OnPlotMouseMove(int /*keys*/, PlotPoint point) {
+    if (m_bZoomSelect != 0 && m_bTracking != 0) {
+        SetPlotCursor(m_hZoomCursor);
+        const PlotPoint held = HoldToPressedArea(point);
+        TrackZoomRect(held.x, held.y);
+        Refresh(false);
+        return;
+    }
+    if (m_bTracking != 0 || m_bDeltaCursor != 0) {
+        PlotPoint held = HoldToPressedArea(point);
+        SetPlotCursor(m_hTrackCursor);
+        SnapCursorToTrace(held);
+        const bool relative = m_bDeltaCursor != 0 || m_bSidebandCursors != 0;
+        m_fCursorX = GetXValueAt(held) - (relative ? m_fAnchorX : 0.0f);
+        m_fCursorY = GetYValueAt(held) - (relative ? m_fAnchorY : 0.0f);
+        m_ptLastCursor = held;
+        Refresh(false);
+        return;
+    }
+    const bool inside = HitTestPlotArea(point).Contains(point);
+    if (m_bZoomSelect != 0) {
+        SetPlotCursor(m_hZoomCursor);
+    } else {
+        SetPlotCursor(inside ? m_hPlotCursor : m_hArrowCursor);
+    }
+}
+
+void TPlotBase::OnLButtonUp(int /*keys*/, PlotPoint point) {
+    if (m_bZoomSelect != 0) {
+        if (m_bTracking != 0) {
+            const PlotPoint held = HoldToPressedArea(point);
+            TrackZoomRect(held.x, held.y);
+            const PlotRect rect = m_rcZoom.Normalized();
+            EndDrag();
+            ZoomToRect(rect);
+        }
+        SetPlotCursor(m_hPlotCursor);
+    } else {
+        // Every release ends a drag, inside the area or not.
+        EndDrag();
+        SetPlotCursor(m_hPlotCursor);
+    }
+    m_bDeltaCursor = m_bHarmonicCursors = m_bSidebandCursors = 0;
+    Refresh(false);
+}
+
+void TPlotBase::EndDrag() {
+    m_bTracking = 0;
+    if (HasCapture()) ReleaseMouse();
+}
+
+void TPlotBase::OnLeftDownEvent(wxMouseEvent& event) {
+    OnLeftButtonDown(KeyFlags(event), {event.GetX(), event.GetY()});
+    event.Skip();
+}
+
+void TPlotBase::OnLeftUpEvent(wxMouseEvent& event) {
+    OnLeftButtonUp(KeyFlags(event), {event.GetX(), event.GetY()});
+    event.Skip();
+}
+
+void TPlotBase::OnMotionEvent(wxMouseEvent& event) {
+    OnPlotMouseMove(KeyFlags(event), {event.GetX(), event.GetY()});
+    event.Skip();
+}
+
+void TPlotBase::OnCaptureLost(wxMouseCaptureLostEvent& /*event*/) {
+    // Another window took the mouse: the drag ends as a release would end it.
+    m_bTracking = 0;
+    m_bDeltaCursor = m_bHarmonicCursors = m_bSidebandCursors = 0;
+    if (m_bZoomSelect != 0) m_rcZoom = {};
+    Refresh(false);
+}
+
+// --- copy, export and printing ---
+
+bool TPlotBase::CopyBitmapToClipboard() {
+    if (!m_Backing.IsOk()) RedrawPlot();
+    if (!m_Backing.IsOk()) return false;
+    const int strip = std::clamp(m_Margins.ToolStripHeight, 0, m_Backing.GetHeight() - 1);
+    const wxBitmap copy = m_Backing.GetSubBitmap(wxRect(0, strip, m_Backing.GetWidth(), m_Backing.GetHeight() - strip));
+    if (!wxTheClipboard->Open()) return false;
+    wxTheClipboard->Clear();
+    const bool ok = wxTheClipboard->SetData(new wxBitmapDataObject(copy));
+    wxTheClipboard->Close();
+    return ok;
+}
+
+wxBitmap TPlotBase::MakeExportBitmap() const {
+    const wxSize size = GetClientSize();
+    const int w = std::max(size.x, 1);
+    const int s = m_Margins.ToolStripHeight;
+    const int h = std::max(size.y - s + 1, 1);
+    wxBitmap bitmap(w, h, 24);
+    wxMemoryDC dc(bitmap);
+    dc.SetBackground(wxBrush(ToWxColour(kPlotBackgroundColor)));
+    dc.Clear();
+    if (m_Backing.IsOk()) {
+        // The picture below the tool strip, one row down.
+        wxMemoryDC source;
+        source.SelectObjectAsSource(m_Backing);
+        dc.Blit(0, 1, w, h - 1, &source, 0, s);
+    }
+    DisableAntialiasing(dc);
+    dc.SetPen(wxPen(ToWxColour(kPlotBackgroundColor), 1));
+    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    dc.DrawRectangle(0, 0, w, h);
+    dc.SelectObject(wxNullBitmap);
+    return bitmap;
+}
+
+bool TPlotBase::SaveAsBitmap(const std::filesystem::path* path) {
+    std::filesystem::path file;
+    if (path != nullptr) {
+        file = *path;
+    } else {
+        wxFileDialog dialog(this, "Select Bitmap File", wxEmptyString, wxEmptyString, "Bitmap Files (*.bmp)|*.bmp",
+                            wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+        if (dialog.ShowModal() != wxID_OK) return false;
+        file = std::filesystem::path(dialog.GetPath().utf8_string());
+        if (file.extension().empty()) file += ".bmp";
+    }
+    const std::string text = file.string();
+    if (text.empty()) return false;
+    if (text.size() > kMaxBitmapPath) {
+        platform::ShowMessageBox(platform::Format(kBitmapPathTooLongText, text.c_str()), "Vantorel",
+                                 platform::MessageBoxButtons::Ok, platform::MessageBoxIcon::Error);
+        return false;
+    }
+    if (!m_Backing.IsOk()) RedrawPlot();
+    if (wxImage::FindHandler(wxBITMAP_TYPE_BMP) == nullptr) wxImage::AddHandler(new wxBMPHandler);
+    // The failure is reported here, not by the toolkit's own log window.
+    wxLogNull quiet;
+    const bool ok = MakeExportBitmap().ConvertToImage().SaveFile(wxString::FromUTF8(text), wxBITMAP_TYPE_BMP);
+    if (!ok && path == nullptr) {
+        platform::ShowMessageBox(platform::Format(kBitmapNotSavedText, text.c_str()), "Vantorel",
+                                 platform::MessageBoxButtons::Ok, platform::MessageBoxIcon::Error);
+    }
+    return ok;
+}
+
+void TPlotBase::Print(wxDC& dc, const PrintOptions& options, bool pageLayout, std::int16_t position) {
+    Print(dc, options, pageLayout, position, PrintDevice{dc.GetSize(), dc.GetPPI()});
+}
+
+void TPlotBase::Print(wxDC& dc, const PrintOptions& options, bool /*pageLayout*/, std::int16_t /*position*/,
+                      const PrintDevice& device) {
+    const PrintPageGeometry page = LayoutPrintedPlot(device.PageSize.x, device.PageSize.y, device.PixelsPerInch.x,
+                                                     device.PixelsPerInch.y, options);
+    // Margins that leave no width or height print nothing.
+    if (!page.IsPrintable()) return;
+    const PlotRect& f = page.Frame;
+    const wxPoint frame[] = {{f.left, f.top}, {f.right, f.top}, {f.right, f.bottom}, {f.left, f.bottom},
+                             {f.left, f.top}};
+    dc.DrawLines(5, frame);
+
+    const wxFont screenFont = m_hReadoutFont;
+    const int screenHeight = m_nReadoutFontHeight;
+    m_hReadoutFont = MakePixelFont("Arial", page.ReadoutFontHeight);
+    m_nReadoutFontHeight = page.ReadoutFontHeight;
+    m_bPrinting = true;
+    LayoutForPrinter(dc, options, device);
+    Paint(dc, 1, {0, 0, device.PageSize.x, device.PageSize.y});
+    m_bPrinting = false;
+    m_hReadoutFont = screenFont;
+    m_nReadoutFontHeight = screenHeight;
+    Recalculate();
+    Refresh(false);
 }

@@ -25,7 +25,7 @@ std::string JoinAddresses(const std::array<std::string, 10>& addresses) {
     std::string joined;
     for (const std::string& address : addresses) {
         std::string clean;
-        for (const char c : address.substr(0, 259)) {
+        for (const char c : platform::CutText(address, 259)) {
             if (c != '\r' && c != '\n') clean.push_back(c);
         }
         if (clean.empty()) continue;
@@ -63,10 +63,10 @@ bool BuildEmailFile(const fs::path& path, const std::string& subject, const Emai
                     const std::string& body) {
     platform::TraceF("Building Email File: %s\n", path.c_str());
     if (path.empty()) return false;
-    std::string text = subject.substr(0, kMaxAlertSubjectChars) + "\n";
+    std::string text = platform::CutText(subject, kMaxAlertSubjectChars) + "\n";
     text += JoinAddresses(settings.ToAddress) + "\n";
     text += JoinAddresses(settings.CcAddress) + "\n";
-    text += body.substr(0, kMaxAlertBodyChars) + "\n";
+    text += platform::CutText(body, kMaxAlertBodyChars) + "\n";
     return platform::WriteTextFileAtomically(path, text);
 }
 
@@ -260,13 +260,12 @@ int AlertEmailQueue::SendAlertEmail(AlertRecord record) {
 
     // The e-mail file is one argument: no shell ever sees the path.
     std::vector<std::string> argv{m_SenderPath.string()};
+    if (showSender) argv.push_back("--progress");
+    // What the sender says of itself (its progress when shown, the reason of
+    // a failure) goes to its own log; the error log holds only the two kinds
+    // of entry written here.
     platform::ProcessOptions options;
-    if (showSender) {
-        argv.push_back("--progress");
-        options.outputLog = tempFolder / kSenderProgressLogName;
-    } else if (logOpen) {
-        options.outputLog = log;
-    }
+    options.outputLog = tempFolder / kSenderProgressLogName;
     argv.push_back(emailFile.string());
     errno = 0;
     std::optional<platform::ChildProcess> sender = platform::ChildProcess::Start(argv, options);

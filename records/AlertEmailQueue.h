@@ -114,7 +114,8 @@ public:
     // The sender program; by default "vorsend" beside the running program.
     void SetSenderPath(std::filesystem::path path) { m_SenderPath = std::move(path); }
     void SetTiming(const SenderTiming& timing) { m_Timing = timing; }
-    // The progress log of a sender with ShowSender set: in the Temp folder.
+    // The sender's own log in the Temp folder: what it writes of itself on
+    // every send (its progress too when ShowSender is set).
     std::filesystem::path SenderProgressLogPath() const;
 
     static constexpr const char* kSenderProgressLogName = "Vorsend Progress Log.txt";

@@ -32,7 +32,7 @@ constexpr std::int32_t kNewDayErrorTime = 3600;
 // character and always terminated.
 template <std::size_t N>
 void CopyField(char (&field)[N], std::string_view text) {
-    const std::string_view cut = platform::CutToCharBoundary(text, N - 1);
+    const std::string cut = platform::CutText(text, N - 1);
     std::memcpy(field, cut.data(), cut.size());
     field[cut.size()] = '\0';
 }

@@ -1,7 +1,7 @@
 #include "records/CompositeAlertsDialog.h"
 
 #include "app/MainFrame.h"
-#include "app/TimeOfDayControl.h"
+#include "records/TimeOfDayControl.h"
 #include "platform/MessageBox.h"
 #include "records/AlertEmailQueue.h"
 

@@ -12,10 +12,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <fcntl.h>
 #include <limits>
 #include <optional>
-#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -91,9 +89,9 @@ public:
         const std::string s = platform::ToLowerAscii(section);
         const std::string k = platform::ToLowerAscii(key);
         for (const Entry& entry : m_keys) {
-            if (entry.section == s && entry.key == k) return entry.value.substr(0, maxChars);
+            if (entry.section == s && entry.key == k) return platform::CutText(entry.value, maxChars);
         }
-        return std::string(defaultValue.substr(0, maxChars));
+        return platform::CutText(defaultValue, maxChars);
     }
 
 private:
@@ -378,15 +376,7 @@ fs::path GetHistoryFileName(const fs::path& folder, std::int32_t stationID, std:
     return name;
 }
 
-bool FileExists(const fs::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    // A folder opens for reading too, but is no file.
-    std::error_code ec;
-    const bool regular = fs::is_regular_file(path, ec);
-    ::close(fd);
-    return regular;
-}
+bool FileExists(const fs::path& path) { return platform::IsReadableRegularFile(path); }
 
 std::string FormatDayFile(const DayFileHeader& header, const HistoryDayBuffer& buffer) {
     const std::tm date = platform::LocalTime(header.Date);
@@ -397,7 +387,8 @@ std::string FormatDayFile(const DayFileHeader& header, const HistoryDayBuffer& b
     out += platform::Format("SystemID=%d\r\n", header.StationID);
     out += "SystemName=" + OneLine(header.StationName) + "\r\n";
     out += "Species=Unknown\r\n";
-    out += "ActivityDescriptionForOther=" + OneLine(header.OtherDescription.substr(0, kMaxDescriptionChars)) + "\r\n";
+    out += "ActivityDescriptionForOther=" + OneLine(platform::CutText(header.OtherDescription, kMaxDescriptionChars)) +
+           "\r\n";
     out += "[PPE]\r\n";
     for (int i = 0; i < 10; ++i) {
         out += platform::Format("NotesLine%d=", i + 1) + OneLine(header.NotesLine[static_cast<std::size_t>(i)]) + "\r\n";
@@ -451,9 +442,9 @@ DayFileReadResult ReadHistoryDataFile(const fs::path& path, HistoryDayBuffer& bu
     const std::int64_t started = platform::MonotonicMilliseconds();
     DayFileReadResult result;
     ClearDayBuffer(buffer);
-    // A folder, a FIFO or a device is no day file, and is not read.
-    if (!FileExists(path)) return result;
-    const std::optional<std::string> bytes = platform::ReadFileBytes(path);
+    // A folder, a FIFO or a device is no day file, and is not read; nor is a
+    // file larger than any day file can be.
+    const std::optional<std::string> bytes = platform::ReadFileBytes(path, kMaxDayFileBytes);
     if (!bytes) return result;
     result.Opened = true;
     if (first < 0) first = 0;
@@ -505,7 +496,7 @@ DayFileReadResult ReadHistoryDataFile(const fs::path& path, HistoryDayBuffer& bu
 
 bool ReadHistoryFileNotes(const fs::path& path, PPESettings& notes) {
     notes = PPESettings{};
-    const std::optional<std::string> bytes = platform::ReadFileBytes(path);
+    const std::optional<std::string> bytes = platform::ReadFileBytes(path, kMaxDayFileBytes);
     if (!bytes) return false;
     const HeaderKeys keys(*bytes);
     for (int i = 0; i < 10; ++i) {
@@ -519,7 +510,7 @@ bool ReadHistoryFileNotes(const fs::path& path, PPESettings& notes) {
 bool CopyDayFileToFolder(const fs::path& source, const fs::path& folder) {
     const fs::path name = source.filename();
     if (name.empty() || folder.empty()) return false;
-    const std::optional<std::string> bytes = platform::ReadFileBytes(source);
+    const std::optional<std::string> bytes = platform::ReadFileBytes(source, kMaxDayFileBytes);
     if (!bytes) return false;
     return platform::WriteFileAtomically(folder / name, *bytes);
 }

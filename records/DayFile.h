@@ -8,12 +8,18 @@
 #include "records/PPESettings.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
 
 inline constexpr int kDayFileVersion = 4000;
+
+// No day file is larger: 86420 lines, the longest rows (every value at the
+// limits of its type) under 330 bytes, everyday rows some 60. A file larger
+// than this is refused unread, whatever the shared folder holds.
+inline constexpr std::size_t kMaxDayFileBytes = 32u << 20;
 
 // What the header of a written day file carries besides the records.
 struct DayFileHeader {
@@ -35,7 +41,8 @@ std::filesystem::path MakeOldHistoryFileName(const std::filesystem::path& folder
 std::filesystem::path GetHistoryFileName(const std::filesystem::path& folder, std::int32_t stationID,
                                          std::int64_t date);
 
-// True when the file is a regular file and can be opened for reading.
+// True when the file is a regular file and can be opened for reading; opening
+// never waits.
 bool FileExists(const std::filesystem::path& path);
 
 // The whole file text (86420 lines, CR LF) for the buffer. The buffer should
@@ -56,7 +63,8 @@ struct DayFileReadResult {
 };
 
 // Clears the buffer, then reads the rows of seconds first..last (inclusive;
-// held to 0..86399) of the file into it. Versions 0..2003, 3000 and 4000 are
+// held to 0..86399) of the file into it. Only a regular file of at most
+// kMaxDayFileBytes is read; anything else is not opened (Opened false). Versions 0..2003, 3000 and 4000 are
 // read; any other version gives an all-zero day (Ok all the same). The n-th
 // data line is second n; a file cut short leaves the rest zero.
 DayFileReadResult ReadHistoryDataFile(const std::filesystem::path& path, HistoryDayBuffer& buffer, int first = 0,

@@ -63,29 +63,6 @@ std::string FormatSecondsOfDay(std::int32_t second) {
     return platform::Format("%02d:%02d:%02d", second / 3600, second / 60 % 60, second % 60);
 }
 
-std::optional<std::int32_t> ParseSecondsOfDay(std::string_view text) {
-    int parts[3] = {0, 0, 0};
-    int count = 0;
-    std::size_t pos = 0;
-    while (count < 3) {
-        while (pos < text.size() && text[pos] == ' ') ++pos;
-        const std::size_t digits = pos;
-        int value = 0;
-        while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9' && pos - digits < 2) {
-            value = value * 10 + (text[pos] - '0');
-            ++pos;
-        }
-        if (pos == digits) return std::nullopt;
-        parts[count++] = value;
-        while (pos < text.size() && text[pos] == ' ') ++pos;
-        if (pos == text.size()) break;
-        if (text[pos] != ':') return std::nullopt;
-        ++pos;
-    }
-    if (pos != text.size() || parts[0] > 23 || parts[1] > 59 || parts[2] > 59) return std::nullopt;
-    return parts[0] * 3600 + parts[1] * 60 + parts[2];
-}
-
 std::int64_t CivilDayNumber(std::int32_t year, std::int32_t month, std::int32_t day) {
     // Years counted from March, so that the leap day ends a year.
     const std::int64_t y = std::int64_t{year} - (month <= 2 ? 1 : 0);
@@ -99,6 +76,11 @@ std::int64_t CivilDayNumber(std::int32_t year, std::int32_t month, std::int32_t 
 std::int64_t LocalDayNumber(std::int64_t t) {
     const std::tm local = platform::LocalTime(t);
     return CivilDayNumber(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+}
+
+std::string FormatShownDate(std::int64_t t) {
+    if (t == 0) return {};
+    return platform::FormatTime("%B %d, %Y", platform::LocalTime(t));
 }
 
 float ShownTemperature(float tempF, int temperatureUnits) {

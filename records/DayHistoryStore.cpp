@@ -89,7 +89,16 @@ bool DayHistoryStore::StoreSecondSample(int second, const SecondValues* values) 
     if (second < 0 || second > kSecondsPerDay - 1) second = 0;
     const std::int64_t now = platform::CurrentTime();
     if (!IsSameLocalDate(m_tHistoryToday, now)) BeginNewDay(now);
-    if (m_bDayClosed) return false;
+    if (m_bDayClosed) {
+        // The clock went back after the close (the end of daylight saving at
+        // midnight, or a clock set back): the day goes on, its repeated
+        // seconds overwrite the first ones and it is written again. A clock a
+        // second short of the closing second is the rounding of the second
+        // that closed the day.
+        if (GetSecondsOfDay(now) + 1 >= m_nClosingSecond) return false;
+        platform::Trace("The clock went back after the end of the day: the day goes on\n");
+        m_bDayClosed = false;
+    }
     if (second >= kFirstClosingSecond) {
         CloseDay(second);
         return false;
@@ -171,11 +180,13 @@ void DayHistoryStore::CloseDay(int second) {
     for (int s = second; s < kSecondsPerDay; ++s) today[static_cast<std::size_t>(s)] = last;
     MarkHistoryDataChanged();
     CloseEndingDay();
+    m_nClosingSecond = second;
 }
 
-// Writes today's buffer under its own date and clears it. A failed write
-// keeps the day among the pending days, which the history-save timer and the
-// final write try again.
+// Writes today's buffer under its own date. A failed write keeps the day
+// among the pending days, which the history-save timer and the final write
+// try again. The buffer is cleared when the next day opens: until then a
+// clock that goes back may reopen the day.
 void DayHistoryStore::CloseEndingDay() {
     const fs::path path = GetHistoryFileName(m_tHistoryToday);
     if (IsHistoryDataChanged() && !StartHistoryFileWrite(m_tHistoryToday, path, m_HistoryToday.get(), false)) {
@@ -183,9 +194,9 @@ void DayHistoryStore::CloseEndingDay() {
         job.IsToday = false;
         m_PendingDays.push_back(std::move(job));
     }
-    ClearDayBuffer(*m_HistoryToday);
     m_WrittenChanges = m_Changes.load();
     m_bDayClosed = true;
+    m_nClosingSecond = kSecondsPerDay;
 }
 
 void DayHistoryStore::BeginNewDay(std::int64_t now) {
@@ -231,6 +242,7 @@ DayHistoryStore::WriteJob DayHistoryStore::MakeWriteJob(std::int64_t date, const
     // even when it is written after midnight.
     job.Header.OtherDescription = job.IsToday || IsToday(date) ? m_szOtherLabel : m_szShownOtherDescription;
     job.Header.NotesLine = m_PPE.NotesLine;
+    job.ErrorLogPath = m_Locations.ErrorLogPath;
     job.Snapshot = std::make_unique<HistoryDayBuffer>(buffer);
     return job;
 }
@@ -250,7 +262,7 @@ DayHistoryStore::WriteOutcome DayHistoryStore::RunWriteJob(WriteJob& job) {
     } else {
         platform::Trace("Failure on fopen() for AfxWriteHistoryFile\n");
         RecordFailure(m_WriteFailures, job.Path.string(), error != 0 ? std::strerror(error) : "write failed",
-                      "Failure writing the history file");
+                      "Failure writing the history file", job.ErrorLogPath);
     }
     m_bIsWritingHistoryFileInProgress = false;
     return ok ? WriteOutcome::Written : WriteOutcome::Failed;
@@ -317,13 +329,14 @@ void DayHistoryStore::OnNetworkCopyTimer() {
 
 bool DayHistoryStore::StartNetworkCopy(std::int64_t date, bool background) {
     if (date == 0 || m_bIsWritingHistoryFileInProgress || !m_Locations.EnableNetworkLog) return false;
-    CopyJob job{date, m_Locations.LogFolder, m_Locations.NetworkLogFolder, m_Station.StationID};
+    CopyJob job{date, m_Locations.LogFolder, m_Locations.NetworkLogFolder, m_Station.StationID,
+                m_Locations.ErrorLogPath};
     if (!background) {
         if (m_bIsCopyingHistoryFileInProgress) {
             platform::Trace("AfxCopyHistoryDataFileToNetwork - attempting to write while already writing the file!!!\n");
             return false;
         }
-        return CopyHistoryDataFileToNetwork(job.Date, job.LogFolder, job.NetworkFolder, job.StationID);
+        return CopyHistoryDataFileToNetwork(job);
     }
     std::lock_guard lock(m_CopyMutex);
     for (const CopyJob& queued : m_CopyJobs) {
@@ -358,27 +371,26 @@ void DayHistoryStore::CopyWorker() {
             job = std::move(m_CopyJobs.front());
             m_CopyJobs.pop_front();
         }
-        CopyHistoryDataFileToNetwork(job.Date, job.LogFolder, job.NetworkFolder, job.StationID);
+        CopyHistoryDataFileToNetwork(job);
     }
 }
 
-bool DayHistoryStore::CopyHistoryDataFileToNetwork(std::int64_t date, const fs::path& logFolder,
-                                                   const fs::path& networkFolder, std::int32_t stationID) {
+bool DayHistoryStore::CopyHistoryDataFileToNetwork(const CopyJob& job) {
     if (m_bIsWritingHistoryFileInProgress) return false;
     const std::int64_t started = platform::MonotonicMilliseconds();
-    const fs::path source = ::GetHistoryFileName(logFolder, stationID, date);
+    const fs::path source = ::GetHistoryFileName(job.LogFolder, job.StationID, job.Date);
     // Checked before the trace: a file that cannot be named is no failed copy.
-    if (source.filename().empty() || networkFolder.empty()) return false;
-    platform::TraceF("Copying File %s to %s\n", source.c_str(), (networkFolder / source.filename()).c_str());
+    if (source.filename().empty() || job.NetworkFolder.empty()) return false;
+    platform::TraceF("Copying File %s to %s\n", source.c_str(), (job.NetworkFolder / source.filename()).c_str());
     errno = 0;
-    const bool ok = CopyDayFileToFolder(source, networkFolder);
+    const bool ok = CopyDayFileToFolder(source, job.NetworkFolder);
     const int error = errno;
     platform::TraceF("CopyFile return value = %d\n", ok ? 1 : 0);
     if (ok) {
         m_CopyFailures.Consecutive = 0;
     } else {
         RecordFailure(m_CopyFailures, source.string(), error != 0 ? std::strerror(error) : "copy failed",
-                      "Failure copying the history file to the network folder");
+                      "Failure copying the history file to the network folder", job.ErrorLogPath);
     }
     platform::TraceF("CopyHistoryDataFileToNetwork execution time = %d\n",
                      static_cast<int>(platform::MonotonicMilliseconds() - started));
@@ -397,7 +409,7 @@ void DayHistoryStore::WaitForBackgroundWork() {
 // --- failures ---
 
 void DayHistoryStore::RecordFailure(FailureCount& count, const std::string& path, const std::string& reason,
-                                    const char* what) {
+                                    const char* what, const fs::path& errorLogPath) {
     ++count.Consecutive;
     {
         std::lock_guard lock(count.Mutex);
@@ -407,7 +419,7 @@ void DayHistoryStore::RecordFailure(FailureCount& count, const std::string& path
     const std::string entry =
         FormatAlertDate(platform::CurrentTime()) + "\n" + what + " " + path + ": " + reason + "\n";
     platform::Trace(entry);
-    if (!m_Locations.ErrorLogPath.empty()) platform::AppendTextFile(m_Locations.ErrorLogPath, entry);
+    if (!errorLogPath.empty()) platform::AppendTextFile(errorLogPath, entry);
 }
 
 bool DayHistoryStore::TakeFailureToShow(FailureCount& count, std::string& path, std::string& reason) {

@@ -121,11 +121,14 @@ public:
 
     // Stores one second (0..86399; others become 0) into today's buffer, the
     // day series and the current-value displays, and runs the alert decision.
-    // In the last four seconds of the day it closes the day instead, and on
-    // the first call of a later day it opens the new one (also when no
-    // end-of-day second came: a suspended or stalled machine). Returns true
-    // after a normal store; false when values is null, at the end of the day
-    // and for the last seconds of a day already closed.
+    // In the last four seconds of the day it closes the day instead (written,
+    // kept until the next day opens), and on the first call of a later day it
+    // opens the new one (also when no end-of-day second came: a suspended or
+    // stalled machine). A clock that goes back after the close (daylight
+    // saving ending at midnight, a clock set back) reopens the day: the
+    // repeated seconds overwrite the first ones and the day is written again.
+    // Returns true after a normal store; false when values is null, at the end
+    // of the day and for the last seconds of a day already closed.
     bool StoreSecondSample(int second, const SecondValues* values);
 
     // Timer 109 (monitoring stopped, every 100 ms): on each new second stores
@@ -199,6 +202,7 @@ private:
         std::unique_ptr<HistoryDayBuffer> Snapshot;
         bool IsToday = false;        // today's buffer: success records its change count
         std::uint64_t Changes = 0;   // today's change count at the snapshot
+        std::filesystem::path ErrorLogPath;  // the locations may change while the job runs
     };
     struct FailureCount {
         std::atomic<int> Consecutive{0};
@@ -221,9 +225,11 @@ private:
     void StoreRecordFields(int second, const SecondValues& values, bool todayShown);
     void PushSeries(int index, int second, float value, bool todayShown);
     void CopyWorker();
-    bool CopyHistoryDataFileToNetwork(std::int64_t date, const std::filesystem::path& logFolder,
-                                      const std::filesystem::path& networkFolder, std::int32_t stationID);
-    void RecordFailure(FailureCount& count, const std::string& path, const std::string& reason, const char* what);
+    struct CopyJob;
+    bool CopyHistoryDataFileToNetwork(const CopyJob& job);
+    // On the writer or copy thread too: everything it uses comes with the job.
+    void RecordFailure(FailureCount& count, const std::string& path, const std::string& reason, const char* what,
+                       const std::filesystem::path& errorLogPath);
     void ReportFailures();
     // Whether the count has reached a run of failures not shown yet.
     bool TakeFailureToShow(FailureCount& count, std::string& path, std::string& reason);
@@ -240,12 +246,15 @@ private:
     std::atomic<bool> m_bIsWritingHistoryFileInProgress{false};
     std::thread m_WriterThread;
 
-    // Copy requests, taken one after the other by the copy worker.
+    // Copy requests, taken one after the other by the copy worker; each
+    // carries what the copy needs, since the window thread may replace the
+    // locations meanwhile.
     struct CopyJob {
         std::int64_t Date = 0;
         std::filesystem::path LogFolder;
         std::filesystem::path NetworkFolder;
         std::int32_t StationID = 0;
+        std::filesystem::path ErrorLogPath;
     };
     std::mutex m_CopyMutex;
     std::condition_variable m_CopyIdle;
@@ -258,6 +267,7 @@ private:
     std::vector<WriteJob> m_PendingDays;
 
     bool m_bDayClosed = false;  // the end-of-day seconds closed today's buffer
+    int m_nClosingSecond = kSecondsPerDay;  // the second that closed it
     int m_nLastIdleSecond = -1;
 
     FailureCount m_WriteFailures;

@@ -5,7 +5,7 @@
 #include "app/MainFrame.h"
 #include "app/Sidebar.h"
 #include "app/StationListRows.h"
-#include "app/TimeOfDayControl.h"
+#include "records/TimeOfDayControl.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/Text.h"
@@ -423,27 +423,22 @@ bool CReportPrintout::OnPrintPage(int page) {
 
 namespace {
 
-// Saves a time-history plot's picture as a BMP file, as wide and high as the
-// plot; false when it cannot be saved. The picture is drawn from the plot's
-// settings and titles.
-bool SaveHistoryPlotImage(TSeriesPlot& plot, const std::string& title, const fs::path& path) {
-    const wxSize size = plot.GetClientSize();
-    if (size.x <= 0 || size.y <= 0) return false;
-    wxBitmap bitmap(size.x, size.y, 24);
-    {
-        wxMemoryDC dc(bitmap);
-        DisableAntialiasing(dc);
-        dc.SetBackground(*wxBLACK_BRUSH);
-        dc.Clear();
-        dc.SetPen(wxPen(wxColour(100, 100, 100)));
-        dc.SetBrush(*wxTRANSPARENT_BRUSH);
-        dc.DrawRectangle(0, 0, size.x, size.y);
-        dc.SetTextForeground(wxColour(200, 200, 200));
-        dc.DrawLabel(Text(plot.GetTitle() + "\n" + title), wxRect(size), wxALIGN_CENTER);
+// The title lines of a plot for as long as a report is built; off again
+// afterwards.
+class TitleLines {
+public:
+    TitleLines(TSeriesPlot* plot, bool station, bool date) : m_plot(plot) {
+        if (m_plot != nullptr) m_plot->SetTitleLines(station, date);
     }
-    wxLogNull quiet;
-    return bitmap.SaveFile(Text(path.string()), wxBITMAP_TYPE_BMP);
-}
+    ~TitleLines() {
+        if (m_plot != nullptr) m_plot->SetTitleLines(false, false);
+    }
+    TitleLines(const TitleLines&) = delete;
+    TitleLines& operator=(const TitleLines&) = delete;
+
+private:
+    TSeriesPlot* m_plot;
+};
 
 // Builds the report's pages by showing each day and station on the main
 // window's time-history plots and saving them as images.
@@ -456,6 +451,10 @@ public:
         wxBusyCursor wait;
         const bool monthly = m_settings.ReportKind == kReportMonthlyKind;
         if (monthly && m_frame.m_Sidebar != nullptr) m_frame.m_Sidebar->SelectStation(m_settings.StationID[0]);
+        // An event report's images name their day (one station) or their
+        // station (several); the plot shows no title lines otherwise.
+        TitleLines titles(monthly ? nullptr : m_frame.m_PHistoryPlot[static_cast<std::size_t>(ReportEventPlot(m_settings))],
+                          m_settings.StationCount > 1, m_settings.StationCount <= 1);
         for (const ReportStep& step : m_plan.Steps) {
             if (step.Page < 0 || step.Page >= static_cast<int>(m_plan.Pages.size())) continue;
             ReportPage& page = m_plan.Pages[static_cast<std::size_t>(step.Page)];
@@ -489,10 +488,7 @@ private:
         TSeriesPlot* plot = m_frame.m_PHistoryPlot[static_cast<std::size_t>(std::clamp(step.Plot, 0, 5))];
         if (plot == nullptr) return;
         const fs::path path = ReportImagePath(m_frame.m_Paths.TempFolder, step.Page, step.Image);
-        const std::string title = platform::Format("Station %d %s - ", m_frame.m_nCurrentStationID,
-                                                   m_frame.m_szCurrentStationName.c_str()) +
-                                  platform::FormatTime("%B %d, %Y", platform::LocalTime(step.Date));
-        if (!SaveHistoryPlotImage(*plot, title, path)) return;
+        if (!plot->SaveAsBitmap(&path)) return;
         const auto image = static_cast<std::size_t>(step.Image);
         page.BitmapPath[image] = path;
         platform::TraceF("%s\n", path.c_str());

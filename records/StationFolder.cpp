@@ -125,14 +125,14 @@ HeaderValues ParseHeader(std::string_view head) {
         }
         // The first line of a key wins.
         if (slot != nullptr && !*slot) {
-            *slot = std::string(platform::CutToCharBoundary(platform::UnquoteProfileValue(parsed.value), kMaxValueChars));
+            *slot = platform::CutText(platform::UnquoteProfileValue(parsed.value), kMaxValueChars);
         }
     }
     return values;
 }
 
 std::string NameOf(const HeaderValues& values, bool trimCommas) {
-    std::string name(platform::CutToCharBoundary(values.systemName.value_or("Unknown"), kMaxStationNameChars));
+    std::string name(platform::CutText(values.systemName.value_or("Unknown"), kMaxStationNameChars));
     if (trimCommas && name.size() > 2) {
         while (!name.empty() && name.back() == ',') name.pop_back();
     }

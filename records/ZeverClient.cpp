@@ -189,8 +189,6 @@ Exchange RunExchange(const std::string& userName, const std::string& password, c
     return exchange;
 }
 
-bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
-
 void AppendUtf8(std::string& out, std::uint32_t point) {
     if (point < 0x80) {
         out += static_cast<char>(point);
@@ -223,40 +221,6 @@ std::string ErrorMessage(std::string_view text, int code, std::string_view codeT
 
 }  // namespace
 
-bool IsValidUtf8(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        std::size_t extra = 0;
-        std::uint32_t point = 0;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if (c >= 0xC2 && c <= 0xDF) {
-            extra = 1;
-            point = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            extra = 2;
-            point = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            extra = 3;
-            point = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + extra >= text.size()) return false;
-        for (std::size_t k = 1; k <= extra; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if (!IsContinuation(next)) return false;
-            point = (point << 6) | (next & 0x3F);
-        }
-        const std::uint32_t smallest[] = {0, 0x80, 0x800, 0x10000};
-        if (point < smallest[extra] || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) return false;
-        i += extra + 1;
-    }
-    return true;
-}
-
 bool IsValidZeverHost(std::string_view host) {
     if (host.empty() || host.size() > 253) return false;
     std::size_t labelStart = 0;
@@ -275,7 +239,7 @@ bool IsValidZeverHost(std::string_view host) {
 }
 
 std::string ZeverTextToUtf8(std::string_view text) {
-    if (IsValidUtf8(text)) return std::string(text);
+    if (platform::IsValidUtf8(text)) return std::string(text);
     std::string out;
     out.reserve(text.size() * 2);
     for (char c : text) {

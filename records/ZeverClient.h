@@ -69,10 +69,6 @@ struct ZeverImportPackage {
 // and its credentials to another server.
 bool IsValidZeverHost(std::string_view host);
 
-// Whether text is well-formed UTF-8: shortest forms only, no surrogates,
-// nothing above U+10FFFF.
-bool IsValidUtf8(std::string_view text);
-
 // text as UTF-8: valid UTF-8 unchanged, otherwise read as Windows-1252.
 std::string ZeverTextToUtf8(std::string_view text);
 

@@ -10,21 +10,11 @@
 #include "records/ZeverReport.h"
 
 #include <exception>
+#include <utility>
 
 namespace {
 
 constexpr const char* kCaption = "Vantorel";
-
-// At most max bytes of text, not ending inside a UTF-8 character when the
-// text is UTF-8.
-std::string CutName(std::string_view text, std::size_t max) {
-    if (text.size() <= max) return std::string(text);
-    std::size_t cut = max;
-    if (IsValidUtf8(text)) {
-        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-    }
-    return std::string(text.substr(0, cut));
-}
 
 }  // namespace
 
@@ -44,7 +34,7 @@ bool ZeverDailyUpload::StartDailySummaryUpload(const ZeverUploadContext& context
                                                std::int32_t stationID, std::string_view stationName,
                                                bool onWorkerThread) {
     if (date == 0) return false;
-    ZeverUploadArguments arguments{date, stationID, CutName(stationName, kZeverUploadNameMaxBytes)};
+    ZeverUploadArguments arguments{date, stationID, platform::CutText(stationName, kZeverUploadNameMaxBytes)};
     if (!onWorkerThread) return SendDailySummaryToZever(context, arguments);
 
     if (m_workerRunning.load(std::memory_order_acquire)) {
@@ -118,9 +108,18 @@ bool ZeverDailyUpload::SendDailySummaryToZever(const ZeverUploadContext& context
 }
 
 bool ZeverDailyUpload::OnDailyUploadTimer(const ZeverUploadContext& context, const StationInfo& station) {
-    if (context.Zever.AutoUpload != 1) return false;
     const std::int64_t now = platform::CurrentTime();
-    if (platform::LocalTime(now).tm_hour != 1) return false;
+    const std::optional<std::int64_t> previousTick = std::exchange(m_lastTick, now);
+    if (context.Zever.AutoUpload != 1) return false;
+    if (platform::LocalTime(now).tm_hour < 1) return false;
+    // The first tick at or after 01:00 of the day: where the clock goes from
+    // 00:59 to 02:00 that is the tick in the hour from 02:00. The first tick of
+    // a run cannot know whether an earlier run uploaded today, so it uploads
+    // only in the hour from 01:00.
+    const bool firstFromOne = previousTick ? !IsSameLocalDate(*previousTick, now) ||
+                                                 platform::LocalTime(*previousTick).tm_hour < 1
+                                           : platform::LocalTime(now).tm_hour == 1;
+    if (!firstFromOne) return false;
     const std::int64_t yesterday = AddCalendarDays(now, -1);
     // At the end of daylight saving the hour from 01:00 comes twice.
     if (m_lastAutoUploadDay && IsSameLocalDate(*m_lastAutoUploadDay, yesterday)) return false;

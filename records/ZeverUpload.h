@@ -75,10 +75,12 @@ public:
     // Blocks for up to the connection's time-outs; any thread.
     bool SendDailySummaryToZever(const ZeverUploadContext& context, const ZeverUploadArguments& arguments);
 
-    // The hourly timer: in the hour from 01:00 with AutoUpload set, uploads
-    // the previous local calendar day on the worker, once per day even when
-    // the 01:00 hour repeats at the end of daylight saving. Returns whether an
-    // upload was started.
+    // The hourly timer: with AutoUpload set, the first tick at or after 01:00
+    // of a day uploads the previous local calendar day on the worker (the
+    // tick in the hour from 02:00 where the clock skips the hour from 01:00),
+    // once per day even when the 01:00 hour repeats at the end of daylight
+    // saving. The first tick after the station starts uploads only in the hour
+    // from 01:00. Returns whether an upload was started.
     bool OnDailyUploadTimer(const ZeverUploadContext& context, const StationInfo& station);
 
     // Waits for the worker to end (tests, and shutdown after Stop).
@@ -98,6 +100,7 @@ private:
     std::atomic<bool> m_workerRunning{false};
     std::thread m_worker;  // started and joined by the window thread
     std::optional<std::int64_t> m_lastAutoUploadDay;  // window thread only
+    std::optional<std::int64_t> m_lastTick;           // the hourly timer's previous tick; window thread only
 };
 
 // Calendar days from start's local date to end's, both included (0 or less

@@ -70,12 +70,26 @@ void WriteStationSettings(const std::function<void(MainFrameState&)>& change = {
     ASSERT_TRUE(settings.SaveConfiguration(settings.m_szConfigFile));
 }
 
-// The program, started as the README's command starts it.
+// Waits up to timeout for text to appear in a program's log.
+bool WaitForLogLine(const fs::path& log, const std::string& text, std::chrono::milliseconds timeout) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < end) {
+        if (fs::exists(log) && ReadBytes(log).find(text) != std::string::npos) return true;
+        std::this_thread::sleep_for(50ms);
+    }
+    return false;
+}
+
+// The program, started as the README's command starts it, with its trace in
+// its log (the tests follow its start-up there).
 class StationProgram {
 public:
-    explicit StationProgram(const fs::path& log) {
+    explicit StationProgram(const fs::path& log) : m_log(log) {
+        ScopedEnvironment trace({{"VANTOREL_TRACE", "1"}});
         m_process = platform::ChildProcess::Start({VANTOREL_PROGRAM}, platform::ProcessOptions{log, std::nullopt});
     }
+    // Waits until monitoring has started (a loaded machine starts slowly).
+    bool WaitUntilMonitoring() const { return WaitForLogLine(m_log, "StartInput() at Time", 60000ms); }
     bool Started() const { return m_process.has_value(); }
     // SIGTERM, then the exit code (nullopt when it did not end in time).
     std::optional<int> Terminate(std::chrono::milliseconds wait = 20000ms) {
@@ -85,6 +99,7 @@ public:
     }
 
 private:
+    fs::path m_log;
     std::optional<platform::ChildProcess> m_process;
 };
 
@@ -104,13 +119,14 @@ int CountLines(const fs::path& file) {
     return lines;
 }
 
-// Monitors for the time given (the start-up with its three-second splash
-// included), stops the program with SIGTERM and reads the day it wrote.
-// Returns the seconds that hold measurements.
+// Monitors for the time given once monitoring has started, stops the
+// program with SIGTERM and reads the day it wrote. Returns the seconds that
+// hold measurements.
 std::vector<HistoryRecord> MonitorAndStop(std::chrono::seconds time, const fs::path& log, HistoryDayBuffer& day,
                                           int* lines = nullptr) {
     StationProgram station(log);
     EXPECT_TRUE(station.Started());
+    EXPECT_TRUE(station.WaitUntilMonitoring()) << ReadBytes(log);
     std::this_thread::sleep_for(time);
     EXPECT_EQ(station.Terminate(), 0) << ReadBytes(log);
     const fs::path file = TodaysDayFile();
@@ -142,7 +158,7 @@ TEST(StationEndToEnd, SigtermLeavesAWholeDayFileWithEverySecondAndTheSensorsValu
     WriteStationSettings();
     auto day = MakeDayBuffer();
     int lines = 0;
-    const auto measured = MonitorAndStop(15s, home.Path() / "station.log", *day, &lines);
+    const auto measured = MonitorAndStop(8s, home.Path() / "station.log", *day, &lines);
     EXPECT_EQ(lines, 86420);
     ASSERT_GE(measured.size(), 5u);
     for (const HistoryRecord& r : measured) {
@@ -170,7 +186,7 @@ TEST(StationEndToEnd, TenTimesTheMicrophoneVoltageReadsTwentyDecibelsMore) {
         ScopedEnvironment env({{"VANTOREL_SIMULATED_HARDWARE", "1"}, {"VANTOREL_SIM_MIC_MV", millivolts[run]}});
         WriteStationSettings();
         auto day = MakeDayBuffer();
-        const auto measured = MonitorAndStop(14s, home.Path() / "station.log", *day);
+        const auto measured = MonitorAndStop(8s, home.Path() / "station.log", *day);
         ASSERT_GE(measured.size(), 4u) << millivolts[run];
         levels[run] = MeanLevel(measured);
     }
@@ -214,6 +230,7 @@ TEST(StationEndToEnd, ANoiseLevelAboveItsThresholdSendsAnAlertEmail) {
 
     StationProgram station(home.Path() / "station.log");
     ASSERT_TRUE(station.Started());
+    ASSERT_TRUE(station.WaitUntilMonitoring());
     std::vector<std::string> messages;
     for (int i = 0; i < 300 && messages.empty(); ++i) {
         std::this_thread::sleep_for(100ms);
@@ -235,15 +252,16 @@ TEST(StationEndToEnd, ASecondStationIsRefusedWithItsMessageAndTheFirstRunsOn) {
     WriteStationSettings();
     StationProgram first(home.Path() / "first.log");
     ASSERT_TRUE(first.Started());
-    std::this_thread::sleep_for(5s);
+    ASSERT_TRUE(first.WaitUntilMonitoring());
     // The second one traces its message box; xdotool presses its OK button
     // (the small one of the windows called "Vantorel").
     ScopedEnvironment trace({{"VANTOREL_TRACE", "1"}});
-    auto second = platform::ChildProcess::Start({VANTOREL_PROGRAM},
-                                                platform::ProcessOptions{home.Path() / "second.log", std::nullopt});
+    const fs::path secondLog = home.Path() / "second.log";
+    auto second = platform::ChildProcess::Start({VANTOREL_PROGRAM}, platform::ProcessOptions{secondLog, std::nullopt});
     ASSERT_TRUE(second.has_value());
+    ASSERT_TRUE(WaitForLogLine(secondLog, "Vantorel is already running.", 60000ms));
     std::optional<int> ended;
-    for (int i = 0; i < 40 && !ended; ++i) {
+    for (int i = 0; i < 120 && !ended; ++i) {
         std::this_thread::sleep_for(250ms);
         platform::RunProgram(
             {"bash", "-c",
@@ -255,7 +273,7 @@ TEST(StationEndToEnd, ASecondStationIsRefusedWithItsMessageAndTheFirstRunsOn) {
     }
     ASSERT_TRUE(ended.has_value()) << "the second station did not end";
     EXPECT_NE(*ended, 0);
-    EXPECT_NE(ReadBytes(home.Path() / "second.log").find("Vantorel is already running."), std::string::npos);
+
     // The first still monitors and ends cleanly.
     EXPECT_EQ(first.Terminate(), 0);
 }

@@ -5,5 +5,7 @@ list(APPEND VANTOREL_ENGINE_TEST_SOURCES
     SplineTableTest.cpp
     UnitsTest.cpp
     SpectralDataTest.cpp
+    SpectralMonitoringTest.cpp
+    SpectralLoopsTest.cpp
 )
 list(APPEND VANTOREL_ENGINE_TEST_SOURCES CalibratorLevelTest.cpp)

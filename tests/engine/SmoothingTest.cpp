@@ -31,28 +31,55 @@ WindowFigures FiguresOf(const std::vector<double>& w) {
     return {n / sum, std::sqrt(n / sumSquares), sum * sum / (n * sumSquares)};
 }
 
-TEST(TSmoothing, CorrectionsAndNoiseBandwidthMatchEachWindowsOwnShape) {
+TEST(TSmoothing, CorrectionsAndNoiseBandwidthAsTabledAndFromEachWindowsShape) {
     constexpr std::uint32_t n = 4096;
-    for (std::uint16_t type : {TSmoothing::Bartlett, TSmoothing::Blackman, TSmoothing::Flattop, TSmoothing::Hamming,
-                               TSmoothing::Hanning, TSmoothing::Parzen, TSmoothing::Triangular, TSmoothing::Gaussian,
-                               TSmoothing::Force}) {
+    const auto p = [](double exponent) { return std::pow(10.0, exponent); };
+    const struct {
+        std::uint16_t type;
+        double energy, amplitude, noiseBandwidth;
+        bool followsShape;  // the factors are those of the window's own shape
+    } cases[] = {
+        {TSmoothing::Bartlett, p(0.24), 2.0, p(-0.125), true},
+        {TSmoothing::Blackman, p(0.2585), 2.3809524, p(-0.23804), true},
+        {TSmoothing::Flattop, p(-0.2675), 1.0, p(-0.534), true},
+        {TSmoothing::Hamming, p(0.2005), 1.8518518, p(-0.1335), true},
+        {TSmoothing::Hanning, p(0.213), 2.0, p(-0.1755), true},
+        // Fixed whatever alpha; the energy factor does not follow the shape.
+        {TSmoothing::Kaiser, p(0.248), p(0.505), p(-0.36), false},
+        {TSmoothing::Parzen, p(0.2846), 8.0 / 3.0, p(-0.2827), true},
+        {TSmoothing::Triangular, p(0.239), 2.0, p(-0.125), true},
+        {TSmoothing::Gaussian, p(0.375), p(0.6), p(-0.45), true},
+        // Never corrected, and no noise bandwidth factor.
+        {TSmoothing::Exponential, 1.0, 1.0, 1.0, false},
+        {TSmoothing::Force, p(0.15), p(0.3), p(-0.3), true},
+    };
+    for (const auto& c : cases) {
         char name[20];
-        TSmoothing::GetWindowName(type, name);
+        TSmoothing::GetWindowName(c.type, name);
         SCOPED_TRACE(name);
-        const std::vector<double> plain = Table(n, type, TSmoothing::NoCorrection);
-        const WindowFigures want = FiguresOf(plain);
-        EXPECT_NEAR(TSmoothing::CorrectionFactor(type, TSmoothing::AmplitudeCorrection) / want.amplitude, 1.0, 0.01);
-        EXPECT_NEAR(TSmoothing::CorrectionFactor(type, TSmoothing::EnergyCorrection) / want.energy, 1.0, 0.01);
-        EXPECT_NEAR(WindowNoiseBandwidthFactor(type) / want.noiseBandwidth, 1.0, 0.01);
+        EXPECT_DOUBLE_EQ(TSmoothing::CorrectionFactor(c.type, TSmoothing::EnergyCorrection), c.energy);
+        EXPECT_DOUBLE_EQ(TSmoothing::CorrectionFactor(c.type, TSmoothing::AmplitudeCorrection), c.amplitude);
+        EXPECT_DOUBLE_EQ(WindowNoiseBandwidthFactor(c.type), c.noiseBandwidth);
+        const std::vector<double> plain = Table(n, c.type, TSmoothing::NoCorrection);
+        if (c.followsShape) {
+            const WindowFigures want = FiguresOf(plain);
+            EXPECT_NEAR(c.amplitude / want.amplitude, 1.0, 0.01);
+            EXPECT_NEAR(c.energy / want.energy, 1.0, 0.01);
+            EXPECT_NEAR(c.noiseBandwidth / want.noiseBandwidth, 1.0, 0.01);
+        }
 
         // The corrected tables are the plain table times the factor.
         for (std::uint16_t mode : {TSmoothing::EnergyCorrection, TSmoothing::AmplitudeCorrection}) {
-            const std::vector<double> corrected = Table(n, type, mode);
-            const double factor = static_cast<float>(TSmoothing::CorrectionFactor(type, mode));
+            const std::vector<double> corrected = Table(n, c.type, mode);
+            const double factor = static_cast<float>(mode == TSmoothing::EnergyCorrection ? c.energy : c.amplitude);
             for (std::uint32_t i = 0; i < n; i += 97)
                 ASSERT_NEAR(corrected[i], plain[i] * factor, 1e-6 * factor) << i;
         }
     }
+    // Kaiser keeps its factor when alpha changes.
+    TSmoothing kaiser(n, TSmoothing::Kaiser, TSmoothing::AmplitudeCorrection);
+    kaiser.SetWindowParameter(8.0f);
+    EXPECT_NEAR(kaiser.GetCoefficients()[n / 2], static_cast<float>(p(0.505)), 1e-6);
 }
 
 TEST(TSmoothing, ShapesAtTheirEdges) {

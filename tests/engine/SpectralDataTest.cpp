@@ -140,11 +140,21 @@ TEST(SpectralDataAveraging, RunningLinearAndVectorAverages) {
         std::int32_t blocks;
         std::vector<float> powers;
         std::vector<float> averages;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {"exponential 4", 0, 4, {1, 2, 3, 4, 5}, {1, 1.5f, 2, 2.5f, 3.125f}},
         {"linear 3", 1, 3, {1, 2, 3, 4}, {1, 1.5f, 2, 3}},
         {"linear 2", 1, 2, {4, 2, 6, 10}, {4, 3, 4, 8}},
     };
+    // 1000 linear averages keep 999 frames and sum the first 998 of them,
+    // divided by the frames seen (at most 1000); the 1000th frame lands in
+    // the last slot, and frame 1001 replaces the first.
+    Case thousand{"linear 1000", 1, 1000, std::vector<float>(1001, 1.0f), std::vector<float>(1001, 1.0f)};
+    thousand.averages[998] = 998.0f / 999.0f;
+    thousand.averages[999] = 998.0f / 1000.0f;
+    thousand.powers[1000] = 3.0f;
+    thousand.averages[1000] = (3.0f + 997.0f) / 1000.0f;
+    cases.push_back(thousand);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ProcessingSettings p = Settings(64, 6400);
@@ -285,6 +295,29 @@ TEST_F(SpectralDataPeakHold, ReadoutsOfTheHeldValues) {
     EXPECT_EQ(a.GetPeakHoldTotalPower(5, 20, 0), -999999.0f);
 }
 
+TEST_F(SpectralDataPeakHold, ClearedHoldTotalsAreEmptyOnEveryScale) {
+    for (std::int16_t ampScale : {0, 1, 2}) {
+        for (std::int16_t freqScale : {0, 2}) {
+            SCOPED_TRACE(testing::Message() << "AmpScaleType " << ampScale << ", FreqScaleType " << freqScale);
+            const ScalingSettings scaling = Scaling(ampScale, freqScale);
+            SpectralData a(&m_settings, &scaling, 0, false);
+            a.SetPeakHoldMode(4);
+            AddBinPower(a, 10, 1.0f);
+            a.UpdatePeakHold();
+            if (freqScale == 0) {
+                EXPECT_NE(a.GetPeakHoldTotalPower(5, 20, 0), -999999.0f);  // something held
+            }
+            a.ClearPeakHold();
+            EXPECT_EQ(a.GetPeakHoldTotalPower(5, 20, 0), -999999.0f);  // the analyser's own weighting
+            if (freqScale == 0) {
+                EXPECT_EQ(a.GetPeakHoldTotalPower(5, 20, 1), -999.0f);
+            }
+            a.ApplyLevelOffset(3.0f, nullptr);  // the empty mark moved by an offset is still empty
+            EXPECT_EQ(a.GetPeakHoldTotalPower(5, 20, 0), -999999.0f);
+        }
+    }
+}
+
 // ---- bands, weighting, compensation -----------------------------------------
 
 TEST(SpectralDataBands, OctaveBandsNominalCentres) {
@@ -369,8 +402,18 @@ TEST(SpectralDataWeighting, TablesHoldTheStandardValues) {
     EXPECT_FLOAT_EQ(levelAt(3, 31.62f), -3.0f);
     EXPECT_FLOAT_EQ(levelAt(3, 10), -14.3f);
     EXPECT_FLOAT_EQ(levelAt(3, 19950), -11.2f);
-    EXPECT_FLOAT_EQ(levelAt(2, 1000), 0.0f);
-    EXPECT_FLOAT_EQ(levelAt(2, 100), -5.6f);
+    // B: the 25 points as given, from (10, -37.0) to (20000, -10.0).
+    const SplinePoint* b = SpectralData::WeightingTable(2, &count);
+    ASSERT_EQ(count, 25u);
+    const float bTable[25][2] = {{10, -37.0f},  {20, -24.0f},   {30, -17.0f},   {40, -13.0f},   {50, -11.5f},
+                                 {60, -10.0f},  {70, -8.5f},    {80, -7.2f},    {90, -6.3f},    {100, -5.4f},
+                                 {200, -2.0f},  {300, -0.8f},   {400, -0.5f},   {500, 0.0f},    {700, 0.0f},
+                                 {1000, 0.0f},  {2000, 0.0f},   {3000, 0.0f},   {4000, -0.5f},  {5000, -0.8f},
+                                 {6000, -1.2f}, {7000, -2.0f},  {8000, -3.0f},  {10000, -5.0f}, {20000, -10.0f}};
+    for (std::uint32_t i = 0; i < count; ++i) {
+        EXPECT_EQ(b[i].x, bTable[i][0]) << i;
+        EXPECT_EQ(b[i].y, bTable[i][1]) << i;
+    }
     // Ascending frequencies, as the spline needs.
     for (int type = 1; type <= 3; ++type) {
         const SplinePoint* table = SpectralData::WeightingTable(type, &count);
@@ -488,6 +531,29 @@ TEST_F(SpectralDataCompensation, NumbersWithoutAValueEndTheTable) {
             ASSERT_TRUE(std::isfinite(factor) && factor > 0.0f) << k;
             ASSERT_LE(std::fabs(20.0 * std::log10(factor)), 240.001) << k;
         }
+    }
+}
+
+TEST_F(SpectralDataCompensation, LineOver127CharactersGoesOnAsTheNextLine) {
+    struct Case {
+        const char* name;
+        std::string text;
+        bool accepted;
+    } cases[] = {
+        // The rest of a long comment is read as a line of text: the table ends.
+        {"long-comment.txt", "100 0\n1000 2\n;" + std::string(140, 'c') + "\n10000 0\n", false},
+        // A point padded to 127 characters is read whole.
+        {"127.txt", "100 0\n1000 2\n10000" + std::string(127 - 7, ' ') + "0\n", true},
+        // Its level past the 127th character is read as a line of its own, and
+        // only one number is there: the point is lost and the table ends.
+        {"128.txt", "100 0\n1000 2\n10000" + std::string(127 - 5, ' ') + "0\n20000 1\n", false},
+        // A comment whose rest holds two numbers: they are a point.
+        {"split-point.txt", "100 0\n1000 2\n;" + std::string(126, 'c') + "10000 0\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SpectralData a = Make(Write(c.name, c.text));
+        EXPECT_EQ(a.GetMicCompensation() != nullptr, c.accepted);
     }
 }
 

@@ -102,7 +102,7 @@ TEST_F(WaveFileAccess, UntitledRecordingLeavesNoFileBehind) {
         EXPECT_TRUE(recording.AppendSamples(ramp.data(), 400));
     }
     EXPECT_TRUE(FilesIn(m_temp.Path()).empty());
-    EXPECT_TRUE(m_boxes.Shown().empty());
+    for (const auto& box : m_boxes.Shown()) EXPECT_EQ(box.text.find("kept"), std::string::npos) << box.text;
 }
 
 TEST_F(WaveFileAccess, WorkFilesAreDistinct) {
@@ -201,7 +201,8 @@ TEST_F(WaveFileAccess, FailedRenameCopiesOntoTheTargetAndDeletesTheWorkFile) {
     EXPECT_TRUE(m_boxes.Shown().empty());
 }
 
-TEST_F(WaveFileAccess, FailedRenameAndCopyIsReportedAndLeavesNoTemporaryFile) {
+TEST_F(WaveFileAccess, FailedSaveOfANamedRecordingKeepsItsWorkFileAndSaysWhere) {
+    fs::path work;
     {
         FailingRename recording(SampleFormat(48000, 1, 2), false, m_temp.Path());
         const std::int16_t samples[4] = {1, 2, 3, 4};
@@ -213,8 +214,40 @@ TEST_F(WaveFileAccess, FailedRenameAndCopyIsReportedAndLeavesNoTemporaryFile) {
         EXPECT_TRUE(recording.m_bModified);
         // The recording is still readable from its work file.
         EXPECT_EQ(recording.ReadSample(3, 0, false), 4.0f);
+        work = recording.GetWorkFileName();
+    }
+    // The only copy of the recording stays, and the message names it.
+    EXPECT_EQ(FilesIn(m_temp.Path()), std::vector<fs::path>{work});
+    ASSERT_EQ(m_boxes.Shown().size(), 2u);
+    EXPECT_NE(m_boxes.Shown()[1].text.find(work.string()), std::string::npos) << m_boxes.Shown()[1].text;
+    EXPECT_EQ(m_boxes.Shown()[1].icon, platform::MessageBoxIcon::Warning);
+    TWaveFile kept(work, 0, false);
+    ASSERT_FALSE(kept.m_bError);
+    EXPECT_EQ(kept.GetNumFrames(), 4u);
+    EXPECT_EQ(kept.GetSample(3, 0, false), 4.0f);
+}
+
+TEST_F(WaveFileAccess, WorkFilesOfUntitledAndCopiedWavesGoWithTheObject) {
+    {
+        // Untitled: nothing was ever asked to be kept.
+        TWaveFile recording(SampleFormat(48000, 1, 2), false, m_temp.Path());
+        const std::int16_t samples[2] = {1, 2};
+        ASSERT_TRUE(recording.AppendSamples(samples, sizeof samples));
+        EXPECT_EQ(FilesIn(m_temp.Path()).size(), 1u);
     }
     EXPECT_TRUE(FilesIn(m_temp.Path()).empty());
+    {
+        // Worked on as a copy whose save failed: the opened file still holds
+        // what was saved before.
+        const fs::path source = WriteRampFile("source.wav", 100);
+        TWaveFile copy(source, 1, true, m_temp.Path());
+        ASSERT_FALSE(copy.m_bError);
+        ASSERT_TRUE(copy.WriteSample(7, 5, 0));
+        copy.SetFileName(PathOf("no such folder") / "copy.wav");
+        EXPECT_FALSE(copy.Save());
+    }
+    EXPECT_TRUE(FilesIn(m_temp.Path()).empty());
+    for (const auto& box : m_boxes.Shown()) EXPECT_EQ(box.text.find("kept"), std::string::npos) << box.text;
 }
 
 TEST_F(WaveFileAccess, StreamingFileOpenedInPlaceKeepsItsBytes) {

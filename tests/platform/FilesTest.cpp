@@ -5,7 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <fcntl.h>
+#include <future>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -68,14 +73,14 @@ TEST_F(FilesAtomicWrite, PermissionsOfTheNewFile) {
 TEST_F(FilesAtomicWrite, FailureLeavesTheOldFileWhole) {
     WriteBytes(m_file, "old content\r\n");
 
-    // A folder without write permission (root writes anyway, so it cannot
-    // show the fault).
-    if (::geteuid() != 0) {
-        fs::permissions(m_folder.Path(), fs::perms::owner_read | fs::perms::owner_exec);
-        EXPECT_FALSE(platform::WriteFileAtomically(m_file, "new"));
-        fs::permissions(m_folder.Path(), fs::perms::owner_all);
-        EXPECT_EQ(ReadBytes(m_file), "old content\r\n");
+    // A disk that fills up half-way through the write (a file-size limit
+    // stops root too).
+    {
+        vantorel::test::ScopedFileSizeLimit limit(100);
+        EXPECT_FALSE(platform::WriteFileAtomically(m_file, std::string(1000, 'n')));
     }
+    EXPECT_EQ(ReadBytes(m_file), "old content\r\n");
+    EXPECT_EQ(NamesIn(m_folder.Path()), std::vector<std::string>{"Vantorel.cfg"});
 
     // A target that cannot be replaced: the rename fails after the temporary
     // file has been written, which must then go away.
@@ -129,6 +134,51 @@ TEST_F(FilesAtomicWrite, AWriterReplacesTheFileOnlyWhenCommitted) {
     EXPECT_FALSE(nowhere.Commit());
 }
 
+TEST_F(FilesAtomicWrite, StaleTemporaryFilesOfTheTargetAreRemoved) {
+    // Left by writers that were killed: ours by name, nobody holds them.
+    for (const char* name : {".Vantorel.cfg.a1B2c3", ".Vantorel.cfg.ZZZZZZ"}) WriteBytes(m_folder.Path() / name, "stale");
+    // Not ours, or not a temporary file of this target.
+    const std::vector<std::string> others = {".Other.cfg.a1B2c3", ".Vantorel.cfg.a1B2c", ".Vantorel.cfg.a1B2c3d",
+                                             ".Vantorel.cfg.a1-2c3", "Vantorel.cfg.a1B2c3", ".Vantorel.cfg.a1B2c3.bak"};
+    for (const std::string& name : others) WriteBytes(m_folder.Path() / name, "keep");
+    fs::create_directory(m_folder.Path() / ".Vantorel.cfg.dir123");
+    TempFolder elsewhere;
+    WriteBytes(elsewhere.Path() / "target", "not in this folder");
+    fs::create_symlink(elsewhere.Path() / "target", m_folder.Path() / ".Vantorel.cfg.lnk123");
+
+    ASSERT_TRUE(platform::WriteFileAtomically(m_file, "new"));
+    std::vector<std::string> expected = others;
+    expected.insert(expected.end(), {".Vantorel.cfg.dir123", ".Vantorel.cfg.lnk123", "Vantorel.cfg"});
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(NamesIn(m_folder.Path()), expected);
+    EXPECT_EQ(ReadBytes(elsewhere.Path() / "target"), "not in this folder");
+}
+
+TEST_F(FilesAtomicWrite, TemporaryFileOfAKilledWriterGoesButOneInUseStays) {
+    // A writer in another process that dies before it commits.
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        platform::AtomicFileWriter dying(m_file);
+        const bool written = dying.Write(std::string(4096, 'k'));
+        std::_Exit(written ? 0 : 1);  // no destructor: the temporary file stays
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_EQ(NamesIn(m_folder.Path()).size(), 1u);  // the killed writer's file
+
+    // A writer of this process still at work holds its temporary file.
+    platform::AtomicFileWriter working(m_file);
+    ASSERT_TRUE(working.Write("from the working writer"));
+    ASSERT_EQ(NamesIn(m_folder.Path()).size(), 1u);  // the killed writer's went
+    ASSERT_TRUE(platform::WriteFileAtomically(m_file, "from another writer"));
+    EXPECT_EQ(NamesIn(m_folder.Path()).size(), 2u);  // the target and the working writer's
+    ASSERT_TRUE(working.Commit());
+    EXPECT_EQ(ReadBytes(m_file), "from the working writer");
+    EXPECT_EQ(NamesIn(m_folder.Path()), std::vector<std::string>{"Vantorel.cfg"});
+}
+
 TEST_F(FilesAtomicWrite, TextIsWrittenWithCrLf) {
     ASSERT_TRUE(platform::WriteTextFileAtomically(m_file, "a\nb\r\n\nc"));
     EXPECT_EQ(ReadBytes(m_file), "a\r\nb\r\n\r\nc");
@@ -166,6 +216,50 @@ TEST(FilesRead, ReadsBytesAndTextOrReportsFailure) {
     EXPECT_EQ(platform::ReadTextFile(folder.Path() / "missing"), std::nullopt);
     // A folder opens but cannot be read: a failure, not an exception.
     EXPECT_EQ(platform::ReadFileBytes(folder.Path()), std::nullopt);
+}
+
+TEST(FilesRead, FilesLargerThanTheCallerTakesAreRefused) {
+    TempFolder folder;
+    const fs::path file = folder.Path() / "data";
+    WriteBytes(file, std::string(100, 'x'));
+    EXPECT_EQ(platform::ReadFileBytes(file, 100), std::string(100, 'x'));
+    errno = 0;
+    EXPECT_EQ(platform::ReadFileBytes(file, 99), std::nullopt);
+    EXPECT_EQ(errno, EFBIG);
+    // Also a file that reports no size.
+    EXPECT_EQ(platform::ReadFileBytes("/proc/self/status", 10), std::nullopt);
+}
+
+TEST(FilesRead, OnlyRegularFilesAreOpenedAndNothingWaits) {
+    TempFolder folder;
+    const fs::path file = folder.Path() / "file";
+    WriteBytes(file, "bytes");
+    fs::create_symlink(file, folder.Path() / "link");
+    const fs::path fifo = folder.Path() / "Station_1_Date_2024_05_02.csv";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+
+    EXPECT_TRUE(platform::IsReadableRegularFile(file));
+    EXPECT_TRUE(platform::IsReadableRegularFile(folder.Path() / "link"));
+    EXPECT_EQ(platform::ReadFileBytes(folder.Path() / "link"), "bytes");
+    EXPECT_FALSE(platform::IsReadableRegularFile(folder.Path()));
+    EXPECT_FALSE(platform::IsReadableRegularFile(folder.Path() / "missing"));
+    EXPECT_FALSE(platform::IsReadableRegularFile("/dev/null"));
+
+    // A FIFO without a writer: opening it for reading would wait for ever.
+    auto read = std::async(std::launch::async, [&] {
+        const bool exists = platform::IsReadableRegularFile(fifo);
+        return std::make_pair(exists, platform::ReadFileBytes(fifo));
+    });
+    const bool returned = read.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    if (!returned) {
+        // Let the reader go, so that the test fails rather than hangs.
+        const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) ::close(fd);
+    }
+    EXPECT_TRUE(returned);
+    const auto [exists, bytes] = read.get();
+    EXPECT_FALSE(exists);
+    EXPECT_EQ(bytes, std::nullopt);
 }
 
 }  // namespace

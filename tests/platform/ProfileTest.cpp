@@ -8,7 +8,6 @@
 #include <optional>
 #include <random>
 #include <string>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
@@ -155,12 +154,13 @@ TEST_F(ProfileFile, MissingFileGivesDefaultAndRemovingCreatesNothing) {
 TEST_F(ProfileFile, WriteThatCannotReplaceTheFileFailsAndKeepsIt) {
     const std::string before = "[A]\r\nk=1\r\n";
     WriteBytes(m_profile, before);
-    if (::geteuid() != 0) {
-        fs::permissions(m_folder.Path(), fs::perms::owner_read | fs::perms::owner_exec);
+    {
+        // The disk fills up during the write (a file-size limit holds for root too).
+        vantorel::test::ScopedFileSizeLimit limit(5);
         EXPECT_FALSE(platform::WriteProfileString(m_profile, "A", "k", "2"));
-        fs::permissions(m_folder.Path(), fs::perms::owner_all);
-        EXPECT_EQ(ReadBytes(m_profile), before);
     }
+    EXPECT_EQ(ReadBytes(m_profile), before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_folder.Path()), fs::directory_iterator()), 1);
     EXPECT_FALSE(platform::WriteProfileString(m_folder.Path() / "missing" / "Vantorel.ini", "A", "k", "2"));
     // A folder where the file should be cannot be read, so it is not replaced.
     EXPECT_FALSE(platform::WriteProfileString(m_folder.Path(), "A", "k", "2"));

@@ -141,6 +141,27 @@ TEST(TextLineEnds, CrLfConversionsKeepLoneCarriageReturns) {
     EXPECT_EQ(platform::FromCrLf("a\r\r\nb"), "a\r\nb");
 }
 
+TEST(TextCut, Utf8IsCutBeforeACharacterThatDoesNotFit) {
+    const struct {
+        const char* text;
+        std::size_t max;
+        const char* cut;
+    } cases[] = {
+        {"OTHER", 15, "OTHER"},
+        {"abcdefghijklmnopq", 15, "abcdefghijklmno"},
+        {"Wiegen K\xC3\xA4" "fig 2", 9, "Wiegen K"},     // the 9th byte is the first of a-umlaut
+        {"Wiegen K\xC3\xA4" "fig 2", 10, "Wiegen K\xC3\xA4"},
+        {"\xE2\x82\xAC\xE2\x82\xAC", 5, "\xE2\x82\xAC"},  // two euro signs, room for one
+        {"\xF0\x9F\x90\x80x", 3, ""},                // a four-byte character does not fit at all
+        {"Stra\xDF" "e mit Caf\xE9", 5, "Stra\xDF"},  // Windows-1252: cut at the byte
+        {"caf\xC3", 4, "caf\xC3"},                    // not UTF-8 (cut sequence): at the byte
+    };
+    for (const auto& c : cases) EXPECT_EQ(platform::CutText(c.text, c.max), c.cut) << c.text << " " << c.max;
+    EXPECT_TRUE(platform::IsValidUtf8("K\xC3\xA4" "fig \xE2\x82\xAC \xF0\x9F\x90\x80"));
+    for (const char* bad : {"\xC3", "\xC0\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\x80", "\xDF"})
+        EXPECT_FALSE(platform::IsValidUtf8(bad)) << bad;
+}
+
 TEST(TextNames, CompareWithoutAsciiCaseOnly) {
     EXPECT_TRUE(platform::EqualsNoCase("Paths", "pATHS"));
     EXPECT_TRUE(platform::EqualsNoCase("", ""));

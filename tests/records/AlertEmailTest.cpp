@@ -201,6 +201,11 @@ TEST(EmailFile, LinesAreSubjectToCcAndBody) {
     EXPECT_EQ(ReadBytes(path), "Subject\r\na@example.org;b@example.org\r\n\r\nline 1\r\nline 2\r\n\r\n");
     EXPECT_FALSE(BuildEmailFile("", "Subject", settings, "x"));
     EXPECT_FALSE(BuildEmailFile(folder.Path() / "none" / "mail.txt", "Subject", settings, "x"));
+
+    // A subject over 255 bytes is cut before a character that would not fit.
+    const std::string subject = std::string(254, 's') + "\xC3\xA4";
+    ASSERT_TRUE(BuildEmailFile(path, subject, settings, "x"));
+    EXPECT_EQ(ReadBytes(path).substr(0, 256), std::string(254, 's') + "\r\n");
 }
 
 TEST(AlertRing, The129thPostReplacesTheFirst) {
@@ -255,14 +260,18 @@ TEST_F(SenderQueue, SentAlertLogsNothingAndLeavesNoEmailFile) {
     EXPECT_EQ(Log(), "");  // created, but empty
     const std::string sent = ReadBytes(folder.Path() / "sent.txt");
     EXPECT_EQ(sent.rfind("Vantorel High Noise Alert\r\nalerts@example.org\r\n\r\n<< Vantorel ALERT >>\r\n", 0), 0u);
-    EXPECT_TRUE(fs::is_empty(folder.Path() / "Temp"));
+    // No e-mail file is left; the sender's own log is all the Temp folder holds.
+    for (const auto& entry : fs::directory_iterator(folder.Path() / "Temp"))
+        EXPECT_EQ(entry.path(), queue.SenderProgressLogPath());
 }
 
 TEST_F(SenderQueue, ExitCodeIsLoggedWithItsText) {
-    Sender("exit 7");
+    Sender("echo 'vorsend: the reason, in its own words' >&2\nexit 7");
     EXPECT_EQ(queue.SendAlertEmail(Alert(8)), 7);
+    // Only the entry of the failed send; the sender's words go to its own log.
     EXPECT_EQ(Log(), "March 09 2024 14:05:09\r\nFailure on Vorsend(). ErrorCode: 7, ErrorMessage: Failure sending "
                      "Email. Uknown error code: 7\r\n");
+    EXPECT_EQ(ReadBytes(queue.SenderProgressLogPath()), "vorsend: the reason, in its own words\n");
 }
 
 TEST_F(SenderQueue, HangingSenderGives202AndIsEnded) {

@@ -438,19 +438,12 @@ TEST_F(CompositeAlerts, AnUnwritableLogLosesOnlyItsLines) {
     EXPECT_NE(trace.Text().find("Posting Composite Alert Email\n"), std::string::npos);
 }
 
-TEST(SecondsOfDayText, FormattedAndTyped) {
+TEST(SecondsOfDayText, Formatted) {
     EXPECT_EQ(FormatSecondsOfDay(0), "00:00:00");
     EXPECT_EQ(FormatSecondsOfDay(36061), "10:01:01");
     EXPECT_EQ(FormatSecondsOfDay(86399), "23:59:59");
     EXPECT_EQ(FormatSecondsOfDay(86400), "23:59:59");
     EXPECT_EQ(FormatSecondsOfDay(-1), "00:00:00");
-    EXPECT_EQ(ParseSecondsOfDay("10:01:01"), 36061);
-    EXPECT_EQ(ParseSecondsOfDay(" 8:05 "), 8 * 3600 + 300);
-    EXPECT_EQ(ParseSecondsOfDay("23"), 23 * 3600);
-    EXPECT_EQ(ParseSecondsOfDay("23:59:59"), 86399);
-    for (const char* bad : {"", "24:00:00", "12:60:00", "12:00:60", "1:2:3:4", "12.30", "123:00", "-1:00", "a"}) {
-        EXPECT_FALSE(ParseSecondsOfDay(bad)) << bad;
-    }
 }
 
 TEST(CompositeAlertSettingsAccept, OkRestartsTheCountersWhenEnabled) {

@@ -114,7 +114,10 @@ TEST_F(CompositeEmail, ACompositeAlertArrivesByteForByte) {
                         "   Max Vibration Level Reached: 7.50\r\n"),
               std::string::npos)
         << body;
-    EXPECT_TRUE(fs::is_empty(temp));
+    // The e-mail file is gone; only the sender's own progress log stays.
+    for (const auto& entry : fs::directory_iterator(temp)) {
+        EXPECT_EQ(entry.path().filename(), AlertEmailQueue::kSenderProgressLogName);
+    }
 }
 
 TEST_F(CompositeEmail, AMissingSentryFileErrorEmailNamesTheFile) {

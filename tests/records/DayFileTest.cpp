@@ -12,10 +12,15 @@
 
 #include <array>
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
+#include <future>
+#include <limits>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -92,6 +97,90 @@ TEST(DayFileRead, MissingFileGivesFalseAndAnEmptyDay) {
     EXPECT_FALSE(result.Opened);
     EXPECT_FALSE(result.Ok);
     EXPECT_EQ((*buffer)[3], HistoryRecord{});
+}
+
+TEST(DayFileRead, OnlyRegularFilesOfADaysSizeAreRead) {
+    TempFolder folder;
+    auto buffer = MakeDayBuffer();
+
+    // A FIFO named like a day file in the shared folder: not opened, and
+    // nothing waits for a writer.
+    const fs::path fifo = folder.Path() / "Station_7_Date_2024_05_02.csv";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    auto read = std::async(std::launch::async, [&] {
+        auto day = MakeDayBuffer();
+        return std::make_pair(FileExists(fifo), ReadHistoryDataFile(fifo, *day).Opened);
+    });
+    const bool returned = read.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    if (!returned) {
+        const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);  // lets a waiting reader go
+        if (fd >= 0) ::close(fd);
+    }
+    EXPECT_TRUE(returned);
+    EXPECT_EQ(read.get(), std::make_pair(false, false));
+    PPESettings notes;
+    EXPECT_FALSE(ReadHistoryFileNotes(fifo, notes));
+    EXPECT_FALSE(CopyDayFileToFolder(fifo, folder.Path() / "net"));
+    EXPECT_EQ(GetHistoryFileName(folder.Path(), 7, LocalDate(2024, 5, 2)), fifo);  // a name, not a file
+
+    // A file larger than any day file: refused unread, the day left empty.
+    const fs::path huge = folder.Path() / "Station_7_Date_2024_05_03.csv";
+    const std::string header = ReadBytes(Fixture("v4000.csv"));
+    WriteBytes(huge, header);
+    fs::resize_file(huge, kMaxDayFileBytes + 1);  // sparse: no disk used
+    (*buffer)[0].Spl = 1.0f;
+    const DayFileReadResult result = ReadHistoryDataFile(huge, *buffer);
+    EXPECT_FALSE(result.Opened);
+    EXPECT_FALSE(result.Ok);
+    EXPECT_EQ((*buffer)[0], HistoryRecord{});
+    fs::resize_file(huge, kMaxDayFileBytes);  // the largest that is still read
+    EXPECT_TRUE(ReadHistoryDataFile(huge, *buffer).Ok);
+    EXPECT_FLOAT_EQ((*buffer)[0].Spl, 41.27f);
+}
+
+TEST(DayFileWrite, TheLargestDayFileTheWriterMakesIsRead) {
+    // Every value at the limits of its type, the header texts at their
+    // longest: the largest file a station can write.
+    auto day = MakeDayBuffer();
+    for (HistoryRecord& r : *day) {
+        const float most = -std::numeric_limits<float>::max();
+        r = HistoryRecord{most, most, most, most, most, std::numeric_limits<std::int32_t>::min(), most};
+    }
+    DayFileHeader header;
+    header.Date = LocalDate(2024, 5, 2);
+    header.StationName = std::string(79, 'n');
+    header.OtherDescription = std::string(15, 'o');
+    header.NotesLine.fill(std::string(79, 'x'));
+    const std::string text = FormatDayFile(header, *day);
+    EXPECT_LT(text.size(), kMaxDayFileBytes);
+    TempFolder folder;
+    ASSERT_TRUE(WriteDayFile(folder.Path() / "largest.csv", header, *day));
+    auto back = MakeDayBuffer();
+    EXPECT_TRUE(ReadHistoryDataFile(folder.Path() / "largest.csv", *back).Ok);
+}
+
+TEST(DayFileText, DescriptionIsCutOnACharacterBoundary) {
+    // 14 bytes of text, then a two-byte character: 16 bytes, one too many.
+    const std::string description = "Wiegen Kaefige\xC3\xA4";
+    TempFolder folder;
+    auto day = MakeDayBuffer();
+    DayFileHeader header;
+    header.Date = LocalDate(2024, 5, 2);
+    header.OtherDescription = description;
+    const fs::path path = folder.Path() / "day.csv";
+    ASSERT_TRUE(WriteDayFile(path, header, *day));
+    EXPECT_NE(ReadBytes(path).find("\r\nActivityDescriptionForOther=Wiegen Kaefige\r\n"), std::string::npos);
+
+    // A file from another station that holds the whole text.
+    std::string bytes = ReadBytes(path);
+    const std::size_t at = bytes.find("ActivityDescriptionForOther=");
+    bytes.replace(at, bytes.find("\r\n", at) - at, "ActivityDescriptionForOther=" + description);
+    WriteBytes(path, bytes);
+    EXPECT_EQ(ReadHistoryDataFile(path, *day).OtherDescription, "Wiegen Kaefige");
+    // Text in an older 8-bit code page is cut at the byte.
+    bytes.replace(at, bytes.find("\r\n", at) - at, "ActivityDescriptionForOther=Wiegen K\xE4" "figpl\xE4tze");
+    WriteBytes(path, bytes);
+    EXPECT_EQ(ReadHistoryDataFile(path, *day).OtherDescription, "Wiegen K\xE4" "figpl\xE4");
 }
 
 TEST(DayFileRead, GarbageRowStoresZerosAndABlankLineEndsTheRead) {
@@ -322,13 +411,16 @@ TEST(DayFileWrite, ReplacesTheOldFileWholeOrNotAtAll) {
     auto day = MakeDayBuffer();
     DayFileHeader header;
     header.Date = LocalDate(2024, 3, 9);
-    ::chmod(folder.Path().c_str(), 0500);  // no new file can be made here
-    const bool written = WriteDayFile(path, header, *day);
-    ::chmod(folder.Path().c_str(), 0700);
-    if (::geteuid() != 0) {
-        EXPECT_FALSE(written);
-        EXPECT_EQ(ReadBytes(path), "old day");
+    bool written = true;
+    {
+        // The disk fills up half-way through the day (a file-size limit holds
+        // for root too).
+        vantorel::test::ScopedFileSizeLimit limit(1u << 20);
+        written = WriteDayFile(path, header, *day);
     }
+    EXPECT_FALSE(written);
+    EXPECT_EQ(ReadBytes(path), "old day");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 1);
     ASSERT_TRUE(WriteDayFile(path, header, *day));
     EXPECT_EQ(ReadBytes(path).substr(0, 10), "[Header]\r\n");
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 1);  // no temporary left

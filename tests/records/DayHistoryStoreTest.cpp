@@ -10,7 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <map>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -39,6 +43,43 @@ public:
     int loads = 0;
     std::int64_t calendar = 0;
     int wholeDays = 0;
+};
+
+// A clock whose monotonic count holds every thread but the one that made it
+// until Open: a worker is stopped at its first look at the clock, so the test
+// can see what happens while it runs.
+class GatedClock final : public platform::Clock {
+public:
+    explicit GatedClock(std::int64_t seconds) : m_now(seconds), m_owner(std::this_thread::get_id()) {}
+    platform::WallTime Now() const override { return {m_now, 0}; }
+    std::int64_t MonotonicMilliseconds() const override {
+        if (std::this_thread::get_id() != m_owner) {
+            std::unique_lock lock(m_mutex);
+            m_arrived = true;
+            m_changed.notify_all();
+            m_changed.wait(lock, [this] { return m_open; });
+        }
+        return 0;
+    }
+    // Whether another thread reached the clock within 10 s.
+    bool WaitForAnotherThread() {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::seconds(10), [this] { return m_arrived; });
+    }
+    void Open() {
+        std::lock_guard lock(m_mutex);
+        m_open = true;
+        m_changed.notify_all();
+    }
+    ~GatedClock() override { Open(); }
+
+private:
+    std::int64_t m_now;
+    std::thread::id m_owner;
+    mutable std::mutex m_mutex;
+    mutable std::condition_variable m_changed;
+    mutable bool m_arrived = false;
+    bool m_open = false;
 };
 
 SecondValues Values(float spl, float peak, float velocity, float tempF, float rh, float lux, std::int32_t activity) {
@@ -145,7 +186,7 @@ TEST_F(DayStore, EndOfDayWritesTheDayAndTheNextDayStartsEmpty) {
     At(2024, 5, 2, 23, 59, 56);
     SecondValues ignored = Values(99.0f, 9.0f, 9.0f, 99.0f, 99.0f, 99.0f, 0);
     EXPECT_FALSE(store->StoreSecondSample(86396, &ignored));
-    EXPECT_EQ((*store->m_HistoryToday)[86395], HistoryRecord{});  // cleared once written
+    EXPECT_FALSE(store->IsHistoryDataChanged());  // written
     At(2024, 5, 2, 23, 59, 57);
     EXPECT_FALSE(store->StoreSecondSample(86397, &ignored));       // the day is closed
     EXPECT_EQ(views.loads, 0);
@@ -164,6 +205,66 @@ TEST_F(DayStore, EndOfDayWritesTheDayAndTheNextDayStartsEmpty) {
     EXPECT_TRUE(IsSameLocalDate(views.calendar, LocalDate(2024, 5, 3)));
     EXPECT_FLOAT_EQ((*store->m_HistoryToday)[1].Spl, 44.0f);
     EXPECT_EQ((*store->m_HistoryToday)[0], HistoryRecord{});
+}
+
+// Chile: on 6 April 2024 the clock goes from 23:59:59 (UTC-3) back to
+// 23:00:00 (UTC-4), so the hour from 23:00 comes twice in one day.
+TEST_F(DayStore, HourRepeatedAtMidnightIsStoredAndTheDayWrittenAgain) {
+    vantorel::test::ScopedTimeZone santiago{"<-04>4<-03>,M9.1.6/24,M4.1.6/24"};
+    const std::int64_t closing = vantorel::test::UtcTime(2024, 4, 7, 2, 59, 56);  // 23:59:56 (UTC-3)
+    clock.Set(closing - 1);
+    store->OpenToday();
+    SecondValues first = Values(40.0f, 1.0f, 2.0f, 70.0f, 40.0f, 5.0f, 0);
+    ASSERT_TRUE(store->StoreSecondSample(86395, &first));
+    clock.Set(closing);
+    EXPECT_FALSE(store->StoreSecondSample(86396, &first));  // the day ends, and is written
+    const fs::path path = DayFile(2024, 4, 6);
+    EXPECT_FLOAT_EQ(ReadSecond(path, 86399).Spl, 40.0f);
+
+    // Four seconds later the clock reads 23:00:00 (UTC-4) of the same day.
+    clock.Set(closing + 4);
+    alertSeconds.clear();
+    SecondValues repeated = Values(55.0f, 1.0f, 2.0f, 70.0f, 40.0f, 5.0f, 0);
+    for (int s = 82800; s < 82810; ++s) {
+        EXPECT_TRUE(store->StoreSecondSample(s, &repeated)) << s;
+        clock.Advance(1000);
+    }
+    EXPECT_EQ(alertSeconds.size(), 10u);  // the alerts of the repeated hour run
+    EXPECT_FLOAT_EQ((*store->m_HistoryToday)[82805].Spl, 55.0f);
+    EXPECT_FLOAT_EQ((*store->m_HistoryToday)[86395].Spl, 40.0f);  // the rest of the day is still there
+    EXPECT_TRUE(store->IsHistoryDataChanged());
+
+    // At 23:59:56 once more the day ends again and the file holds both.
+    clock.Set(closing + 3600 - 1);
+    SecondValues last = Values(66.0f, 1.0f, 2.0f, 70.0f, 40.0f, 5.0f, 0);
+    ASSERT_TRUE(store->StoreSecondSample(86395, &last));
+    clock.Set(closing + 3600);
+    EXPECT_FALSE(store->StoreSecondSample(86396, &last));
+    EXPECT_FLOAT_EQ(ReadSecond(path, 82805).Spl, 55.0f);
+    EXPECT_FLOAT_EQ(ReadSecond(path, 86399).Spl, 66.0f);
+    EXPECT_EQ(views.loads, 0);  // still the same day
+
+    clock.Set(closing + 3600 + 5);  // 00:00:01 of 7 April
+    EXPECT_TRUE(store->StoreSecondSample(1, &last));
+    EXPECT_TRUE(IsSameLocalDate(store->m_tHistoryToday, vantorel::test::UtcTime(2024, 4, 7, 12, 0, 0)));
+    EXPECT_EQ((*store->m_HistoryToday)[82805], HistoryRecord{});
+    EXPECT_EQ(views.loads, 1);
+}
+
+TEST_F(DayStore, ClockSetBackAfterTheEndOfTheDayLosesNoSeconds) {
+    SecondValues v = Values(50.0f, 1.0f, 2.0f, 70.0f, 40.0f, 5.0f, 0);
+    At(2024, 5, 2, 23, 59, 56);
+    EXPECT_FALSE(store->StoreSecondSample(86396, &v));
+    At(2024, 5, 2, 23, 59, 57);
+    EXPECT_FALSE(store->StoreSecondSample(86397, &v));  // closed: the end of the day repeats the last second
+    At(2024, 5, 2, 23, 59, 56);
+    EXPECT_FALSE(store->StoreSecondSample(86396, &v));  // a second back is the rounding, not a clock set back
+
+    At(2024, 5, 2, 23, 58, 0);  // set back two minutes
+    SecondValues back = Values(61.0f, 1.0f, 2.0f, 70.0f, 40.0f, 5.0f, 0);
+    EXPECT_TRUE(store->StoreSecondSample(86280, &back));
+    ASSERT_TRUE(store->FinalWrite());
+    EXPECT_FLOAT_EQ(ReadSecond(DayFile(2024, 5, 2), 86280).Spl, 61.0f);
 }
 
 TEST_F(DayStore, MissedRolloverWritesTheEndedDayUnderItsOwnName) {
@@ -229,10 +330,25 @@ TEST_F(DayStore, FinalWriteWaitsForTheBackgroundWriteAndWritesTheNewestData) {
     SecondValues a = Values(70.0f, 1.0f, 2.0f, 70.0f, 40.0f, 5.0f, 0);
     SecondValues b = Values(71.0f, 1.0f, 2.0f, 70.0f, 40.0f, 5.0f, 0);
     ASSERT_TRUE(store->StoreSecondSample(10, &a));
-    ASSERT_TRUE(store->StartHistoryFileWrite(platform::CurrentTime(), DayFile(2024, 5, 2), store->m_HistoryToday.get(), true));
-    EXPECT_FALSE(store->StartHistoryFileWrite(platform::CurrentTime(), DayFile(2024, 5, 2), store->m_HistoryToday.get(), true) &&
-                 store->IsWritingHistoryFile());
-    ASSERT_TRUE(store->StoreSecondSample(11, &b));
+    {
+        // The writer is held at its first step until the test lets it go.
+        GatedClock gate(platform::CurrentTime());
+        platform::ScopedClock installed(gate);
+        const std::int64_t now = platform::CurrentTime();
+        ASSERT_TRUE(store->StartHistoryFileWrite(now, DayFile(2024, 5, 2), store->m_HistoryToday.get(), true));
+        ASSERT_TRUE(gate.WaitForAnotherThread());
+        EXPECT_TRUE(store->IsWritingHistoryFile());
+        vantorel::test::TraceRecorder trace;
+        EXPECT_FALSE(store->StartHistoryFileWrite(now, DayFile(2024, 5, 2), store->m_HistoryToday.get(), true));
+        EXPECT_NE(trace.Text().find("WriteHistoryFile - attempting to write while already writing the file!!!\n"),
+                  std::string::npos);
+        EXPECT_FALSE(store->StartNetworkCopy(now, true));  // no copy while a write runs
+        ASSERT_TRUE(store->StoreSecondSample(11, &b));
+        gate.Open();
+        store->WaitForBackgroundWork();
+    }
+    EXPECT_FLOAT_EQ(ReadSecond(DayFile(2024, 5, 2), 10).Spl, 70.0f);
+    EXPECT_TRUE(store->IsHistoryDataChanged());  // second 11 came after the snapshot
     ASSERT_TRUE(store->FinalWrite());
     EXPECT_FALSE(store->IsWritingHistoryFile());
     EXPECT_FALSE(store->IsHistoryDataChanged());
@@ -278,10 +394,61 @@ TEST_F(DayStore, CopyTimerCopiesTodayAndYesterdayEachUnderItsOwnDate) {
 }
 
 TEST_F(DayStore, CopyReportsAFailedCopy) {
+    vantorel::test::MessageBoxRecorder boxes;
     store->m_Locations.EnableNetworkLog = true;
+    const fs::path net = folder.Path() / "Net";
     EXPECT_FALSE(store->StartNetworkCopy(platform::CurrentTime(), false));  // no day file yet
+    EXPECT_TRUE(fs::is_empty(net));
+    const std::string log = ReadBytes(folder.Path() / "errors.txt");
+    EXPECT_NE(log.find("Failure copying the history file to the network folder " + DayFile(2024, 5, 2).string() +
+                       ": No such file or directory\r\n"),
+              std::string::npos)
+        << log;
+
+    // Repeated failures are shown once, with the file and the reason.
+    for (int i = 0; i < 3; ++i) {
+        clock.Advance(60000);
+        store->OnNetworkCopyTimer();
+        store->WaitForBackgroundWork();
+    }
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, platform::Format(VANTOREL_HISTORY_COPY_FAILED_TEXT, DayFile(2024, 5, 2).c_str(),
+                                                      "No such file or directory"));
+
     WriteBytes(DayFile(2024, 5, 2), "x");
     EXPECT_TRUE(store->StartNetworkCopy(platform::CurrentTime(), false));
+    EXPECT_EQ(ReadBytes(net / DayFile(2024, 5, 2).filename()), "x");
+}
+
+TEST_F(DayStore, WorkersLogToTheErrorLogOfTheirRequest) {
+    // Writes fail (the Log folder is a file) and so do copies (no day file).
+    const fs::path log = store->m_Locations.LogFolder;
+    fs::remove_all(log);
+    WriteBytes(log, "not a folder");
+    store->m_Locations.EnableNetworkLog = true;
+    SecondValues v = Values(50.0f, 1.0f, 2.0f, 70.0f, 40.0f, 5.0f, 0);
+    ASSERT_TRUE(store->StoreSecondSample(100, &v));
+    const std::int64_t now = platform::CurrentTime();
+    DayFileLocations moved = store->m_Locations;
+    moved.ErrorLogPath = folder.Path() / "later.txt";
+    // The window thread replaces the locations while each worker runs.
+    ASSERT_TRUE(store->StartHistoryFileWrite(now, DayFile(2024, 5, 2), store->m_HistoryToday.get(), true));
+    store->m_Locations = moved;
+    store->WaitForBackgroundWork();
+    store->m_Locations.ErrorLogPath = folder.Path() / "errors.txt";
+    ASSERT_TRUE(store->StartNetworkCopy(now, true));
+    store->m_Locations = moved;
+    store->WaitForBackgroundWork();
+    ASSERT_TRUE(store->StartHistoryFileWrite(now, DayFile(2024, 5, 2), store->m_HistoryToday.get(), true));
+    store->m_Locations = DayFileLocations{};
+    store->WaitForBackgroundWork();
+
+    const std::string first = ReadBytes(folder.Path() / "errors.txt");
+    EXPECT_NE(first.find("Failure writing the history file"), std::string::npos);
+    EXPECT_NE(first.find("Failure copying the history file to the network folder"), std::string::npos);
+    const std::string later = ReadBytes(folder.Path() / "later.txt");
+    EXPECT_NE(later.find("Failure writing the history file"), std::string::npos);
+    EXPECT_EQ(later.find("Failure copying"), std::string::npos);
 }
 
 TEST_F(DayStore, ShownDayQueries) {

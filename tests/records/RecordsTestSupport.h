@@ -24,9 +24,8 @@
 
 namespace vantorel::test {
 
-// Seconds since 1970 of a local wall-clock time in the process's time zone;
-// the C library decides whether daylight saving applies.
-inline std::int64_t LocalDate(int year, int month, int day, int hour = 12, int minute = 0, int second = 0) {
+// The calendar fields of a wall-clock time (daylight saving left open).
+inline std::tm WallClock(int year, int month, int day, int hour, int minute, int second) {
     std::tm t{};
     t.tm_year = year - 1900;
     t.tm_mon = month - 1;
@@ -35,7 +34,19 @@ inline std::int64_t LocalDate(int year, int month, int day, int hour = 12, int m
     t.tm_min = minute;
     t.tm_sec = second;
     t.tm_isdst = -1;
-    return platform::LocalToTime(t);
+    return t;
+}
+
+// Seconds since 1970 of a local wall-clock time in the process's time zone;
+// the C library decides whether daylight saving applies.
+inline std::int64_t LocalDate(int year, int month, int day, int hour = 12, int minute = 0, int second = 0) {
+    return platform::LocalToTime(WallClock(year, month, day, hour, minute, second));
+}
+
+// Seconds since 1970 of a UTC wall-clock time.
+inline std::int64_t UtcTime(int year, int month, int day, int hour, int minute, int second) {
+    std::tm t = WallClock(year, month, day, hour, minute, second);
+    return static_cast<std::int64_t>(::timegm(&t));
 }
 
 // A settable clock that the platform reads for the life of this object.

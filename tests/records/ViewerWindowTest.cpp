@@ -5,11 +5,12 @@
 
 #include "app/DateControl.h"
 #include "app/Sidebar.h"
-#include "app/TimeOfDayControl.h"
+#include "records/TimeOfDayControl.h"
 #include "records/CompositeAlertsDialog.h"
 #include "records/ReportWindows.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
+#include "plots/SeriesPlot.h"
 #include "tests/engine/SimulatedHardwareScope.h"
 #include "tests/records/DialogAnswer.h"
 #include "tests/records/StationFolderFixture.h"
@@ -349,6 +350,14 @@ TEST_F(ViewerReports, AMonthlyReportFromSetUpToViewer) {
             ++m_viewers;
             // The images exist while the report is open.
             EXPECT_EQ(m_test.ReportFilesInTemp().size(), 3u * 7u);
+            // A plot image is the plot's own picture, as its bitmap export
+            // draws it; the header is as wide as the plots and 75 high.
+            wxImage noise, header;
+            EXPECT_TRUE(noise.LoadFile(ReportImagePath(m_test.frame->m_Paths.TempFolder, 0, 4).string(), wxBITMAP_TYPE_BMP));
+            EXPECT_TRUE(header.LoadFile(ReportImagePath(m_test.frame->m_Paths.TempFolder, 0, 0).string(), wxBITMAP_TYPE_BMP));
+            const wxSize exported = m_test.frame->m_PHistoryPlot[3]->MakeExportBitmap().GetSize();
+            EXPECT_EQ(noise.GetSize(), exported);
+            EXPECT_EQ(header.GetSize(), wxSize(exported.x, 75));
             auto* label = v.GetPageLabel();
             EXPECT_EQ(label->GetLabel(), "Page 1 of 3");
             EXPECT_FALSE(v.FindWindow(CViewReportDlg::IDC_FIRST)->IsEnabled());

@@ -102,6 +102,11 @@ protected:
     std::string Log() const {
         return fs::exists(settings.ErrorLogPath) ? ReadBytes(settings.ErrorLogPath) : std::string();
     }
+    // What the sender wrote of itself.
+    std::string SenderLog() const {
+        const fs::path path = queue.SenderProgressLogPath();
+        return fs::exists(path) ? ReadBytes(path) : std::string();
+    }
     AlertRecord NoiseAlert() const {
         AlertRecord r;
         r.Type = AlertTypeHighNoise;
@@ -155,7 +160,7 @@ TEST_F(Vorsend, QueuedAlertArrivesAtTheServer) {
     EXPECT_EQ(queue.GetSlot(0).Status, AlertQueueSent);
     EXPECT_EQ(queue.GetSlot(0).SendResult, 1);
     EXPECT_EQ(Log(), "");
-    EXPECT_TRUE(fs::is_empty(temp));  // the e-mail file is gone
+    EXPECT_EQ(std::distance(fs::directory_iterator(temp), fs::directory_iterator()), 1);  // the e-mail file is gone
 }
 
 TEST_F(Vorsend, ShownSenderWritesItsProgressToTheTempLog) {
@@ -182,11 +187,14 @@ TEST_F(Vorsend, ServerThatRefusesTheRecipientsGives201AndALogLine) {
     WriteSettings(server.Port());
     EXPECT_EQ(queue.SendAlertEmail(NoiseAlert()), 201);
     const std::string log = Log();
-    EXPECT_NE(log.find("Failure on Vorsend(). ErrorCode: 201, ErrorMessage: Failure sending Email - error code 201. "
-                       "Please check that the email addresses are correctly formatted.\r\n"),
-              std::string::npos)
+    // The error log holds the one entry of the failed send and nothing of
+    // the sender's own; that is in the sender's log.
+    EXPECT_EQ(log.substr(log.find('\n')),
+              "\nFailure on Vorsend(). ErrorCode: 201, ErrorMessage: Failure sending Email - error code 201. "
+              "Please check that the email addresses are correctly formatted.\r\n")
         << log;
-    EXPECT_NE(log.find("vorsend: sending failed: "), std::string::npos);
+    EXPECT_EQ(log.find("vorsend:"), std::string::npos) << log;
+    EXPECT_NE(SenderLog().find("vorsend: sending failed: "), std::string::npos);
 }
 
 TEST_F(Vorsend, NoServerListeningGives202) {
@@ -201,11 +209,12 @@ TEST_F(Vorsend, SettingsReadableByOthersAreRefused) {
     WriteSettings(25, "Password=s3cret-never-logged\n", "none", "127.0.0.1",
                   fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
     EXPECT_EQ(queue.SendAlertEmail(NoiseAlert()), 103);
-    const std::string log = Log();
+    const std::string log = SenderLog();
     EXPECT_NE(log.find("vorsend: refusing to send: the settings file "), std::string::npos) << log;
     EXPECT_NE(log.find("(chmod 600)\r\n"), std::string::npos);
-    EXPECT_NE(log.find("ErrorCode: 103, ErrorMessage: Missing Vantorel files\r\n"), std::string::npos);
+    EXPECT_NE(Log().find("ErrorCode: 103, ErrorMessage: Missing Vantorel files\r\n"), std::string::npos);
     EXPECT_EQ(log.find("s3cret"), std::string::npos);
+    EXPECT_EQ(Log().find("s3cret"), std::string::npos);
 }
 
 TEST_F(Vorsend, PlainTextToAServerNotNamedAsThisMachineIsRefusedBeforeConnecting) {
@@ -215,14 +224,87 @@ TEST_F(Vorsend, PlainTextToAServerNotNamedAsThisMachineIsRefusedBeforeConnecting
     ASSERT_TRUE(server.Ready());
     WriteSettings(server.Port(), "Password=s3cret-never-logged\n", "none", "127.1");
     EXPECT_EQ(queue.SendAlertEmail(NoiseAlert()), 103);
-    const std::string log = Log();
+    const std::string log = SenderLog();
     EXPECT_NE(log.find("vorsend: refusing to send: Security must be starttls or tls (none only for a server on "
                        "this machine)\r\n"),
               std::string::npos)
         << log;
-    EXPECT_NE(log.find("ErrorCode: 103, ErrorMessage: Missing Vantorel files\r\n"), std::string::npos);
+    EXPECT_NE(Log().find("ErrorCode: 103, ErrorMessage: Missing Vantorel files\r\n"), std::string::npos);
     EXPECT_EQ(log.find("s3cret"), std::string::npos);
     EXPECT_TRUE(server.NothingReceived());
+}
+
+// What a mail program makes of a received message (data/mail_parts.py, with
+// Python's own e-mail parser): header names in order, the decoded subject
+// and the decoded body.
+struct MailParts {
+    std::vector<std::string> headers;
+    std::string subject;
+    std::string body;
+};
+
+MailParts ReadMailParts(const std::string& message) {
+    TempFolder folder;
+    WriteBytes(folder.Path() / "msg.eml", message);
+    EXPECT_EQ(platform::RunProgram({PythonProgram(), fs::path(VANTOREL_TEST_DATA_DIR) / "mail_parts.py",
+                                    (folder.Path() / "msg.eml").string(), folder.Path().string()},
+                                   platform::ProcessOptions{folder.Path() / "parse.log", std::nullopt}),
+              0)
+        << ReadBytes(folder.Path() / "parse.log");
+    MailParts parts;
+    const std::string names = ReadBytes(folder.Path() / "headers.txt");
+    for (std::size_t at = 0, lf; (lf = names.find('\n', at)) != std::string::npos; at = lf + 1)
+        parts.headers.push_back(names.substr(at, lf - at));
+    parts.subject = ReadBytes(folder.Path() / "subject.txt");
+    parts.body = ReadBytes(folder.Path() / "body.txt");
+    return parts;
+}
+
+// Sends an e-mail file of our own making with the sender program.
+int SendFile(const fs::path& folder, const std::string& subject, const std::string& to, const std::string& body) {
+    const fs::path file = folder / "mail.txt";
+    WriteBytes(file, subject + "\r\n" + to + "\r\n\r\n" + body + "\r\n");
+    return platform::RunProgram({VORSEND_PROGRAM, file.string()},
+                                platform::ProcessOptions{folder / "sender.log", std::nullopt});
+}
+
+TEST_F(Vorsend, LongSubjectAndLongBodyLinesArriveWhole) {
+    MailServer server(folder.Path(), "accept");  // refuses lines over 1000 bytes, as mail servers do
+    ASSERT_TRUE(server.Ready());
+    WriteSettings(server.Port());
+    std::string subject;
+    for (int i = 0; subject.size() < 1500; ++i) subject += "Room " + std::to_string(i) + " K\xC3\xA4" "fig ";
+    subject += std::string(1200, 'x');  // a word no line can hold
+    const std::string notes = "Notes: " + std::string(3000, 'n') + " = end \t";
+    const std::string body = "first line\r\n" + notes + "\r\n" + std::string(999, 'b') + "\r\nlast line";
+    std::vector<std::string> to;
+    std::string toLine;
+    for (int i = 0; i < 10; ++i) {
+        to.push_back("keeper" + std::to_string(i) + "." + std::string(200, 'k') + "@example.org");
+        toLine += (i ? ";" : "") + to.back();
+    }
+    ASSERT_EQ(SendFile(folder.Path(), subject, toLine, body), 1) << ReadBytes(folder.Path() / "sender.log");
+    const std::vector<std::string> messages = server.Received(1);
+    ASSERT_EQ(messages.size(), 1u);
+    const MailParts parts = ReadMailParts(messages[0]);
+    EXPECT_EQ(parts.subject, subject);
+    EXPECT_TRUE(parts.body == body + "\r\n") << parts.body.size() << " bytes:\n" << parts.body.substr(0, 100);
+}
+
+TEST_F(Vorsend, LineBreaksInHeaderValuesMakeNoHeaderLines) {
+    MailServer server(folder.Path(), "accept");
+    ASSERT_TRUE(server.Ready());
+    WriteSettings(server.Port());
+    // A bare CR, and a LF inside a CR LF, in the subject line of the file.
+    ASSERT_EQ(SendFile(folder.Path(), "Hi\rBcc: x@example.net\rX-Evil: 1", "keeper@example.org", "body"), 1)
+        << ReadBytes(folder.Path() / "sender.log");
+    const std::vector<std::string> messages = server.Received(1);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].rfind("MAIL FROM station@example.org\r\nRCPT TO keeper@example.org\r\n", 0), 0u);
+    const MailParts parts = ReadMailParts(messages[0]);
+    EXPECT_EQ(parts.headers, (std::vector<std::string>{"Date", "From", "To", "Subject", "Message-ID", "MIME-Version",
+                                                      "Content-Type", "Content-Transfer-Encoding"}));
+    EXPECT_EQ(parts.subject, "HiBcc: x@example.netX-Evil: 1");
 }
 
 // The TLS tests share one set of certificates.
@@ -277,7 +359,7 @@ TEST_P(VorsendTlsSends, AlertArrivesEncryptedAfterTheLogin) {
     EXPECT_NE(messages[0].find("\r\nTLS TLSv1."), std::string::npos);
     EXPECT_NE(messages[0].find("\r\nLOGIN station-user\r\n"), std::string::npos);
     EXPECT_EQ(Log(), "");
-    EXPECT_TRUE(fs::is_empty(temp));  // the e-mail file is gone
+    EXPECT_EQ(std::distance(fs::directory_iterator(temp), fs::directory_iterator()), 1);  // the e-mail file is gone
 }
 
 INSTANTIATE_TEST_SUITE_P(Security, VorsendTlsSends,
@@ -307,7 +389,9 @@ TEST_P(VorsendTlsRefuses, UntrustedServerGets203AndNothing) {
                        "203. Azure exception - please check the internet connection\r\n"),
               std::string::npos)
         << log;
-    EXPECT_NE(log.find(std::string("vorsend: sending failed: ") + c.reason), std::string::npos) << log;
+    const std::string senderLog = SenderLog();
+    EXPECT_NE(senderLog.find(std::string("vorsend: sending failed: ") + c.reason), std::string::npos) << senderLog;
+    EXPECT_EQ(senderLog.find("s3cret"), std::string::npos);
     EXPECT_EQ(log.find("s3cret"), std::string::npos);
     // Neither the message nor the account reached the server.
     EXPECT_TRUE(server.NothingReceived());
@@ -347,6 +431,31 @@ TEST(VorsendProgram, FileCodes) {
     EXPECT_EQ(platform::RunProgram({VORSEND_PROGRAM, (folder.Path() / "mail.txt").string()}), 103);
 }
 
+TEST(VorsendMessage, EveryLineFitsAndNoValueBreaksALine) {
+    vorsend::Email email;
+    email.Subject = "Alert\r\nBcc: x@y " + std::string(2000, 's') + " and more words to fold";
+    for (int i = 0; i < 10; ++i) email.To.push_back("k" + std::to_string(i) + std::string(250, 'k') + "@example.org");
+    email.Body = "short\n" + std::string(5000, 'b') + "\nlone\rcarriage return\n";
+    vorsend::Settings settings;
+    settings.From = "station@example.org";
+    const std::string m = vorsend::BuildMessage(email, settings, 1700000000);
+    std::size_t at = 0;
+    for (std::size_t crlf; (crlf = m.find("\r\n", at)) != std::string::npos; at = crlf + 2) {
+        const std::string line = m.substr(at, crlf - at);
+        EXPECT_LE(line.size(), 998u) << line.substr(0, 60);
+        EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << line.substr(0, 60);
+    }
+    EXPECT_EQ(at, m.size());  // the message ends with its last CR LF
+    EXPECT_EQ(m.find("\r\nBcc:"), std::string::npos);
+    EXPECT_NE(m.find("\r\nContent-Transfer-Encoding: quoted-printable\r\n"), std::string::npos);
+
+    // Short values and an ordinary body go as before.
+    email = vorsend::Email{"Vantorel High Noise Alert", {"a@example.org"}, {}, "line 1\nline 2\n"};
+    const std::string plain = vorsend::BuildMessage(email, settings, 1700000000);
+    EXPECT_NE(plain.find("\r\nSubject: Vantorel High Noise Alert\r\n"), std::string::npos);
+    EXPECT_NE(plain.find("Content-Transfer-Encoding: 8bit\r\n\r\nline 1\r\nline 2\r\n"), std::string::npos);
+}
+
 TEST(VorsendMessage, AddressesAndFileParsing) {
     EXPECT_TRUE(vorsend::IsPlainAddress("a.b@example.org"));
     for (const char* bad : {"", "a", "@x", "a@", "a b@x", "a@b@c", "a@x\r\nRCPT TO:<evil@x>", "<a@x>"}) {
@@ -359,6 +468,42 @@ TEST(VorsendMessage, AddressesAndFileParsing) {
     EXPECT_TRUE(email->Cc.empty());
     EXPECT_EQ(email->Body, "line 1\nline 2\n");
     EXPECT_FALSE(vorsend::ParseEmailFile("Subj\r\nTo\r\n"));
+}
+
+TEST(VorsendSettings, ValuesAreReadWholeAndNumbersMustBeNumbers) {
+    TempFolder folder;
+    const fs::path path = folder.Path() / vorsend::kSettingsFileName;
+    const std::string password = std::string(300, 'p') + "!";
+    const struct {
+        const char* extra;
+        const char* refusal;  // null: accepted
+    } cases[] = {
+        {"Port=8025\nTimeout=30\n", nullptr},
+        {"Port=8025abc\n", "Port must be a whole number, not \"8025abc\""},
+        {"Port=\n", "Port must be a whole number, not \"\""},
+        {"Port=-25\n", "Port must be a whole number, not \"-25\""},
+        {"Port=99999\n", "needs Host, Port and From in [Server]"},
+        {"Timeout=10s\n", "Timeout must be a whole number, not \"10s\""},
+        {"Timeout=1e3\n", "Timeout must be a whole number, not \"1e3\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.extra);
+        WriteBytes(path, "[Server]\nHost=mail.example.org\nFrom=s@example.org\nUser=u\nPassword=" + password + "\n" +
+                             c.extra);
+        fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+        std::string reason;
+        const std::optional<vorsend::Settings> settings = vorsend::ReadSettings(path, reason);
+        if (c.refusal == nullptr) {
+            ASSERT_TRUE(settings) << reason;
+            EXPECT_EQ(settings->Password, password);  // not cut at 255
+            EXPECT_EQ(settings->Port, 8025);
+            EXPECT_EQ(settings->TimeoutSeconds, 30);
+        } else {
+            EXPECT_FALSE(settings);
+            EXPECT_NE(reason.find(c.refusal), std::string::npos) << reason;
+            EXPECT_EQ(reason.find(password), std::string::npos);
+        }
+    }
 }
 
 struct SecurityCase {

@@ -262,6 +262,11 @@ TEST_F(ZadurovClientTest, ConnectionTestLeavesAnUploadsFlagSet) {
     std::atomic<bool> inProgress{true};  // an upload is running
     RunZeverConnectionTest(edited, inProgress, options);
     EXPECT_TRUE(inProgress);
+    // The test still runs and shows its outcome: nothing listens there.
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, kZeverMessageNoConnection);
+    EXPECT_EQ(boxes.Shown()[0].caption, "Vantorel");
+    EXPECT_EQ(boxes.Shown()[0].icon, platform::MessageBoxIcon::Information);
 }
 
 TEST(ZadurovXmlTest, ElementTextIsTakenExactly) {

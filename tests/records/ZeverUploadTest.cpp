@@ -162,6 +162,40 @@ TEST_F(ZadurovUploadTest, HourlyTimerUploadsEachPreviousDayOnce) {
     }
 }
 
+TEST_F(ZadurovUploadTest, HourlyTimerUploadsWhereTheHourFromOneNeverComes) {
+    // London: on 31 March 2024 the clock goes from 00:59:59 to 02:00:00.
+    vantorel::test::ScopedTimeZone london{"GMT0BST,M3.5.0/1,M10.5.0"};
+    ZeverDailyUpload hourly;
+    int started = 0;
+    const std::int64_t firstTick = Local(2024, 3, 29, 0, 20);
+    for (int tick = 0; tick < 72; ++tick) {
+        clock.Set(firstTick + tick * 3600);
+        if (hourly.OnDailyUploadTimer(context, StationInfo{kStation, "Room 1", ""})) ++started;
+        hourly.WaitForWorker();
+    }
+    std::string expected;
+    for (const char* day : {"March 28", "March 29", "March 30"}) {
+        expected += std::string("Error: History data is not available for this date  ") + day +
+                    ", 2024 StationID: 7, Station Name: Room 1\r\n";
+    }
+    EXPECT_EQ(Log(), expected);
+    EXPECT_EQ(started, 3);
+}
+
+TEST_F(ZadurovUploadTest, StationStartedDuringTheDayWaitsForTheNextNight) {
+    ZeverDailyUpload hourly;
+    int started = 0;
+    const std::int64_t firstTick = Local(2026, 3, 3, 14, 20);
+    for (int tick = 0; tick < 12; ++tick) {  // 14:20 to 01:20
+        clock.Set(firstTick + tick * 3600);
+        if (hourly.OnDailyUploadTimer(context, StationInfo{kStation, "Room 1", ""})) ++started;
+        hourly.WaitForWorker();
+    }
+    EXPECT_EQ(started, 1);
+    EXPECT_EQ(Log(), "Error: History data is not available for this date  March 03, 2026 StationID: 7, "
+                     "Station Name: Room 1\r\n");
+}
+
 TEST_F(ZadurovUploadTest, HourlyTimerWaitsForAutoUpload) {
     context.Zever.AutoUpload = 0;
     clock.Set(Local(2026, 3, 3, 1, 20));

@@ -7,9 +7,12 @@
 
 #include <curl/curl.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <string_view>
+#include <tuple>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,6 +31,132 @@ struct Upload {
     const std::string* data;
     std::size_t offset = 0;
 };
+
+// A whole decimal number of the settings (blanks are already trimmed), or
+// nullopt for anything else: "8025abc", "", "-1", "+25", a number past int.
+std::optional<int> WholeNumber(const std::string& text) {
+    if (text.empty() || text.size() > 9) return std::nullopt;
+    int value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+// The longest header line the message gets where blanks allow it, and the
+// longest any line of a message may be (without its CR LF).
+constexpr std::size_t kFoldAt = 78;
+constexpr std::size_t kLongestLine = 998;
+
+std::string Base64(std::string_view bytes) {
+    static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    for (std::size_t i = 0; i < bytes.size(); i += 3) {
+        std::uint32_t group = static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])) << 16;
+        if (i + 1 < bytes.size()) group |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8;
+        if (i + 2 < bytes.size()) group |= static_cast<unsigned char>(bytes[i + 2]);
+        out += kDigits[(group >> 18) & 63];
+        out += kDigits[(group >> 12) & 63];
+        out += i + 1 < bytes.size() ? kDigits[(group >> 6) & 63] : '=';
+        out += i + 2 < bytes.size() ? kDigits[group & 63] : '=';
+    }
+    return out;
+}
+
+// "Name: value" CR LF, folded where the value has blanks so that no line
+// passes 78 characters where that can be done (unfolding gives the value
+// back). A value with a run of text too long for one line goes as encoded
+// words of UTF-8 instead, each on its own line.
+std::string HeaderLines(std::string_view name, std::string_view value) {
+    std::string out = std::string(name) + ": ";
+    std::size_t line = out.size();  // length of the line being filled
+    bool tooLong = false;
+    for (std::size_t at = 0; at < value.size();) {
+        // The next piece: its blanks, then text up to the next blank. A line
+        // is folded only before blanks, which begin the next line.
+        std::size_t end = at;
+        while (end < value.size() && value[end] == ' ') ++end;
+        while (end < value.size() && value[end] != ' ') ++end;
+        const std::string_view piece = value.substr(at, end - at);
+        if (at > 0 && line + piece.size() > kFoldAt) {
+            out += "\r\n";
+            line = 0;
+        }
+        out += piece;
+        line += piece.size();
+        tooLong = tooLong || line > kLongestLine;
+        at = end;
+    }
+    if (!tooLong) return out + "\r\n";
+
+    // Encoded words of at most 45 bytes of text, never splitting a
+    // character (72 characters each with their frame).
+    out = std::string(name) + ":";
+    for (std::size_t at = 0; at < value.size();) {
+        const std::string word = platform::CutText(value.substr(at), 45);
+        const std::size_t taken = word.empty() ? 1 : word.size();
+        out += " =?UTF-8?B?" + Base64(value.substr(at, taken)) + "?=\r\n";
+        at += taken;
+    }
+    return out;
+}
+
+// The value without its line breaks: a CR or LF in a header value would end
+// the header line and start another (a "Bcc:" of the sender's choosing).
+std::string WithoutLineBreaks(std::string_view value) {
+    std::string out;
+    for (const char c : value) {
+        if (c != '\r' && c != '\n') out += c;
+    }
+    return out;
+}
+
+// Whether the body (LF line ends) can go as 8-bit text: no line over 998
+// bytes and no CR of its own, which SMTP would take as part of a line end.
+bool FitsEightBit(std::string_view body) {
+    std::size_t line = 0;
+    for (const char c : body) {
+        if (c == '\r') return false;
+        line = c == '\n' ? 0 : line + 1;
+        if (line > kLongestLine) return false;
+    }
+    return true;
+}
+
+// The body (LF line ends) in quoted-printable with CR LF line ends: lines of
+// at most 76 characters, longer ones continued after a soft line break, bytes
+// outside printable ASCII, '=' and blanks before a line end as =XX.
+std::string QuotedPrintable(std::string_view body) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    std::size_t line = 0;
+    auto put = [&](std::string_view text) {
+        if (line + text.size() > 75) {
+            out += "=\r\n";
+            line = 0;
+        }
+        out += text;
+        line += text.size();
+    };
+    for (std::size_t i = 0; i < body.size(); ++i) {
+        const auto c = static_cast<unsigned char>(body[i]);
+        if (c == '\n') {
+            out += "\r\n";
+            line = 0;
+            continue;
+        }
+        const bool lineEnds = i + 1 == body.size() || body[i + 1] == '\n';
+        const bool plain = (c >= 33 && c <= 126 && c != '=') || ((c == ' ' || c == '\t') && !lineEnds);
+        if (plain) {
+            put(std::string_view(&body[i], 1));
+        } else {
+            const char encoded[3] = {'=', kHex[c >> 4], kHex[c & 15]};
+            put(std::string_view(encoded, 3));
+        }
+    }
+    return out;
+}
 
 std::size_t ReadMessage(char* buffer, std::size_t size, std::size_t count, void* user) {
     auto* upload = static_cast<Upload*>(user);
@@ -53,15 +182,28 @@ std::optional<Settings> ReadSettings(const fs::path& path, std::string& reason) 
         return std::nullopt;
     }
     const platform::ProfileSnapshot profile(path);
+    // Values are read whole: a long password cut short would only fail at
+    // the server.
+    auto read = [&profile](const char* key, const char* defaultValue) {
+        return profile.Read("Server", key, defaultValue, std::string::npos);
+    };
     Settings s;
-    s.Host = profile.Read("Server", "Host", "");
-    s.Port = platform::ParseInt32(profile.Read("Server", "Port", "587"));
-    s.Security = platform::ToLowerAscii(profile.Read("Server", "Security", "starttls"));
-    s.From = profile.Read("Server", "From", "");
-    s.User = profile.Read("Server", "User", "");
-    s.Password = profile.Read("Server", "Password", "");
-    s.CAFile = profile.Read("Server", "CAFile", "");
-    s.TimeoutSeconds = platform::ParseInt32(profile.Read("Server", "Timeout", "10"));
+    s.Host = read("Host", "");
+    s.Security = platform::ToLowerAscii(read("Security", "starttls"));
+    s.From = read("From", "");
+    s.User = read("User", "");
+    s.Password = read("Password", "");
+    s.CAFile = read("CAFile", "");
+    for (const auto& [key, defaultValue, field] :
+         {std::tuple{"Port", "587", &s.Port}, std::tuple{"Timeout", "10", &s.TimeoutSeconds}}) {
+        const std::string text = read(key, defaultValue);
+        const std::optional<int> number = WholeNumber(text);
+        if (!number) {
+            reason = "the settings file " + path.string() + ": " + key + " must be a whole number, not \"" + text + "\"";
+            return std::nullopt;
+        }
+        *field = *number;
+    }
     if (s.Host.empty() || s.From.empty() || s.Port <= 0 || s.Port > 65535) {
         reason = "the settings file " + path.string() + " needs Host, Port and From in [Server]";
         return std::nullopt;
@@ -131,13 +273,21 @@ std::string BuildMessage(const Email& email, const Settings& settings, long long
     ::gmtime_r(&t, &utc);
     std::string m;
     m += "Date: " + platform::FormatTime("%a, %d %b %Y %H:%M:%S +0000", utc) + "\r\n";
-    m += "From: " + settings.From + "\r\n";
-    if (!email.To.empty()) m += "To: " + join(email.To) + "\r\n";
-    if (!email.Cc.empty()) m += "Cc: " + join(email.Cc) + "\r\n";
-    m += "Subject: " + email.Subject + "\r\n";
+    m += HeaderLines("From", WithoutLineBreaks(settings.From));
+    if (!email.To.empty()) m += HeaderLines("To", WithoutLineBreaks(join(email.To)));
+    if (!email.Cc.empty()) m += HeaderLines("Cc", WithoutLineBreaks(join(email.Cc)));
+    m += HeaderLines("Subject", WithoutLineBreaks(email.Subject));
     m += platform::Format("Message-ID: <%lld.%d@vorsend>\r\n", now, static_cast<int>(::getpid()));
-    m += "MIME-Version: 1.0\r\nContent-Type: text/plain; charset=UTF-8\r\nContent-Transfer-Encoding: 8bit\r\n\r\n";
-    m += platform::ToCrLf(email.Body);
+    m += "MIME-Version: 1.0\r\nContent-Type: text/plain; charset=UTF-8\r\n";
+    // Lines too long for SMTP, or a CR of the body's own, go in an encoding
+    // that keeps them.
+    if (FitsEightBit(email.Body)) {
+        m += "Content-Transfer-Encoding: 8bit\r\n\r\n";
+        m += platform::ToCrLf(email.Body);
+    } else {
+        m += "Content-Transfer-Encoding: quoted-printable\r\n\r\n";
+        m += QuotedPrintable(email.Body);
+    }
     if (m.size() < 2 || m.compare(m.size() - 2, 2, "\r\n") != 0) m += "\r\n";
     return m;
 }

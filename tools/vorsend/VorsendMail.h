@@ -29,8 +29,9 @@ struct Settings {
 
 inline constexpr const char* kSettingsFileName = "vorsend.conf";
 
-// Reads the settings; nullopt with a reason (never the password) when the
-// file is missing, readable by others, or incomplete.
+// Reads the settings, each value whole; nullopt with a reason (never the
+// password) when the file is missing, readable by others, incomplete, or
+// holds a Port or Timeout that is not a whole number.
 std::optional<Settings> ReadSettings(const std::filesystem::path& path, std::string& reason);
 
 struct Email {
@@ -47,7 +48,10 @@ std::optional<Email> ParseEmailFile(const std::string& text);
 // A plain address: local@domain, no blanks, brackets, quotes or line breaks.
 bool IsPlainAddress(const std::string& address);
 
-// The message as sent: headers and the body with CR LF line ends.
+// The message as sent: headers and the body with CR LF line ends. Header
+// values lose any CR and LF and are folded (or, with a run of text too long
+// for a line, sent as encoded words); a body with a line over 998 bytes or a
+// CR of its own goes as quoted-printable, any other as 8-bit text.
 std::string BuildMessage(const Email& email, const Settings& settings, long long now);
 
 // Sends the e-mail; returns the exit code. progress gets one line per step.

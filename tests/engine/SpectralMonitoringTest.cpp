@@ -1,0 +1,200 @@
+// The analysers of the monitoring chain, block after block, against the
+// values they gave before their per-bin loops were made fast: every readout
+// a second is built from, the overall level, and a sample of the bins of
+// every spectrum the plots draw. dB values must agree within 0.001 dB,
+// linear values within the same share (1.2e-4), frequencies and bins exactly.
+//
+// VANTOREL_WRITE_MONITORING_REFERENCE=<file> writes the values instead, a
+// line each: the kind and the value (the test names them in the same order).
+
+#include "engine/SpectralData.h"
+
+#include "engine/Smoothing.h"
+#include "platform/Clock.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::int32_t kRate = 192000;
+constexpr std::int32_t kFFT = 8192;
+constexpr int kBinStride = 257;
+
+struct Value {
+    std::string name;
+    char kind;  // 'd' dB, 'l' linear, 'x' exact
+    double value;
+};
+
+struct Chain {
+    const char* name;
+    std::int16_t ampScale;
+    std::int16_t freqScale;
+    std::int16_t standardWeighting;
+    std::int16_t totalWeighting;
+    std::int32_t refUnits;  // 0: uncalibrated
+    bool density;
+};
+
+const Chain kChains[] = {
+    {"microphone dB SPL A", 1, 0, 0, 1, 2, false},
+    {"microphone bands", 1, 2, 0, 1, 2, false},
+    {"microphone A built in", 1, 1, 1, 3, 2, false},
+    {"accelerometer milli-g", 0, 0, 0, 0, 20, false},
+    {"uncalibrated log magnitude", 2, 0, 0, 2, 0, false},
+    {"uncalibrated density", 1, 0, 0, 0, 0, true},
+};
+
+// The block of a second: tone and noise, noise, silence, a loud tone.
+std::vector<float> Block(int index) {
+    std::mt19937 gen(static_cast<unsigned>(100 + index));
+    std::normal_distribution<float> noise(0.0f, 20000.0f);
+    std::vector<float> block(kFFT);
+    for (std::int32_t i = 0; i < kFFT; ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        double v = 0.0;
+        if (index == 0 || index == 4) v = 2e6 * std::sin(2.0 * 3.14159265358979 * 1000.0 * t) + noise(gen);
+        if (index == 1) v = noise(gen);
+        if (index == 3) v = 8e6 * std::sin(2.0 * 3.14159265358979 * 3150.0 * t + 0.4);
+        block[static_cast<std::size_t>(i)] = static_cast<float>(v);
+    }
+    return block;
+}
+
+void Collect(std::vector<Value>& out, const std::string& prefix, SpectralData& a, int lo, int hi) {
+    const bool db = a.GetAmpScaleType() == 1;
+    const char kind = db ? 'd' : 'l';
+    out.push_back({prefix + " overall", kind, a.GetOverallLevel()});
+    out.push_back({prefix + " peak bin", 'x', static_cast<double>(a.GetPeakBin())});
+    out.push_back({prefix + " peak frequency", 'x', a.GetPeakHoldPeakFrequency(lo, hi)});
+    for (int w = -1; w <= 3; ++w) {
+        const float total = a.GetTotalPower(lo, hi, 1, w);
+        // A total with a scale of 1 is in dB whatever the analyser shows.
+        out.push_back({prefix + " total " + std::to_string(w), 'd', total});
+    }
+    for (int w = 0; w <= 3; ++w) out.push_back({prefix + " held total " + std::to_string(w), kind, a.GetPeakHoldTotalPower(lo, hi, w)});
+    out.push_back({prefix + " max velocity", 'l', a.GetCheckedMaxVelocityInRange(lo, hi)});
+    out.push_back({prefix + " max amplitude", kind, a.GetMaxAmplitudeInRange(lo, hi)});
+    out.push_back({prefix + " held max", kind, a.GetPeakHoldMaxInRange(lo, hi)});
+    const int entries = a.GetFreqScaleType() == 2 ? static_cast<int>(a.GetNumBands()) : static_cast<int>(a.GetNumBins());
+    const int stride = a.GetFreqScaleType() == 2 ? 3 : kBinStride;
+    for (int i = 1; i < entries; i += stride) {
+        const std::string at = prefix + " [" + std::to_string(i) + "]";
+        out.push_back({at + " amplitude", kind, a.GetAmplitudeInUnits(i, 0)});
+        out.push_back({at + " latest", kind, a.GetAmplitudeInUnits(i, 1)});
+        out.push_back({at + " held", kind, a.GetPeakHoldValue(i)});
+        if (a.GetFreqScaleType() != 2) out.push_back({at + " power", 'l', a.GetAveragedPower()[i]});
+    }
+}
+
+std::vector<Value> RunChains() {
+    platform::SettableClock clock(1714640000);
+    platform::ScopedClock installed(clock);
+    std::vector<Value> out;
+    for (const Chain& chain : kChains) {
+        ProcessingSettings p;
+        p.Format = SampleFormat(kRate, 1, 3);
+        p.FFTsize = kFFT;
+        p.DecimationRatio = 1;
+        p.SpanFactor = 1.0f;
+        p.AverageType[0] = 0;
+        p.AverageBlocks[0] = 4;
+        p.SmoothingWindow[0] = TSmoothing::Hanning;
+        ScalingSettings s;
+        s.AmpScaleType = chain.ampScale;
+        s.FreqScaleType = chain.freqScale;
+        s.OctaveNumber = 3;
+        s.StandardWeighting = chain.standardWeighting;
+        s.TotalPowerWeighting = chain.totalWeighting;
+        s.SpectralDensityFlag = chain.density ? 1 : 0;
+        s.SpectralDensityType = 1;
+        s.HistoryDataStartFreq = 20.0f;
+        s.HistoryDataStopFreq = 90000.0f;
+        CalibrationRecord record;
+        record.IsEnabled = chain.refUnits != 0 ? 1 : 0;
+        record.RefUnits = chain.refUnits;
+        record.CalRatio = chain.refUnits == 20 ? 50000.0f : 2.835f;
+        record.LabelType = 1;
+
+        SpectralData live(&p, &s, 0, false);
+        live.SetEngineeringUnits(&record);
+        live.SetPeakHoldMode(2);
+        SpectralData second(&p, &s, 0, false);
+        second.SetEngineeringUnits(&record);
+        second.SetPeakHoldMode(4);
+        second.SetAveragingSpeed(4, 100000.0f);
+        const TSmoothing window(kFFT, TSmoothing::Hanning,
+                                chain.freqScale == 2 || chain.density ? TSmoothing::EnergyCorrection
+                                                                      : TSmoothing::AmplitudeCorrection);
+        const int lo = static_cast<int>(second.FrequencyToBin(s.HistoryDataStartFreq));
+        const int hi = static_cast<int>(second.FrequencyToBin(s.HistoryDataStopFreq));
+        for (int b = 0; b < 5; ++b) {
+            const std::vector<float> block = Block(b);
+            for (SpectralData* a : {&live, &second}) {
+                a->SetFrameSamples(block.data(), static_cast<std::uint32_t>(block.size()));
+                window.ApplyWindow(a->GetFrameBuffer());
+                a->ComputeSpectrum();
+                a->AddSpectrumFrame(0);
+                a->UpdatePeakHold();
+            }
+            const std::string prefix = std::string(chain.name) + " block " + std::to_string(b);
+            Collect(out, prefix + " live", live, lo, hi);
+            Collect(out, prefix + " second", second, lo, hi);
+            if (b == 1) {
+                // A second ends: the per-second analyser starts again.
+                second.ClearAverages();
+                second.ClearPeakHold();
+            }
+            clock.Advance(b == 2 ? 6000 : 100);  // after block 2 the live hold decays
+        }
+    }
+    return out;
+}
+
+TEST(SpectralDataMonitoring, ChainGivesWhatItGaveBefore) {
+    const std::vector<Value> values = RunChains();
+    if (const char* file = std::getenv("VANTOREL_WRITE_MONITORING_REFERENCE")) {
+        std::ofstream out(file);
+        for (const Value& v : values) {
+            char number[64];
+            std::snprintf(number, sizeof number, "%.9g", v.value);
+            out << v.kind << '\t' << number << '\n';
+        }
+        GTEST_SKIP() << "reference written to " << file;
+    }
+    std::ifstream in(std::string(VANTOREL_TEST_DATA_DIR) + "/monitoring-reference.txt");
+    ASSERT_TRUE(in.good());
+    std::size_t i = 0;
+    double worstDb = 0.0;
+    for (std::string line; std::getline(in, line); ++i) {
+        ASSERT_LT(i, values.size());
+        std::istringstream fields(line);
+        std::string kind, number;
+        std::getline(fields, kind, '\t');
+        std::getline(fields, number, '\t');
+        const double expected = std::strtod(number.c_str(), nullptr);
+        const Value& v = values[i];
+        SCOPED_TRACE(v.name);
+        if (kind == "d") {
+            ASSERT_NEAR(v.value, expected, 0.001);
+            worstDb = std::max(worstDb, std::fabs(v.value - expected));
+        } else if (kind == "l") {
+            ASSERT_NEAR(v.value, expected, 1.2e-4 * std::fabs(expected) + 1e-30);
+        } else {
+            ASSERT_EQ(v.value, expected);
+        }
+    }
+    EXPECT_EQ(i, values.size());
+    RecordProperty("worst_db_difference", std::to_string(worstDb));
+}
+
+}  // namespace

@@ -1,0 +1,153 @@
+#include "plots/PlotGeometry.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(PlotLayout, OneAreaFillsThePlotAreaInsideTheMarginsAndAboveTheScrollBar) {
+    const PlotMargins margins{75, 95, 33, 20, 20, 20};
+    PlotAreas areas;
+    ASSERT_TRUE(LayoutPlotAreas({0, 0, 800, 600}, margins, GetScrollBarHeight(true, false), 1, areas));
+    EXPECT_EQ(areas.PlotArea, (PlotRect{20, 95, 780, 600 - 33 - 18}));
+    EXPECT_EQ(areas.Area1, areas.PlotArea);
+}
+
+TEST(PlotLayout, ClientTooSmallKeepsEveryRectangle) {
+    const PlotMargins margins;  // 20 + 20 across, 95 + 33 down
+    const PlotAreas before{{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}};
+    struct Case {
+        const char* name;
+        PlotRect client;
+    };
+    const Case cases[] = {
+        {"40 wide", {0, 0, 40, 500}},
+        {"exactly top plus bottom margin high", {0, 0, 500, 128}},
+        {"no size", {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlotAreas areas = before;
+        EXPECT_FALSE(LayoutPlotAreas(c.client, margins, 0, 2, areas));
+        EXPECT_EQ(areas, before);
+    }
+}
+
+TEST(PlotLayout, TwoAreasShareTheHeightAroundTheGap) {
+    // Plot area heights 100 (even) and 101 (odd), gap 20: both areas are
+    // H - H/2 - 10 high, the gap 20 or 19.
+    struct Case {
+        int plotHeight;
+        PlotRect area1, area2;
+    };
+    const Case cases[] = {
+        {100, {0, 0, 100, 40}, {0, 60, 100, 100}},
+        {101, {0, 0, 100, 41}, {0, 60, 100, 101}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.plotHeight);
+        PlotAreas areas;
+        const PlotMargins margins{0, 0, 0, 0, 0, 20};
+        ASSERT_TRUE(LayoutPlotAreas({0, 0, 100, c.plotHeight}, margins, 0, 2, areas));
+        EXPECT_EQ(areas.Area1, c.area1);
+        EXPECT_EQ(areas.Area2, c.area2);
+        EXPECT_EQ(areas.Area1.Height(), areas.Area2.Height());
+    }
+}
+
+TEST(PlotLayout, AreaCountsOtherThanTwoGiveOneArea) {
+    for (int count : {0, 1, 3}) {
+        PlotAreas areas;
+        ASSERT_TRUE(LayoutPlotAreas({0, 0, 300, 300}, PlotMargins{}, 0, count, areas));
+        EXPECT_EQ(areas.Area1, areas.PlotArea) << count;
+    }
+}
+
+TEST(PlotLayout, ScrollBarTakesNoHeightWhilePrinting) {
+    EXPECT_EQ(GetScrollBarHeight(true, false), 18);
+    EXPECT_EQ(GetScrollBarHeight(true, true), 0);
+    EXPECT_EQ(GetScrollBarHeight(false, false), 0);
+}
+
+TEST(PlotHitTest, AreasOfAPoint) {
+    PlotAreas areas;
+    ASSERT_TRUE(LayoutPlotAreas({0, 0, 100, 100}, PlotMargins{0, 0, 0, 0, 0, 20}, 0, 2, areas));
+    struct Case {
+        const char* name;
+        int count;
+        PlotPoint point;
+        PlotRect expected;
+    };
+    const Case cases[] = {
+        {"one area: no test at all", 1, {500, 500}, areas.PlotArea},
+        {"upper area", 2, {10, 10}, areas.Area1},
+        {"lower area", 2, {10, 70}, areas.Area2},
+        {"in the gap", 2, {10, 50}, {}},
+        {"right edge is outside", 2, {100, 10}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(HitTestPlotArea(areas, c.count, c.point), c.expected);
+    }
+}
+
+TEST(PlotReadoutLabels, SitUnderAndLeftOfTheAreaCentredOnTheCursor) {
+    const PlotRect area{150, 78, 1700, 300};
+    EXPECT_EQ(XReadoutLabelRect(area, {400, 200}, 54, 15), (PlotRect{373, 301, 427, 316}));
+    EXPECT_EQ(YReadoutLabelRect(area, {400, 200}, 48, 17), (PlotRect{101, 192, 149, 209}));
+    // Halves of odd sizes round toward zero.
+    EXPECT_EQ(XReadoutLabelRect(area, {400, 200}, 55, 15).left, 373);
+}
+
+TEST(PlotReadoutLabels, StripsRepaintedAfterADrag) {
+    const auto strips = CursorRepaintStrips({100, 50, 500, 250}, 60, 17);
+    EXPECT_EQ(strips[0], (PlotRect{40, 33, 99, 267}));
+    EXPECT_EQ(strips[1], (PlotRect{40, 32, 560, 49}));
+    EXPECT_EQ(strips[2], (PlotRect{501, 32, 700, 268}));
+}
+
+TEST(PlotWatermark, TopRightOfThePlotAreaOrNone) {
+    EXPECT_EQ(WatermarkRect({20, 95, 780, 549}, 100, 30), (PlotRect{679, 96, 779, 126}));
+    EXPECT_TRUE(WatermarkRect({20, 95, 780, 549}, 0, 0).IsEmpty());
+}
+
+TEST(PlotCursors, HarmonicAndSidebandLimits) {
+    EXPECT_EQ(LastHarmonicCursor(1), 1);  // nothing from 2 to 1
+    EXPECT_EQ(LastHarmonicCursor(5), 5);
+    EXPECT_EQ(LastHarmonicCursor(5000), 1000);
+    EXPECT_EQ(LastHarmonicCursor(-3), 1);
+    EXPECT_EQ(kSidebandPairs, 12);
+}
+
+TEST(PrintedPlot, HalfInchMarginsAt600PixelsPerInch) {
+    PrintOptions options;
+    options.MarginLeft = options.MarginRight = options.MarginTop = options.MarginBottom = 0.5f;
+    const PrintPageGeometry page = LayoutPrintedPlot(6600, 5100, 600, 600, options);
+    EXPECT_EQ(page.Frame, (PlotRect{300, 750, 6300, 4800}));
+    EXPECT_EQ(page.ReadoutFontHeight, 75);
+    EXPECT_TRUE(page.IsPrintable());
+}
+
+TEST(PrintedPlot, MarginsThatLeaveNoRoomPrintNothing) {
+    struct Case {
+        const char* name;
+        float left, right, top, bottom;
+        bool printable;
+    };
+    const Case cases[] = {
+        {"left and right cover the page", 6.0f, 5.0f, 0.5f, 0.5f, false},
+        {"top and bottom cover the page", 0.5f, 0.5f, 4.5f, 4.0f, false},
+        {"negative margins are taken as typed", -1.0f, -1.0f, 0.0f, 0.0f, true},
+        {"a margin that was no number", 1e30f, 0.5f, 0.5f, 0.5f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PrintOptions options;
+        options.MarginLeft = c.left;
+        options.MarginRight = c.right;
+        options.MarginTop = c.top;
+        options.MarginBottom = c.bottom;
+        EXPECT_EQ(LayoutPrintedPlot(1100, 850, 100, 100, options).IsPrintable(), c.printable);
+    }
+}
+
+}  // namespace
