@@ -113,7 +113,9 @@ CReportsConfigDialog::CReportsConfigDialog(wxWindow* parent, ReportSettings* set
     m_pStations = new wxListCtrl(this, IDC_STATIONS, wxDefaultPosition, FromDIP(wxSize(230, 300)),
                                  wxLC_REPORT | wxLC_HRULES | wxLC_VRULES | wxBORDER_SUNKEN);
     m_pStations->EnableCheckBoxes(true);
-    m_pStations->InsertColumn(0, "Station ID", wxLIST_FORMAT_LEFT, FromDIP(70));
+    // The check box shares the first column with the ID: room for both and
+    // for the column's title.
+    m_pStations->InsertColumn(0, "Station ID", wxLIST_FORMAT_LEFT, FromDIP(70 + 20));
     m_pStations->InsertColumn(1, "Name", wxLIST_FORMAT_LEFT, FromDIP(130));
 
     auto* period = new wxStaticBoxSizer(wxVERTICAL, this, "Report Period");

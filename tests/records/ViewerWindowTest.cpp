@@ -28,6 +28,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace fs = std::filesystem;
 using vantorel::test::DialogAnswer;
 using vantorel::test::FrameHarness;
@@ -421,9 +423,19 @@ TEST_F(ViewerReports, AnEventReportOfTwoStations) {
         EXPECT_TRUE(d.AcceptFields());
         return wxID_OK;
     });
-    DialogAnswer<CViewReportDlg> viewer([](CViewReportDlg& v) {
+    DialogAnswer<CViewReportDlg> viewer([this](CViewReportDlg& v) {
         EXPECT_EQ(v.GetPageLabel()->GetLabel(), "Page 1 of 2");
         EXPECT_TRUE(v.FindWindow(CViewReportDlg::IDC_NEXT)->IsEnabled());
+        // Each station's image carries its own title line, so the two
+        // stations' pictures of one day differ.
+        wxImage first, second;
+        EXPECT_TRUE(first.LoadFile(ReportImagePath(frame->m_Paths.TempFolder, 0, 1).string(), wxBITMAP_TYPE_BMP));
+        EXPECT_TRUE(second.LoadFile(ReportImagePath(frame->m_Paths.TempFolder, 0, 2).string(), wxBITMAP_TYPE_BMP));
+        EXPECT_EQ(first.GetSize(), second.GetSize());
+        EXPECT_NE(std::memcmp(first.GetData(), second.GetData(), static_cast<std::size_t>(first.GetWidth()) * first.GetHeight() * 3), 0);
+        v.Show();
+        SaveWindowPng(&v, "report-viewer-event");
+        v.Hide();
         return wxID_OK;
     });
     frame->SendCommand(ID_EVENT_REPORT);
