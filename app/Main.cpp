@@ -10,5 +10,9 @@ wxIMPLEMENT_APP_NO_MAIN(CTessalApp);
 int main(int argc, char** argv) {
     // The program runs under X11 (XWayland included).
     setenv("GDK_BACKEND", "x11", 1);
+    // Nothing here draws with OpenGL: without this the toolkit loads the
+    // GL driver (under a virtual display, Mesa's LLVM, some 45 MB) only to
+    // pick visuals. A user's own setting stays.
+    setenv("GDK_GL", "disable", 0);
     return wxEntry(argc, argv);
 }

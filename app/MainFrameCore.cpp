@@ -7,6 +7,7 @@
 #include "platform/SoundDevices.h"
 #include "platform/Text.h"
 #include "platform/Trace.h"
+#include "records/DayHistory.h"
 #include "records/StationAlerts.h"
 
 #include <algorithm>
@@ -316,10 +317,7 @@ bool MainFrameCore::ReadInputBlocks(SampleBuffer* left, SampleBuffer* right, boo
         SampleBuffer* buffer = buffers[c];
         if (buffer == nullptr) continue;
         if (read) {
-            const std::vector<std::int32_t>& samples = m_InputSamples[c];
-            for (std::int32_t j = 0; j < n; ++j) {
-                buffer->SetSampleValue(static_cast<std::uint32_t>(j), samples[static_cast<std::size_t>(j)]);
-            }
+            buffer->SetSampleValues(m_InputSamples[c].data(), static_cast<std::uint32_t>(n));
         }
         buffer->DecimateSamples();
     }
@@ -784,7 +782,7 @@ void MainFrameCore::ShowHistoryDate(std::int64_t date) {
         const bool vibration = std::any_of(day.begin(), day.end(), [](const HistoryRecord& r) { return r.VibMilliG > 0.01f; });
         const bool velocity = std::any_of(day.begin(), day.end(), [](const HistoryRecord& r) { return r.VelUms > 0.01f; });
         if (vibration && !velocity) {
-            ShowTimedMessage(platform::Format(kVelocityNoteText, platform::FormatTime("%B %d, %Y", platform::LocalTime(date)).c_str()));
+            ShowTimedMessage(platform::Format(kVelocityNoteText, FormatShownDate(date).c_str()));
         }
     }
     EndWaitCursor();

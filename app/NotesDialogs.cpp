@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Text.h"
+#include "records/DayHistory.h"
 
 #include <wx/button.h>
 #include <wx/frame.h>
@@ -23,7 +24,7 @@ std::string SpecialNotesText(const PPESettings& notes) {
 }
 
 std::string SpecialNotesCaption(std::int64_t date) {
-    return "Special Notes for " + platform::FormatTime("%B %d, %Y", platform::LocalTime(date));
+    return "Special Notes for " + FormatShownDate(date);
 }
 
 CShowSpecialNotesDialog::CShowSpecialNotesDialog(wxWindow* parent, const std::int64_t* date, const PPESettings* notes)

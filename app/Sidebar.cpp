@@ -10,6 +10,7 @@
 #include "platform/Text.h"
 #include "platform/Trace.h"
 #include "records/DayFile.h"
+#include "records/DayHistory.h"
 
 #include <wx/button.h>
 #include <wx/dateevt.h>
@@ -211,7 +212,7 @@ void CSidebar::OnNextDay() {
 
 void CSidebar::ShowNoDataMessage(std::int64_t date) {
     const std::string text =
-        platform::Format(kNoDataText, platform::FormatTime("%B %d, %Y", platform::LocalTime(date)).c_str());
+        platform::Format(kNoDataText, FormatShownDate(date).c_str());
     auto* message = new CMessageWithTimeout(this, text);
     message->CentreOnParent();
     message->Show();

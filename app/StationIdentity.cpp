@@ -78,29 +78,17 @@ void ReadStationInfo(StationInfo* info) {
 
 bool WriteStationInfo(const StationInfo& info) {
     bool ok = WriteRegistryString("SYSID", platform::Format("%d", info.StationID));
-    ok = WriteRegistryString("SYSNAME", info.Name.substr(0, kStationTextChars)) && ok;
-    ok = WriteRegistryString("SYSCOMPANY", info.Company.substr(0, kStationTextChars)) && ok;
+    ok = WriteRegistryString("SYSNAME", platform::CutText(info.Name, kStationTextChars)) && ok;
+    ok = WriteRegistryString("SYSCOMPANY", platform::CutText(info.Company, kStationTextChars)) && ok;
     return ok;
 }
-
-namespace {
-
-// At most max bytes of text, never ending inside a UTF-8 character.
-std::string CutText(std::string_view text, std::size_t max) {
-    if (text.size() <= max) return std::string(text);
-    std::size_t end = max;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-    return std::string(text.substr(0, end));
-}
-
-}  // namespace
 
 bool AcceptStationInfoFields(std::string_view idText, std::string_view name, std::string_view company,
                              StationInfo& info) {
     const std::int32_t id = platform::ParseInt32(idText.substr(0, std::min(idText.size(), kStationTextChars)));
     if (id <= 0) return false;
     info.StationID = id;
-    info.Name = CutText(name, kStationTextChars);
-    info.Company = CutText(company, kStationTextChars);
+    info.Name = platform::CutText(name, kStationTextChars);
+    info.Company = platform::CutText(company, kStationTextChars);
     return true;
 }

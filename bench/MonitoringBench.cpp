@@ -5,8 +5,8 @@
 // readouts, its store in the day buffer and the alert decision. No drawing.
 // The simulated DAQ fills the ring from its own thread, which is not counted
 // (CPU time is the benchmark thread's). The reference is one 65536-point
-// real FFT in the same run: the counter "FFTs" gives the monitored second's
-// cost in FFTs.
+// real FFT in the same run: the monitored second's CPU time over the
+// reference's is its cost in FFTs, which holds from machine to machine.
 
 #include "app/WindowlessFrame.h"
 #include "engine/FFT.h"

@@ -68,6 +68,56 @@ bool SampleBuffer::SetSampleValue(std::uint32_t index, std::int32_t value) {
     return true;
 }
 
+namespace {
+
+// The low `Bytes` bytes of each held value, little-endian: the stored form
+// of every width (a negative 24-bit value's low three bytes are its packed
+// form).
+template <std::size_t Bytes>
+void StoreHeld(const std::int32_t* values, std::uint32_t count, std::int32_t lo, std::int32_t hi, std::uint8_t* out) {
+    for (std::uint32_t i = 0; i < count; ++i, out += Bytes) {
+        const auto stored = static_cast<std::uint32_t>(std::clamp(values[i], lo, hi));
+        for (std::size_t b = 0; b < Bytes; ++b) out[b] = static_cast<std::uint8_t>(stored >> (8 * b));
+    }
+}
+
+// A stored sample of `Bytes` bytes as its value (2 and 3 bytes signed).
+template <std::size_t Bytes>
+std::int32_t LoadStored(const std::uint8_t* in) {
+    std::uint32_t v = 0;
+    for (std::size_t b = 0; b < Bytes; ++b) v |= static_cast<std::uint32_t>(in[b]) << (8 * b);
+    constexpr int unused = 32 - 8 * static_cast<int>(Bytes);
+    return static_cast<std::int32_t>(v << unused) >> unused;
+}
+
+// The largest distance from zero of count stored samples.
+template <std::size_t Bytes>
+std::int64_t PeakOfStored(const std::uint8_t* in, std::uint32_t count, std::int32_t zero) {
+    std::int64_t peak = 0;
+    for (std::uint32_t i = 0; i < count; ++i, in += Bytes) {
+        const std::int64_t v = static_cast<std::int64_t>(LoadStored<Bytes>(in)) - zero;
+        peak = std::max(peak, v < 0 ? -v : v);
+    }
+    return peak;
+}
+
+}  // namespace
+
+std::uint32_t SampleBuffer::SetSampleValues(const std::int32_t* values, std::uint32_t count) {
+    if (!m_pSamples) return 0;
+    count = std::min(count, m_nLength);
+    const std::int32_t lo = m_Format.MinValue, hi = m_Format.MaxValue;
+    std::uint8_t* out = m_pSamples.get();
+    switch (m_Format.BytesPerSample) {
+    case 2: StoreHeld<2>(values, count, lo, hi, out); break;
+    case 3: StoreHeld<3>(values, count, lo, hi, out); break;
+    case 4: StoreHeld<4>(values, count, lo, hi, out); break;
+    default:
+        for (std::uint32_t i = 0; i < count; ++i) StoreRaw(i, std::clamp(values[i], lo, hi));
+    }
+    return count;
+}
+
 float SampleBuffer::GetSampleValue(std::uint32_t index, bool calibrated) const {
     if (!m_pSamples || index >= m_nLength) return static_cast<float>(m_Format.ZeroValue);
     const double value = static_cast<double>(RawValue(index)) - m_Format.ZeroValue;
@@ -124,10 +174,17 @@ void SampleBuffer::GetMinMax(std::uint32_t start, std::uint32_t end, float& max,
 int SampleBuffer::GetPeakPercentFullScale() const {
     if (!m_pSamples) return 0;
     const std::uint32_t count = std::min(GetDecimatedLength(), m_nLength);
+    const std::uint8_t* in = m_pSamples.get();
     std::int64_t peak = 0;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        const std::int64_t v = static_cast<std::int64_t>(RawValue(i)) - m_Format.ZeroValue;
-        peak = std::max(peak, v < 0 ? -v : v);
+    switch (m_Format.BytesPerSample) {
+    case 2: peak = PeakOfStored<2>(in, count, m_Format.ZeroValue); break;
+    case 3: peak = PeakOfStored<3>(in, count, m_Format.ZeroValue); break;
+    case 4: peak = PeakOfStored<4>(in, count, m_Format.ZeroValue); break;
+    default:
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const std::int64_t v = static_cast<std::int64_t>(RawValue(i)) - m_Format.ZeroValue;
+            peak = std::max(peak, v < 0 ? -v : v);
+        }
     }
     const std::int64_t fullScale = static_cast<std::int64_t>(m_Format.MaxValue) - m_Format.ZeroValue;
     if (peak >= fullScale - 1) return 100;

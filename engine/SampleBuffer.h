@@ -42,6 +42,9 @@ public:
     // store value of 100000 lux x 100 stays at full scale). False, nothing
     // stored, when index is not below the length.
     bool SetSampleValue(std::uint32_t index, std::int32_t value);
+    // SetSampleValue of values[0..count) at indexes 0..count-1, as one pass;
+    // the samples stored (count cut to the length; 0 without memory).
+    std::uint32_t SetSampleValues(const std::int32_t* values, std::uint32_t count);
     // (raw value - ZeroValue), times the calibration factor when calibrated.
     // Outside the buffer or without memory: ZeroValue itself.
     float GetSampleValue(std::uint32_t index, bool calibrated) const;

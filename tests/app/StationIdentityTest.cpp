@@ -1,5 +1,6 @@
 #include "app/StationIdentity.h"
 #include "platform/Registry.h"
+#include "platform/Text.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -70,6 +71,22 @@ TEST_F(StationIdentityTest, LongNamesKeepTheirFirst79Characters) {
     ReadStationInfo(&read);
     EXPECT_EQ(read.Name, std::string(79, 'n'));
     EXPECT_EQ(read.Company, std::string(79, 'c'));
+}
+
+TEST_F(StationIdentityTest, LongNamesAreNeverCutInsideACharacter) {
+    // "\xc3\xa9" is two bytes: 79 bytes of them end inside the 40th.
+    std::string accented;
+    for (int i = 0; i < 50; ++i) accented += "\xc3\xa9";
+    StationInfo fields;
+    ASSERT_TRUE(AcceptStationInfoFields("4", accented, "x" + accented, fields));
+    ASSERT_TRUE(WriteStationInfo(fields));
+    StationInfo read;
+    ReadStationInfo(&read);
+    for (const std::string& text : {fields.Name, fields.Company, read.Name, read.Company}) {
+        EXPECT_TRUE(platform::IsValidUtf8(text)) << text;
+        EXPECT_LE(text.size(), 80u);
+        EXPECT_GE(text.size(), 78u);
+    }
 }
 
 TEST_F(StationIdentityTest, AccountValuesComeBackByteForByte) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -40,6 +42,25 @@ TEST(SampleBuffer, ConstructionFillsWithZeroValue) {
     EXPECT_EQ(max, 7.0f);
     empty.DecimateSamples();
     empty.ClearSamples();
+}
+
+// The block store of the acquisition step stores exactly what one store a
+// sample stores, in every width, out-of-range values held and a count past
+// the length cut.
+TEST(SampleBuffer, ABlockStoresWhatSampleBySampleStores) {
+    const std::vector<std::int32_t> values = {0, 1, -1, 127, -128, 200, 32767, -32768, 40000, -40000,
+                                              8388607, -8388608, 9000000, -9000000, 0x7FFFFFFF, INT32_MIN};
+    for (const std::uint16_t width : {1, 2, 3, 4}) {
+        SCOPED_TRACE(width);
+        const SampleFormat format(48000, 1, width);
+        SampleBuffer block(12, format, 1, 0);
+        SampleBuffer single(12, format, 1, 0);
+        EXPECT_EQ(block.SetSampleValues(values.data(), static_cast<std::uint32_t>(values.size())), 12u);
+        for (std::uint32_t i = 0; i < 12; ++i) single.SetSampleValue(i, values[i]);
+        EXPECT_EQ(std::memcmp(block.GetSamplePointer(0), single.GetSamplePointer(0), 12u * width), 0);
+    }
+    SampleBuffer empty(0, k16, 1, 0);
+    EXPECT_EQ(empty.SetSampleValues(values.data(), 4), 0u);
 }
 
 TEST(SampleBuffer, UncalibratedDefaults) {
@@ -140,6 +161,20 @@ TEST(SampleBuffer, PeakPercentFullScale) {
     SampleBuffer bytes(4, SampleFormat(8000, 1, 1), 1, 0);
     bytes.SetSampleValue(2, 0);  // 127 below silence: full scale of 128 - 1
     EXPECT_EQ(bytes.GetPeakPercentFullScale(), 100);
+    // The wider formats, negative peaks read through their sign.
+    const struct {
+        std::uint16_t width;
+        std::int32_t peak;
+        int percent;
+    } wide[] = {{3, -2896, 49}, {3, 2897, 50}, {3, -8388607, 100}, {3, -8388000, 99},
+                {4, -40000, 49}, {4, 50000, 50}, {4, -2000000000, 99}, {4, INT32_MIN, 100}};
+    for (const auto& c : wide) {
+        SCOPED_TRACE(c.peak);
+        SampleBuffer buffer(8, SampleFormat(48000, 1, c.width), 1, 0);
+        buffer.SetSampleValue(3, c.peak / 2);
+        std::memcpy(buffer.GetSamplePointer(6), &c.peak, c.width);  // little-endian low bytes
+        EXPECT_EQ(buffer.GetPeakPercentFullScale(), c.percent);
+    }
 }
 
 TEST(SampleBuffer, MinMaxRanges) {

@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
     setenv("GDK_BACKEND", "x11", 1);
+    setenv("GDK_GL", "disable", 0);  // as the programs run
     const char* display = std::getenv("DISPLAY");
     if (display == nullptr || *display == '\0') {
         std::fprintf(stderr, "The window tests need an X display: run them under xvfb-run (scripts/test does).\n");
