@@ -104,7 +104,7 @@ ReportPlan PlanReport(const ReportSettings& s) {
 }
 
 std::array<std::string, 3> ReportHeaderLines(const ReportSettings& s, const ReportPage& page) {
-    const std::string date = platform::FormatTime("%B %d, %Y", platform::LocalTime(page.Date));
+    const std::string date = FormatShownDate(page.Date);
     switch (LayoutOf(s)) {
         case Layout::Monthly:
             return {platform::Format("Station ID %d", page.StationID[0]), page.StationName[0], date};
