@@ -151,6 +151,7 @@ public:
     void OnPrint();
 
     int GetCurrentPage() const { return m_nCurrentPage; }
+    const std::vector<ReportPage>& GetPages() const { return m_Pages; }
     wxStaticText* GetPageLabel() const { return m_pLabel; }
     CReportPageView* GetPageView() const { return m_pView; }
 

@@ -375,6 +375,21 @@ TEST_F(ViewerReports, AMonthlyReportFromSetUpToViewer) {
             v.Show();
             SaveWindowPng(&v, "report-viewer");
             v.Hide();
+
+            // The report's first page as the printer gets it, in a preview.
+            wxPrintDialogData data;
+            data.GetPrintData().SetOrientation(wxLANDSCAPE);
+            auto* preview = new wxPrintPreview(new CReportPrintout(v.GetPages()), nullptr, &data);
+            EXPECT_TRUE(preview->IsOk());
+            auto* window = new wxPreviewFrame(preview, nullptr, "Report");
+            window->Initialize();
+            window->SetSize(1000, 800);
+            window->Show();
+            PumpEvents(200);
+            EXPECT_EQ(preview->GetMaxPage(), 3);
+            SaveWindowPng(window, "report-print-preview-monthly");
+            window->Destroy();
+            PumpEvents(100);
             return wxID_OK;
         }
 
