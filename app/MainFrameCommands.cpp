@@ -268,9 +268,7 @@ void CMainFrame::OnSetStorageLocations() {
 
 void CMainFrame::OnRefreshCurrentFile() {
     m_History.m_nCurrentStationID = m_nCurrentStationID;
-    const auto path = m_History.GetHistoryFileName(m_History.m_tHistoryShown);
-    m_History.ReadHistoryDataFile(path, *m_History.m_HistoryShown, 0, kSecondsPerDay - 1);
-    LoadDaySeries(m_History.m_HistoryShown.get());
+    ReadShownDay(m_History.m_tHistoryShown);
     RedrawHistoryPlots();
 }
 

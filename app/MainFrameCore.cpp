@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 std::int32_t g_nLastSecond = 0;
@@ -758,8 +760,11 @@ void MainFrameCore::ShowWholeDay() { SetHistoryTimeWindow(0.0f, static_cast<floa
 // the series from it. Remembers whether the file was read whole.
 bool MainFrameCore::ReadShownDay(std::int64_t date) {
     const auto path = m_History.GetHistoryFileName(date);
-    const bool read = m_History.ReadHistoryDataFile(path, *m_History.m_HistoryShown, 0, kSecondsPerDay - 1);
-    m_bShownDayReadCompletely = read;
+    const bool read =
+        m_History.ReadHistoryDataFile(path, *m_History.m_HistoryShown, 0, kSecondsPerDay - 1, &m_bShownDayReadCompletely);
+    // A day without a file is empty: writing it loses nothing.
+    std::error_code error;
+    if (!read && !std::filesystem::exists(path, error) && !error) m_bShownDayReadCompletely = true;
     LoadDaySeries(m_History.m_HistoryShown.get());
     return read;
 }

@@ -134,6 +134,9 @@ public:
     // Whether the shown past day's file was read whole (an edit of a day not
     // read whole would destroy its measurements).
     bool IsShownDayReadCompletely() const { return m_bShownDayReadCompletely; }
+    // Reads the shown station's day of date into the shown buffer and loads
+    // the series from it; false when the file was not read.
+    bool ReadShownDay(std::int64_t date);
 
     // --- shutdown ---
     // Stops every frame timer, stops monitoring (writing the day), joins the
@@ -239,7 +242,6 @@ private:
     void MakeSecondRecord(float t);
     void FillMissedSeconds(int second, float t, const SecondValues& values);
     HistoryRecord RecordOfValues(const SecondValues& values) const;
-    bool ReadShownDay(std::int64_t date);
     void JoinWorkers();
 
     // The newest block of each channel as read from the ring, and the

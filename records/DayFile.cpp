@@ -30,6 +30,7 @@ constexpr int kMaxHeaderLines = 101;
 constexpr std::size_t kMaxTimeWordChars = 127;
 constexpr std::size_t kMaxDescriptionChars = 15;
 constexpr std::size_t kMaxNoteChars = 79;
+constexpr std::size_t kMaxStationNameChars = 79;
 
 // The blanks that the C library's scanf skips.
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
@@ -480,12 +481,20 @@ DayFileReadResult ReadHistoryDataFile(const fs::path& path, HistoryDayBuffer& bu
     const int values = ValuesOfVersion(result.FileVersion);
     if (values > 0) {
         lines.Next();  // the column titles
+        result.Complete = true;
         for (int i = 0; i <= last; ++i) {
             const auto line = lines.Next();
             if (!line) break;
             if (i < first) continue;
             HistoryRecord record;
-            if (!ParseRow(*line, result.SpreadsheetResave, values, record)) break;
+            if (!ParseRow(*line, result.SpreadsheetResave, values, record)) {
+                // Blank lines at the end are only the end; anything else
+                // after the stop is rows the buffer does not hold.
+                for (auto rest = line; rest && result.Complete; rest = lines.Next()) {
+                    result.Complete = rest->find_first_not_of(" \t\r") == std::string_view::npos;
+                }
+                break;
+            }
             buffer[static_cast<std::size_t>(i)] = record;
         }
     }
@@ -494,16 +503,33 @@ DayFileReadResult ReadHistoryDataFile(const fs::path& path, HistoryDayBuffer& bu
     return result;
 }
 
+namespace {
+
+// NotesLine1..NotesLine10 of [PPE]; an empty note becomes a single blank.
+void ReadNotesLines(const HeaderKeys& keys, std::array<std::string, 10>& lines) {
+    for (int i = 0; i < 10; ++i) {
+        std::string line = keys.Get("PPE", platform::Format("NotesLine%d", i + 1), "", kMaxNoteChars);
+        lines[static_cast<std::size_t>(i)] = line.empty() ? " " : std::move(line);
+    }
+}
+
+}  // namespace
+
 bool ReadHistoryFileNotes(const fs::path& path, PPESettings& notes) {
     notes = PPESettings{};
     const std::optional<std::string> bytes = platform::ReadFileBytes(path, kMaxDayFileBytes);
     if (!bytes) return false;
+    ReadNotesLines(HeaderKeys(*bytes), notes.NotesLine);
+    return true;
+}
+
+bool ReadDayFileIdentity(const fs::path& path, DayFileHeader& header) {
+    const std::optional<std::string> bytes = platform::ReadFileBytes(path, kMaxDayFileBytes);
+    if (!bytes) return false;
     const HeaderKeys keys(*bytes);
-    for (int i = 0; i < 10; ++i) {
-        std::string line = keys.Get("PPE", platform::Format("NotesLine%d", i + 1), "", kMaxNoteChars);
-        if (line.empty()) line = " ";
-        notes.NotesLine[static_cast<std::size_t>(i)] = std::move(line);
-    }
+    header.StationID = platform::ParseInt32(keys.Get("Header", "SystemID", "0", 80));
+    header.StationName = keys.Get("Header", "SystemName", "", kMaxStationNameChars);
+    ReadNotesLines(keys, header.NotesLine);
     return true;
 }
 

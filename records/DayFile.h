@@ -57,6 +57,9 @@ bool WriteDayFile(const std::filesystem::path& path, const DayFileHeader& header
 struct DayFileReadResult {
     bool Opened = false;         // the file could be read
     bool Ok = false;             // the file was opened and its header end found
+    // Ok, of a version whose rows are read, and no row the reader stopped at
+    // is followed by more: a rewrite of the buffer loses nothing of the file.
+    bool Complete = false;
     std::int32_t FileVersion = 0;
     bool SpreadsheetResave = false;
     std::string OtherDescription = "OTHER";  // ActivityDescriptionForOther, at most 15 characters
@@ -74,6 +77,11 @@ DayFileReadResult ReadHistoryDataFile(const std::filesystem::path& path, History
 // characters each; an empty note becomes a single blank). False when the
 // file cannot be opened.
 bool ReadHistoryFileNotes(const std::filesystem::path& path, PPESettings& notes);
+
+// The station a day file names and its notes (SystemID, SystemName and the
+// ten NotesLines, read as ReadHistoryFileNotes reads them) into header; the
+// rest of header stays. False, header untouched, when the file cannot be read.
+bool ReadDayFileIdentity(const std::filesystem::path& path, DayFileHeader& header);
 
 // Copies the file into folder under its own name: written to a temporary name
 // in folder and renamed, so a reader there never sees half a file. False when

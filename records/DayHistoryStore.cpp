@@ -70,8 +70,10 @@ fs::path DayHistoryStore::GetHistoryFileName(std::int64_t date, std::int32_t sta
 
 bool DayHistoryStore::HistoryFileExists(std::int64_t date) const { return FileExists(GetHistoryFileName(date)); }
 
-bool DayHistoryStore::ReadHistoryDataFile(const fs::path& path, HistoryDayBuffer& buffer, int first, int last) {
+bool DayHistoryStore::ReadHistoryDataFile(const fs::path& path, HistoryDayBuffer& buffer, int first, int last,
+                                          bool* complete) {
     const DayFileReadResult result = ::ReadHistoryDataFile(path, buffer, first, last);
+    if (complete) *complete = result.Complete;
     if (result.Opened && (&buffer == m_HistoryToday.get() || &buffer == m_HistoryShown.get())) {
         if (IsToday(m_tHistoryShown)) {
             m_szOtherLabel = result.OtherDescription;
@@ -242,6 +244,10 @@ DayHistoryStore::WriteJob DayHistoryStore::MakeWriteJob(std::int64_t date, const
     // even when it is written after midnight.
     job.Header.OtherDescription = job.IsToday || IsToday(date) ? m_szOtherLabel : m_szShownOtherDescription;
     job.Header.NotesLine = m_PPE.NotesLine;
+    // A past day's file keeps the station it names and its own notes: an
+    // activity edit in the Viewer rewrites another station's day, and a past
+    // day's notes are not today's.
+    if (!job.IsToday && !IsToday(date)) ReadDayFileIdentity(path, job.Header);
     job.ErrorLogPath = m_Locations.ErrorLogPath;
     job.Snapshot = std::make_unique<HistoryDayBuffer>(buffer);
     return job;

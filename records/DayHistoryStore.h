@@ -151,9 +151,10 @@ public:
 
     // ReadHistoryDataFile of DayFile.h; a read into one of the two day buffers
     // also takes the file's label of ActivityBit 32 (today's or the shown
-    // day's, by the shown date).
+    // day's, by the shown date). complete, when given, tells whether the
+    // buffer holds the whole file (DayFileReadResult::Complete).
     bool ReadHistoryDataFile(const std::filesystem::path& path, HistoryDayBuffer& buffer, int first = 0,
-                             int last = kSecondsPerDay - 1);
+                             int last = kSecondsPerDay - 1, bool* complete = nullptr);
 
     // Writes a snapshot of buffer to path, for the local date of date. In the
     // background: false when a background write already runs, else true once

@@ -351,9 +351,20 @@ TEST_F(FrameCore, DayNavigationStepsByCalendarDayAndTodayIsTheLiveBuffer) {
     EXPECT_EQ(previous.tm_mday, 31);
     EXPECT_EQ(previous.tm_mon, 2);
     EXPECT_FLOAT_EQ(frame.m_PHistorySeries[3]->GetSampleValue(5, false), 0.0f);  // no file: an empty day
-    EXPECT_FALSE(frame.IsShownDayReadCompletely());
+    EXPECT_TRUE(frame.IsShownDayReadCompletely());  // writing it loses nothing
+
+    // A file with rows after a blank line: the rows are not in the buffer.
+    const auto path = frame.m_History.GetHistoryFileName(AddCalendarDays(platform::CurrentTime(), -2));
+    DayFileHeader header;
+    header.Date = AddCalendarDays(platform::CurrentTime(), -2);
+    ASSERT_TRUE(WriteDayFile(path, header, *MakeDayBuffer()));
+    std::string bytes = vantorel::test::ReadBytes(path);
+    const std::size_t row = bytes.find("\r\n", bytes.find("TIME, SPL")) + 2;
+    bytes.insert(bytes.find("\r\n", row) + 2, "\r\n");
+    vantorel::test::WriteBytes(path, bytes);
     frame.ShowPreviousHistoryDay();
     EXPECT_EQ(platform::LocalTime(frame.m_History.m_tHistoryShown).tm_mday, 30);
+    EXPECT_FALSE(frame.IsShownDayReadCompletely());
     frame.ShowNextHistoryDay();
     frame.ShowNextHistoryDay();
     EXPECT_EQ(platform::LocalTime(frame.m_History.m_tHistoryShown).tm_mday, 1);

@@ -58,6 +58,8 @@ TEST_P(DayFileVersions, ReadsTheFieldsOfItsVersionAndLeavesTheRestZero) {
     EXPECT_EQ((*buffer)[1], c.second1);
     EXPECT_EQ((*buffer)[500], HistoryRecord{});
     EXPECT_EQ((*buffer)[86399], HistoryRecord{});
+    // An unknown version's rows are not read: a rewrite would lose them.
+    EXPECT_EQ(result.Complete, c.version != 5000);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -87,6 +89,7 @@ TEST(DayFileRead, HeaderEndMustComeWithin101Lines) {
     const DayFileReadResult result = ReadHistoryDataFile(Fixture("noend.csv"), *buffer);
     EXPECT_TRUE(result.Opened);
     EXPECT_FALSE(result.Ok);
+    EXPECT_FALSE(result.Complete);
     EXPECT_EQ((*buffer)[0], HistoryRecord{});
 }
 
@@ -96,6 +99,7 @@ TEST(DayFileRead, MissingFileGivesFalseAndAnEmptyDay) {
     const DayFileReadResult result = ReadHistoryDataFile("/nonexistent/Station_1_Date_2019_05_04.csv", *buffer);
     EXPECT_FALSE(result.Opened);
     EXPECT_FALSE(result.Ok);
+    EXPECT_FALSE(result.Complete);
     EXPECT_EQ((*buffer)[3], HistoryRecord{});
 }
 
@@ -185,7 +189,9 @@ TEST(DayFileText, DescriptionIsCutOnACharacterBoundary) {
 
 TEST(DayFileRead, GarbageRowStoresZerosAndABlankLineEndsTheRead) {
     auto buffer = MakeDayBuffer();
-    ASSERT_TRUE(ReadHistoryDataFile(Fixture("blank.csv"), *buffer).Ok);
+    const DayFileReadResult result = ReadHistoryDataFile(Fixture("blank.csv"), *buffer);
+    ASSERT_TRUE(result.Ok);
+    EXPECT_FALSE(result.Complete);  // rows follow the blank line
     EXPECT_FLOAT_EQ((*buffer)[0].Spl, 41.27f);
     EXPECT_EQ((*buffer)[1], HistoryRecord{});
     EXPECT_FLOAT_EQ((*buffer)[2].Spl, 1.0f);
@@ -280,6 +286,7 @@ TEST_F(DayFileRoundTrip, ReadsBackEverySecond) {
     auto back = MakeDayBuffer();
     const DayFileReadResult result = ReadHistoryDataFile(path, *back);
     ASSERT_TRUE(result.Ok);
+    EXPECT_TRUE(result.Complete);
     EXPECT_EQ(result.OtherDescription, "WEIGH");
     EXPECT_EQ(*back, *day);  // every value here is exact in the written decimals
 }
@@ -299,11 +306,15 @@ TEST_F(DayFileRoundTrip, FileCutShortFillsWhatItHas) {
     for (int line = 0; line < 20 + 100; ++line) at = bytes.find("\r\n", at) + 2;
     WriteBytes(path, bytes.substr(0, at) + "00:01:40, 41.");  // half a row after row 99
     auto back = MakeDayBuffer();
-    ASSERT_TRUE(ReadHistoryDataFile(path, *back).Ok);
+    const DayFileReadResult result = ReadHistoryDataFile(path, *back);
+    ASSERT_TRUE(result.Ok);
+    EXPECT_TRUE(result.Complete);  // everything the file holds is in the buffer
     EXPECT_EQ((*back)[99], (*day)[99]);
     EXPECT_FLOAT_EQ((*back)[100].Spl, 41.0f);  // what the half row holds
     EXPECT_EQ((*back)[100].Lux, 0.0f);
     EXPECT_EQ((*back)[101], HistoryRecord{});
+    WriteBytes(path, bytes.substr(0, at) + "\r\n\r\n  \r\n");
+    EXPECT_TRUE(ReadHistoryDataFile(path, *back).Complete);  // blank lines at the end
 }
 
 TEST_F(DayFileRoundTrip, OverlongRowsAndHeaderWordsAreBounded) {

@@ -451,6 +451,45 @@ TEST_F(DayStore, WorkersLogToTheErrorLogOfTheirRequest) {
     EXPECT_EQ(later.find("Failure copying"), std::string::npos);
 }
 
+// Rewriting a past day (an activity edit) keeps the station its file names
+// and that day's notes: the Viewer edits other stations' days, and today's
+// notes are not the past day's.
+TEST_F(DayStore, APastDayRewrittenKeepsItsStationAndItsNotes) {
+    store->m_PPE.NotesLine.fill(" ");
+    store->m_PPE.NotesLine[0] = "Today's notes";
+    const std::int64_t past = LocalDate(2024, 4, 20, 12, 0, 0);
+    const fs::path other = folder.Path() / "Net" / "Station_7_Date_2024_04_20.csv";
+    DayFileHeader header;
+    header.Date = past;
+    header.StationID = 7;
+    header.StationName = "Breeding room \xc3\xa9";
+    header.NotesLine.fill(" ");
+    header.NotesLine[2] = "Gloves, gown";
+    auto day = MakeDayBuffer();
+    ASSERT_TRUE(WriteDayFile(other, header, *day));
+
+    ASSERT_TRUE(store->ReadHistoryDataFile(other, *store->m_HistoryShown));
+    (*store->m_HistoryShown)[100].Activity = ActivityCleaning;
+    ASSERT_TRUE(store->StartHistoryFileWrite(past, other, store->m_HistoryShown.get(), false));
+
+    DayFileHeader read;
+    ASSERT_TRUE(ReadDayFileIdentity(other, read));
+    EXPECT_EQ(read.StationID, 7);
+    EXPECT_EQ(read.StationName, header.StationName);
+    EXPECT_EQ(read.NotesLine, header.NotesLine);
+    EXPECT_EQ(ReadSecond(other, 100).Activity, ActivityCleaning);
+
+    // Today's file carries the station's own identity and today's notes.
+    const SecondValues values = Values(41.0f, 1.0f, 0.0f, 70.0f, 40.0f, 300.0f, 0);
+    ASSERT_TRUE(store->StoreSecondSample(36000, &values));
+    ASSERT_TRUE(store->StartHistoryFileWrite(LocalDate(2024, 5, 2, 10, 0, 0), DayFile(2024, 5, 2),
+                                             store->m_HistoryToday.get(), false));
+    ASSERT_TRUE(ReadDayFileIdentity(DayFile(2024, 5, 2), read));
+    EXPECT_EQ(read.StationID, 3);
+    EXPECT_EQ(read.StationName, "Room 3");
+    EXPECT_EQ(read.NotesLine[0], "Today's notes");
+}
+
 TEST_F(DayStore, ShownDayQueries) {
     (*store->m_HistoryShown)[5].Lux = 7.0f;
     HistoryRecord out;
