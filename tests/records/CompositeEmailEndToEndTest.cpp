@@ -10,6 +10,7 @@
 #include "platform/Folders.h"
 #include "platform/Text.h"
 #include "tools/vorsend/VorsendMail.h"
+#include "tests/records/MailServer.h"
 #include "tests/records/RecordsTestSupport.h"
 #include "tests/records/StationFolderFixture.h"
 #include "tests/support/TestSupport.h"
@@ -28,24 +29,17 @@ using vantorel::test::MessageBoxRecorder;
 using vantorel::test::TempFolder;
 using vantorel::test::TempHome;
 using vantorel::test::WriteBytes;
+using vantorel::test::WriteSenderSettings;
 using vantorel::test::WriteStationDay;
 
 namespace {
 
 std::int64_t At(int hour, int minute, int second) { return LocalDate(2026, 3, 10, hour, minute, second); }
 
-// The sender's settings: the test's mail server, no TLS, no login.
-void WriteSenderSettings(int port) {
-    const fs::path config = *platform::UserConfigFolder() / vorsend::kSettingsFileName;
-    WriteBytes(config, "[Server]\nHost=127.0.0.1\nPort=" + std::to_string(port) +
-                           "\nSecurity=none\nFrom=viewer@example.org\nTimeout=5\n");
-    fs::permissions(config, fs::perms::owner_read | fs::perms::owner_write);
-}
-
 class CompositeEmail : public ::testing::Test {
 protected:
     CompositeEmail()
-        : clock(At(10, 1, 0)), server(fs::path(VANTOREL_TEST_DATA_DIR) / "smtp_sink.py", folder.Path(), "accept") {
+        : clock(At(10, 1, 0)), server(folder.Path(), "accept") {
         for (const fs::path& f : {places.NetworkLogFolder, places.LogFolder, temp}) fs::create_directories(f);
         WriteSenderSettings(server.Port());
         email.ToAddress[0] = "keeper@example.org";

@@ -2,7 +2,7 @@
 // What the records suites share: local dates, a settable clock put in
 // place for one test, the alert sender's waits shortened for tests, and what
 // the tests against local servers need: a free port, the Python that runs the
-// servers, a mail server and certificates for TLS.
+// servers and certificates for TLS.
 
 #include "platform/Clock.h"
 #include "platform/Process.h"
@@ -15,10 +15,8 @@
 #include <ctime>
 #include <filesystem>
 #include <netinet/in.h>
-#include <optional>
 #include <string>
 #include <sys/socket.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -101,59 +99,6 @@ inline int UnusedLocalPort() {
 inline std::string PythonProgram() {
     return std::filesystem::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
 }
-
-// A mail server on 127.0.0.1 (the script tests/records/data/smtp_sink.py),
-// stopped at destruction. It writes each message it takes, with its envelope,
-// TLS and login lines, as a .eml file in folder/received. mode is "accept" or
-// "reject"; options are the sink's own: --starttls or --tls with a
-// certificate and key, --login with a user and a password.
-class MailServer {
-public:
-    MailServer(const std::filesystem::path& script, const std::filesystem::path& folder, const char* mode,
-               const std::vector<std::string>& options = {})
-        : m_out(folder / "received"), m_port(UnusedLocalPort()) {
-        using namespace std::chrono_literals;
-        std::filesystem::create_directories(m_out);
-        const std::filesystem::path ready = folder / "server-ready";
-        std::vector<std::string> argv{PythonProgram(), script.string(), std::to_string(m_port), m_out.string(), mode,
-                                      ready.string()};
-        argv.insert(argv.end(), options.begin(), options.end());
-        m_process = platform::ChildProcess::Start(argv, platform::ProcessOptions{folder / "server.log", std::nullopt});
-        for (int i = 0; i < 1000 && m_process && !std::filesystem::exists(ready); ++i)
-            std::this_thread::sleep_for(10ms);
-        m_ready = std::filesystem::exists(ready);
-    }
-    ~MailServer() {
-        if (m_process) m_process->Kill();
-    }
-    MailServer(const MailServer&) = delete;
-    MailServer& operator=(const MailServer&) = delete;
-    bool Ready() const { return m_ready; }
-    int Port() const { return m_port; }
-    // The received messages, waiting up to 10 s for count of them.
-    std::vector<std::string> Received(std::size_t count) const {
-        using namespace std::chrono_literals;
-        std::vector<std::string> messages;
-        for (int i = 0; i < 1000; ++i) {
-            messages.clear();
-            for (const auto& entry : std::filesystem::directory_iterator(m_out)) {
-                if (entry.path().extension() == ".eml") messages.push_back(ReadBytes(entry.path()));
-            }
-            if (messages.size() >= count) break;
-            std::this_thread::sleep_for(10ms);
-        }
-        return messages;
-    }
-    // No message and no login attempt reached the server. Meaningful once the
-    // sender has ended: the server writes before it answers.
-    bool NothingReceived() const { return std::filesystem::is_empty(m_out); }
-
-private:
-    std::filesystem::path m_out;
-    int m_port;
-    std::optional<platform::ChildProcess> m_process;
-    bool m_ready = false;
-};
 
 // Certificates made with the openssl program for the TLS tests, in a folder
 // removed with this object: an authority that the client is told to trust,
