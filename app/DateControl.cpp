@@ -1,5 +1,6 @@
 #include "app/DateControl.h"
 
+#include "platform/Clock.h"
 #include "platform/Text.h"
 
 #include <wx/calctrl.h>
@@ -37,6 +38,22 @@ private:
 };
 
 }  // namespace
+
+wxDateTime DateOfTime(std::int64_t time) {
+    const std::tm local = platform::LocalTime(time);
+    return wxDateTime(static_cast<wxDateTime::wxDateTime_t>(local.tm_mday),
+                      static_cast<wxDateTime::Month>(local.tm_mon), local.tm_year + 1900);
+}
+
+std::int64_t NoonOfDate(const wxDateTime& date) {
+    std::tm local{};
+    local.tm_year = date.GetYear() - 1900;
+    local.tm_mon = static_cast<int>(date.GetMonth());
+    local.tm_mday = date.GetDay();
+    local.tm_hour = 12;
+    local.tm_isdst = -1;
+    return platform::LocalToTime(local);
+}
 
 CDateControl::CDateControl(wxWindow* parent, int id, const wxPoint& position, const wxSize& size)
     : wxControl(parent, id, position, size, wxBORDER_NONE), m_Date(wxDateTime::Today()) {

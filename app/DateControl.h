@@ -7,6 +7,13 @@
 #include <wx/datetime.h>
 #include <wx/font.h>
 
+#include <cstdint>
+
+// The local date of a time; and noon of a date's day, a time that no
+// daylight-saving change moves to another day.
+wxDateTime DateOfTime(std::int64_t time);
+std::int64_t NoonOfDate(const wxDateTime& date);
+
 class CDateControl : public wxControl {
 public:
     CDateControl(wxWindow* parent, int id, const wxPoint& position, const wxSize& size);

@@ -1,6 +1,13 @@
-// The Station Viewer's composite alerts over the stations' day files. Until
-// the decision exists here, a check finds nothing to report.
+// The Station Viewer's composite alerts over the stations' day files in the
+// network folder: one pass of the decision each time the frame's timer 112
+// fires; what it finds goes to the frame's e-mail queue.
 
 #include "app/MainFrameCore.h"
 
-void MainFrameCore::ProcessCompositeAlerts() {}
+#include "records/CompositeAlerts.h"
+
+void MainFrameCore::ProcessCompositeAlerts() {
+    if constexpr (!IsStationViewer()) return;
+    const CompositeAlertPlaces places{m_Paths.NetworkLogFolder, m_Paths.LogFolder, m_nTemperatureUnits};
+    ::ProcessCompositeAlerts(m_CompositeAlerts, places, m_AlertQueue);
+}

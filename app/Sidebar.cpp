@@ -38,22 +38,6 @@ constexpr SidebarButtonSpec kButtons[7] = {
     {CSidebar::IDC_ACTIVITY_VIEW, "ActivityUp", nullptr, "Show Activity Check In/Out Screen"},
 };
 
-wxDateTime ToDate(std::int64_t time) {
-    const std::tm local = platform::LocalTime(time);
-    return wxDateTime(static_cast<wxDateTime::wxDateTime_t>(local.tm_mday),
-                      static_cast<wxDateTime::Month>(local.tm_mon), local.tm_year + 1900);
-}
-
-// Noon of the day, so that no daylight-saving change moves it to another day.
-std::int64_t FromDate(const wxDateTime& date) {
-    std::tm local{};
-    local.tm_year = date.GetYear() - 1900;
-    local.tm_mon = static_cast<int>(date.GetMonth());
-    local.tm_mday = date.GetDay();
-    local.tm_hour = 12;
-    return platform::LocalToTime(local);
-}
-
 }  // namespace
 
 CSidebar::~CSidebar() = default;
@@ -67,7 +51,7 @@ bool CSidebar::CreateSidebar(wxWindow* parent, CMainFrame* frame) {
     Bind(wxEVT_PAINT, &CSidebar::OnPaint, this);
     Bind(wxEVT_BUTTON, &CSidebar::OnCommand, this);
     Bind(wxEVT_DATE_CHANGED, [this](wxDateEvent& event) {
-        if (event.GetId() == IDC_DATE) OnDateCtrlChange(FromDate(event.GetDate()));
+        if (event.GetId() == IDC_DATE) OnDateCtrlChange(NoonOfDate(event.GetDate()));
     });
     Bind(wxEVT_VANTOREL_REFRESH_STATIONS, &CSidebar::OnRefreshStations, this);
     CreateControls();
@@ -140,7 +124,7 @@ void CSidebar::UpdateSidebarButtons() {
 }
 
 void CSidebar::SetCalendarDate(std::int64_t date) {
-    if (m_pDate != nullptr) m_pDate->SetDate(ToDate(date));
+    if (m_pDate != nullptr) m_pDate->SetDate(DateOfTime(date));
     if (m_pCalendar != nullptr) SetViewerCalendarDate(date);
 }
 

@@ -6,7 +6,10 @@
 // special notes button and the station scan's progress bar. Shown in the
 // spectrum and time-history views, hidden on the Activities screen.
 
+#include "records/StationFolder.h"
+
 #include <wx/bitmap.h>
+#include <wx/calctrl.h>  // wxCalendarCtrl is a macro on some ports: no forward declaration
 #include <wx/window.h>
 
 #include <array>
@@ -18,22 +21,10 @@ class CToolBtn;
 class CMainFrame;
 class CDateControl;
 class wxButton;
-class wxCalendarCtrl;
 class wxCalendarEvent;
 class wxGauge;
 class wxListCtrl;
 class wxListEvent;
-
-// One station of the Station Viewer's list: the newest day file of its ID.
-struct StationEntry {
-    std::int32_t StationID = 0;
-    std::string Name;  // at most 79 characters, trailing commas removed
-    std::int32_t FileVersion = 0;
-    std::int32_t Year = 0;
-    std::int32_t Month = 0;
-    std::int32_t Day = 0;
-    std::uint8_t Keep = 0;
-};
 
 class CSidebar : public wxWindow {
 public:
@@ -84,6 +75,8 @@ public:
     int GetStationCount() const { return static_cast<int>(m_Stations.size()); }
     void SetProgress(int value);
     void HideProgress();
+    // What the station scans have read (the report set-up scans with it too).
+    StationScanCache& GetStationScanCache() { return m_StationScan; }
 
     CToolBtn* GetButton(int id) const;
     CDateControl* GetDateControl() const { return m_pDate; }
@@ -95,6 +88,16 @@ private:
     void LayoutControls();
     void LayoutViewerControls();
     void SetViewerCalendarDate(std::int64_t date);
+    // Station Viewer (app/SidebarViewer.cpp): the station table's scan, the
+    // list's rows and sorting, a station or a calendar day chosen, the
+    // calendar's marks.
+    void ReadHistoryFileHeaderInfo();
+    void ResetStationList();
+    void FillStationList();
+    void SortStationList(int column);
+    void OnStationSelected();
+    void OnCalendarSelect();
+    void UpdateCalendarDayState();
     void OnPaint(wxPaintEvent& event);
     void OnCommand(wxCommandEvent& event);
     void OnRefreshStations(wxCommandEvent& event);
@@ -112,6 +115,11 @@ private:
     bool m_bCreated = false;
     bool m_bProgressVisible = false;
     int m_nLastProgress = 0;
+    // The station table (StationEntry is the newest day file of a station).
     std::vector<StationEntry> m_Stations;
+    // What the last scans read, so that a scan again reads only new files.
+    StationScanCache m_StationScan;
+    bool m_bSelectingStation = false;  // SelectStation's own selection: its handler runs once
+    bool m_bCalendarMonthChanged = false;  // the calendar's page moved: its day change is no choice
     wxBitmap m_Logo;
 };

@@ -80,13 +80,16 @@ AlertEmailQueue::~AlertEmailQueue() {
 
 void AlertEmailQueue::Configure(const StationInfo& station, const EmailAlertSettings& settings,
                                 const fs::path& tempFolder) {
-    {
-        std::lock_guard lock(m_SlotsMutex);
-        m_Station = station;
-        m_Settings = settings;
-        m_TempFolder = tempFolder;
-    }
+    UpdateSettings(station, settings, tempFolder);
     ClearQueue();
+}
+
+void AlertEmailQueue::UpdateSettings(const StationInfo& station, const EmailAlertSettings& settings,
+                                     const fs::path& tempFolder) {
+    std::lock_guard lock(m_SlotsMutex);
+    m_Station = station;
+    m_Settings = settings;
+    m_TempFolder = tempFolder;
 }
 
 void AlertEmailQueue::ClearQueue() {

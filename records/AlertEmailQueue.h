@@ -77,6 +77,10 @@ public:
     // files, then empties the queue.
     void Configure(const StationInfo& station, const EmailAlertSettings& settings,
                    const std::filesystem::path& tempFolder);
+    // The same without emptying the queue: what is queued is sent with the
+    // new settings. For a queue whose thread runs.
+    void UpdateSettings(const StationInfo& station, const EmailAlertSettings& settings,
+                        const std::filesystem::path& tempFolder);
     // Every slot free, WriteIndex 0.
     void ClearQueue();
     // Queues a copy of record (Status 1, SendResult 0) in the slot at

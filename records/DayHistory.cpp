@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "platform/Text.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -55,6 +56,26 @@ std::int32_t GetSecondsOfDay(std::int64_t t) {
     if (s < 0) s = 0;
     if (s > kSecondsPerDay - 1) s = kSecondsPerDay - 1;  // a leap second reads as 23:59:60
     return s;
+}
+
+std::string FormatSecondsOfDay(std::int32_t second) {
+    second = std::clamp(second, 0, kSecondsPerDay - 1);
+    return platform::Format("%02d:%02d:%02d", second / 3600, second / 60 % 60, second % 60);
+}
+
+std::int64_t CivilDayNumber(std::int32_t year, std::int32_t month, std::int32_t day) {
+    // Years counted from March, so that the leap day ends a year.
+    const std::int64_t y = std::int64_t{year} - (month <= 2 ? 1 : 0);
+    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const std::int64_t yearOfEra = y - era * 400;
+    const std::int64_t dayOfYear = (153 * ((month + 9) % 12) + 2) / 5 + std::int64_t{day} - 1;
+    const std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
+}
+
+std::int64_t LocalDayNumber(std::int64_t t) {
+    const std::tm local = platform::LocalTime(t);
+    return CivilDayNumber(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
 }
 
 std::string FormatShownDate(std::int64_t t) {

@@ -60,6 +60,14 @@ bool IsToday(std::int64_t t);
 bool IsYesterday(std::int64_t t);
 // Seconds since local midnight of t, held to 0..86399.
 std::int32_t GetSecondsOfDay(std::int64_t t);
+// "hh:mm:ss" of a second of the day (held to 0..86399).
+std::string FormatSecondsOfDay(std::int32_t second);
+// Days since 1 January 1970 of a calendar date (month 1..12); a day beyond
+// its month's end counts on into the next month, as the C library
+// normalises it. For counting and ordering dates without a time zone.
+std::int64_t CivilDayNumber(std::int32_t year, std::int32_t month, std::int32_t day);
+// CivilDayNumber of t's local date.
+std::int64_t LocalDayNumber(std::int64_t t);
 // A day as the time-history view names it, "%B %d, %Y" in English whatever the
 // locale ("May 04, 2019"); empty for time 0.
 std::string FormatShownDate(std::int64_t t);

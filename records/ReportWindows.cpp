@@ -1,6 +1,577 @@
-// The Station Viewer's monthly and event reports. Not in this version yet: the commands say so.
+#include "records/ReportWindows.h"
 
+#include "app/Bitmaps.h"
+#include "app/DateControl.h"
 #include "app/MainFrame.h"
+#include "app/Sidebar.h"
+#include "app/StationListRows.h"
+#include "records/TimeOfDayControl.h"
+#include "platform/Clock.h"
+#include "platform/MessageBox.h"
+#include "platform/Text.h"
+#include "platform/Trace.h"
+#include "plots/SeriesPlot.h"
 
-void CMainFrame::OnMonthlyReport() { ShowFeatureNotAvailable("The monthly report"); }
-void CMainFrame::OnEventReport() { ShowFeatureNotAvailable("The event report"); }
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/dcbuffer.h>
+#include <wx/dcmemory.h>
+#include <wx/graphics.h>
+#include <wx/listctrl.h>
+#include <wx/log.h>
+#include <wx/printdlg.h>
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/utils.h>
+
+#include <algorithm>
+#include <memory>
+#include <new>
+#include <optional>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kCaption = "Vantorel";
+constexpr const char* kNoMemoryText = "Failure allocating memory for report data.";
+constexpr int kHeaderLineY[3] = {6, 26, 46};
+constexpr int kHeaderFontPixels = 21;
+
+wxString Text(const std::string& text) { return wxString::FromUTF8(text); }
+
+}  // namespace
+
+// --- the page header and the page ---
+
+wxBitmap RenderReportHeader(const std::array<std::string, 3>& lines, int width) {
+    const wxBitmap logo = LoadBitmapResource("SIDEBAR_LOGO");
+    const int height = logo.IsOk() ? logo.GetHeight() : kReportHeaderHeight;
+    if (width <= 0 || height <= 0) return wxBitmap();
+    wxBitmap header(width, height, 24);
+    wxMemoryDC dc(header);
+    DisableAntialiasing(dc);
+    const wxColour background(kReportHeaderRed, kReportHeaderGreen, kReportHeaderBlue);
+    dc.SetBrush(wxBrush(background));
+    dc.SetPen(wxPen(background));
+    dc.DrawRectangle(0, 0, width, height);
+    if (logo.IsOk()) dc.DrawBitmap(logo, 0, 0);
+    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+    dc.SetTextForeground(*wxWHITE);
+    dc.SetFont(MakePixelFont("Arial", kHeaderFontPixels));
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].empty()) continue;
+        const wxString text = Text(lines[i]);
+        const wxSize extent = dc.GetTextExtent(text);
+        dc.DrawText(text, width / 2 - extent.x / 2, kHeaderLineY[i]);
+    }
+    dc.SelectObject(wxNullBitmap);
+    return header;
+}
+
+ReportPageImages LoadReportPageImages(const ReportPage& page) {
+    ReportPageImages images;
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        const fs::path& path = page.BitmapPath[i];
+        std::error_code ec;
+        if (path.empty() || !fs::is_regular_file(path, ec)) continue;
+        wxImage image;
+        wxLogNull quiet;  // an unreadable file leaves its band blank, without a toolkit message
+        if (image.LoadFile(Text(path.string()), wxBITMAP_TYPE_BMP)) images[i] = image;
+    }
+    return images;
+}
+
+void DrawReportPage(wxDC& dc, const ReportPage& page, const ReportPageImages& images, const wxRect& area) {
+    const auto bands = ReportPageBands(page, {area.x, area.y, area.width, area.height});
+    // Nearest neighbour: the plots' lines stay sharp and their colours
+    // exact. The device stretches, so a printer of many pixels per inch
+    // needs no image of its own size.
+    if (wxGraphicsContext* context = dc.GetGraphicsContext()) context->SetInterpolationQuality(wxINTERPOLATION_NONE);
+    for (std::size_t i = 0; i < bands.size(); ++i) {
+        const ReportRect& band = bands[i];
+        if (!images[i].IsOk() || band.width <= 0 || band.height <= 0) continue;
+        wxBitmap bitmap(images[i]);
+        wxMemoryDC source(bitmap);
+        dc.StretchBlit(band.x, band.y, band.width, band.height, &source, 0, 0, bitmap.GetWidth(), bitmap.GetHeight());
+    }
+}
+
+wxRect ReportPrintArea(const wxSize& pagePixels, const wxSize& pixelsPerInch) {
+    const int left = pixelsPerInch.x / 2;
+    const int top = pixelsPerInch.y / 4;
+    return wxRect(left, top, std::max(pagePixels.x - 2 * left, 0), std::max(pagePixels.y - 2 * top, 0));
+}
+
+// --- "Create Report" ---
+
+CReportsConfigDialog::CReportsConfigDialog(wxWindow* parent, ReportSettings* settings, const fs::path& networkFolder,
+                                           std::pair<float, float> displayedSpan, StationScanCache* cache)
+    : wxDialog(parent, IDD, "Create Report", wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE),
+      m_pSettings(settings), m_NetworkFolder(networkFolder), m_DisplayedSpan(displayedSpan), m_pCache(cache) {
+    m_pStations = new wxListCtrl(this, IDC_STATIONS, wxDefaultPosition, FromDIP(wxSize(230, 300)),
+                                 wxLC_REPORT | wxLC_HRULES | wxLC_VRULES | wxBORDER_SUNKEN);
+    m_pStations->EnableCheckBoxes(true);
+    // The check box shares the first column with the ID: room for both and
+    // for the column's title.
+    m_pStations->InsertColumn(0, "Station ID", wxLIST_FORMAT_LEFT, FromDIP(70 + 20));
+    m_pStations->InsertColumn(1, "Name", wxLIST_FORMAT_LEFT, FromDIP(130));
+
+    auto* period = new wxStaticBoxSizer(wxVERTICAL, this, "Report Period");
+    wxWindow* box = period->GetStaticBox();
+    auto* grid = new wxFlexGridSizer(2, FromDIP(wxSize(10, 8)));
+    m_pMonthLabel = new wxStaticText(box, IDC_MONTH_LABEL, "Month");
+    m_pMonthOrEvent = new wxChoice(box, IDC_MONTH_OR_EVENT, wxDefaultPosition, FromDIP(wxSize(170, -1)));
+    m_pStartDate = new CDateControl(box, IDC_START_DATE, wxDefaultPosition, FromDIP(wxSize(170, 28)));
+    m_pEndDate = new CDateControl(box, IDC_END_DATE, wxDefaultPosition, FromDIP(wxSize(170, 28)));
+    m_pTimeSpan = new wxChoice(box, IDC_TIME_SPAN, wxDefaultPosition, FromDIP(wxSize(170, -1)));
+    m_pStartTime = new CTimeOfDayControl(box, IDC_START_TIME);
+    m_pEndTime = new CTimeOfDayControl(box, IDC_END_TIME);
+    auto row = [&](wxWindow* label, wxWindow* control, int gapAbove) {
+        grid->Add(label, 0, wxALIGN_CENTER_VERTICAL | wxTOP, gapAbove);
+        grid->Add(control, 0, wxALIGN_CENTER_VERTICAL | wxTOP, gapAbove);
+    };
+    row(m_pMonthLabel, m_pMonthOrEvent, 0);
+    row(new wxStaticText(box, wxID_ANY, "Start Date"), m_pStartDate, FromDIP(12));
+    row(new wxStaticText(box, wxID_ANY, "End Date"), m_pEndDate, 0);
+    row(new wxStaticText(box, wxID_ANY, "Time Span"), m_pTimeSpan, FromDIP(24));
+    row(new wxStaticText(box, wxID_ANY, "Start Time"), m_pStartTime, 0);
+    row(new wxStaticText(box, wxID_ANY, "End Time"), m_pEndTime, 0);
+    period->Add(grid, 0, wxALL, FromDIP(10));
+
+    auto* columns = new wxBoxSizer(wxHORIZONTAL);
+    columns->Add(m_pStations, 1, wxEXPAND | wxRIGHT, FromDIP(12));
+    columns->Add(period, 0, wxEXPAND);
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    top->Add(columns, 1, wxEXPAND | wxALL, FromDIP(12));
+    top->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxALIGN_CENTER | wxBOTTOM, FromDIP(12));
+    SetSizerAndFit(top);
+
+    Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnMonthSelected(); }, IDC_MONTH_OR_EVENT);
+    Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnTimeSpanSelected(); }, IDC_TIME_SPAN);
+    m_pStations->Bind(wxEVT_LIST_COL_CLICK, [this](wxListEvent& event) {
+        OnStationColumnClick(event.GetColumn() == 0 ? ID_SORT_BY_ID : ID_SORT_BY_NAME);
+    });
+    Bind(wxEVT_BUTTON, &CReportsConfigDialog::OnOK, this, wxID_OK);
+
+    // What OnInitDialog does: the stations, the controls, the kind's words.
+    ReadHistoryFileHeaderInfo();
+    FillStationList();
+    FillReportControls();
+    const bool monthly = m_pSettings->ReportKind == kReportMonthlyKind;
+    m_pMonthLabel->SetLabel(monthly ? "Month" : "Event");
+    SetTitle(monthly ? "Configure Monthly Report" : "Configure Event Report");
+    Layout();
+    CentreOnParent();
+}
+
+void CReportsConfigDialog::ReadHistoryFileHeaderInfo() {
+    wxBusyCursor wait;
+    m_Stations = ::ReadHistoryFileHeaderInfo(m_NetworkFolder, {}, m_pCache);
+}
+
+void CReportsConfigDialog::FillStationList() { FillStationRows(*m_pStations, m_Stations); }
+
+void CReportsConfigDialog::FillReportControls() {
+    ReportSettings& r = *m_pSettings;
+    if (r.startDate > 0) m_pStartDate->SetDate(DateOfTime(r.startDate));
+    if (r.stopDate > 0) m_pEndDate->SetDate(DateOfTime(r.stopDate));
+    m_pMonthOrEvent->Clear();
+    if (r.ReportKind == kReportMonthlyKind) {
+        m_Months = ReportMonthChoices(platform::CurrentTime());
+        m_pMonthOrEvent->Append("Select a Month");
+        for (const ReportMonth& month : m_Months) m_pMonthOrEvent->Append(Text(month.Text));
+        m_pMonthOrEvent->SetSelection(0);
+    } else {
+        for (const char* name : kReportEventTypeNames) m_pMonthOrEvent->Append(name);
+        if (r.eventType >= 0 && r.eventType < static_cast<int>(kReportEventTypeNames.size())) {
+            m_pMonthOrEvent->SetSelection(r.eventType);
+        }
+    }
+    const auto [start, stop] = HoldReportTimes(r.startTime, r.stopTime);
+    r.startTime = start;
+    r.stopTime = stop;
+    m_pStartTime->SetSecondOfDay(start);
+    m_pEndTime->SetSecondOfDay(stop);
+    m_pTimeSpan->Clear();
+    m_pTimeSpan->Append("Select a Time Span");
+    m_pTimeSpan->Append("All 24 Hours");
+    m_pTimeSpan->Append("Displayed Time Span");
+    m_pTimeSpan->SetSelection(0);
+    for (const std::size_t i : ReportStationsToTick(m_Stations, r)) m_pStations->CheckItem(static_cast<long>(i), true);
+}
+
+void CReportsConfigDialog::OnMonthSelected() {
+    if (m_pSettings->ReportKind != kReportMonthlyKind) return;
+    const int chosen = m_pMonthOrEvent->GetSelection();
+    if (chosen <= 0 || chosen > static_cast<int>(m_Months.size())) return;
+    const auto [first, last] = ReportMonthDays(m_Months[static_cast<std::size_t>(chosen - 1)].FirstDay);
+    m_pStartDate->SetDate(DateOfTime(first));
+    m_pEndDate->SetDate(DateOfTime(last));
+}
+
+void CReportsConfigDialog::OnTimeSpanSelected() {
+    std::pair<std::int32_t, std::int32_t> span;
+    switch (m_pTimeSpan->GetSelection()) {
+        case 1: span = kWholeDayTimeSpan; break;
+        case 2: span = DisplayedTimeSpan(m_DisplayedSpan.first, m_DisplayedSpan.second); break;
+        default: return;
+    }
+    m_pStartTime->SetSecondOfDay(span.first);
+    m_pEndTime->SetSecondOfDay(span.second);
+}
+
+void CReportsConfigDialog::OnStationColumnClick(int key) {
+    wxBusyCursor wait;
+    SortStationRows(*m_pStations, m_Stations, key == ID_SORT_BY_ID ? 0 : 1);
+}
+
+bool CReportsConfigDialog::AcceptFields() {
+    ReportSetupFields fields;
+    fields.HaveStations = !m_Stations.empty();
+    const int selection = m_pMonthOrEvent->GetSelection();
+    fields.EventSelection = selection == wxNOT_FOUND ? 0 : selection;
+    for (long row = 0; row < m_pStations->GetItemCount(); ++row) {
+        const long index = StationIndexOfRow(*m_pStations, m_Stations, row);
+        if (index < 0 || !m_pStations->IsItemChecked(row)) continue;
+        fields.Ticked.push_back(&m_Stations[static_cast<std::size_t>(index)]);
+    }
+    fields.StartDate = NoonOfDate(m_pStartDate->GetDate());
+    fields.StopDate = NoonOfDate(m_pEndDate->GetDate());
+    fields.StartTime = m_pStartTime->GetSecondOfDay();
+    fields.StopTime = m_pEndTime->GetSecondOfDay();
+    const ReportSetupOutcome outcome = AcceptReportSetup(fields, *m_pSettings);
+    if (!outcome.Message.empty()) {
+        platform::ShowMessageBox(outcome.Message, kCaption, platform::MessageBoxButtons::Ok,
+                                 platform::MessageBoxIcon::Error);
+    }
+    return outcome.Accepted;
+}
+
+void CReportsConfigDialog::OnOK(wxCommandEvent&) {
+    if (AcceptFields()) EndModal(wxID_OK);
+}
+
+// --- the viewer ---
+
+CReportPageView::CReportPageView(wxWindow* parent, const wxSize& size)
+    : wxWindow(parent, kId, wxDefaultPosition, size, wxBORDER_NONE) {
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    Bind(wxEVT_PAINT, &CReportPageView::OnPaint, this);
+}
+
+void CReportPageView::ShowPage(const ReportPage* page) {
+    m_pPage = page;
+    m_Images = page != nullptr ? LoadReportPageImages(*page) : ReportPageImages{};
+    if (page != nullptr) {
+        for (std::size_t i = 0; i < page->BitmapPath.size(); ++i) {
+            if (!page->BitmapPath[i].empty()) platform::TraceF("%s\n", page->BitmapPath[i].c_str());
+        }
+    }
+    Refresh();
+}
+
+void CReportPageView::OnPaint(wxPaintEvent&) {
+    wxAutoBufferedPaintDC dc(this);
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    if (m_pPage != nullptr) DrawReportPage(dc, *m_pPage, m_Images, wxRect(GetClientSize()));
+}
+
+namespace {
+
+// The page's size in pixels: the header's width, and its images' heights.
+wxSize PageSize(const ReportPage& page) {
+    int height = 0;
+    for (const std::int32_t h : page.Height) height += std::max(h, 0);
+    return wxSize(std::max(page.Width[0], 1), std::max(height, 1));
+}
+
+}  // namespace
+
+CViewReportDlg::CViewReportDlg(wxWindow* parent, const ReportSettings& /*settings*/,
+                               const std::vector<ReportPage>& pages)
+    : wxDialog(parent, IDD, "Report", wxDefaultPosition, wxDefaultSize,
+               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxMAXIMIZE_BOX),
+      m_Pages(pages) {
+    auto* bar = new wxBoxSizer(wxHORIZONTAL);
+    bar->Add(new wxButton(this, IDC_PRINT, "Print"), 0, wxRIGHT, FromDIP(24));
+    const char* labels[4] = {"|<", "<", ">", ">|"};
+    const int ids[4] = {IDC_FIRST, IDC_PREVIOUS, IDC_NEXT, IDC_LAST};
+    for (std::size_t i = 0; i < m_pNavigation.size(); ++i) {
+        m_pNavigation[i] = new wxButton(this, ids[i], labels[i], wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+        bar->Add(m_pNavigation[i], 0, wxRIGHT, FromDIP(4));
+    }
+    m_pLabel = new wxStaticText(this, IDC_PAGE_LABEL, "");
+    bar->Add(m_pLabel, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, FromDIP(12));
+
+    // The page at its own size in pixels, scrolled when the window is
+    // smaller.
+    m_pScroll = new wxScrolledWindow(this, wxID_ANY);
+    m_pScroll->SetScrollRate(FromDIP(10), FromDIP(10));
+    m_pView = new CReportPageView(m_pScroll, m_Pages.empty() ? wxSize(1, 1) : PageSize(m_Pages.front()));
+    m_pScroll->SetVirtualSize(m_pView->GetSize());
+
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    top->Add(bar, 0, wxALL, FromDIP(8));
+    top->Add(m_pScroll, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, FromDIP(8));
+    SetSizer(top);
+    SetSize(FromDIP(wxSize(1200, 800)));
+    CentreOnParent();
+
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnPrint(); }, IDC_PRINT);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnFirstPage(); }, IDC_FIRST);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnPreviousPage(); }, IDC_PREVIOUS);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnNextPage(); }, IDC_NEXT);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnLastPage(); }, IDC_LAST);
+
+    m_nCurrentPage = 0;
+    ShowReportPage(0);
+    UpdateNavigationButtons();
+}
+
+void CViewReportDlg::ShowReportPage(int page) {
+    if (page < 0 || page >= static_cast<int>(m_Pages.size())) {
+        m_pView->ShowPage(nullptr);
+        m_pLabel->SetLabel(Text(ReportPageLabel(page, 0)));
+        return;
+    }
+    const ReportPage& shown = m_Pages[static_cast<std::size_t>(page)];
+    m_pView->SetSize(PageSize(shown));
+    m_pScroll->SetVirtualSize(m_pView->GetSize());
+    m_pView->ShowPage(&shown);
+    m_pLabel->SetLabel(Text(ReportPageLabel(page, static_cast<int>(m_Pages.size()))));
+    Layout();
+}
+
+void CViewReportDlg::UpdateNavigationButtons() {
+    const int count = static_cast<int>(m_Pages.size());
+    const bool several = count > 1;
+    m_pNavigation[0]->Enable(several && m_nCurrentPage > 0);
+    m_pNavigation[1]->Enable(several && m_nCurrentPage > 0);
+    m_pNavigation[2]->Enable(several && m_nCurrentPage < count - 1);
+    m_pNavigation[3]->Enable(several && m_nCurrentPage < count - 1);
+}
+
+void CViewReportDlg::GoTo(int page) {
+    if (page == m_nCurrentPage || page < 0 || page >= static_cast<int>(m_Pages.size())) return;
+    m_nCurrentPage = page;
+    ShowReportPage(page);
+    UpdateNavigationButtons();
+}
+
+void CViewReportDlg::OnFirstPage() { GoTo(0); }
+void CViewReportDlg::OnPreviousPage() { GoTo(m_nCurrentPage - 1); }
+void CViewReportDlg::OnNextPage() { GoTo(m_nCurrentPage + 1); }
+void CViewReportDlg::OnLastPage() { GoTo(static_cast<int>(m_Pages.size()) - 1); }
+
+void CViewReportDlg::OnPrint() {
+    wxPrintDialogData data;
+    data.GetPrintData().SetOrientation(wxLANDSCAPE);
+    data.EnableSelection(false);
+    data.EnablePrintToFile(false);
+    data.SetMinPage(1);
+    data.SetMaxPage(static_cast<int>(m_Pages.size()));
+    data.SetAllPages(true);
+    wxPrinter printer(&data);
+    CReportPrintout printout(m_Pages);
+    Disable();
+    {
+        wxBusyCursor wait;
+        printer.Print(this, &printout, true);
+    }
+    Enable();
+    ShowReportPage(m_nCurrentPage);
+    UpdateNavigationButtons();
+}
+
+CReportPrintout::CReportPrintout(const std::vector<ReportPage>& pages) : wxPrintout("Report"), m_Pages(pages) {}
+
+bool CReportPrintout::HasPage(int page) { return page >= 1 && page <= static_cast<int>(m_Pages.size()); }
+
+void CReportPrintout::GetPageInfo(int* minPage, int* maxPage, int* pageFrom, int* pageTo) {
+    *minPage = 1;
+    *maxPage = static_cast<int>(m_Pages.size());
+    *pageFrom = 1;
+    *pageTo = *maxPage;
+}
+
+bool CReportPrintout::OnPrintPage(int page) {
+    wxDC* dc = GetDC();
+    if (dc == nullptr || !HasPage(page)) return false;
+    int ppiX = 0, ppiY = 0, width = 0, height = 0;
+    GetPPIPrinter(&ppiX, &ppiY);
+    GetPageSizePixels(&width, &height);
+    // The device may be scaled to another size than the page's pixels (a
+    // preview): draw in page pixels.
+    int dcWidth = 0, dcHeight = 0;
+    dc->GetSize(&dcWidth, &dcHeight);
+    if (width > 0 && height > 0 && dcWidth > 0 && dcHeight > 0) {
+        dc->SetUserScale(static_cast<double>(dcWidth) / width, static_cast<double>(dcHeight) / height);
+    }
+    const wxRect area = ReportPrintArea(wxSize(width, height), wxSize(ppiX, ppiY));
+    wxFont font = MakePixelFont("Arial", std::max(1, ppiY * 12 / 72));
+    dc->SetFont(font);
+    const ReportPage& shown = m_Pages[static_cast<std::size_t>(page - 1)];
+    dc->SetClippingRegion(area);
+    DrawReportPage(*dc, shown, LoadReportPageImages(shown), area);
+    dc->DestroyClippingRegion();
+    dc->SetFont(wxNullFont);
+    return true;
+}
+
+// --- the report commands ---
+
+namespace {
+
+// The title lines of a plot for as long as a report is built; off again
+// afterwards.
+class TitleLines {
+public:
+    TitleLines(TSeriesPlot* plot, bool station, bool date) : m_plot(plot) {
+        if (m_plot != nullptr) m_plot->SetTitleLines(station, date);
+    }
+    ~TitleLines() {
+        if (m_plot != nullptr) m_plot->SetTitleLines(false, false);
+    }
+    TitleLines(const TitleLines&) = delete;
+    TitleLines& operator=(const TitleLines&) = delete;
+
+private:
+    TSeriesPlot* m_plot;
+};
+
+// Builds the report's pages by showing each day and station on the main
+// window's time-history plots and saving them as images.
+class ReportBuilder {
+public:
+    ReportBuilder(CMainFrame& frame, const ReportSettings& settings, ReportPlan& plan)
+        : m_frame(frame), m_settings(settings), m_plan(plan) {}
+
+    void Build() {
+        wxBusyCursor wait;
+        const bool monthly = m_settings.ReportKind == kReportMonthlyKind;
+        if (monthly && m_frame.m_Sidebar != nullptr) m_frame.m_Sidebar->SelectStation(m_settings.StationID[0]);
+        // An event report's images name their day (one station) or their
+        // station (several); the plot shows no title lines otherwise.
+        TitleLines titles(monthly ? nullptr : m_frame.m_PHistoryPlot[static_cast<std::size_t>(ReportEventPlot(m_settings))],
+                          m_settings.StationCount > 1, m_settings.StationCount <= 1);
+        for (const ReportStep& step : m_plan.Steps) {
+            if (step.Page < 0 || step.Page >= static_cast<int>(m_plan.Pages.size())) continue;
+            ReportPage& page = m_plan.Pages[static_cast<std::size_t>(step.Page)];
+            switch (step.What) {
+                case ReportStep::Capture: Capture(step, page, monthly); break;
+                case ReportStep::Header: RenderReportPage(step.Page, page); break;
+                case ReportStep::EqualBands:
+                    for (std::size_t i = 2; i < page.Width.size(); ++i) {
+                        page.Width[i] = page.Width[1];
+                        page.Height[i] = page.Height[1];
+                    }
+                    break;
+            }
+        }
+    }
+
+private:
+    void Capture(const ReportStep& step, ReportPage& page, bool monthly) {
+        const auto station = static_cast<std::size_t>(std::clamp(step.Station, 0, kReportStations - 1));
+        const bool otherStation = !monthly && m_settings.StationID[station] != m_frame.m_nCurrentStationID;
+        if (otherStation) {
+            m_frame.m_nCurrentStationID = m_settings.StationID[station];
+            m_frame.m_szCurrentStationName = m_settings.StationName[station];
+        }
+        if (otherStation || !m_shown || !IsSameLocalDate(*m_shown, step.Date)) {
+            m_frame.ShowHistoryDate(step.Date);
+            m_shown = step.Date;
+            if (g_nReportPauseMs > 0) wxMilliSleep(static_cast<unsigned long>(g_nReportPauseMs));
+        }
+        m_frame.SetHistoryTimeWindow(static_cast<float>(m_settings.startTime), static_cast<float>(m_settings.stopTime));
+        TSeriesPlot* plot = m_frame.m_PHistoryPlot[static_cast<std::size_t>(std::clamp(step.Plot, 0, 5))];
+        if (plot == nullptr) return;
+        const fs::path path = ReportImagePath(m_frame.m_Paths.TempFolder, step.Page, step.Image);
+        if (!plot->SaveAsBitmap(&path)) return;
+        const auto image = static_cast<std::size_t>(step.Image);
+        page.BitmapPath[image] = path;
+        platform::TraceF("%s\n", path.c_str());
+        wxImage loaded;
+        wxLogNull quiet;
+        if (loaded.LoadFile(Text(path.string()), wxBITMAP_TYPE_BMP)) {
+            page.Width[image] = loaded.GetWidth();
+            page.Height[image] = loaded.GetHeight();
+        }
+    }
+
+    void RenderReportPage(int index, ReportPage& page) {
+        const wxBitmap header = RenderReportHeader(ReportHeaderLines(m_settings, page), page.Width[1]);
+        if (!header.IsOk()) return;
+        page.Width[0] = header.GetWidth();
+        page.Height[0] = header.GetHeight();
+        const fs::path path = ReportImagePath(m_frame.m_Paths.TempFolder, index, 0);
+        wxLogNull quiet;
+        if (header.SaveFile(Text(path.string()), wxBITMAP_TYPE_BMP)) page.BitmapPath[0] = path;
+    }
+
+    CMainFrame& m_frame;
+    const ReportSettings& m_settings;
+    ReportPlan& m_plan;
+    std::optional<std::int64_t> m_shown;
+};
+
+// The image files go with the pages, whatever ends the report.
+class ReportImagesGuard {
+public:
+    explicit ReportImagesGuard(std::vector<ReportPage>& pages) : m_pages(pages) {}
+    ~ReportImagesGuard() { RemoveReportImages(m_pages); }
+    ReportImagesGuard(const ReportImagesGuard&) = delete;
+    ReportImagesGuard& operator=(const ReportImagesGuard&) = delete;
+
+private:
+    std::vector<ReportPage>& m_pages;
+};
+
+}  // namespace
+
+namespace {
+
+void RunReport(CMainFrame& frame, int kind) {
+    if constexpr (!IsStationViewer()) return;
+    frame.m_Report.ReportKind = kind;
+    ReportSettings edited = frame.m_Report;
+    edited.startTime = static_cast<std::int32_t>(frame.m_fHistoryWindowStart);
+    edited.stopTime = static_cast<std::int32_t>(frame.m_fHistoryWindowEnd);
+    StationScanCache* cache = frame.m_Sidebar != nullptr ? &frame.m_Sidebar->GetStationScanCache() : nullptr;
+    {
+        CReportsConfigDialog setup(&frame, &edited, frame.m_Paths.NetworkLogFolder,
+                                   {frame.m_fHistoryWindowStart, frame.m_fHistoryWindowEnd}, cache);
+        if (setup.ShowModal() != wxID_OK) return;
+    }
+    frame.m_Report = edited;
+
+    ReportPlan plan;
+    try {
+        plan = PlanReport(frame.m_Report);
+    } catch (const std::bad_alloc&) {
+        platform::ShowMessageBox(kNoMemoryText, kCaption, platform::MessageBoxButtons::Ok,
+                                 platform::MessageBoxIcon::Error);
+        return;
+    }
+    ReportImagesGuard images(plan.Pages);
+    const std::int32_t station = frame.m_nCurrentStationID;
+    const std::string stationName = frame.m_szCurrentStationName;
+    const std::int64_t shown = frame.m_History.m_tHistoryShown;
+    ReportBuilder(frame, frame.m_Report, plan).Build();
+    // Back to what was shown; the plots keep the report's time window.
+    frame.m_nCurrentStationID = station;
+    frame.m_szCurrentStationName = stationName;
+    if (frame.m_Sidebar != nullptr) frame.m_Sidebar->SelectStation(station);
+    frame.ShowHistoryDate(shown);
+
+    CViewReportDlg viewer(&frame, frame.m_Report, plan.Pages);
+    viewer.ShowModal();
+}
+
+}  // namespace
+
+void CMainFrame::OnMonthlyReport() { RunReport(*this, kReportMonthlyKind); }
+void CMainFrame::OnEventReport() { RunReport(*this, kReportEventKind); }

@@ -1,0 +1,277 @@
+#include "records/StationFolder.h"
+
+#include "records/DayHistory.h"
+#include "platform/Clock.h"
+#include "platform/Profile.h"
+#include "platform/Text.h"
+#include "platform/Trace.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <unordered_map>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A header is some twenty short lines; a file whose header end has not come
+// within this much is not read further.
+constexpr std::size_t kMaxHeadBytes = 64 * 1024;
+constexpr std::size_t kReadChunk = 4096;
+constexpr std::size_t kMaxValueChars = 255;  // the profile functions' buffer
+constexpr std::size_t kMaxFilesInScan = 999999;
+
+constexpr std::string_view kHeaderEnd = "[EndHeader]";
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+
+bool IsHeaderEnd(std::string_view line) {
+    while (!line.empty() && IsBlank(line.front())) line.remove_prefix(1);
+    return line.starts_with(kHeaderEnd);
+}
+
+StationFileIdentity IdentityOf(const struct stat& info) {
+    return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+            static_cast<std::int64_t>(info.st_size),
+            static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+}
+
+// Opens path for reading when it is a regular file of at most
+// kMaxStationFileBytes; -1 otherwise. Unless the caller has just seen a
+// regular file of that name (typeSeen), the type is looked at before the
+// open, so a FIFO or a device is not opened; the opened file is looked at
+// again, in case the name was replaced in between, and O_NONBLOCK keeps even
+// such an open from waiting. identity, when given, gets the opened file's.
+int OpenStationFile(const fs::path& path, bool typeSeen, StationFileIdentity* identity) {
+    struct stat info {};
+    if (!typeSeen && (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))) return -1;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return -1;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+        static_cast<std::uintmax_t>(info.st_size) > kMaxStationFileBytes) {
+        ::close(fd);
+        return -1;
+    }
+    if (identity != nullptr) *identity = IdentityOf(info);
+    return fd;
+}
+
+// The head of the file: up to and including the chunk that holds the header
+// end, at most kMaxHeadBytes. None when the file cannot be read.
+std::optional<std::string> ReadHead(const fs::path& path, bool typeSeen, StationFileIdentity* identity) {
+    const int fd = OpenStationFile(path, typeSeen, identity);
+    if (fd < 0) return std::nullopt;
+    std::string head;
+    std::size_t searched = 0;
+    while (head.size() < kMaxHeadBytes) {
+        const std::size_t used = head.size();
+        head.resize(std::min(used + kReadChunk, kMaxHeadBytes));
+        const ssize_t got = ::read(fd, head.data() + used, head.size() - used);
+        if (got < 0) {
+            head.resize(used);
+            if (errno == EINTR) continue;
+            ::close(fd);
+            return std::nullopt;
+        }
+        head.resize(used + static_cast<std::size_t>(got));
+        if (got == 0) break;
+        // The marker may straddle two chunks: look again from just before
+        // the end of what was searched.
+        const std::size_t from = searched >= kHeaderEnd.size() ? searched - kHeaderEnd.size() : 0;
+        if (head.find(kHeaderEnd, from) != std::string::npos) break;
+        searched = head.size();
+    }
+    ::close(fd);
+    return head;
+}
+
+// The four keys of the first [Header] section in the head of a file, up to
+// the header end.
+struct HeaderValues {
+    std::optional<std::string> systemID, systemName, fileVersion, date;
+};
+
+HeaderValues ParseHeader(std::string_view head) {
+    HeaderValues values;
+    enum { Before, InHeader, After } where = Before;
+    std::size_t pos = 0;
+    while (pos < head.size() && where != After) {
+        const std::size_t end = head.find('\n', pos);
+        std::string_view line = head.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
+        pos = end == std::string_view::npos ? head.size() : end + 1;
+        if (IsHeaderEnd(line)) break;
+        const platform::ProfileLine parsed = platform::ParseProfileLine(line);
+        if (parsed.kind == platform::ProfileLine::Kind::Section) {
+            if (where == InHeader) {
+                where = After;  // only the first section of the name counts
+            } else if (platform::EqualsNoCase(parsed.name, "Header")) {
+                where = InHeader;
+            }
+            continue;
+        }
+        if (where != InHeader || parsed.kind != platform::ProfileLine::Kind::Key) continue;
+        std::optional<std::string>* slot = nullptr;
+        if (platform::EqualsNoCase(parsed.name, "SystemID")) {
+            slot = &values.systemID;
+        } else if (platform::EqualsNoCase(parsed.name, "SystemName")) {
+            slot = &values.systemName;
+        } else if (platform::EqualsNoCase(parsed.name, "FileVersion")) {
+            slot = &values.fileVersion;
+        } else if (platform::EqualsNoCase(parsed.name, "Date")) {
+            slot = &values.date;
+        }
+        // The first line of a key wins.
+        if (slot != nullptr && !*slot) {
+            *slot = platform::CutText(platform::UnquoteProfileValue(parsed.value), kMaxValueChars);
+        }
+    }
+    return values;
+}
+
+std::string NameOf(const HeaderValues& values, bool trimCommas) {
+    std::string name(platform::CutText(values.systemName.value_or("Unknown"), kMaxStationNameChars));
+    if (trimCommas && name.size() > 2) {
+        while (!name.empty() && name.back() == ',') name.pop_back();
+    }
+    return name;
+}
+
+}  // namespace
+
+void ParseHeaderDate(std::string_view text, std::int32_t& year, std::int32_t& month, std::int32_t& day) {
+    year = 2000;
+    month = 1;
+    day = 1;
+    if (text.size() != 10) return;
+    const std::int32_t y = platform::ParseInt32(text.substr(0, 4));
+    const std::int32_t m = platform::ParseInt32(text.substr(5, 2));
+    const std::int32_t d = platform::ParseInt32(text.substr(8, 2));
+    if (y >= 2000 && y <= 3000) year = y;
+    if (m >= 1 && m <= 12) month = m;
+    if (d >= 1 && d <= 31) day = d;
+}
+
+namespace {
+
+std::optional<StationFileHeader> ReadHeader(const fs::path& path, bool trimCommas, bool typeSeen,
+                                            StationFileIdentity* identity) {
+    const std::optional<std::string> head = ReadHead(path, typeSeen, identity);
+    if (!head) return std::nullopt;
+    const HeaderValues values = ParseHeader(*head);
+    StationFileHeader header;
+    header.SystemID = platform::ParseInt32(values.systemID.value_or("0"));
+    header.SystemName = NameOf(values, trimCommas);
+    header.FileVersion = platform::ParseInt32(values.fileVersion.value_or("0"));
+    ParseHeaderDate(values.date.value_or("0"), header.Year, header.Month, header.Day);
+    return header;
+}
+
+// The header of one file of a scan: the one an earlier scan read when the
+// file is the same (previous may be null), else read now; seen gets it.
+std::optional<StationFileHeader> ScanThroughCache(const fs::path& folder, const std::string& name,
+                                                  const StationScanCache* previous, StationScanCache& seen) {
+    const fs::path path = folder / name;
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    if (previous != nullptr) {
+        const auto at = previous->Files.find(name);
+        if (at != previous->Files.end() && at->second.Identity == IdentityOf(info)) {
+            seen.Files[name] = at->second;
+            return at->second.Header;
+        }
+    }
+    StationScanCache::Entry& entry = seen.Files[name];
+    entry.Header = ReadHeader(path, true, true, &entry.Identity);
+    return entry.Header;
+}
+
+}  // namespace
+
+std::optional<StationFileHeader> ReadStationFileHeader(const fs::path& path, bool trimCommas) {
+    return ReadHeader(path, trimCommas, false, nullptr);
+}
+
+std::string ReadStationName(const fs::path& path) {
+    const std::optional<StationFileHeader> header = ReadStationFileHeader(path, false);
+    return header ? header->SystemName : std::string("Unknown");
+}
+
+bool IsStationFileName(std::string_view name) {
+    if (name.size() < 5 || (name.front() != 'S' && name.front() != 's')) return false;
+    return platform::EqualsNoCase(name.substr(name.size() - 4), ".csv");
+}
+
+std::vector<StationFileHeader> ReadHistoryFileHeaderInfo(const fs::path& folder,
+                                                         const std::function<void(int percent)>& progress,
+                                                         StationScanCache* cache) {
+    const std::int64_t started = platform::MonotonicMilliseconds();
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (!IsStationFileName(name)) continue;
+        // A FIFO, a device or a folder named like a day file is left alone.
+        std::error_code typeError;
+        if (!it->is_regular_file(typeError)) continue;
+        names.push_back(std::move(name));
+        if (names.size() > kMaxFilesInScan) break;
+    }
+    std::vector<StationFileHeader> stations;
+    if (names.empty() || names.size() > kMaxFilesInScan) {
+        platform::TraceF("ReadHistoryFileHeaderInfo() found %zu day files in %s\n", names.size(), folder.c_str());
+        if (cache != nullptr) *cache = StationScanCache{folder, {}};
+        return stations;
+    }
+    // The order in which the files are taken decides between files of one
+    // station with the same newest date, and the order of the list: name
+    // order, whatever order the file system lists them in.
+    std::sort(names.begin(), names.end());
+
+    // What this scan saw becomes the cache; files gone from the folder
+    // leave it.
+    StationScanCache seen{folder, {}};
+    if (cache != nullptr) seen.Files.reserve(names.size());
+    const bool useCache = cache != nullptr && cache->Folder == folder;
+    struct Found {
+        StationFileHeader header;
+        std::int64_t day;
+    };
+    std::vector<Found> found;
+    found.reserve(names.size());
+    std::unordered_map<std::int32_t, std::size_t> newest;  // station ID -> index in found
+    newest.reserve(1024);
+    int lastPercent = -1;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::optional<StationFileHeader> header =
+            cache != nullptr ? ScanThroughCache(folder, names[i], useCache ? cache : nullptr, seen)
+                             : ReadHeader(folder / names[i], true, true, nullptr);
+        const std::int32_t id = header ? header->SystemID : 0;
+        platform::TraceF("%s, ID = %d\n", names[i].c_str(), id);
+        if (header && id != 0) {
+            found.push_back({*header, CivilDayNumber(header->Year, header->Month, header->Day)});
+            const auto [at, inserted] = newest.try_emplace(id, found.size() - 1);
+            if (!inserted && found.back().day > found[at->second].day) at->second = found.size() - 1;
+        }
+        const int percent = static_cast<int>((i + 1) * 100 / names.size());
+        if (progress && percent != lastPercent) progress(percent);
+        lastPercent = percent;
+    }
+    stations.reserve(newest.size());
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        if (newest[found[i].header.SystemID] == i) stations.push_back(std::move(found[i].header));
+    }
+    if (cache != nullptr) *cache = std::move(seen);
+    platform::TraceF("ReadHistoryFileHeaderInfo() execution time = %d\n",
+                     static_cast<int>(platform::MonotonicMilliseconds() - started));
+    return stations;
+}
+
+bool StationIDLess(const StationFileHeader& a, const StationFileHeader& b) { return a.SystemID < b.SystemID; }
+
+bool StationNameLess(const StationFileHeader& a, const StationFileHeader& b) {
+    // std::string compares its characters as unsigned bytes.
+    return a.SystemName < b.SystemName;
+}
