@@ -1,6 +1,7 @@
 #include "plots/DataGrid.h"
 
 #include "app/Bitmaps.h"
+#include "plots/PlotSceneRenderer.h"
 
 #include <wx/dcbuffer.h>
 #include <wx/image.h>
@@ -14,7 +15,6 @@ wxDEFINE_EVENT(wxEVT_VANTOREL_GRID_RIGHT_CLICK, wxCommandEvent);
 namespace {
 
 PlotRect ToPlotRect(const wxRect& r) { return {r.x, r.y, r.x + r.width, r.y + r.height}; }
-wxRect ToWxRect(const PlotRect& r) { return wxRect(r.left, r.top, r.Width(), r.Height()); }
 
 }  // namespace
 

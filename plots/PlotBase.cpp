@@ -22,7 +22,6 @@ namespace {
 // The plot windows' control id.
 constexpr int kPlotWindowId = 2;
 
-wxRect ToWx(const PlotRect& r) { return wxRect(r.left, r.top, r.Width(), r.Height()); }
 
 // A cursor drawn from rows of text: 'X' black, '.' white, anything else
 // transparent; the hot spot as given.
@@ -129,12 +128,12 @@ void TPlotBase::RefreshData(float /*timeOfDay*/) {
 
 void TPlotBase::MarkRunning() {
     m_bStopped = false;
-    RefreshRect(ToWx(m_rcWatermark), true);
+    RefreshRect(ToWxRect(m_rcWatermark), true);
 }
 
 void TPlotBase::MarkStopped() {
     m_bStopped = true;
-    RefreshRect(ToWx(m_rcWatermark), true);
+    RefreshRect(ToWxRect(m_rcWatermark), true);
 }
 
 // --- layout ---
@@ -269,11 +268,11 @@ void TPlotBase::RedrawPlotPart(const PlotRect& part) {
     {
         wxMemoryDC dc(m_Backing);
         DisableAntialiasing(dc);
-        dc.SetClippingRegion(ToWx(r));
+        dc.SetClippingRegion(ToWxRect(r));
         Paint(dc, 1, r);
         dc.DestroyClippingRegion();
     }
-    RefreshRect(ToWx(r), false);
+    RefreshRect(ToWxRect(r), false);
 }
 
 void TPlotBase::DrawOnPlot(const PlotScene& scene, const PlotRect& changed) {
@@ -284,11 +283,11 @@ void TPlotBase::DrawOnPlot(const PlotScene& scene, const PlotRect& changed) {
     if (changed.IsEmpty()) return;
     {
         wxMemoryDC dc(m_Backing);
-        dc.SetClippingRegion(ToWx(changed));
+        dc.SetClippingRegion(ToWxRect(changed));
         DrawPlotScene(dc, scene, GetSceneFonts());
         dc.DestroyClippingRegion();
     }
-    RefreshRect(ToWx(changed), false);
+    RefreshRect(ToWxRect(changed), false);
 }
 
 void TPlotBase::Draw3DFrame(wxDC& dc, const PlotRect& rect, int penWidth) {
@@ -334,7 +333,7 @@ void TPlotBase::PaintOverlay(wxDC& dc) {
     if (m_bZoomSelect != 0 && m_bTracking != 0 && !m_rcZoom.IsEmpty()) {
         // The zoom rectangle's outline, clipped to the plot area.
         const PlotRect& clip = m_Areas.PlotArea;
-        dc.SetClippingRegion(ToWx(clip));
+        dc.SetClippingRegion(ToWxRect(clip));
         dc.SetPen(wxPen(*wxWHITE, 1));
         dc.SetBrush(*wxTRANSPARENT_BRUSH);
         const PlotRect zoom = m_rcZoom.Normalized();
@@ -359,7 +358,7 @@ void TPlotBase::PaintOverlay(wxDC& dc) {
 void TPlotBase::DrawCursorLines(wxDC& dc) {
     const PlotRect area = m_rcPressedArea;
     const PlotPoint p = m_ptLastCursor;
-    dc.SetClippingRegion(ToWx(area));
+    dc.SetClippingRegion(ToWxRect(area));
     dc.SetPen(wxPen(*wxWHITE, 1));
     // Lines leave out their end point, as on the plots' own drawings.
     const auto vertical = [&](int x) { dc.DrawLine(x, area.top, x, area.bottom - 1); };
@@ -404,7 +403,7 @@ void TPlotBase::DrawCursorLines(wxDC& dc) {
 void TPlotBase::DrawReadoutLabel(wxDC& dc, const PlotRect& rect, const std::string& text) {
     dc.SetPen(*wxBLACK_PEN);
     dc.SetBrush(*wxWHITE_BRUSH);
-    dc.DrawRectangle(ToWx(rect));
+    dc.DrawRectangle(ToWxRect(rect));
     dc.SetFont(m_hReadoutFont.IsOk() ? m_hReadoutFont : *wxNORMAL_FONT);
     dc.SetTextForeground(*wxBLACK);
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);

@@ -20,7 +20,6 @@
 
 namespace {
 
-wxRect ToWx(const PlotRect& r) { return wxRect(r.left, r.top, r.Width(), r.Height()); }
 
 // Where the top plot's zoom buttons sit in its tool strip, 65 x 65 each.
 struct ToolPlace {
@@ -333,8 +332,8 @@ void TSeriesPlot::Paint(wxDC& dc, int flag, const PlotRect& clip) {
     if (context.Header) {
         m_Header = std::move(header);
         if (m_Header.ShowDayButtons) {
-            m_PPrevDayButton->SetSize(ToWx(m_Header.PreviousDayButton));
-            m_PNextDayButton->SetSize(ToWx(m_Header.NextDayButton));
+            m_PPrevDayButton->SetSize(ToWxRect(m_Header.PreviousDayButton));
+            m_PNextDayButton->SetSize(ToWxRect(m_Header.NextDayButton));
         }
         ShowDayButtons(m_Header.ShowDayButtons);
     }

@@ -43,7 +43,6 @@ wxColour Colour(COLORREF color) {
     return c;
 }
 
-wxRect ToWx(const PlotRect& r) { return wxRect(r.left, r.top, r.Width(), r.Height()); }
 
 // A small button the toolkit cannot make as small as the plot's 10 x 10
 // toggles and 14 x 14 overlay buttons and boxes: a face with its label, or a
@@ -430,14 +429,14 @@ void TTessalPlot::ShowToolbar(bool show) {
 void TTessalPlot::LayoutToolStrip() {
     if (!m_POptions || !m_POptions->ShowToolbar || !m_PPlotTopEdit) return;
     const ToolStripLayout l = ::LayoutToolStrip(m_Margins.ToolStripHeight);
-    m_PZoomButtons[0]->SetSize(ToWx(l.zoomIn));
-    m_PZoomButtons[2]->SetSize(ToWx(l.zoom2xIn));
-    m_PZoomButtons[3]->SetSize(ToWx(l.zoom2xOut));
-    m_PZoomButtons[1]->SetSize(ToWx(l.zoomFull));
-    m_PPlotTopEdit->SetSize(ToWx(l.plotTopEdit));
-    m_PPlotTopSpin->SetSize(ToWx(l.plotTopSpin));
-    m_PPlotRangeEdit->SetSize(ToWx(l.plotRangeEdit));
-    m_PPlotRangeSpin->SetSize(ToWx(l.plotRangeSpin));
+    m_PZoomButtons[0]->SetSize(ToWxRect(l.zoomIn));
+    m_PZoomButtons[2]->SetSize(ToWxRect(l.zoom2xIn));
+    m_PZoomButtons[3]->SetSize(ToWxRect(l.zoom2xOut));
+    m_PZoomButtons[1]->SetSize(ToWxRect(l.zoomFull));
+    m_PPlotTopEdit->SetSize(ToWxRect(l.plotTopEdit));
+    m_PPlotTopSpin->SetSize(ToWxRect(l.plotTopSpin));
+    m_PPlotRangeEdit->SetSize(ToWxRect(l.plotRangeEdit));
+    m_PPlotRangeSpin->SetSize(ToWxRect(l.plotRangeSpin));
     // GTK's list needs more than 72 pixels to show "Forever".
     m_PPeakHoldList->SetSize(l.peakHoldList.left, l.peakHoldList.top,
                              std::max(l.peakHoldList.Width(), m_PPeakHoldList->GetBestSize().x), -1);
@@ -460,10 +459,10 @@ void TTessalPlot::LayoutOverlayControls() {
         if (!shown && !m_bPrinting) continue;
         const OverlayControlsLayout l = ::LayoutOverlayControls(Area(trace + 1), m_Areas.PlotArea, m_POptions->ShowPowerMeter);
         for (int k = 0; k < kOverlaySlots; ++k) {
-            m_PSaveOverlayBtn[t][static_cast<std::size_t>(k)]->SetSize(ToWx(l.saveButton[static_cast<std::size_t>(k)]));
-            m_PShowOverlayBox[t][static_cast<std::size_t>(k)]->SetSize(ToWx(l.showBox[static_cast<std::size_t>(k)]));
+            m_PSaveOverlayBtn[t][static_cast<std::size_t>(k)]->SetSize(ToWxRect(l.saveButton[static_cast<std::size_t>(k)]));
+            m_PShowOverlayBox[t][static_cast<std::size_t>(k)]->SetSize(ToWxRect(l.showBox[static_cast<std::size_t>(k)]));
         }
-        m_POverlayOptionsBtn[t]->SetSize(ToWx(l.optionsButton));
+        m_POverlayOptionsBtn[t]->SetSize(ToWxRect(l.optionsButton));
     }
 }
 
@@ -528,7 +527,7 @@ void TTessalPlot::Recalculate() {
                            m_POptions->ShowOverlayControls != 0};
     for (int i = 0; i < 3; ++i) {
         wxWindow* toggle = m_PToggles[static_cast<std::size_t>(i)];
-        toggle->SetSize(ToWx(places[i]));
+        toggle->SetSize(ToWxRect(places[i]));
         toggle->SetLabel(ToggleText(shown[i]));
         toggle->Refresh(false);
     }
@@ -1258,7 +1257,7 @@ wxColour TTessalPlot::PrintColour(COLORREF color) const {
 void TTessalPlot::DrawPolyline(wxDC& dc, const std::vector<PlotPoint>& points, const wxColour& colour, int width,
                                const PlotRect& clip, int printStyle) {
     if (points.size() < 2) return;
-    wxDCClipper clipper(dc, ToWx(clip));
+    wxDCClipper clipper(dc, ToWxRect(clip));
     wxPen pen(colour, width);
     if (m_bPrinting && printStyle != 0) {
         static const wxDash kDashDotDot[] = {6, 2, 1, 2, 1, 2};
@@ -1336,7 +1335,7 @@ void TTessalPlot::PaintStatic(wxDC& dc) {
             const PlotRect r = Area(area);
             dc.SetPen(*wxTRANSPARENT_PEN);
             dc.SetBrush(wxBrush(Colour(m_POptions->BackgroundColor)));
-            dc.DrawRectangle(ToWx(r));
+            dc.DrawRectangle(ToWxRect(r));
         }
         PaintTitle(dc, area);
         PaintGrids(dc, area);
@@ -1514,7 +1513,7 @@ void TTessalPlot::PaintTraces(wxDC& dc, int area) {
     const int lineWidth = m_bPrinting ? 4 : (m_POptions->DrawThickSpectrum ? 2 : 1);
     if (!m_bPrinting && IsBandScale() && m_POptions->PlotType == PlotTypeBar) {
         // Band bars are filled on the screen.
-        wxDCClipper clipper(dc, ToWx(clip));
+        wxDCClipper clipper(dc, ToWxRect(clip));
         dc.SetPen(*wxTRANSPARENT_PEN);
         if (IsPeakHoldOn()) {
             dc.SetBrush(wxBrush(peak));
@@ -1608,7 +1607,7 @@ void TTessalPlot::PaintMarkers(wxDC& dc, int area) {
     const bool thick = m_POptions->DrawThickMarkers != 0;
     const wxColour colour = m_bPrinting && !IsColorDevice(dc) ? *wxBLACK : Colour(m_POptions->MarkerColor);
     std::optional<wxDCClipper> clipper;
-    if (!m_bPrinting) clipper.emplace(dc, ToWx(r));
+    if (!m_bPrinting) clipper.emplace(dc, ToWxRect(r));
     dc.SetPen(wxPen(colour, (!m_bPrinting && thick) ? 2 : (m_bPrinting ? 2 : 1)));
     dc.SetBrush(*wxTRANSPARENT_BRUSH);
     const int fontHeight = m_nReadoutFontHeight + (thick ? 2 : 0);
