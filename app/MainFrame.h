@@ -120,9 +120,6 @@ public:
     // Shows a help topic by its context number; a message when no help file
     // is installed.
     void ShowHelpTopic(int context);
-    // Says that a command's window does not exist in this version.
-    static constexpr const char* kNotAvailableText = "%s is not available in this version of Vantorel.";
-    void ShowFeatureNotAvailable(const char* feature);
 
     // --- settings dialogs (their own families' files) ---
     // app/ProcessingSettingsSheet.cpp: the sheet on a start page (-1: the

@@ -297,11 +297,6 @@ void CMainFrame::ShowHelpTopic(int context) {
 
 void CMainFrame::OnHelpContents() { ShowHelpTopic(0); }
 
-void CMainFrame::ShowFeatureNotAvailable(const char* feature) {
-    platform::ShowMessageBox(platform::Format(kNotAvailableText, feature), kCaption, platform::MessageBoxButtons::Ok,
-                             platform::MessageBoxIcon::Information);
-}
-
 void CMainFrame::OnLicenseAgreement() {
     const auto data = platform::InstallDataFolder();
     const std::filesystem::path licence = data ? *data / "disclaim.txt" : std::filesystem::path("disclaim.txt");
