@@ -122,6 +122,11 @@ CStationInfoDlg::CStationInfoDlg(wxWindow* parent, StationInfo* station)
         const bool set = m_pStation->StationID != 0;
         m_pId->Enable(!set);
         m_pChange->Show(set);
+        // A station without an ID opens on the ID, ready to be typed over.
+        if (!set) {
+            m_pId->SetFocus();
+            m_pId->SelectAll();
+        }
     }
     Layout();
     Bind(wxEVT_BUTTON, &CStationInfoDlg::OnChangeId, this, IDC_CHANGE_ID);
