@@ -1,5 +1,7 @@
 #include "records/TimeOfDayControl.h"
 
+#include "records/DayHistory.h"
+
 #include <wx/dateevt.h>
 #include <wx/sizer.h>
 #include <wx/spinbutt.h>
@@ -22,10 +24,7 @@ CTimeOfDayControl::CTimeOfDayControl(wxWindow* parent, int id) : wxPanel(parent,
     m_pSpin->Bind(wxEVT_SPIN_DOWN, &CTimeOfDayControl::OnSpinDown, this);
 }
 
-wxString CTimeOfDayControl::FormatTime(std::int32_t second) {
-    second = std::clamp(second, 0, 86399);
-    return wxString::Format("%02d:%02d:%02d", second / 3600, second / 60 % 60, second % 60);
-}
+wxString CTimeOfDayControl::FormatTime(std::int32_t second) { return wxString(FormatSecondsOfDay(second)); }
 
 std::int32_t CTimeOfDayControl::ParseTime(const wxString& text) {
     int parts[3] = {0, 0, 0};
