@@ -70,24 +70,10 @@ bool SampleBuffer::SetSampleValue(std::uint32_t index, std::int32_t value) {
 
 namespace {
 
-// The low `Bytes` bytes of each held value, little-endian: the stored form
-// of every width (a negative 24-bit value's low three bytes are its packed
-// form).
+// Each value held to [lo, hi] and stored.
 template <std::size_t Bytes>
 void StoreHeld(const std::int32_t* values, std::uint32_t count, std::int32_t lo, std::int32_t hi, std::uint8_t* out) {
-    for (std::uint32_t i = 0; i < count; ++i, out += Bytes) {
-        const auto stored = static_cast<std::uint32_t>(std::clamp(values[i], lo, hi));
-        for (std::size_t b = 0; b < Bytes; ++b) out[b] = static_cast<std::uint8_t>(stored >> (8 * b));
-    }
-}
-
-// A stored sample of `Bytes` bytes as its value (2 and 3 bytes signed).
-template <std::size_t Bytes>
-std::int32_t LoadStored(const std::uint8_t* in) {
-    std::uint32_t v = 0;
-    for (std::size_t b = 0; b < Bytes; ++b) v |= static_cast<std::uint32_t>(in[b]) << (8 * b);
-    constexpr int unused = 32 - 8 * static_cast<int>(Bytes);
-    return static_cast<std::int32_t>(v << unused) >> unused;
+    for (std::uint32_t i = 0; i < count; ++i, out += Bytes) StoreStoredSample<Bytes>(std::clamp(values[i], lo, hi), out);
 }
 
 // The largest distance from zero of count stored samples.
@@ -95,7 +81,7 @@ template <std::size_t Bytes>
 std::int64_t PeakOfStored(const std::uint8_t* in, std::uint32_t count, std::int32_t zero) {
     std::int64_t peak = 0;
     for (std::uint32_t i = 0; i < count; ++i, in += Bytes) {
-        const std::int64_t v = static_cast<std::int64_t>(LoadStored<Bytes>(in)) - zero;
+        const std::int64_t v = static_cast<std::int64_t>(LoadStoredSample<Bytes>(in)) - zero;
         peak = std::max(peak, v < 0 ? -v : v);
     }
     return peak;
@@ -109,6 +95,7 @@ std::uint32_t SampleBuffer::SetSampleValues(const std::int32_t* values, std::uin
     const std::int32_t lo = m_Format.MinValue, hi = m_Format.MaxValue;
     std::uint8_t* out = m_pSamples.get();
     switch (m_Format.BytesPerSample) {
+    case 1: StoreHeld<1>(values, count, lo, hi, out); break;
     case 2: StoreHeld<2>(values, count, lo, hi, out); break;
     case 3: StoreHeld<3>(values, count, lo, hi, out); break;
     case 4: StoreHeld<4>(values, count, lo, hi, out); break;
@@ -177,6 +164,7 @@ int SampleBuffer::GetPeakPercentFullScale() const {
     const std::uint8_t* in = m_pSamples.get();
     std::int64_t peak = 0;
     switch (m_Format.BytesPerSample) {
+    case 1: peak = PeakOfStored<1>(in, count, m_Format.ZeroValue); break;
     case 2: peak = PeakOfStored<2>(in, count, m_Format.ZeroValue); break;
     case 3: peak = PeakOfStored<3>(in, count, m_Format.ZeroValue); break;
     case 4: peak = PeakOfStored<4>(in, count, m_Format.ZeroValue); break;

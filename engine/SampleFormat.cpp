@@ -44,18 +44,23 @@ std::int32_t SampleFormat::Pack24(std::int32_t value) const {
 }
 
 std::int32_t SampleFormat::DecodeStoredSample(const std::uint8_t* bytes) const {
-    std::uint32_t value = 0;
-    for (std::uint16_t i = 0; i < BytesPerSample && i < 4; ++i) {
-        value |= static_cast<std::uint32_t>(bytes[i]) << (8 * i);
+    switch (BytesPerSample) {
+    case 0: return 0;
+    case 1: return LoadStoredSample<1>(bytes);
+    case 2: return LoadStoredSample<2>(bytes);
+    case 3: return LoadStoredSample<3>(bytes);
+    default: return LoadStoredSample<4>(bytes);
     }
-    // A one-byte sample is zero-extended, so it reads 0 to 255.
-    if (BytesPerSample <= 2) return static_cast<std::int16_t>(value & 0xFFFFu);
-    return SignExtend24(static_cast<std::int32_t>(value));
 }
 
 void SampleFormat::EncodeStoredSample(std::int32_t value, std::uint8_t* bytes) const {
-    const auto stored = static_cast<std::uint32_t>(Pack24(value));
-    for (std::uint16_t i = 0; i < BytesPerSample && i < 4; ++i) bytes[i] = static_cast<std::uint8_t>(stored >> (8 * i));
+    switch (BytesPerSample) {
+    case 0: break;
+    case 1: StoreStoredSample<1>(value, bytes); break;
+    case 2: StoreStoredSample<2>(value, bytes); break;
+    case 3: StoreStoredSample<3>(value, bytes); break;
+    default: StoreStoredSample<4>(value, bytes); break;
+    }
 }
 
 void EncodePortSample(std::int32_t value, int bytes, std::uint8_t* out) {

@@ -5,6 +5,31 @@
 #include <cstddef>
 #include <cstdint>
 
+// One stored sample of a width known when compiling, little-endian: two to
+// four bytes signed, one byte unsigned (0 to 255). Storing keeps value's low
+// Bytes bytes, which for a negative three-byte value is its 24-bit two's
+// complement form. SampleFormat's Decode/EncodeStoredSample are these for
+// the format's width; loops over many samples call them directly.
+template <std::size_t Bytes>
+inline std::int32_t LoadStoredSample(const std::uint8_t* in) {
+    static_assert(Bytes >= 1 && Bytes <= 4);
+    std::uint32_t v = 0;
+    for (std::size_t b = 0; b < Bytes; ++b) v |= static_cast<std::uint32_t>(in[b]) << (8 * b);
+    if constexpr (Bytes == 1) {
+        return static_cast<std::int32_t>(v);
+    } else {
+        constexpr int unused = 32 - 8 * static_cast<int>(Bytes);
+        return static_cast<std::int32_t>(v << unused) >> unused;
+    }
+}
+
+template <std::size_t Bytes>
+inline void StoreStoredSample(std::int32_t value, std::uint8_t* out) {
+    static_assert(Bytes >= 1 && Bytes <= 4);
+    const auto stored = static_cast<std::uint32_t>(value);
+    for (std::size_t b = 0; b < Bytes; ++b) out[b] = static_cast<std::uint8_t>(stored >> (8 * b));
+}
+
 class SampleFormat {
 public:
     // Same rules as Set.
