@@ -64,16 +64,23 @@ void SampleFormat::EncodeStoredSample(std::int32_t value, std::uint8_t* bytes) c
 }
 
 void EncodePortSample(std::int32_t value, int bytes, std::uint8_t* out) {
-    const auto stored = static_cast<std::uint32_t>(bytes == 1 ? value + 128 : value);
-    for (int i = 0; i < bytes; ++i) out[i] = static_cast<std::uint8_t>(stored >> (8 * i));
+    switch (bytes) {
+    case 1: StoreStoredSample<1>(value + 128, out); break;
+    case 2: StoreStoredSample<2>(value, out); break;
+    case 3: StoreStoredSample<3>(value, out); break;
+    case 4: StoreStoredSample<4>(value, out); break;
+    default: break;
+    }
 }
 
 std::int32_t DecodePortSample(const std::uint8_t* in, int bytes) {
-    if (bytes == 1) return static_cast<std::int32_t>(in[0]) - 128;
-    std::uint32_t v = 0;
-    for (int i = 0; i < bytes; ++i) v |= static_cast<std::uint32_t>(in[i]) << (8 * i);
-    const int unused = 32 - 8 * bytes;
-    return unused > 0 ? static_cast<std::int32_t>(v << unused) >> unused : static_cast<std::int32_t>(v);
+    switch (bytes) {
+    case 1: return LoadStoredSample<1>(in) - 128;
+    case 2: return LoadStoredSample<2>(in);
+    case 3: return LoadStoredSample<3>(in);
+    case 4: return LoadStoredSample<4>(in);
+    default: return 0;
+    }
 }
 
 void EncodePortSamples(const std::int32_t* values, std::size_t count, int bytes, std::uint8_t* out) {
