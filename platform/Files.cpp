@@ -52,13 +52,13 @@ mode_t CurrentUmask() {
 }
 
 // A regular file opened for reading, or -1 (errno EINVAL for anything that
-// is not a regular file). The name is looked at before it is opened, since
-// opening a FIFO or a device can wait or act, and the open file once more,
-// since the name may have been replaced in between. info receives the file's
-// status.
-int OpenRegularFile(const fs::path& path, struct stat& info) {
-    if (::stat(path.c_str(), &info) != 0) return -1;
-    if (!S_ISREG(info.st_mode)) {
+// is not a regular file). The name is looked at before it is opened (unless
+// the caller has just seen a regular file there: typeSeen), since opening a
+// FIFO or a device can wait or act, and the open file once more, since the
+// name may have been replaced in between. info receives the file's status.
+int OpenRegularFile(const fs::path& path, struct stat& info, bool typeSeen = false) {
+    if (!typeSeen && ::stat(path.c_str(), &info) != 0) return -1;
+    if (!typeSeen && !S_ISREG(info.st_mode)) {
         errno = EINVAL;
         return -1;
     }
@@ -99,9 +99,56 @@ bool SyncFolder(const fs::path& folder) {
 
 fs::path FolderOf(const fs::path& path) { return path.has_parent_path() ? path.parent_path() : fs::path("."); }
 
+FileIdentity IdentityOf(const struct stat& info) {
+    return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+            static_cast<std::int64_t>(info.st_size),
+            static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+}
+
 }  // namespace
 
 fs::perms NewFileMode() { return static_cast<fs::perms>(0666 & ~CurrentUmask()); }
+
+std::optional<FileIdentity> RegularFileIdentity(const fs::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    return IdentityOf(info);
+}
+
+std::optional<std::string> ReadFileHead(const fs::path& path, std::uintmax_t maxFileBytes, std::string_view until,
+                                        std::size_t maxHeadBytes, bool typeSeen, FileIdentity* identity) {
+    constexpr std::size_t kPiece = 4096;
+    struct stat info {};
+    const int fd = OpenRegularFile(path, info, typeSeen);
+    if (fd < 0) return std::nullopt;
+    if (static_cast<std::uintmax_t>(info.st_size) > maxFileBytes) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    if (identity != nullptr) *identity = IdentityOf(info);
+    std::string head;
+    std::size_t searched = 0;
+    while (head.size() < maxHeadBytes) {
+        const std::size_t used = head.size();
+        head.resize(std::min(used + kPiece, maxHeadBytes));
+        const ssize_t got = ::read(fd, head.data() + used, head.size() - used);
+        if (got < 0) {
+            head.resize(used);
+            if (errno == EINTR) continue;
+            ::close(fd);
+            return std::nullopt;
+        }
+        head.resize(used + static_cast<std::size_t>(got));
+        if (got == 0) break;
+        // The text may straddle two pieces: look again from just before the
+        // end of what was searched.
+        const std::size_t from = searched >= until.size() ? searched - until.size() : 0;
+        if (head.find(until, from) != std::string::npos) break;
+        searched = head.size();
+    }
+    ::close(fd);
+    return head;
+}
 
 bool IsReadableRegularFile(const fs::path& path) {
     struct stat info {};

@@ -4,6 +4,7 @@
 // a full disk leaves the old file whole.
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -24,6 +25,32 @@ bool IsReadableRegularFile(const std::filesystem::path& path);
 // holds more than maxBytes.
 std::optional<std::string> ReadFileBytes(const std::filesystem::path& path,
                                          std::size_t maxBytes = static_cast<std::size_t>(-1));
+
+// Who a file is: its device, inode, size and modification time. A file
+// replaced, or written to, since shows another identity.
+struct FileIdentity {
+    std::uint64_t Device = 0;
+    std::uint64_t Inode = 0;
+    std::int64_t Size = 0;
+    std::int64_t ModifiedNs = 0;
+
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// The identity of a regular file (symbolic links followed); nullopt for
+// anything else or a name that is not there.
+std::optional<FileIdentity> RegularFileIdentity(const std::filesystem::path& path);
+
+// The head of a regular file of at most maxFileBytes: read in 4 KiB pieces
+// up to and including the piece in which the text `until` appears, the end
+// of the file, or maxHeadBytes. typeSeen: the caller has just seen a regular
+// file of that name (a folder listing), so it is not looked at before the
+// open; the opened file is checked either way, and the open never waits.
+// identity, when given, gets the opened file's. nullopt when the file is no
+// regular file, is larger, or cannot be read.
+std::optional<std::string> ReadFileHead(const std::filesystem::path& path, std::uintmax_t maxFileBytes,
+                                        std::string_view until, std::size_t maxHeadBytes, bool typeSeen = false,
+                                        FileIdentity* identity = nullptr);
 
 // The file's text with CR LF turned into LF; nullopt as for ReadFileBytes.
 std::optional<std::string> ReadTextFile(const std::filesystem::path& path);

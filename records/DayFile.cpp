@@ -30,7 +30,6 @@ constexpr int kMaxHeaderLines = 101;
 constexpr std::size_t kMaxTimeWordChars = 127;
 constexpr std::size_t kMaxDescriptionChars = 15;
 constexpr std::size_t kMaxNoteChars = 79;
-constexpr std::size_t kMaxStationNameChars = 79;
 
 // The blanks that the C library's scanf skips.
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }

@@ -21,6 +21,10 @@ inline constexpr int kDayFileVersion = 4000;
 // than this is refused unread, whatever the shared folder holds.
 inline constexpr std::size_t kMaxDayFileBytes = 32u << 20;
 
+// A station name (SystemName) keeps at most this many bytes (an
+// 80-character field).
+inline constexpr std::size_t kMaxStationNameChars = 79;
+
 // What the header of a written day file carries besides the records.
 struct DayFileHeader {
     std::int64_t Date = 0;              // any time of the file's local date

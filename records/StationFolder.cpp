@@ -2,15 +2,12 @@
 
 #include "records/DayHistory.h"
 #include "platform/Clock.h"
+#include "platform/Files.h"
 #include "platform/Profile.h"
 #include "platform/Text.h"
 #include "platform/Trace.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <unordered_map>
 
 namespace fs = std::filesystem;
@@ -20,7 +17,6 @@ namespace {
 // A header is some twenty short lines; a file whose header end has not come
 // within this much is not read further.
 constexpr std::size_t kMaxHeadBytes = 64 * 1024;
-constexpr std::size_t kReadChunk = 4096;
 constexpr std::size_t kMaxValueChars = 255;  // the profile functions' buffer
 constexpr std::size_t kMaxFilesInScan = 999999;
 
@@ -33,59 +29,10 @@ bool IsHeaderEnd(std::string_view line) {
     return line.starts_with(kHeaderEnd);
 }
 
-StationFileIdentity IdentityOf(const struct stat& info) {
-    return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
-            static_cast<std::int64_t>(info.st_size),
-            static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
-}
-
-// Opens path for reading when it is a regular file of at most
-// kMaxStationFileBytes; -1 otherwise. Unless the caller has just seen a
-// regular file of that name (typeSeen), the type is looked at before the
-// open, so a FIFO or a device is not opened; the opened file is looked at
-// again, in case the name was replaced in between, and O_NONBLOCK keeps even
-// such an open from waiting. identity, when given, gets the opened file's.
-int OpenStationFile(const fs::path& path, bool typeSeen, StationFileIdentity* identity) {
-    struct stat info {};
-    if (!typeSeen && (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))) return -1;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return -1;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
-        static_cast<std::uintmax_t>(info.st_size) > kMaxStationFileBytes) {
-        ::close(fd);
-        return -1;
-    }
-    if (identity != nullptr) *identity = IdentityOf(info);
-    return fd;
-}
-
-// The head of the file: up to and including the chunk that holds the header
+// The head of the file: up to and including the piece that holds the header
 // end, at most kMaxHeadBytes. None when the file cannot be read.
 std::optional<std::string> ReadHead(const fs::path& path, bool typeSeen, StationFileIdentity* identity) {
-    const int fd = OpenStationFile(path, typeSeen, identity);
-    if (fd < 0) return std::nullopt;
-    std::string head;
-    std::size_t searched = 0;
-    while (head.size() < kMaxHeadBytes) {
-        const std::size_t used = head.size();
-        head.resize(std::min(used + kReadChunk, kMaxHeadBytes));
-        const ssize_t got = ::read(fd, head.data() + used, head.size() - used);
-        if (got < 0) {
-            head.resize(used);
-            if (errno == EINTR) continue;
-            ::close(fd);
-            return std::nullopt;
-        }
-        head.resize(used + static_cast<std::size_t>(got));
-        if (got == 0) break;
-        // The marker may straddle two chunks: look again from just before
-        // the end of what was searched.
-        const std::size_t from = searched >= kHeaderEnd.size() ? searched - kHeaderEnd.size() : 0;
-        if (head.find(kHeaderEnd, from) != std::string::npos) break;
-        searched = head.size();
-    }
-    ::close(fd);
-    return head;
+    return platform::ReadFileHead(path, kMaxStationFileBytes, kHeaderEnd, kMaxHeadBytes, typeSeen, identity);
 }
 
 // The four keys of the first [Header] section in the head of a file, up to
@@ -174,11 +121,11 @@ std::optional<StationFileHeader> ReadHeader(const fs::path& path, bool trimComma
 std::optional<StationFileHeader> ScanThroughCache(const fs::path& folder, const std::string& name,
                                                   const StationScanCache* previous, StationScanCache& seen) {
     const fs::path path = folder / name;
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    const std::optional<StationFileIdentity> identity = platform::RegularFileIdentity(path);
+    if (!identity) return std::nullopt;
     if (previous != nullptr) {
         const auto at = previous->Files.find(name);
-        if (at != previous->Files.end() && at->second.Identity == IdentityOf(info)) {
+        if (at != previous->Files.end() && at->second.Identity == *identity) {
             seen.Files[name] = at->second;
             return at->second.Header;
         }

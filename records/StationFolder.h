@@ -8,6 +8,9 @@
 // larger than any day file can be is refused, and only the head of a file,
 // up to its "[EndHeader]" line, is read.
 
+#include "platform/Files.h"
+#include "records/DayFile.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -32,9 +35,6 @@ struct StationFileHeader {
 
 // The side panel calls its entries so.
 using StationEntry = StationFileHeader;
-
-// Station names keep at most this many bytes (an 80-character field).
-inline constexpr std::size_t kMaxStationNameChars = 79;
 
 // A day file larger than this is no day file of ours: a day of the largest
 // values the writer can produce stays well below it.
@@ -65,14 +65,7 @@ bool IsStationFileName(std::string_view name);
 
 // What tells one version of a file from another: a file replaced by a copy
 // renamed over it has another inode, a rewritten one another size or time.
-struct StationFileIdentity {
-    std::uint64_t Device = 0;
-    std::uint64_t Inode = 0;
-    std::int64_t Size = 0;
-    std::int64_t ModifiedNs = 0;
-
-    bool operator==(const StationFileIdentity&) const = default;
-};
+using StationFileIdentity = platform::FileIdentity;
 
 // The headers that a scan of a folder read, by file name, so that the next
 // scan of that folder reads only files that are new or have changed. A
