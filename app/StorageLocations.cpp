@@ -1,12 +1,10 @@
 #include "app/StorageLocations.h"
 
 #include "app/Utility.h"
+#include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/Text.h"
 
-#include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -106,15 +104,8 @@ bool AcceptViewerPathFields(const ViewerPathFields& fields, PathSettings& paths)
 
 bool TestNetworkFolder(std::string_view folderText) {
     const std::filesystem::path file = FolderOf(folderText) / kNetworkTestFileName;
-    // A file of that name that someone left there is not ours to delete: the
-    // test then only opens it for writing.
-    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    bool created = fd >= 0;
-    if (!created && errno == EEXIST) fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-    const bool writable = fd >= 0;
+    const bool writable = platform::CanWriteFile(file);
     if (writable) {
-        ::close(fd);
-        if (created) ::unlink(file.c_str());
         platform::ShowMessageBox(kNetworkTestPassed, kStorageCaption, MessageBoxButtons::Ok, MessageBoxIcon::None);
     } else {
         platform::ShowMessageBox(kNetworkTestFailed, kStorageCaption, MessageBoxButtons::Ok, MessageBoxIcon::Warning);

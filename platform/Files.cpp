@@ -308,4 +308,14 @@ bool AppendTextFile(const fs::path& path, std::string_view text) {
     return (::close(fd) == 0) && ok;
 }
 
+bool CanWriteFile(const fs::path& path) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const bool created = fd >= 0;
+    if (!created && errno == EEXIST) fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0) return false;
+    ::close(fd);
+    if (created) ::unlink(path.c_str());
+    return true;
+}
+
 }  // namespace platform

@@ -106,4 +106,9 @@ bool WriteTextFileAtomically(const std::filesystem::path& path, std::string_view
 // missing. For logs. Returns false when the file cannot be written.
 bool AppendTextFile(const std::filesystem::path& path, std::string_view text);
 
+// Whether a file can be written at path: one is made and removed again, or,
+// when a file of that name is already there, it is opened for appending and
+// left as it was (it is not ours to delete).
+bool CanWriteFile(const std::filesystem::path& path);
+
 }  // namespace platform
