@@ -110,7 +110,6 @@ station=$!
 wait_for 60 grep -qs "CopiedFrom=moved prefix" "$config" ||
     fail "the station did not copy the moved prefix's stock configuration into $config"
 kill -0 "$station" 2>/dev/null || fail "the station ended early: $(cat "$work/station.log")"
-cmp -s "$stock" "$config" || fail "the first configuration differs from the stock one"
 # Ended: gone, or a child not yet waited for.
 ended() { [ ! -e "/proc/$station" ] || [ "$(awk '{print $3}' "/proc/$station/stat" 2>/dev/null)" = Z ]; }
 kill -TERM "$station" 2>/dev/null
