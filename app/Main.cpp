@@ -1,6 +1,7 @@
 // The program's entry point: the application object runs the window
 // toolkit's event loop (X11, where window positions and pointer moves work).
 
+#include "app/ProgramUsage.h"
 #include "app/TessalApp.h"
 
 #include <cstdlib>
@@ -8,6 +9,8 @@
 wxIMPLEMENT_APP_NO_MAIN(CTessalApp);
 
 int main(int argc, char** argv) {
+    // --help and --version answer before the toolkit starts.
+    if (const auto answered = platform::AnswerHelpOrVersion(argc, argv, ThisProgramUsage())) return *answered;
     // The program runs under X11 (XWayland included).
     setenv("GDK_BACKEND", "x11", 1);
     // Nothing here draws with OpenGL: without this the toolkit loads the
