@@ -37,8 +37,7 @@ std::string CellText(CAnalysisView* view, int row, int column) {
 // Starts monitoring and waits for a few analysed seconds.
 void RunMonitoring(CMainFrame& frame) {
     ASSERT_TRUE(frame.StartInput());
-    ASSERT_TRUE(PumpUntil([&] { return frame.m_nUpdateCount >= 3; }, 20000));
-    PumpEvents(300);
+    ASSERT_TRUE(PumpUntil([&] { return frame.m_nUpdateCount >= 5; }, 20000));
 }
 
 }  // namespace
@@ -302,7 +301,7 @@ TEST(DataGridControl, CellsBordersAndClicks) {
     wxMouseEvent right(wxEVT_RIGHT_DOWN);
     right.SetPosition(wxPoint(30, 12));
     grid->GetEventHandler()->ProcessEvent(right);
-    PumpEvents(50);
+    EXPECT_TRUE(PumpUntil([&] { return row >= 0 && x >= 0; }, 5000));
     EXPECT_EQ(row, 1);
     EXPECT_EQ(column, 2);
     EXPECT_EQ(x, 30);
