@@ -184,7 +184,13 @@ TEST(AnalysisViews, ASmallViewSpringsBackToItsRowsAndColumns) {
     CAnalysisView* view = frame.m_PAnalysisView[1];
     ASSERT_NE(view, nullptr);
     view->SetSize(60, 30);
-    PumpEvents(200);
+    // The window springs back to what its rows and columns need.
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            return view->GetSize().x >= (3 * view->GetRowHeight() + 20) * 3 &&
+                   view->GetClientSize().y >= view->GetRowHeight();
+        },
+        5000));
     const int rowHeight = view->GetRowHeight();
     EXPECT_GE(view->GetSize().x, (3 * rowHeight + 20) * 3);
     EXPECT_GE(view->GetClientSize().y, rowHeight);

@@ -246,12 +246,12 @@ TEST(ReportPrint, ThePreviewHasEveryPage) {
     window->Initialize();
     window->SetSize(1000, 800);
     window->Show();
-    PumpEvents(200);
+    EXPECT_TRUE(PumpUntil([&] { return preview->GetMaxPage() == 3; }, 5000));
     EXPECT_EQ(preview->GetMinPage(), 1);
     EXPECT_EQ(preview->GetMaxPage(), 3);
     EXPECT_EQ(preview->GetPrintDialogData().GetPrintData().GetOrientation(), wxLANDSCAPE);
     EXPECT_TRUE(preview->SetCurrentPage(3));
-    PumpEvents(100);
+    PumpEvents(200);  // painted for the picture
     SaveWindowPng(window, "report-print-preview");
     window->Destroy();
     PumpEvents(100);
@@ -381,8 +381,8 @@ TEST_F(ViewerReports, AMonthlyReportFromSetUpToViewer) {
             window->Initialize();
             window->SetSize(1000, 800);
             window->Show();
-            PumpEvents(200);
-            EXPECT_EQ(preview->GetMaxPage(), 3);
+            EXPECT_TRUE(PumpUntil([&] { return preview->GetMaxPage() == 3; }, 5000));
+            PumpEvents(200);  // painted for the picture
             SaveWindowPng(window, "report-print-preview-monthly");
             window->Destroy();
             PumpEvents(100);
