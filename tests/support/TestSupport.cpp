@@ -113,23 +113,8 @@ ScopedTimeZone::~ScopedTimeZone() {
     tzset();
 }
 
-namespace {
-
-std::int64_t LocalSeconds(int year, int month, int day, int hour, int minute, int second) {
-    std::tm local{};
-    local.tm_year = year - 1900;
-    local.tm_mon = month - 1;
-    local.tm_mday = day;
-    local.tm_hour = hour;
-    local.tm_min = minute;
-    local.tm_sec = second;
-    return platform::LocalToTime(local);
-}
-
-}  // namespace
-
 ShiftedClock::ShiftedClock(int year, int month, int day, int hour, int minute, int second)
-    : m_start(LocalSeconds(year, month, day, hour, minute, second)),
+    : m_start(LocalDate(year, month, day, hour, minute, second)),
       m_clock(m_start, platform::GetClock()),
       m_installed(m_clock) {}
 

@@ -7,6 +7,7 @@
 #include "platform/Trace.h"
 
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <sys/resource.h>
 #include <string>
@@ -114,6 +115,25 @@ private:
     rlimit m_previous{};
     void (*m_previousHandler)(int) = nullptr;
 };
+
+// The calendar fields of a wall-clock time (daylight saving left open).
+inline std::tm WallClock(int year, int month, int day, int hour, int minute, int second) {
+    std::tm t{};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = hour;
+    t.tm_min = minute;
+    t.tm_sec = second;
+    t.tm_isdst = -1;
+    return t;
+}
+
+// Seconds since 1970 of a local wall-clock time in the process's time zone;
+// the C library decides whether daylight saving applies.
+inline std::int64_t LocalDate(int year, int month, int day, int hour = 12, int minute = 0, int second = 0) {
+    return platform::LocalToTime(WallClock(year, month, day, hour, minute, second));
+}
 
 // The platform's clock moved to a local date and time of day, from where it
 // runs on at the real pace, for the life of this object: a test that runs
