@@ -1,7 +1,7 @@
 // SIGTERM closes the station by its own close (the day and the settings
 // written) whatever modal windows are open: a dialog with a message box of
-// ours over it, or with one of the desktop's own dialogs (message box, file
-// chooser, print dialog) over it. The signal is raised in this process, with
+// ours over it, with one of the desktop's own dialogs (message box, file
+// chooser, print dialog) over it, or waiting on the Zadu@rov progress. The signal is raised in this process, with
 // the frame's two modal windows open, and the frame must be gone within 5 s.
 
 #include "app/AboutDialog.h"
@@ -9,6 +9,7 @@
 #include "app/TessalApp.h"
 #include "platform/Clock.h"
 #include "records/DayFile.h"
+#include "records/ZeverDialogs.h"
 #include "tests/ui/WindowTestSupport.h"
 
 #include <wx/button.h>
@@ -16,6 +17,7 @@
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/printdlg.h>
+#include <wx/progdlg.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 
@@ -23,11 +25,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <arpa/inet.h>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -74,13 +81,63 @@ void PressButton(wxWindow* dialog, int id) {
     dialog->GetEventHandler()->AddPendingEvent(click);
 }
 
+// Whether the Zadu@rov progress dialog is on the screen.
+bool ProgressShown(const OpenDialogs&) {
+    for (wxWindowList::compatibility_iterator node = wxTopLevelWindows.GetFirst(); node; node = node->GetNext()) {
+        if (wxDynamicCast(node->GetData(), wxProgressDialog) != nullptr && node->GetData()->IsShown()) return true;
+    }
+    return false;
+}
+bool NativeShown(const OpenDialogs&) { return NativeDialogShown(); }
+bool TwoDialogs(const OpenDialogs& open) { return open.Count() == 2; }
+
+// A server on 127.0.0.1 that takes connections and never answers.
+class StalledServer {
+public:
+    StalledServer() : m_fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(m_fd, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(m_fd, 8) != 0 ||
+            ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            ADD_FAILURE() << "no listening socket";
+        }
+        m_port = ntohs(address.sin_port);
+    }
+    ~StalledServer() { ::close(m_fd); }
+    StalledServer(const StalledServer&) = delete;
+    StalledServer& operator=(const StalledServer&) = delete;
+    long Port() const { return m_port; }
+
+private:
+    int m_fd;
+    long m_port = 0;
+};
+
+// The Zadu@rov account dialog over the frame, filled in, against a server
+// that never answers.
+void ShowZadurovAccountDialog(CMainFrame& frame) {
+    StalledServer server;
+    ZeverSettings edited;
+    const ZeverSettings saved;
+    std::atomic<bool> inProgress{false};
+    ZeverConnectionOptions options;
+    options.Port = server.Port();
+    CZeverAccountInfoDialog dialog(&frame, &edited, saved, inProgress, options);
+    static_cast<wxTextCtrl*>(dialog.FindWindow(CZeverAccountInfoDialog::IDC_URL))->ChangeValue("127.0.0.1");
+    static_cast<wxTextCtrl*>(dialog.FindWindow(CZeverAccountInfoDialog::IDC_USER))->ChangeValue("animal.care");
+    static_cast<wxTextCtrl*>(dialog.FindWindow(CZeverAccountInfoDialog::IDC_PASSWORD))->ChangeValue("Pa55word");
+    dialog.ShowModal();
+}
+
 // One state: the outer dialog the frame opens, how the inner window is
-// opened over it, and whether the inner one is a native dialog.
+// opened over it, and how the test sees that the inner one is up.
 struct ModalState {
     const char* name;
     std::function<void(CMainFrame&)> openOuter;
     std::function<void(wxDialog& outer, const fs::path& home)> openInner;
-    bool nativeInner;
+    bool (*innerShown)(const OpenDialogs&);
 };
 
 void Later(std::function<void()> task) { wxTheApp->CallAfter(std::move(task)); }
@@ -91,23 +148,23 @@ const ModalState kStates[] = {
          static_cast<wxTextCtrl*>(outer.FindWindow(CStationInfoDlg::IDC_STATION_ID))->ChangeValue("0");
          PressButton(&outer, wxID_OK);
      },
-     false},
+     TwoDialogs},
     {"StorageLocationsAndItsTestResult", [](CMainFrame& frame) { frame.OnSetStorageLocations(); },
      [](wxDialog& outer, const fs::path& home) {
          static_cast<wxTextCtrl*>(outer.FindWindow(CSetPathsDlg::IDC_NETWORK))->ChangeValue(home.string());
          PressButton(&outer, CSetPathsDlg::IDC_TEST);
      },
-     false},
+     TwoDialogs},
     {"ADialogAndANativeMessageBox", [](CMainFrame& frame) { frame.OnStationInformation(); },
      [](wxDialog& outer, const fs::path&) {
          Later([&outer] { wxMessageDialog(&outer, "native", "Vantorel", wxYES_NO).ShowModal(); });
      },
-     true},
+     NativeShown},
     {"ADialogAndAFileDialog", [](CMainFrame& frame) { frame.OnStationInformation(); },
      [](wxDialog& outer, const fs::path& home) {
          Later([&outer, home] { wxFileDialog(&outer, "Open", home.string()).ShowModal(); });
      },
-     true},
+     NativeShown},
     {"ADialogAndAPrintDialog", [](CMainFrame& frame) { frame.OnSetStorageLocations(); },
      [](wxDialog& outer, const fs::path&) {
          Later([&outer] {
@@ -115,7 +172,10 @@ const ModalState kStates[] = {
              wxPrintDialog(&outer, &data).ShowModal();
          });
      },
-     true},
+     NativeShown},
+    {"TheZadurovAccountDialogAndItsProgress", ShowZadurovAccountDialog,
+     [](wxDialog& outer, const fs::path&) { PressButton(&outer, CZeverAccountInfoDialog::IDC_TEST); },
+     ProgressShown},
 };
 
 void PrintTo(const ModalState& state, std::ostream* out) { *out << state.name; }
@@ -148,7 +208,7 @@ TEST_P(CloseOnSignal, EndsEveryModalWindowInnermostFirstAndClosesByItsOwnClose) 
             state.openInner(*outer, harness.Home());
             return;
         }
-        const bool innerOpen = state.nativeInner ? NativeDialogShown() : open.Count() == 2;
+        const bool innerOpen = state.innerShown(open);
         if (!innerOpen || signalled) return;
         signalled = true;
         signalledAt = std::chrono::steady_clock::now();
