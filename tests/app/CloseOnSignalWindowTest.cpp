@@ -1,15 +1,18 @@
 // SIGTERM closes the station by its own close (the day and the settings
 // written) whatever modal windows are open: a dialog with a message box of
 // ours over it, with one of the desktop's own dialogs (message box, file
-// chooser, print dialog) over it, or waiting on the Zadu@rov progress. The signal is raised in this process, with
+// chooser, print dialog) over it, waiting on the Zadu@rov progress, or in a
+// microphone calibration run. The signal is raised in this process, with
 // the frame's two modal windows open, and the frame must be gone within 5 s.
 
 #include "app/AboutDialog.h"
+#include "app/ProcessingSettingsSheet.h"
 #include "app/StorageLocationsDialogs.h"
 #include "app/TessalApp.h"
 #include "platform/Clock.h"
 #include "records/DayFile.h"
 #include "records/ZeverDialogs.h"
+#include "tests/engine/SimulatedHardwareScope.h"
 #include "tests/ui/WindowTestSupport.h"
 
 #include <wx/button.h>
@@ -39,6 +42,8 @@
 
 namespace fs = std::filesystem;
 using vantorel::test::FrameHarness;
+using vantorel::test::FrameSetup;
+using vantorel::test::SimulatedHardwareScope;
 using vantorel::test::PumpUntil;
 
 namespace {
@@ -138,7 +143,20 @@ struct ModalState {
     std::function<void(CMainFrame&)> openOuter;
     std::function<void(wxDialog& outer, const fs::path& home)> openInner;
     bool (*innerShown)(const OpenDialogs&);
+    std::function<void(MainFrameState&)> configure = {};
 };
+
+// The Processing Settings sheet's calibration page, whose run is going.
+CCalibrationDialog* CalibrationPage() {
+    for (wxWindowList::compatibility_iterator node = wxTopLevelWindows.GetFirst(); node; node = node->GetNext()) {
+        if (auto* sheet = dynamic_cast<COptionsMain*>(node->GetData())) return sheet->GetCalibrationPage();
+    }
+    return nullptr;
+}
+bool CalibrationRunning(const OpenDialogs&) {
+    CCalibrationDialog* page = CalibrationPage();
+    return page != nullptr && page->Run().IsRunning() && page->Run().Display().ProgressPercent > 0;
+}
 
 void Later(std::function<void()> task) { wxTheApp->CallAfter(std::move(task)); }
 
@@ -176,6 +194,10 @@ const ModalState kStates[] = {
     {"TheZadurovAccountDialogAndItsProgress", ShowZadurovAccountDialog,
      [](wxDialog& outer, const fs::path&) { PressButton(&outer, CZeverAccountInfoDialog::IDC_TEST); },
      ProgressShown},
+    {"ProcessingSettingsDuringACalibrationRun",
+     [](CMainFrame& frame) { frame.ShowProcessingSettings(PageCalibration); },
+     [](wxDialog&, const fs::path&) { CalibrationPage()->StartCalibration(); }, CalibrationRunning,
+     [](MainFrameState& settings) { settings.m_nInputDeviceType = 1; }},
 };
 
 void PrintTo(const ModalState& state, std::ostream* out) { *out << state.name; }
@@ -184,7 +206,10 @@ class CloseOnSignal : public testing::TestWithParam<ModalState> {};
 
 TEST_P(CloseOnSignal, EndsEveryModalWindowInnermostFirstAndClosesByItsOwnClose) {
     const ModalState& state = GetParam();
-    FrameHarness harness;
+    SimulatedHardwareScope hardware{{"VANTOREL_SIM_DAQ", "acoustic"}, {"VANTOREL_SIM_MIC_MV", "100"}};
+    FrameSetup setup;
+    setup.configure = state.configure;
+    FrameHarness harness(setup);
     CMainFrame& frame = harness.Frame();
     // Message boxes as the program shows them, not recorded.
     CTessalApp::InstallPlatformHooks();
