@@ -321,7 +321,8 @@ bool WriteTextFileAtomically(const fs::path& path, std::string_view text) {
     return WriteFileAtomically(path, ToCrLf(text));
 }
 
-AppendFile::AppendFile(const fs::path& path) : m_fd(OpenRegularFileForWriting(path, O_CREAT | O_APPEND)) {}
+AppendFile::AppendFile(const fs::path& path, bool startOver)
+    : m_fd(OpenRegularFileForWriting(path, O_CREAT | O_APPEND | (startOver ? O_TRUNC : 0))) {}
 
 AppendFile::~AppendFile() { Close(); }
 

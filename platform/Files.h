@@ -115,11 +115,12 @@ bool WriteTextFileAtomically(const std::filesystem::path& path, std::string_view
 
 // A log opened for appending, created when missing: only a regular file, never
 // through a link, and the open never waits (a FIFO or a device under the
-// log's name is refused at once). Text is written with CR LF line ends. For
-// one thread at a time.
+// log's name is refused at once). With startOver an existing file is emptied
+// first. Text is written with CR LF line ends, each Write straight to the
+// file. For one thread at a time.
 class AppendFile {
 public:
-    explicit AppendFile(const std::filesystem::path& path);
+    explicit AppendFile(const std::filesystem::path& path, bool startOver = false);
     ~AppendFile();
     AppendFile(const AppendFile&) = delete;
     AppendFile& operator=(const AppendFile&) = delete;
