@@ -1,6 +1,9 @@
 #include "app/Bitmaps.h"
 
+#include "platform/Files.h"
+
 #include <wx/graphics.h>
+#include <wx/log.h>
 #include <wx/image.h>
 #include <wx/mstream.h>
 
@@ -52,4 +55,31 @@ wxFont MakePixelFont(const char* face, int pixelHeight, bool bold) {
     info.FaceName(mapped);
     if (bold) info.Bold();
     return wxFont(info);
+}
+
+wxImage ReadImageFile(const std::filesystem::path& path, wxBitmapType type) {
+    const std::optional<std::string> bytes = platform::ReadFileBytes(path);
+    if (!bytes) return wxImage();
+    if (type == wxBITMAP_TYPE_ANY && wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr) wxInitAllImageHandlers();
+    if (type == wxBITMAP_TYPE_BMP && wxImage::FindHandler(wxBITMAP_TYPE_BMP) == nullptr) {
+        wxImage::AddHandler(new wxBMPHandler);
+    }
+    wxMemoryInputStream in(bytes->data(), bytes->size());
+    wxLogNull quiet;
+    wxImage image;
+    if (!image.LoadFile(in, type)) return wxImage();
+    return image;
+}
+
+bool WriteImageFile(const wxImage& image, const std::filesystem::path& path, wxBitmapType type) {
+    if (!image.IsOk()) return false;
+    if (type == wxBITMAP_TYPE_BMP && wxImage::FindHandler(wxBITMAP_TYPE_BMP) == nullptr) {
+        wxImage::AddHandler(new wxBMPHandler);
+    }
+    wxMemoryOutputStream out;
+    wxLogNull quiet;
+    if (!image.SaveFile(out, type)) return false;
+    std::string bytes(out.GetSize(), '\0');
+    out.CopyTo(bytes.data(), bytes.size());
+    return platform::WriteFileAtomically(path, bytes);
 }

@@ -5,6 +5,9 @@
 #include <wx/bitmap.h>
 #include <wx/dc.h>
 #include <wx/font.h>
+#include <wx/image.h>
+
+#include <filesystem>
 
 // The bitmap of that resource name; an invalid bitmap when there is none.
 wxBitmap LoadBitmapResource(const char* name);
@@ -27,3 +30,12 @@ bool IsColorDevice(const wxDC& dc);
 // Liberation Sans, "Times New Roman" to Liberation Serif, "Courier New" to
 // Liberation Mono).
 wxFont MakePixelFont(const char* face, int pixelHeight, bool bold = false);
+
+// An image file read through the platform's file layer: only a regular file,
+// never waiting on the open (a FIFO or a device named like an image, a
+// folder others write). An invalid image when it cannot be read or decoded;
+// no toolkit message either way.
+wxImage ReadImageFile(const std::filesystem::path& path, wxBitmapType type = wxBITMAP_TYPE_ANY);
+// Writes the image in that format through a temporary file renamed over the
+// target (never opening what lies under the name); false when it fails.
+bool WriteImageFile(const wxImage& image, const std::filesystem::path& path, wxBitmapType type);

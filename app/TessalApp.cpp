@@ -1,21 +1,28 @@
 #include "app/TessalApp.h"
 
+#include "app/DataRoot.h"
 #include "app/Edition.h"
 #include "app/MainFrame.h"
+#include "platform/Folders.h"
 #include "platform/MessageBox.h"
 #include "platform/Trace.h"
 #include "platform/WindowPost.h"
 
 #include <wx/dialog.h>
+#include <wx/modalhook.h>
 #include <wx/evtloop.h>
 #include <wx/timer.h>
 #include <wx/msgdlg.h>
 #include <wx/generic/msgdlgg.h>
 #include <wx/utils.h>
 
+#include <gtk/gtk.h>
+
+#include <algorithm>
 #include <csignal>
 #include <clocale>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -86,7 +93,124 @@ void OnTerminationSignal(int) { CTessalApp::CloseMainFrame(); }
 
 }  // namespace
 
+namespace {
+
+// Set from a signal's close request until the frame has closed: every modal
+// dialog that would open meanwhile is answered Cancel at once, so no question
+// that a cancelled dialog leads to (or a failure report of the close itself)
+// waits for a user who is not there.
+bool g_bClosing = false;
+
+// The modal dialogs open now, innermost last. wx reports every ShowModal to
+// its hooks: its own dialogs and the desktop's native ones alike.
+class ModalDialogStack : public wxModalDialogHook {
+public:
+    wxDialog* Innermost() const { return m_Dialogs.empty() ? nullptr : m_Dialogs.back(); }
+    bool Empty() const { return m_Dialogs.empty(); }
+
+protected:
+    int Enter(wxDialog* dialog) override {
+        if (g_bClosing) return wxID_CANCEL;
+        m_Dialogs.push_back(dialog);
+        return wxID_NONE;
+    }
+    void Exit(wxDialog* dialog) override {
+        const auto it = std::find(m_Dialogs.rbegin(), m_Dialogs.rend(), dialog);
+        if (it != m_Dialogs.rend()) m_Dialogs.erase(std::next(it).base());
+    }
+
+private:
+    std::vector<wxDialog*> m_Dialogs;
+};
+
+ModalDialogStack& ModalDialogs() {
+    static ModalDialogStack stack;
+    return stack;
+}
+
+// Answers Cancel to every shown modal dialog of the desktop's own (a GTK
+// dialog: message boxes, colour, print and page set-up dialogs, which GTK runs
+// in loops of its own that wx cannot end, and a file chooser). Each such loop
+// ends on its own answer, whatever runs inside it. Returns whether one was
+// shown.
+bool AnswerNativeDialogs() {
+    bool found = false;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* item = windows; item != nullptr; item = item->next) {
+        GtkWidget* widget = static_cast<GtkWidget*>(item->data);
+        if (GTK_IS_DIALOG(widget) && gtk_widget_get_visible(widget) && gtk_window_get_modal(GTK_WINDOW(widget))) {
+            gtk_dialog_response(GTK_DIALOG(widget), GTK_RESPONSE_CANCEL);
+            found = true;
+        }
+    }
+    g_list_free(windows);
+    return found;
+}
+
+// Ends the innermost modal window, one per call: wx ends a modal loop by
+// quitting the innermost one running, so ending an outer dialog first would
+// quit the inner loop instead and leave the outer one running hidden for
+// good. Returns whether a modal window was still open.
+bool EndInnermostModalWindow() {
+    if (AnswerNativeDialogs()) return true;
+    wxDialog* innermost = ModalDialogs().Innermost();
+    if (innermost == nullptr) return false;
+    // A dialog that is already ending (or that GTK runs) is not ended again.
+    if (innermost->IsModal()) innermost->EndModal(wxID_CANCEL);
+    return true;
+}
+
+// Closes the frame from the event loop outside every modal window: while a
+// modal window's loop runs, the code that opened it has yet to return. Each
+// look ends the innermost modal window still open and waits a little for its
+// loop to end before it looks again; a look inside a yield (a progress
+// dialog's wait) waits for the yield to end.
+class DeferredClose : public wxTimer {
+public:
+    DeferredClose() { StartOnce(kRetryMs); }
+    void Notify() override {
+        const wxEventLoopBase* active = wxEventLoopBase::GetActive();
+        if (active != nullptr && active->IsYielding()) {
+            StartOnce(kRetryMs);
+            return;
+        }
+        if (EndInnermostModalWindow()) {
+            StartOnce(kRetryMs);
+            return;
+        }
+        const wxEventLoopBase* main = wxTheApp != nullptr ? wxTheApp->GetMainLoop() : nullptr;
+        if (main != nullptr && active != main) {  // a loop that is no dialog's: wait for it
+            StartOnce(kRetryMs);
+            return;
+        }
+        if (CMainFrame* frame = GetMainFrame()) frame->Close(true);
+        g_bClosing = false;
+        platform::SetCloseRequested(false);
+        s_pPending = nullptr;
+        delete this;
+    }
+    // The one close under way, if any: a second signal joins it.
+    static DeferredClose* s_pPending;
+
+private:
+    static constexpr int kRetryMs = 50;
+};
+
+DeferredClose* DeferredClose::s_pPending = nullptr;
+
+}  // namespace
+
+void CTessalApp::CloseMainFrame() {
+    if (CMainFrame* frame = GetMainFrame()) frame->RequestClose();
+    g_bClosing = true;
+    platform::SetCloseRequested(true);
+    if (DeferredClose::s_pPending == nullptr) DeferredClose::s_pPending = new DeferredClose();
+}
+
 void CTessalApp::InstallPlatformHooks() {
+    static bool registered = false;
+    if (!registered) ModalDialogs().Register();
+    registered = true;
     platform::SetMessageBoxHandler(&ShowWithToolkit);
     platform::SetWindowPostHook([](platform::WindowTask task) {
         if (wxTheApp != nullptr) wxTheApp->CallAfter(std::move(task));
@@ -98,43 +222,10 @@ void CTessalApp::RemovePlatformHooks() {
     platform::SetMessageBoxHandler({});
 }
 
-namespace {
-
-void EndModalDialogs() {
-    for (wxWindowList::compatibility_iterator node = wxTopLevelWindows.GetFirst(); node; node = node->GetNext()) {
-        if (auto* dialog = dynamic_cast<wxDialog*>(node->GetData()); dialog != nullptr && dialog->IsModal()) {
-            dialog->EndModal(wxID_CANCEL);
-        }
-    }
-}
-
-// Closes the frame from the main event loop only: while a modal dialog's
-// loop still runs, the code that opened the dialog has yet to return. Each
-// look ends the modal dialogs then open and waits a little for their loops
-// to end before it looks again.
-class DeferredClose : public wxTimer {
-public:
-    DeferredClose() { StartOnce(kRetryMs); }
-    void Notify() override {
-        if (wxTheApp != nullptr && wxEventLoopBase::GetActive() != wxTheApp->GetMainLoop()) {
-            EndModalDialogs();
-            StartOnce(kRetryMs);
-            return;
-        }
-        if (CMainFrame* frame = GetMainFrame()) frame->Close(true);
-        delete this;
-    }
-
-private:
-    static constexpr int kRetryMs = 50;
-};
-
-}  // namespace
-
-void CTessalApp::CloseMainFrame() {
-    if (CMainFrame* frame = GetMainFrame()) frame->RequestClose();
-    EndModalDialogs();
-    new DeferredClose();
+void CTessalApp::InstallCloseSignals() {
+    if (wxTheApp == nullptr) return;
+    wxTheApp->SetSignalHandler(SIGTERM, &OnTerminationSignal);
+    wxTheApp->SetSignalHandler(SIGINT, &OnTerminationSignal);
 }
 
 bool CTessalApp::OnInit() {
@@ -146,14 +237,16 @@ bool CTessalApp::OnInit() {
     InstallPlatformHooks();
 
     if constexpr (!IsStationViewer()) {
-        if (!m_hSingleInstanceMutex.Acquire(kInstanceName)) {
+        // Keyed by the data root: two stations of one user would write the
+        // same day files whatever their environments.
+        const ProgramPaths paths = BuildProgramPaths(platform::ProgramFile(), platform::DocumentsFolder());
+        if (!m_hSingleInstanceMutex.Acquire(kInstanceName, paths.dataFolder)) {
             platform::ShowMessageBox(kAlreadyRunningText, "Vantorel", platform::MessageBoxButtons::Ok,
                                      platform::MessageBoxIcon::Warning);
             return false;
         }
     }
-    SetSignalHandler(SIGTERM, &OnTerminationSignal);
-    SetSignalHandler(SIGINT, &OnTerminationSignal);
+    InstallCloseSignals();
 
     FrameOptions options;
     if (argc > 1) options.commandLine = argv[1].utf8_string();

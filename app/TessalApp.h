@@ -20,9 +20,13 @@ public:
     // posted from device threads, the signal handlers. Tests install them too.
     static void InstallPlatformHooks();
     static void RemovePlatformHooks();
-    // Closes the main frame as its close box does, after ending any modal
-    // dialog (a signal's way out).
+    // Closes the main frame as its close box does, after ending every modal
+    // window, innermost first (a signal's way out). Dialogs that would open
+    // meanwhile are answered Cancel at once.
     static void CloseMainFrame();
+    // SIGTERM and SIGINT call CloseMainFrame from the event loop (whichever
+    // loop runs then).
+    static void InstallCloseSignals();
 
 private:
     platform::SingleInstanceLock m_hSingleInstanceMutex;

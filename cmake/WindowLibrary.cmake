@@ -11,6 +11,10 @@
 
 find_package(wxWidgets 3.2 REQUIRED COMPONENTS core base html adv)
 include(${wxWidgets_USE_FILE})
+# GTK itself, for the desktop's own dialogs that wx runs outside its event
+# loops (a signal's close must end those too).
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(VANTOREL_UI_GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
 
 set(VANTOREL_UI_SOURCES)
 file(GLOB _vantorel_ui_fragments CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/*/*Windows.cmake)
@@ -46,7 +50,7 @@ add_custom_command(OUTPUT ${_bitmap_table}
 vantorel_edition_library(vantorel_ui
     SOURCES ${VANTOREL_UI_SOURCES} ${_bitmap_table}
     LINKS vantorel_app_core_@EDITION@ vantorel_plots_core vantorel_generator vantorel_records vantorel_engine
-        vantorel_platform ${wxWidgets_LIBRARIES})
+        vantorel_platform ${wxWidgets_LIBRARIES} PkgConfig::VANTOREL_UI_GTK3)
 
 # The programs: the application object's entry point on the window library.
 foreach(edition station viewer)

@@ -52,18 +52,36 @@ mode_t CurrentUmask() {
 }
 
 // A regular file opened for reading, or -1 (errno EINVAL for anything that
-// is not a regular file). The name is looked at before it is opened (unless
-// the caller has just seen a regular file there: typeSeen), since opening a
-// FIFO or a device can wait or act, and the open file once more, since the
-// name may have been replaced in between. info receives the file's status.
-int OpenRegularFile(const fs::path& path, struct stat& info, bool typeSeen = false) {
-    if (!typeSeen && ::stat(path.c_str(), &info) != 0) return -1;
+// is not a regular file, ELOOP for a refused link). The name is looked at
+// before it is opened (unless the caller has just seen a regular file there:
+// typeSeen), since opening a FIFO or a device can wait or act, and the open
+// file once more, since the name may have been replaced in between. info
+// receives the file's status.
+int OpenRegularFile(const fs::path& path, struct stat& info, Links links, bool typeSeen = false) {
+    const bool refuse = links == Links::Refuse;
+    if (!typeSeen && (refuse ? ::lstat(path.c_str(), &info) : ::stat(path.c_str(), &info)) != 0) return -1;
     if (!typeSeen && !S_ISREG(info.st_mode)) {
+        errno = S_ISLNK(info.st_mode) ? ELOOP : EINVAL;
+        return -1;
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (refuse ? O_NOFOLLOW : 0));
+    if (fd < 0) return -1;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
         errno = EINVAL;
         return -1;
     }
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    return fd;
+}
+
+// Opens path for writing as a regular file only: never through a link, never
+// waiting (O_NONBLOCK: a FIFO without a reader fails at once, one with a
+// reader is refused by its type). flags add O_CREAT, O_EXCL or O_APPEND.
+int OpenRegularFileForWriting(const fs::path& path, int flags) {
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC | flags, 0666);
     if (fd < 0) return -1;
+    struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
         errno = EINVAL;
@@ -109,9 +127,10 @@ FileIdentity IdentityOf(const struct stat& info) {
 
 fs::perms NewFileMode() { return static_cast<fs::perms>(0666 & ~CurrentUmask()); }
 
-std::optional<FileIdentity> RegularFileIdentity(const fs::path& path) {
+std::optional<FileIdentity> RegularFileIdentity(const fs::path& path, Links links) {
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    const int got = links == Links::Refuse ? ::lstat(path.c_str(), &info) : ::stat(path.c_str(), &info);
+    if (got != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
     return IdentityOf(info);
 }
 
@@ -119,7 +138,7 @@ std::optional<std::string> ReadFileHead(const fs::path& path, std::uintmax_t max
                                         std::size_t maxHeadBytes, bool typeSeen, FileIdentity* identity) {
     constexpr std::size_t kPiece = 4096;
     struct stat info {};
-    const int fd = OpenRegularFile(path, info, typeSeen);
+    const int fd = OpenRegularFile(path, info, Links::Refuse, typeSeen);
     if (fd < 0) return std::nullopt;
     if (static_cast<std::uintmax_t>(info.st_size) > maxFileBytes) {
         ::close(fd);
@@ -150,9 +169,9 @@ std::optional<std::string> ReadFileHead(const fs::path& path, std::uintmax_t max
     return head;
 }
 
-bool IsReadableRegularFile(const fs::path& path) {
+bool IsReadableRegularFile(const fs::path& path, Links links) {
     struct stat info {};
-    const int fd = OpenRegularFile(path, info);
+    const int fd = OpenRegularFile(path, info, links);
     if (fd < 0) return false;
     ::close(fd);
     return true;
@@ -160,9 +179,9 @@ bool IsReadableRegularFile(const fs::path& path) {
 
 // POSIX reads rather than a stream: a stream's buffer throws when a read fails
 // (a folder, an I/O error) instead of reporting it.
-std::optional<std::string> ReadFileBytes(const fs::path& path, std::size_t maxBytes) {
+std::optional<std::string> ReadFileBytes(const fs::path& path, std::size_t maxBytes, Links links) {
     struct stat info {};
-    const int fd = OpenRegularFile(path, info);
+    const int fd = OpenRegularFile(path, info, links);
     if (fd < 0) return std::nullopt;
     if (info.st_size > 0 && static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
         ::close(fd);
@@ -282,13 +301,14 @@ bool WriteFileAtomically(const fs::path& path, std::string_view bytes, std::opti
 
     // mkstemp creates the file for its owner only; a file that replaces an
     // existing one keeps that file's permissions, a new one gets the usual
-    // permissions of the process unless the caller asked for others.
+    // permissions of the process unless the caller asked for others. A link
+    // is replaced, not followed: its target's permissions are not ours.
     fs::perms wanted;
     if (mode) {
         wanted = *mode;
     } else {
         struct stat old {};
-        if (::stat(path.c_str(), &old) == 0) {
+        if (::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
             wanted = static_cast<fs::perms>(old.st_mode & 07777);
         } else {
             wanted = NewFileMode();
@@ -301,17 +321,33 @@ bool WriteTextFileAtomically(const fs::path& path, std::string_view text) {
     return WriteFileAtomically(path, ToCrLf(text));
 }
 
+AppendFile::AppendFile(const fs::path& path, bool startOver)
+    : m_fd(OpenRegularFileForWriting(path, O_CREAT | O_APPEND | (startOver ? O_TRUNC : 0))) {}
+
+AppendFile::~AppendFile() { Close(); }
+
+bool AppendFile::Write(std::string_view text) {
+    const bool ok = m_fd >= 0 && WriteAll(m_fd, ToCrLf(text));
+    if (!ok) m_bFailed = true;
+    return ok;
+}
+
+bool AppendFile::Close() {
+    if (m_fd < 0) return false;
+    const bool ok = ::close(m_fd) == 0 && !m_bFailed;
+    m_fd = -1;
+    return ok;
+}
+
 bool AppendTextFile(const fs::path& path, std::string_view text) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
-    const bool ok = WriteAll(fd, ToCrLf(text));
-    return (::close(fd) == 0) && ok;
+    AppendFile file(path);
+    return file.Write(text) && file.Close();
 }
 
 bool CanWriteFile(const fs::path& path) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    int fd = OpenRegularFileForWriting(path, O_CREAT | O_EXCL);
     const bool created = fd >= 0;
-    if (!created && errno == EEXIST) fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (!created && errno == EEXIST) fd = OpenRegularFileForWriting(path, O_APPEND);
     if (fd < 0) return false;
     ::close(fd);
     if (created) ::unlink(path.c_str());

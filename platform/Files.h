@@ -15,16 +15,23 @@ namespace platform {
 // The permissions a newly created file gets: 0666 less the process's umask.
 std::filesystem::perms NewFileMode();
 
-// Whether path names a regular file (symbolic links followed) that can be
-// opened for reading. Folders, FIFOs, sockets and devices are no files here;
+// Whether a symbolic link named by a path's last part is followed. Files in
+// a folder that others write (the shared network folder) are read with
+// Refuse: a link planted there could show, or copy on, any file the user can
+// read.
+enum class Links { Follow, Refuse };
+
+// Whether path names a regular file that can be opened for reading. Folders,
+// FIFOs, sockets and devices are no files here (nor a link, with Refuse);
 // opening never waits (a FIFO without a writer).
-bool IsReadableRegularFile(const std::filesystem::path& path);
+bool IsReadableRegularFile(const std::filesystem::path& path, Links links = Links::Follow);
 
 // The file's bytes; nullopt when it cannot be opened or read, when it is not
-// a regular file (a FIFO named like a file is never waited on), or when it
-// holds more than maxBytes.
+// a regular file (a FIFO named like a file is never waited on), when it is a
+// link and links are refused, or when it holds more than maxBytes.
 std::optional<std::string> ReadFileBytes(const std::filesystem::path& path,
-                                         std::size_t maxBytes = static_cast<std::size_t>(-1));
+                                         std::size_t maxBytes = static_cast<std::size_t>(-1),
+                                         Links links = Links::Follow);
 
 // Who a file is: its device, inode, size and modification time. A file
 // replaced, or written to, since shows another identity.
@@ -37,17 +44,18 @@ struct FileIdentity {
     bool operator==(const FileIdentity&) const = default;
 };
 
-// The identity of a regular file (symbolic links followed); nullopt for
-// anything else or a name that is not there.
-std::optional<FileIdentity> RegularFileIdentity(const std::filesystem::path& path);
+// The identity of a regular file; nullopt for anything else (a link, with
+// Refuse) or a name that is not there.
+std::optional<FileIdentity> RegularFileIdentity(const std::filesystem::path& path, Links links = Links::Follow);
 
-// The head of a regular file of at most maxFileBytes: read in 4 KiB pieces
-// up to and including the piece in which the text `until` appears, the end
-// of the file, or maxHeadBytes. typeSeen: the caller has just seen a regular
-// file of that name (a folder listing), so it is not looked at before the
-// open; the opened file is checked either way, and the open never waits.
-// identity, when given, gets the opened file's. nullopt when the file is no
-// regular file, is larger, or cannot be read.
+// The head of a regular file of at most maxFileBytes, for files of a shared
+// folder (a link is never followed): read in 4 KiB pieces up to and including
+// the piece in which the text `until` appears, the end of the file, or
+// maxHeadBytes. typeSeen: the caller has just seen a regular file of that
+// name (a folder listing), so it is not looked at before the open; the opened
+// file is checked either way, and the open never waits. identity, when given,
+// gets the opened file's. nullopt when the file is no regular file, is
+// larger, or cannot be read.
 std::optional<std::string> ReadFileHead(const std::filesystem::path& path, std::uintmax_t maxFileBytes,
                                         std::string_view until, std::size_t maxHeadBytes, bool typeSeen = false,
                                         FileIdentity* identity = nullptr);
@@ -95,20 +103,49 @@ private:
 
 // Replaces the file with bytes through an AtomicFileWriter. With mode the
 // new file gets exactly those permissions (for example owner read and write
-// only). Returns false, leaving any old file untouched, when any step fails.
+// only); without, it keeps those of the regular file it replaces, and a new
+// file (or one that replaces a link, whose target is never looked at) gets
+// NewFileMode. Returns false, leaving any old file untouched, when any step
+// fails.
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                          std::optional<std::filesystem::perms> mode = std::nullopt);
 
 // WriteFileAtomically of the text with its line ends turned into CR LF.
 bool WriteTextFileAtomically(const std::filesystem::path& path, std::string_view text);
 
-// Appends the text, line ends turned into CR LF, creating the file when
-// missing. For logs. Returns false when the file cannot be written.
+// A log opened for appending, created when missing: only a regular file, never
+// through a link, and the open never waits (a FIFO or a device under the
+// log's name is refused at once). With startOver an existing file is emptied
+// first. Text is written with CR LF line ends, each Write straight to the
+// file. For one thread at a time.
+class AppendFile {
+public:
+    explicit AppendFile(const std::filesystem::path& path, bool startOver = false);
+    ~AppendFile();
+    AppendFile(const AppendFile&) = delete;
+    AppendFile& operator=(const AppendFile&) = delete;
+
+    bool IsOpen() const { return m_fd >= 0; }
+    // Appends the text, line ends turned into CR LF; false when not all of it
+    // was written.
+    bool Write(std::string_view text);
+    // Closes the file; false when a write or the close failed.
+    bool Close();
+
+private:
+    int m_fd = -1;
+    bool m_bFailed = false;
+};
+
+// Appends the text through an AppendFile. For logs. Returns false when the
+// file cannot be written.
 bool AppendTextFile(const std::filesystem::path& path, std::string_view text);
 
 // Whether a file can be written at path: one is made and removed again, or,
-// when a file of that name is already there, it is opened for appending and
-// left as it was (it is not ours to delete).
+// when a regular file of that name is already there, it is opened for
+// appending and left as it was (it is not ours to delete). Never waits on the
+// open and never follows a link: anything but a regular file (a FIFO, a
+// device, a link) under that name is no writable file.
 bool CanWriteFile(const std::filesystem::path& path);
 
 }  // namespace platform

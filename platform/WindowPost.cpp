@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 
+#include <atomic>
 #include <chrono>
 #include <deque>
 #include <mutex>
@@ -59,6 +60,13 @@ DeviceChangeHook SetDeviceChangeHook(DeviceChangeHook hook) {
     std::swap(g_deviceChangeHook, hook);
     return hook;
 }
+
+namespace {
+std::atomic<bool> g_closeRequested{false};
+}  // namespace
+
+void SetCloseRequested(bool requested) { g_closeRequested.store(requested, std::memory_order_release); }
+bool IsCloseRequested() { return g_closeRequested.load(std::memory_order_acquire); }
 
 void PostDeviceChange() {
     PostToWindowThread([] {

@@ -31,6 +31,12 @@ DeviceChangeHook SetDeviceChangeHook(DeviceChangeHook hook);
 // Posts one device-change event to the window thread. Any thread.
 void PostDeviceChange();
 
+// Whether the program has been told to close (a signal) and is ending its
+// modal windows on the way: a wait on the window thread (a progress dialog's)
+// gives up when it is. Set and cleared on the window thread; read anywhere.
+void SetCloseRequested(bool requested);
+bool IsCloseRequested();
+
 // Pauses the calling thread for ms milliseconds. While a SettableClock is
 // installed it moves that clock instead of waiting, so that tests of the
 // devices' fixed waits (the first-generation boot) take no time.

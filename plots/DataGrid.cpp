@@ -158,8 +158,8 @@ void CBitmapGrid::DrawItem(wxDC& dc, const wxRect& rect) {
     std::array<wxImage, BitmapGridItems::kMaxItems> images;
     const auto loaded = [&](int i) {
         const std::string& path = m_Items.Items()[static_cast<std::size_t>(i)].Path;
-        wxLogNull quiet;
-        return images[static_cast<std::size_t>(i)].LoadFile(wxString::FromUTF8(path), wxBITMAP_TYPE_ANY);
+        images[static_cast<std::size_t>(i)] = ReadImageFile(path);
+        return images[static_cast<std::size_t>(i)].IsOk();
     };
     for (const BitmapBand& band : BitmapGridBands(m_Items, ToPlotRect(rect), loaded)) {
         if (band.rect.Width() <= 0 || band.rect.Height() <= 0) continue;

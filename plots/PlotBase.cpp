@@ -616,10 +616,8 @@ bool TPlotBase::SaveAsBitmap(const std::filesystem::path* path) {
         return false;
     }
     if (!m_Backing.IsOk()) RedrawPlot();
-    if (wxImage::FindHandler(wxBITMAP_TYPE_BMP) == nullptr) wxImage::AddHandler(new wxBMPHandler);
     // The failure is reported here, not by the toolkit's own log window.
-    wxLogNull quiet;
-    const bool ok = MakeExportBitmap().ConvertToImage().SaveFile(wxString::FromUTF8(text), wxBITMAP_TYPE_BMP);
+    const bool ok = WriteImageFile(MakeExportBitmap().ConvertToImage(), file, wxBITMAP_TYPE_BMP);
     if (!ok && path == nullptr) {
         platform::ShowMessageBox(platform::Format(kBitmapNotSavedText, text.c_str()), "Vantorel",
                                  platform::MessageBoxButtons::Ok, platform::MessageBoxIcon::Error);

@@ -7,11 +7,13 @@
 #include "app/PlotOptionsCopies.h"
 #include "app/Sidebar.h"
 #include "platform/Clock.h"
+#include "platform/Files.h"
 #include "platform/Profile.h"
 #include "platform/Text.h"
 #include "plots/SeriesPlot.h"
 #include "records/ActivityDialog.h"
 #include "records/ActivityLog.h"
+#include "records/DayFile.h"
 
 #include <filesystem>
 #include <fstream>
@@ -27,10 +29,10 @@ constexpr std::size_t kMaxHeaderBytes = 64 * 1024;
 // The "SystemName" of a day file's [Header], read up to [EndHeader] only;
 // "Unknown" when it is not there.
 std::string ReadDayFileSystemName(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::string head(kMaxHeaderBytes, '\0');
-    in.read(head.data(), static_cast<std::streamsize>(head.size()));
-    head.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+    // The file may lie in the shared folder: no link followed, no wait on a
+    // FIFO named like a day file.
+    const std::string head =
+        platform::ReadFileHead(path, kMaxDayFileBytes, "[EndHeader]", kMaxHeaderBytes).value_or(std::string());
     bool inHeader = false;
     std::size_t start = 0;
     while (start < head.size()) {

@@ -4,6 +4,7 @@
 #include "records/DayHistory.h"
 #include "records/StationFolder.h"
 #include "platform/Clock.h"
+#include "platform/Files.h"
 #include "platform/Text.h"
 #include "platform/Trace.h"
 
@@ -37,27 +38,10 @@ void CopyField(char (&field)[N], std::string_view text) {
     field[cut.size()] = '\0';
 }
 
-// The log of the passes, opened for appending; CR LF line ends as every
-// text file of ours, a lone CR kept.
-class PassLog {
-public:
-    explicit PassLog(const fs::path& path) : m_file(std::fopen(path.c_str(), "ab")) {}
-    ~PassLog() {
-        if (m_file != nullptr) std::fclose(m_file);
-    }
-    PassLog(const PassLog&) = delete;
-    PassLog& operator=(const PassLog&) = delete;
-
-    bool IsOpen() const { return m_file != nullptr; }
-    void Write(std::string_view text) {
-        if (m_file == nullptr) return;
-        const std::string crlf = platform::ToCrLf(text);
-        std::fwrite(crlf.data(), 1, crlf.size(), m_file);
-    }
-
-private:
-    std::FILE* m_file;
-};
+// The log of the passes, opened for appending (never waiting on the open: the
+// log may lie in the shared folder); CR LF line ends as every text file of
+// ours, a lone CR kept.
+using PassLog = platform::AppendFile;
 
 // The time of today's local date at a second of the day.
 std::int64_t TodayAt(std::int64_t now, std::int32_t second) {

@@ -101,10 +101,6 @@ std::array<std::string, 2> DataLogFilePrefixes(const DataLogSettings& settings) 
     return prefixes;
 }
 
-void DataLogger::FileCloser::operator()(std::FILE* file) const {
-    std::fclose(file);
-}
-
 DataLogger::DataLogger(DataLogSettings& settings, DataLogFrame& frame) : m_Settings(settings), m_Frame(frame) {}
 
 DataLogger::~DataLogger() {
@@ -167,12 +163,14 @@ void DataLogger::OpenDataLogFiles() {
         channel.HeaderPending = m_Settings.IncludeHeaderFlag;
         const std::optional<std::filesystem::path> path = FileName(folder, prefixes[c], m_Settings.StartTime);
         if (!path) continue;
-        std::FILE* file = std::fopen(path->c_str(), m_Settings.OverwriteFlag ? "wb" : "ab");
-        if (file == nullptr) {
+        // Never waiting on the open: a FIFO or a device under the name is
+        // refused (the acquisition step runs on this thread).
+        auto file = std::make_unique<platform::AppendFile>(*path, m_Settings.OverwriteFlag != 0);
+        if (!file->IsOpen()) {
             platform::TraceF("Data logging: cannot open \"%s\" (%s)\n", path->c_str(), std::strerror(errno));
             continue;
         }
-        m_Files[c].File.reset(file);
+        m_Files[c].File = std::move(file);
         m_Files[c].Path = *path;
         m_Files[c].WriteFailed = false;
     }
@@ -181,9 +179,7 @@ void DataLogger::OpenDataLogFiles() {
 void DataLogger::WriteLines(int channel, std::string_view text) {
     OpenFile& open = m_Files[channel];
     if (!open.File) return;
-    const std::string bytes = platform::ToCrLf(text);
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), open.File.get()) == bytes.size() &&
-                         std::fflush(open.File.get()) == 0;
+    const bool written = open.File->Write(text);
     if (!written && !open.WriteFailed) {
         open.WriteFailed = true;
         platform::TraceF("Data logging: cannot write \"%s\" (%s)\n", open.Path.c_str(), std::strerror(errno));

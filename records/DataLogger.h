@@ -17,6 +17,8 @@
 #include "records/DataLogSettings.h"
 #include "records/SecondValues.h"
 
+#include "platform/Files.h"
+
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -135,11 +137,8 @@ public:
     std::filesystem::path FilePath(int channel) const;
 
 private:
-    struct FileCloser {
-        void operator()(std::FILE* file) const;
-    };
     struct OpenFile {
-        std::unique_ptr<std::FILE, FileCloser> File;
+        std::unique_ptr<platform::AppendFile> File;
         std::filesystem::path Path;
         bool WriteFailed = false;  // traced once per file
     };

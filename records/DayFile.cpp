@@ -376,7 +376,7 @@ fs::path GetHistoryFileName(const fs::path& folder, std::int32_t stationID, std:
     return name;
 }
 
-bool FileExists(const fs::path& path) { return platform::IsReadableRegularFile(path); }
+bool FileExists(const fs::path& path) { return platform::IsReadableRegularFile(path, platform::Links::Refuse); }
 
 std::string FormatDayFile(const DayFileHeader& header, const HistoryDayBuffer& buffer) {
     const std::tm date = platform::LocalTime(header.Date);
@@ -442,9 +442,10 @@ DayFileReadResult ReadHistoryDataFile(const fs::path& path, HistoryDayBuffer& bu
     const std::int64_t started = platform::MonotonicMilliseconds();
     DayFileReadResult result;
     ClearDayBuffer(buffer);
-    // A folder, a FIFO or a device is no day file, and is not read; nor is a
-    // file larger than any day file can be.
-    const std::optional<std::string> bytes = platform::ReadFileBytes(path, kMaxDayFileBytes);
+    // A folder, a FIFO, a device or a link is no day file, and is not read;
+    // nor is a file larger than any day file can be. Day files come from the
+    // shared folder too, where anyone may plant a link to a private file.
+    const std::optional<std::string> bytes = platform::ReadFileBytes(path, kMaxDayFileBytes, platform::Links::Refuse);
     if (!bytes) return result;
     result.Opened = true;
     if (first < 0) first = 0;
@@ -516,14 +517,14 @@ void ReadNotesLines(const HeaderKeys& keys, std::array<std::string, 10>& lines) 
 
 bool ReadHistoryFileNotes(const fs::path& path, PPESettings& notes) {
     notes = PPESettings{};
-    const std::optional<std::string> bytes = platform::ReadFileBytes(path, kMaxDayFileBytes);
+    const std::optional<std::string> bytes = platform::ReadFileBytes(path, kMaxDayFileBytes, platform::Links::Refuse);
     if (!bytes) return false;
     ReadNotesLines(HeaderKeys(*bytes), notes.NotesLine);
     return true;
 }
 
 bool ReadDayFileIdentity(const fs::path& path, DayFileHeader& header) {
-    const std::optional<std::string> bytes = platform::ReadFileBytes(path, kMaxDayFileBytes);
+    const std::optional<std::string> bytes = platform::ReadFileBytes(path, kMaxDayFileBytes, platform::Links::Refuse);
     if (!bytes) return false;
     const HeaderKeys keys(*bytes);
     header.StationID = platform::ParseInt32(keys.Get("Header", "SystemID", "0", 80));
@@ -535,7 +536,7 @@ bool ReadDayFileIdentity(const fs::path& path, DayFileHeader& header) {
 bool CopyDayFileToFolder(const fs::path& source, const fs::path& folder) {
     const fs::path name = source.filename();
     if (name.empty() || folder.empty()) return false;
-    const std::optional<std::string> bytes = platform::ReadFileBytes(source, kMaxDayFileBytes);
+    const std::optional<std::string> bytes = platform::ReadFileBytes(source, kMaxDayFileBytes, platform::Links::Refuse);
     if (!bytes) return false;
     return platform::WriteFileAtomically(folder / name, *bytes);
 }

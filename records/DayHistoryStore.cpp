@@ -17,7 +17,7 @@ namespace {
 
 // The last four seconds of the day close it.
 constexpr int kFirstClosingSecond = 86396;
-// Timers 106 and 107 stay quiet from 23:51:00 to 00:09:59, around the rollover.
+// The network copy stays quiet from 23:51:00 to 00:09:59, around the rollover.
 constexpr int kQuietFrom = 23 * 3600 + 51 * 60;
 constexpr int kQuietTo = 9 * 60 + 59;
 // Timer 107 also copies yesterday's file from 00:11:00 to 00:29:59.
@@ -329,9 +329,12 @@ bool DayHistoryStore::FinalWrite() {
 void DayHistoryStore::OnHistorySaveTimer() {
     const std::int64_t now = platform::CurrentTime();
     if (!m_PendingDays.empty() && !m_bIsWritingHistoryFileInProgress) RetryPendingDays();
+    // Written every time, midnight included: the rollover needs no pause, as
+    // it waits for a running write and writes the ending day itself, and a
+    // pause would put minutes of the day at risk of a crash.
     if (!IsSameLocalDate(m_tHistoryToday, now)) {
         BeginNewDay(now);
-    } else if (!InQuietWindow(GetSecondsOfDay(now))) {
+    } else {
         StartHistoryFileWrite(now, GetHistoryFileName(now), m_HistoryToday.get(), true);
     }
     ReportFailures();

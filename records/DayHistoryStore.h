@@ -147,9 +147,9 @@ public:
     // a second that holds only the running activities.
     void OnIdleSecondTimer();
     // Timer 106 (23 s): opens a new day when the day has changed (writing the
-    // ending day first), else writes today's file in the background except
-    // from 23:51:00 to 00:09:59; retries a pending ending day; shows repeated
-    // failures once.
+    // ending day first), else writes today's file in the background, around
+    // midnight too; retries a pending ending day; shows repeated failures
+    // once.
     void OnHistorySaveTimer();
     // Timer 107 (NetworkCopyInterval minutes): copies today's file (not from
     // 23:51:00 to 00:09:59) and from 00:11:00 to 00:29:59 yesterday's too.

@@ -74,11 +74,9 @@ ReportPageImages LoadReportPageImages(const ReportPage& page) {
     ReportPageImages images;
     for (std::size_t i = 0; i < images.size(); ++i) {
         const fs::path& path = page.BitmapPath[i];
-        std::error_code ec;
-        if (path.empty() || !fs::is_regular_file(path, ec)) continue;
-        wxImage image;
-        wxLogNull quiet;  // an unreadable file leaves its band blank, without a toolkit message
-        if (image.LoadFile(Text(path.string()), wxBITMAP_TYPE_BMP)) images[i] = image;
+        if (path.empty()) continue;
+        // An unreadable file leaves its band blank.
+        if (wxImage image = ReadImageFile(path, wxBITMAP_TYPE_BMP); image.IsOk()) images[i] = image;
     }
     return images;
 }
@@ -494,9 +492,7 @@ private:
         const auto image = static_cast<std::size_t>(step.Image);
         page.BitmapPath[image] = path;
         platform::TraceF("%s\n", path.c_str());
-        wxImage loaded;
-        wxLogNull quiet;
-        if (loaded.LoadFile(Text(path.string()), wxBITMAP_TYPE_BMP)) {
+        if (const wxImage loaded = ReadImageFile(path, wxBITMAP_TYPE_BMP); loaded.IsOk()) {
             page.Width[image] = loaded.GetWidth();
             page.Height[image] = loaded.GetHeight();
         }
@@ -508,8 +504,7 @@ private:
         page.Width[0] = header.GetWidth();
         page.Height[0] = header.GetHeight();
         const fs::path path = ReportImagePath(m_frame.m_Paths.TempFolder, index, 0);
-        wxLogNull quiet;
-        if (header.SaveFile(Text(path.string()), wxBITMAP_TYPE_BMP)) page.BitmapPath[0] = path;
+        if (WriteImageFile(header.ConvertToImage(), path, wxBITMAP_TYPE_BMP)) page.BitmapPath[0] = path;
     }
 
     CMainFrame& m_frame;

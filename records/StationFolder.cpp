@@ -121,7 +121,7 @@ std::optional<StationFileHeader> ReadHeader(const fs::path& path, bool trimComma
 std::optional<StationFileHeader> ScanThroughCache(const fs::path& folder, const std::string& name,
                                                   const StationScanCache* previous, StationScanCache& seen) {
     const fs::path path = folder / name;
-    const std::optional<StationFileIdentity> identity = platform::RegularFileIdentity(path);
+    const std::optional<StationFileIdentity> identity = platform::RegularFileIdentity(path, platform::Links::Refuse);
     if (!identity) return std::nullopt;
     if (previous != nullptr) {
         const auto at = previous->Files.find(name);

@@ -5,6 +5,7 @@
 #include "app/MainFrame.h"
 #include "platform/Text.h"
 #include "platform/Trace.h"
+#include "platform/WindowPost.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -32,7 +33,8 @@ ZeverWaitStep ProgressWaitStep(wxWindow* parent, const char* text) {
                 "Vantorel", ToWx(text), 100, parent, wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_ELAPSED_TIME);
         }
         wxMilliSleep(100);
-        return (*dialog)->Pulse();
+        // A program told to close gives up the wait (the work is cancelled).
+        return (*dialog)->Pulse() && !platform::IsCloseRequested();
     };
 }
 

@@ -231,8 +231,8 @@ TEST_F(FrameCore, TimerTablesAgainstTheClock) {
         int hour, minute;
         bool writes;
     };
-    // Timer 106: no write in the quiet window 23:51:00-00:09:59.
-    for (const Case c : {Case{12, 0, true}, Case{23, 50, true}, Case{23, 55, false}, Case{0, 5, false},
+    // Timer 106: a write at any time of the day, around midnight too.
+    for (const Case c : {Case{12, 0, true}, Case{23, 50, true}, Case{23, 55, true}, Case{0, 5, true},
                          Case{0, 10, true}}) {
         InstalledClock clock(LocalDate(2026, 3, 2, c.hour, c.minute, 0));
         FakeFrame frame;

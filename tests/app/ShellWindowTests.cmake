@@ -2,6 +2,7 @@
 # the program end to end on the simulated hardware.
 list(APPEND VANTOREL_UI_STATION_TEST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/MainFrameWindowTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/CloseOnSignalWindowTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ShellControlsWindowTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/StationEndToEndWindowTest.cpp
 )

@@ -275,13 +275,37 @@ TEST(StationEndToEnd, ANoiseLevelAboveItsThresholdSendsAnAlertEmail) {
     EXPECT_NE(messages.front().find("Room 31"), std::string::npos);
 }
 
-TEST(StationEndToEnd, ASecondStationIsRefusedWithItsMessageAndTheFirstRunsOn) {
+// SIGTERM while a message box of the program is open (the warning that the
+// microphone is not calibrated, shown as monitoring starts): the box ends, the
+// program closes by its own close within 5 s and exits 0, the day written.
+TEST(StationEndToEnd, SigtermOverAMessageBoxEndsItAndClosesWithTheDayWritten) {
+    TempHome home;
+    ScopedEnvironment env({{"VANTOREL_SIMULATED_HARDWARE", "1"}});
+    WriteStationSettings([](MainFrameState& settings) { settings.m_Calibration[0].PctFullScale = -1.0f; });
+    const fs::path log = home.Path() / "station.log";
+    StationProgram station(log);
+    ASSERT_TRUE(station.Started());
+    ASSERT_TRUE(WaitForLogLine(log, "Message box \"", 60000ms)) << ReadBytes(log);
+    EXPECT_EQ(station.Terminate(5000ms), 0) << ReadBytes(log);
+    EXPECT_TRUE(fs::exists(TodaysDayFile()));
+}
+
+// The second station's runtime folder: another one than the first's, or none
+// (a desktop session and a shell over ssh).
+class SecondStation : public testing::TestWithParam<bool> {};
+
+TEST_P(SecondStation, IsRefusedWithItsMessageAndTheFirstRunsOnWhateverItsRuntimeFolder) {
     TempHome home;
     ScopedEnvironment env({{"VANTOREL_SIMULATED_HARDWARE", "1"}});
     WriteStationSettings();
     StationProgram first(home.Path() / "first.log");
     ASSERT_TRUE(first.Started());
     ASSERT_TRUE(first.WaitUntilMonitoring());
+    const fs::path otherRuntime = home.Path() / "other-run";
+    fs::create_directory(otherRuntime);
+    fs::permissions(otherRuntime, fs::perms::owner_all);
+    ScopedEnvironment runtime({{"XDG_RUNTIME_DIR", otherRuntime.c_str()}});
+    if (!GetParam()) unsetenv("XDG_RUNTIME_DIR");
     // The second one traces its message box; xdotool presses its OK button
     // (the small one of the windows called "Vantorel").
     ScopedEnvironment trace({{"VANTOREL_TRACE", "1"}});
@@ -306,3 +330,7 @@ TEST(StationEndToEnd, ASecondStationIsRefusedWithItsMessageAndTheFirstRunsOn) {
     // The first still monitors and ends cleanly.
     EXPECT_EQ(first.Terminate(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(StationEndToEnd, SecondStation, testing::Bool(), [](const auto& testInfo) {
+    return testInfo.param ? std::string("WithAnotherRuntimeFolder") : std::string("WithoutRuntimeFolder");
+});

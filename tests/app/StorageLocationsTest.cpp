@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fcntl.h>
+#include <future>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using platform::MessageBoxIcon;
@@ -188,6 +192,32 @@ TEST_F(StorageLocations, NetworkTestLeavesNothingBehindAndReportsAFolderItCannot
                   "check the path and retry.");
         EXPECT_EQ(boxes.Shown()[0].icon, MessageBoxIcon::Warning);
     }
+    // A FIFO or a link under the test's name: the test fails at once, never
+    // waiting for a reader (the window thread runs the measurements) and never
+    // writing through the link.
+    fs::remove(share / "connection_test.txt");
+    ASSERT_EQ(::mkfifo((share / "connection_test.txt").c_str(), 0600), 0);
+    {
+        MessageBoxRecorder boxes;
+        auto test = std::async(std::launch::async, [&] { return TestNetworkFolder(share.string()); });
+        const bool returned = test.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+        if (!returned) {
+            const int fd = ::open((share / "connection_test.txt").c_str(), O_RDONLY | O_NONBLOCK);
+            if (fd >= 0) ::close(fd);
+        }
+        EXPECT_TRUE(returned);
+        EXPECT_FALSE(test.get());
+        EXPECT_TRUE(fs::is_fifo(share / "connection_test.txt"));
+    }
+    fs::remove(share / "connection_test.txt");
+    vantorel::test::WriteBytes(root.Path() / "target", "theirs");
+    fs::create_symlink(root.Path() / "target", share / "connection_test.txt");
+    {
+        MessageBoxRecorder boxes;
+        EXPECT_FALSE(TestNetworkFolder(share.string()));
+        EXPECT_EQ(vantorel::test::ReadBytes(root.Path() / "target"), "theirs");
+    }
+    fs::remove(share / "connection_test.txt");
     if (::geteuid() != 0) {  // root writes anywhere
         fs::permissions(share, fs::perms::owner_read | fs::perms::owner_exec);
         fs::remove(share / "connection_test.txt");

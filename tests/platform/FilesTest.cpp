@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
+#include <functional>
 #include <future>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -192,6 +193,76 @@ TEST(FilesAppend, AppendsWithCrLfAndCreatesTheFile) {
     EXPECT_EQ(ReadBytes(log), "first\r\nsecond\r\nthird");
     EXPECT_FALSE(platform::AppendTextFile(folder.Path() / "missing" / "Log.txt", "x\n"));
     EXPECT_FALSE(platform::AppendTextFile(folder.Path(), "x\n"));
+}
+
+// Opens for writing of a name someone else may have made (a log, the network
+// folder's test file): a FIFO, with or without a reader, or a device is no
+// file to write, and the call returns at once.
+TEST(FilesWrite, AFifoOrADeviceIsRefusedAtOnce) {
+    TempFolder folder;
+    const fs::path fifo = folder.Path() / "connection_test.txt";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        const char* what;
+        std::function<bool(const fs::path&)> write;
+    } calls[] = {
+        {"CanWriteFile", [](const fs::path& p) { return platform::CanWriteFile(p); }},
+        {"AppendTextFile", [](const fs::path& p) { return platform::AppendTextFile(p, "line\n"); }},
+        {"AppendFile", [](const fs::path& p) { return platform::AppendFile(p).IsOpen(); }},
+    };
+    for (const auto& call : calls) {
+        for (const bool reader : {false, true}) {
+            SCOPED_TRACE(std::string(call.what) + (reader ? " with a reader" : " without a reader"));
+            // A reader that is there makes an open for writing succeed: the
+            // type check must refuse it then.
+            const int readerFd = reader ? ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+            auto write = std::async(std::launch::async, [&] { return call.write(fifo); });
+            const bool returned = write.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+            if (!returned) {
+                const int fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);  // lets a waiting writer go
+                if (fd >= 0) ::close(fd);
+            }
+            EXPECT_TRUE(returned);
+            EXPECT_FALSE(write.get());
+            if (readerFd >= 0) ::close(readerFd);
+        }
+        EXPECT_FALSE(call.write("/dev/null")) << call.what;
+        EXPECT_TRUE(fs::is_fifo(fifo));
+    }
+}
+
+// A link planted in a folder others write is never followed: not read, not
+// appended to, not taken for a writable file; a file written over it replaces
+// the link and takes the folder's usual permissions, not the target's.
+TEST(FilesLinks, APlantedLinkIsNeitherReadNorWrittenThrough) {
+    using fs::perms;
+    const mode_t oldMask = ::umask(022);
+    TempFolder shared;
+    TempFolder home;
+    const fs::path secret = home.Path() / "private.csv";
+    WriteBytes(secret, "private");
+    fs::permissions(secret, perms::owner_read | perms::owner_write);
+    const fs::path link = shared.Path() / "Station_1_Date_2024_05_02.csv";
+    fs::create_symlink(secret, link);
+
+    EXPECT_FALSE(platform::IsReadableRegularFile(link, platform::Links::Refuse));
+    EXPECT_EQ(platform::ReadFileBytes(link, 1000, platform::Links::Refuse), std::nullopt);
+    EXPECT_EQ(platform::RegularFileIdentity(link, platform::Links::Refuse), std::nullopt);
+    EXPECT_EQ(platform::ReadFileHead(link, 1000, "[EndHeader]", 1000), std::nullopt);
+    EXPECT_FALSE(platform::ReadFileHead(link, 1000, "[EndHeader]", 1000, true).has_value());  // listing saw a file
+    EXPECT_FALSE(platform::CanWriteFile(link));
+    EXPECT_FALSE(platform::AppendTextFile(link, "appended"));
+    EXPECT_EQ(ReadBytes(secret), "private");
+    // Followed where the caller asks for it (the user's own files).
+    EXPECT_EQ(platform::ReadFileBytes(link), "private");
+
+    ASSERT_TRUE(platform::WriteFileAtomically(link, "copy"));
+    EXPECT_FALSE(fs::is_symlink(link));
+    EXPECT_EQ(ReadBytes(link), "copy");
+    EXPECT_EQ(ModeOf(link), perms::owner_read | perms::owner_write | perms::group_read | perms::others_read);
+    EXPECT_EQ(ReadBytes(secret), "private");
+    EXPECT_EQ(ModeOf(secret), perms::owner_read | perms::owner_write);
+    ::umask(oldMask);
 }
 
 TEST(FilesRead, ReadsBytesAndTextOrReportsFailure) {

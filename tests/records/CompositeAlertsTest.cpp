@@ -14,7 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fcntl.h>
+#include <future>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using vantorel::test::InstalledClock;
@@ -490,6 +495,26 @@ TEST_F(CompositeAlerts, AnUnwritableLogLosesOnlyItsLines) {
     EXPECT_EQ(poster.posted.size(), 1u);
     EXPECT_EQ(trace.Text().find("Processing Composite Alerts."), std::string::npos);
     EXPECT_NE(trace.Text().find("Posting Composite Alert Email\n"), std::string::npos);
+}
+
+// A FIFO under the log's name (the log may lie in the shared folder) is no
+// log: the pass neither waits for a reader nor loses its alert.
+TEST_F(CompositeAlerts, ALogThatIsAFifoNeverHoldsThePass) {
+    fs::create_directories(places.LogFolder);
+    const fs::path log = places.LogFolder / kCompositeAlertLogName;
+    ASSERT_EQ(::mkfifo(log.c_str(), 0600), 0);
+    (*sentry)[Second(10, 0, 5)].VibMilliG = 9.5f;
+    (*secondaries[0])[Second(10, 0, 5)].VibMilliG = 8.0f;
+    WriteFiles();
+    auto pass = std::async(std::launch::async, [this] { Pass(10, 1); });
+    const bool returned = pass.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    if (!returned) {
+        const int fd = ::open(log.c_str(), O_RDONLY | O_NONBLOCK);  // lets a waiting writer go
+        if (fd >= 0) ::close(fd);
+    }
+    EXPECT_TRUE(returned);
+    pass.get();
+    EXPECT_EQ(poster.posted.size(), 1u);
 }
 
 TEST(SecondsOfDayText, Formatted) {

@@ -5,8 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fcntl.h>
 #include <fstream>
+#include <future>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace vantorel::test;
 
@@ -95,6 +100,37 @@ TEST_F(DataLoggerTest, WritesHeaderRowsAndStopLineByteForByteWhateverTheLocale) 
               "10:15:01,1234.500000,45.125000\r\n"
               "10:15:02,1234.500000,45.125000\r\n"
               "Logging Stop Time: March 05 2024 10:16:02\r\n");
+}
+
+// A FIFO under a log file's name (in a folder the user chose, perhaps a
+// shared one): in either mode the open is refused at once, never waiting for
+// a reader while the measurements wait on this thread; a regular file is
+// emptied when overwriting.
+TEST_F(DataLoggerTest, AFifoUnderTheLogsNameIsRefusedAtOnce) {
+    const std::filesystem::path path = m_frame.Folder / "Microphone_2024_03_05_101500.csv";
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    for (const std::int32_t overwrite : {0, 1}) {
+        m_settings.OverwriteFlag = overwrite;
+        DataLogger logger(m_settings, m_frame);
+        auto open = std::async(std::launch::async, [&] {
+            logger.OpenDataLogFiles();
+            return logger.IsFileOpen(0);
+        });
+        const bool returned = open.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+        if (!returned) {
+            const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);  // lets a waiting writer go
+            if (fd >= 0) ::close(fd);
+        }
+        EXPECT_TRUE(returned) << overwrite;
+        EXPECT_FALSE(open.get()) << overwrite;
+    }
+    std::filesystem::remove(path);
+    WriteBytes(path, "old lines\r\n");
+    DataLogger logger(m_settings, m_frame);  // overwriting
+    logger.OpenDataLogFiles();
+    ASSERT_TRUE(logger.IsFileOpen(0));
+    logger.CloseDataLogFiles();
+    EXPECT_EQ(ReadBytes(path).find("old lines"), std::string::npos);
 }
 
 TEST_F(DataLoggerTest, EveryItemHasItsTitleAndValueOnEachChannel) {

@@ -142,6 +142,52 @@ TEST(DayFileRead, OnlyRegularFilesOfADaysSizeAreRead) {
     EXPECT_FLOAT_EQ((*buffer)[0].Spl, 41.27f);
 }
 
+// The shared folder is others' input: a link planted there under a day
+// file's name (to a private file of the user's) is neither shown nor copied
+// on, and a copy onto such a link replaces the link with a file of the
+// folder's usual permissions, leaving the target as it was.
+TEST(DayFileLinks, APlantedLinkIsNeitherReadNorCopiedThrough) {
+    using fs::perms;
+    const mode_t oldMask = ::umask(022);
+    TempFolder home;
+    const fs::path local = home.Path() / "Log";
+    const fs::path shared = home.Path() / "net";
+    fs::create_directories(local);
+    fs::create_directories(shared);
+    auto day = MakeDayBuffer();
+    (*day)[5].Spl = 61.0f;
+    DayFileHeader header;
+    header.Date = LocalDate(2024, 5, 2);
+    header.StationID = 7;
+    header.StationName = "Room 7";
+    const fs::path secret = home.Path() / "private.csv";
+    ASSERT_TRUE(WriteDayFile(secret, header, *day));
+    fs::permissions(secret, perms::owner_read | perms::owner_write);
+    const std::string secretBytes = vantorel::test::ReadBytes(secret);
+
+    const fs::path planted = shared / "Station_7_Date_2024_05_02.csv";
+    fs::create_symlink(secret, planted);
+    auto shown = MakeDayBuffer();
+    EXPECT_FALSE(FileExists(planted));
+    EXPECT_FALSE(ReadHistoryDataFile(planted, *shown).Opened);
+    EXPECT_EQ((*shown)[5].Spl, 0.0f);
+    PPESettings notes;
+    EXPECT_FALSE(ReadHistoryFileNotes(planted, notes));
+    DayFileHeader identity;
+    EXPECT_FALSE(ReadDayFileIdentity(planted, identity));
+    EXPECT_FALSE(CopyDayFileToFolder(planted, home.Path() / "elsewhere"));
+
+    // The station's own copy of that day goes over the link.
+    ASSERT_TRUE(WriteDayFile(local / planted.filename(), header, *day));
+    ASSERT_TRUE(CopyDayFileToFolder(local / planted.filename(), shared));
+    EXPECT_FALSE(fs::is_symlink(planted));
+    EXPECT_EQ(fs::status(planted).permissions(),
+              perms::owner_read | perms::owner_write | perms::group_read | perms::others_read);
+    EXPECT_EQ(vantorel::test::ReadBytes(secret), secretBytes);
+    EXPECT_EQ(fs::status(secret).permissions(), perms::owner_read | perms::owner_write);
+    ::umask(oldMask);
+}
+
 TEST(DayFileWrite, TheLargestDayFileTheWriterMakesIsRead) {
     // Every value at the limits of its type, the header texts at their
     // longest: the largest file a station can write.

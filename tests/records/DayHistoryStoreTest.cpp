@@ -329,7 +329,7 @@ TEST_F(DayStore, FailedEndOfDayWriteKeepsTheDayUntilItIsWritten) {
     store->WaitForBackgroundWork();
     EXPECT_FALSE(store->HasPendingDay());
     EXPECT_FLOAT_EQ(ReadSecond(DayFile(2024, 5, 2), 86399).Spl, 63.0f);
-    EXPECT_FALSE(fs::exists(DayFile(2024, 5, 3)));  // the timer is quiet until 00:10
+    EXPECT_FLOAT_EQ(ReadSecond(DayFile(2024, 5, 3), 0).Spl, 63.0f);  // the timer writes the new day at once
     ASSERT_TRUE(store->FinalWrite());
     EXPECT_FLOAT_EQ(ReadSecond(DayFile(2024, 5, 3), 0).Spl, 63.0f);
 }
@@ -364,18 +364,40 @@ TEST_F(DayStore, FinalWriteWaitsForTheBackgroundWriteAndWritesTheNewestData) {
     EXPECT_FLOAT_EQ(ReadSecond(DayFile(2024, 5, 2), 11).Spl, 71.0f);
 }
 
-TEST_F(DayStore, SaveTimerStaysQuietAroundMidnight) {
-    SecondValues v = Values(70.0f, 1.0f, 2.0f, 70.0f, 40.0f, 5.0f, 0);
-    At(2024, 5, 2, 23, 51, 0);
-    ASSERT_TRUE(store->StoreSecondSample(85860, &v));
-    store->OnHistorySaveTimer();
-    store->WaitForBackgroundWork();
-    EXPECT_FALSE(fs::exists(DayFile(2024, 5, 2)));
-    At(2024, 5, 2, 23, 50, 59);
-    store->OnHistorySaveTimer();
-    store->WaitForBackgroundWork();
-    EXPECT_TRUE(fs::exists(DayFile(2024, 5, 2)));
-    EXPECT_FALSE(store->IsHistoryDataChanged());
+// A crash (nothing but what the timer wrote is on disk) around midnight loses
+// no more than one write interval, as at any other time of the day.
+TEST_F(DayStore, ACrashAroundMidnightLosesAtMostOneWriteInterval) {
+    struct Crash {
+        int day, hour, minute;  // monitoring from here, 90 s long
+        int crashSecond;        // second of the day the program dies at
+    };
+    const Crash crashes[] = {
+        {2, 23, 51, 23 * 3600 + 52 * 60 + 30},  // 23:52:30
+        {3, 0, 0, 60},                          // 00:01:00 of the new day
+        {3, 23, 58, 23 * 3600 + 59 * 60 + 20},  // the last minutes before the rollover
+    };
+    for (const Crash& crash : crashes) {
+        SCOPED_TRACE(crash.crashSecond);
+        const int first = crash.hour * 3600 + crash.minute * 60;
+        for (int second = first; second < crash.crashSecond; ++second) {
+            At(2024, 5, crash.day, second / 3600, second / 60 % 60, second % 60);
+            SecondValues v = Values(50.0f + static_cast<float>(second % 7), 1.0f, 2.0f, 70.0f, 40.0f, 5.0f, 0);
+            ASSERT_TRUE(store->StoreSecondSample(second, &v));
+            // Timer 106 in its worst phase: just before the crash comes.
+            if ((second - first) % 23 == 22) {
+                store->OnHistorySaveTimer();
+                store->WaitForBackgroundWork();
+            }
+        }
+        auto day = MakeDayBuffer();
+        ASSERT_TRUE(ReadHistoryDataFile(DayFile(2024, 5, crash.day), *day).Ok);
+        int lastOnDisk = -1;
+        for (int s = 0; s < kSecondsPerDay; ++s) {
+            if ((*day)[static_cast<std::size_t>(s)].Spl != 0.0f) lastOnDisk = s;
+        }
+        EXPECT_GE(lastOnDisk, crash.crashSecond - 23);
+    }
+    EXPECT_FALSE(store->IsWritingHistoryFile());
 }
 
 // A station without an ID writes and copies nothing. Its seconds are kept and

@@ -3,6 +3,7 @@
 
 #include "app/MainFrame.h"
 
+#include "app/Bitmaps.h"
 #include "app/DateControl.h"
 #include "app/Sidebar.h"
 #include "records/TimeOfDayControl.h"
@@ -28,7 +29,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 using vantorel::test::DialogAnswer;
@@ -169,6 +172,27 @@ TEST(ReportHeader, LogoAndThreeCentredWhiteLinesOn75Pixels) {
     }
     EXPECT_GT(logo, 100);
     SaveBitmapPng(header, "report-header");
+}
+
+// A FIFO named like a report image is no image (its band stays blank) and
+// nothing waits on it; an image written over a FIFO replaces it at once.
+TEST(ReportImages, AFifoNamedLikeAnImageIsSkippedAtOnce) {
+    vantorel::test::TempFolder folder;
+    wxImage red(40, 20);
+    red.SetRGB(wxRect(0, 0, 40, 20), 255, 0, 0);
+    ASSERT_TRUE(WriteImageFile(red, folder.Path() / "private.bmp", wxBITMAP_TYPE_BMP));
+    ReportPage page;
+    page.BitmapPath[0] = folder.Path() / "fifo.bmp";
+    ASSERT_EQ(::mkfifo(page.BitmapPath[0].c_str(), 0600), 0);
+    page.BitmapPath[2] = folder.Path() / "private.bmp";
+    const auto started = std::chrono::steady_clock::now();
+    const ReportPageImages images = LoadReportPageImages(page);
+    EXPECT_FALSE(images[0].IsOk());
+    EXPECT_TRUE(images[2].IsOk());
+    EXPECT_EQ(images[2].GetWidth(), 40);
+    EXPECT_TRUE(WriteImageFile(red, page.BitmapPath[0], wxBITMAP_TYPE_BMP));
+    EXPECT_TRUE(ReadImageFile(page.BitmapPath[0], wxBITMAP_TYPE_BMP).IsOk());
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
 }
 
 // A page on a memory device at 100 pixels per inch, as the printer draws

@@ -15,7 +15,8 @@ namespace fs = std::filesystem;
 namespace vantorel::test {
 namespace {
 constexpr const char* kUnset = "\x01";
-const char* const kHomeVariables[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DOCUMENTS_DIR", "XDG_DATA_HOME"};
+const char* const kHomeVariables[] = {"HOME",           "XDG_CONFIG_HOME", "XDG_DOCUMENTS_DIR", "XDG_DATA_HOME",
+                                     "XDG_CACHE_HOME", "XDG_STATE_HOME",  "XDG_RUNTIME_DIR"};
 std::mutex g_traceMutex;
 }  // namespace
 
@@ -38,6 +39,13 @@ TempHome::TempHome() {
         unsetenv(name);
     }
     setenv("HOME", m_folder.Path().c_str(), 1);
+    // A runtime folder of its own: a program started here must not meet the
+    // session's (its sockets, locks, a running station's files).
+    const fs::path runtime = m_folder.Path() / "run";
+    std::error_code ec;
+    fs::create_directory(runtime, ec);
+    fs::permissions(runtime, fs::perms::owner_all, ec);
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
 }
 
 TempHome::~TempHome() {

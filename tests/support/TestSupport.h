@@ -29,8 +29,8 @@ private:
 };
 
 // Points HOME at a fresh temporary folder and clears the XDG variables, so
-// documents, configuration and registry land there; restores all at
-// destruction.
+// documents, configuration and registry land there, with XDG_RUNTIME_DIR a
+// folder "run" of its own (owner only) in it; restores all at destruction.
 class TempHome {
 public:
     TempHome();

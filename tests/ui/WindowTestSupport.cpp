@@ -166,7 +166,8 @@ fs::path FrameHarness::DataRoot() const { return *platform::DocumentsFolder() / 
 
 void FrameHarness::Close() {
     if (m_frame == nullptr) return;
-    m_frame->Close(true);
+    // The frame may have closed itself (a signal).
+    if (GetMainFrame() == m_frame) m_frame->Close(true);
     PumpUntil([] { return GetMainFrame() == nullptr; }, 10000);
     PumpEvents(20);
     m_frame = nullptr;
