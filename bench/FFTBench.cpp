@@ -2,22 +2,19 @@
 // from 1024 to 65536. Each case transforms the same white-noise frame; the
 // copy of the frame into the work buffer is part of every case alike.
 //
-// The cases run with random interleaving over repeated runs (unless told
-// otherwise on the command line), so that a loaded machine slows them alike,
-// and the end of the report gives, per size, the median processor time of
-// ours and of KissFFT as multiples of FFTW's from the same run.
+// The cases run interleaved over repeated runs (RatioSupport.h), and the end
+// of the report gives, per size, the median processor time of ours and of
+// KissFFT as multiples of FFTW's from the same run.
 
+#include "bench/RatioSupport.h"
 #include "engine/FFT.h"
 
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
 #include <kiss_fftr.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -83,40 +80,20 @@ void Sizes(benchmark::internal::Benchmark* b) {
     for (std::int64_t n : kSizes) b->Arg(n);
 }
 
-// The console report, then per size each transform's median (or single run)
-// over FFTW's, in processor time: on a shared machine the wall time of a
-// case also holds the time other programs took.
-class RatioReporter : public benchmark::ConsoleReporter {
+// The console report, then per size each transform's time over FFTW's.
+class RatioReporter : public MedianReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            // "TFFT/1024" and the like.
-            const std::string name = run.run_name.function_name + "/" + run.run_name.args;
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                m_medians[name] = run.GetAdjustedCPUTime();
-            } else if (run.run_type == Run::RT_Iteration && !m_medians.count(name)) {
-                m_single[name] = run.GetAdjustedCPUTime();
-            }
-        }
-    }
     void Finalize() override {
-        ConsoleReporter::Finalize();
-        auto timeOf = [this](const std::string& name) {
-            const auto median = m_medians.find(name);
-            if (median != m_medians.end()) return median->second;
-            const auto single = m_single.find(name);
-            return single != m_single.end() ? single->second : 0.0;
-        };
+        MedianReporter::Finalize();
         std::printf("\nMedians of processor time as multiples of FFTW's at the same size:\n");
         std::printf("  %7s %8s %8s\n", "N", "TFFT", "KissFFT");
         for (const std::int64_t n : kSizes) {
             const std::string size = std::to_string(n);
-            const double floor = timeOf("FFTW/" + size);
+            const double floor = TimeOf("FFTW/" + size);
             if (!(floor > 0.0)) continue;
             std::printf("  %7s", size.c_str());
-            for (const char* name : {"TFFT/", "KissFFT/"}) {
-                const double t = timeOf(name + size);
+            for (const std::string name : {"TFFT/", "KissFFT/"}) {
+                const double t = TimeOf(name + size);
                 if (t > 0.0) {
                     std::printf(" %8.2f", t / floor);
                 } else {
@@ -126,10 +103,6 @@ public:
             std::printf("\n");
         }
     }
-
-private:
-    std::map<std::string, double> m_medians;
-    std::map<std::string, double> m_single;
 };
 
 }  // namespace
@@ -139,22 +112,6 @@ BENCHMARK(FFTWCase)->Name("FFTW")->Apply(Sizes);
 BENCHMARK(KissFFTCase)->Name("KissFFT")->Apply(Sizes);
 
 int main(int argc, char** argv) {
-    // Interleaved repetitions unless the command line says otherwise.
-    std::vector<char*> arguments(argv, argv + argc);
-    auto given = [&](const char* flag) {
-        return std::any_of(arguments.begin(), arguments.end(),
-                           [flag](const char* a) { return std::strncmp(a, flag, std::strlen(flag)) == 0; });
-    };
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    char repetitions[] = "--benchmark_repetitions=12";
-    if (!given("--benchmark_enable_random_interleaving")) arguments.push_back(interleave);
-    if (!given("--benchmark_repetitions")) arguments.push_back(repetitions);
-    int count = static_cast<int>(arguments.size());
-    arguments.push_back(nullptr);
-    benchmark::Initialize(&count, arguments.data());
-    if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) return 1;
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return RunInterleaved(argc, argv, reporter);
 }
