@@ -9,6 +9,7 @@
 // and the end of the report gives each case's median as a multiple of the
 // floor's median from the same run.
 
+#include "bench/RatioSupport.h"
 #include "engine/SpectralData.h"
 #include "engine/Smoothing.h"
 
@@ -19,8 +20,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -141,41 +140,18 @@ void FFTWFloor(benchmark::State& state) {
     fftwf_free(out);
 }
 
-// The console report, then each case's median (or single run) over the
-// floor's, in processor time: on a machine shared with other work the wall
-// time of a case also holds the time other programs took.
-class RatioReporter : public benchmark::ConsoleReporter {
+// The console report, then each case's time over the floor's.
+class RatioReporter : public MedianReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const std::string name = run.run_name.function_name;
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                m_medians[name] = run.GetAdjustedCPUTime();
-            } else if (run.run_type == Run::RT_Iteration && !m_medians.count(name)) {
-                m_single[name] = run.GetAdjustedCPUTime();
-            }
-        }
-    }
     void Finalize() override {
-        ConsoleReporter::Finalize();
-        auto timeOf = [this](const std::string& name) {
-            const auto median = m_medians.find(name);
-            if (median != m_medians.end()) return median->second;
-            const auto single = m_single.find(name);
-            return single != m_single.end() ? single->second : 0.0;
-        };
-        const double floor = timeOf("FFTWFloor");
+        MedianReporter::Finalize();
+        const double floor = TimeOf("FFTWFloor");
         if (!(floor > 0.0)) return;
         std::printf("\nMedians of processor time as multiples of the FFTW floor (%.1f us):\n", floor);
         for (const char* name : {"MonitoringBlock", "LinearAveragingBlock"}) {
-            if (const double t = timeOf(name); t > 0.0) std::printf("  %-22s %7.2f\n", name, t / floor);
+            if (const double t = TimeOf(name); t > 0.0) std::printf("  %-22s %7.2f\n", name, t / floor);
         }
     }
-
-private:
-    std::map<std::string, double> m_medians;
-    std::map<std::string, double> m_single;
 };
 
 }  // namespace
@@ -185,22 +161,6 @@ BENCHMARK(MonitoringBlock)->Unit(benchmark::kMicrosecond);
 BENCHMARK(LinearAveragingBlock)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
-    // Interleaved repetitions unless the command line says otherwise.
-    std::vector<char*> arguments(argv, argv + argc);
-    auto given = [&](const char* flag) {
-        return std::any_of(arguments.begin(), arguments.end(),
-                           [flag](const char* a) { return std::strncmp(a, flag, std::strlen(flag)) == 0; });
-    };
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    char repetitions[] = "--benchmark_repetitions=12";
-    if (!given("--benchmark_enable_random_interleaving")) arguments.push_back(interleave);
-    if (!given("--benchmark_repetitions")) arguments.push_back(repetitions);
-    int count = static_cast<int>(arguments.size());
-    arguments.push_back(nullptr);
-    benchmark::Initialize(&count, arguments.data());
-    if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) return 1;
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return RunInterleaved(argc, argv, reporter);
 }

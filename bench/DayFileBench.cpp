@@ -1,7 +1,8 @@
 // Writing and reading a whole day file (86400 rows), against writing the
-// same bytes with one fwrite. Targets: the write (format, temporary file,
-// fsync, rename) and the read each under 40 ms, and within 3 times one fwrite
-// of the same bytes. The real write must fsync, so it is also compared with
+// same bytes with one fwrite and reading them with one fread. Targets: the
+// write (format, temporary file, fsync, rename) and the read each under
+// 40 ms, and within 3 times one fwrite (the read also against one fread) of
+// the same bytes. The real write must fsync, so it is also compared with
 // fwrite + fsync. Times are wall-clock: an fsync waits without using the CPU.
 
 #include "records/DayFile.h"
@@ -100,6 +101,25 @@ void BM_ReadDayFile(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadDayFile)->Apply(Timed);
 
+// The floor of a read: the file's bytes with one fread into memory of their
+// own, as any reader of a whole file needs.
+bool ReadWithOneFread(const fs::path& path, std::size_t size) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return false;
+    std::string bytes(size, '\0');
+    const bool ok = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    benchmark::DoNotOptimize(bytes.data());
+    return std::fclose(file) == 0 && ok;
+}
+
+void BM_OneFread(benchmark::State& state) {
+    DayFixture& f = Fixture();
+    for (auto _ : state) {
+        if (!ReadWithOneFread(f.path, f.bytes.size())) state.SkipWithError("fread failed");
+    }
+}
+BENCHMARK(BM_OneFread)->Apply(Timed);
+
 // Argument 0: one fwrite; 1: one fwrite and fsync.
 void BM_OneFwrite(benchmark::State& state) {
     DayFixture& f = Fixture();
@@ -111,8 +131,8 @@ void BM_OneFwrite(benchmark::State& state) {
 }
 BENCHMARK(BM_OneFwrite)->Arg(0)->Arg(1)->Apply(Timed);
 
-// The targets' ratios. Each iteration runs the write, the read and both
-// floors back to back, so a busy machine slows all four alike; the counters
+// The targets' ratios. Each iteration runs the write, the read and the
+// three floors back to back, so a busy machine slows all alike; the counters
 // are milliseconds per iteration and the ratios of the totals.
 void BM_DayFileAgainstFwrite(benchmark::State& state) {
     DayFixture& f = Fixture();
@@ -121,7 +141,7 @@ void BM_DayFileAgainstFwrite(benchmark::State& state) {
     const fs::path synced = f.folder / "synced.csv";
     auto buffer = MakeDayBuffer();
     using Clock = std::chrono::steady_clock;
-    std::chrono::duration<double, std::milli> write{}, read{}, fwrite{}, fwriteFsync{};
+    std::chrono::duration<double, std::milli> write{}, read{}, fwrite{}, fwriteFsync{}, fread{};
     for (auto _ : state) {
         const auto t0 = Clock::now();
         const bool written = WriteDayFile(f.path, f.header, *f.day);
@@ -132,7 +152,12 @@ void BM_DayFileAgainstFwrite(benchmark::State& state) {
         const auto t3 = Clock::now();
         const bool floorSynced = WriteWithOneFwrite(synced, f.bytes, true);
         const auto t4 = Clock::now();
-        if (!(written && readBack && floor && floorSynced)) state.SkipWithError("a write or the read failed");
+        const bool floorRead = ReadWithOneFread(f.path, f.bytes.size());
+        const auto t5 = Clock::now();
+        if (!(written && readBack && floor && floorSynced && floorRead)) {
+            state.SkipWithError("a write or a read failed");
+        }
+        fread += t5 - t4;
         write += t1 - t0;
         read += t2 - t1;
         fwrite += t3 - t2;
@@ -145,7 +170,9 @@ void BM_DayFileAgainstFwrite(benchmark::State& state) {
     state.counters["fwrite_fsync_ms"] = benchmark::Counter(fwriteFsync.count(), perIteration);
     state.counters["write_x_fwrite"] = write / fwrite;
     state.counters["write_x_fwrite_fsync"] = write / fwriteFsync;
+    state.counters["fread_ms"] = benchmark::Counter(fread.count(), perIteration);
     state.counters["read_x_fwrite"] = read / fwrite;
+    state.counters["read_x_fread"] = read / fread;
 }
 BENCHMARK(BM_DayFileAgainstFwrite)->Apply(Timed);
 

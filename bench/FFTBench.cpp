@@ -1,7 +1,12 @@
-// The real FFT of one frame, ours beside FFTW3 and KissFFT, for the sizes the
-// analyser uses. Each case transforms the same white-noise frame; the copy of
-// the frame into the work buffer is part of every case alike.
+// The real FFT of one frame, ours beside FFTW3 and KissFFT, for every size
+// from 1024 to 65536. Each case transforms the same white-noise frame; the
+// copy of the frame into the work buffer is part of every case alike.
+//
+// The cases run interleaved over repeated runs (RatioSupport.h), and the end
+// of the report gives, per size, the median processor time of ours and of
+// KissFFT as multiples of FFTW's from the same run.
 
+#include "bench/RatioSupport.h"
 #include "engine/FFT.h"
 
 #include <benchmark/benchmark.h>
@@ -9,7 +14,9 @@
 #include <kiss_fftr.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -67,12 +74,44 @@ void KissFFTCase(benchmark::State& state) {
     kiss_fftr_free(cfg);
 }
 
+constexpr std::int64_t kSizes[] = {1024, 2048, 4096, 8192, 16384, 32768, 65536};
+
 void Sizes(benchmark::internal::Benchmark* b) {
-    for (std::int64_t n : {1024, 4096, 16384, 65536}) b->Arg(n);
+    for (std::int64_t n : kSizes) b->Arg(n);
 }
+
+// The console report, then per size each transform's time over FFTW's.
+class RatioReporter : public MedianReporter {
+public:
+    void Finalize() override {
+        MedianReporter::Finalize();
+        std::printf("\nMedians of processor time as multiples of FFTW's at the same size:\n");
+        std::printf("  %7s %8s %8s\n", "N", "TFFT", "KissFFT");
+        for (const std::int64_t n : kSizes) {
+            const std::string size = std::to_string(n);
+            const double floor = TimeOf("FFTW/" + size);
+            if (!(floor > 0.0)) continue;
+            std::printf("  %7s", size.c_str());
+            for (const std::string name : {"TFFT/", "KissFFT/"}) {
+                const double t = TimeOf(name + size);
+                if (t > 0.0) {
+                    std::printf(" %8.2f", t / floor);
+                } else {
+                    std::printf(" %8s", "-");
+                }
+            }
+            std::printf("\n");
+        }
+    }
+};
 
 }  // namespace
 
 BENCHMARK(TFFTCase)->Name("TFFT")->Apply(Sizes);
 BENCHMARK(FFTWCase)->Name("FFTW")->Apply(Sizes);
 BENCHMARK(KissFFTCase)->Name("KissFFT")->Apply(Sizes);
+
+int main(int argc, char** argv) {
+    RatioReporter reporter;
+    return RunInterleaved(argc, argv, reporter);
+}

@@ -57,13 +57,43 @@ private:
     std::atomic<std::int64_t> m_wallMs;
 };
 
-// A home of its own for the station's files, and the simulated hardware.
+// The temporary home, removed with everything in it when the program ends
+// (the frame writes its settings and day files there).
+class TemporaryHome {
+public:
+    TemporaryHome() {
+        char folder[] = "/tmp/vantorel-bench-XXXXXX";
+        if (mkdtemp(folder) != nullptr) m_folder = folder;
+    }
+    ~TemporaryHome() {
+        std::error_code ec;
+        if (!m_folder.empty()) std::filesystem::remove_all(m_folder, ec);
+    }
+    TemporaryHome(const TemporaryHome&) = delete;
+    TemporaryHome& operator=(const TemporaryHome&) = delete;
+    const std::filesystem::path& Folder() const { return m_folder; }
+
+private:
+    std::filesystem::path m_folder;
+};
+
+// A home of its own for the station's files (and XDG folders inside it),
+// and the simulated hardware.
 void PrepareMachine() {
     static bool done = false;
     if (done) return;
     done = true;
-    char folder[] = "/tmp/vantorel-bench-XXXXXX";
-    if (mkdtemp(folder) != nullptr) setenv("HOME", folder, 1);
+    static TemporaryHome home;
+    if (!home.Folder().empty()) {
+        const std::filesystem::path& folder = home.Folder();
+        setenv("HOME", folder.c_str(), 1);
+        std::error_code ec;
+        std::filesystem::create_directories(folder / "runtime", ec);
+        std::filesystem::permissions(folder / "runtime", std::filesystem::perms::owner_all, ec);
+        setenv("XDG_RUNTIME_DIR", (folder / "runtime").c_str(), 1);
+        setenv("XDG_CACHE_HOME", (folder / ".cache").c_str(), 1);
+        setenv("XDG_DATA_HOME", (folder / ".local/share").c_str(), 1);
+    }
     unsetenv("XDG_CONFIG_HOME");
     unsetenv("XDG_DOCUMENTS_DIR");
     setenv("VANTOREL_SIMULATED_HARDWARE", "1", 1);

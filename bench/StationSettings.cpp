@@ -1,6 +1,7 @@
 // Writes the settings of the station that bench/station-load.sh measures into
 // the home folder given: station 99, both channels, a microphone calibration
-// in place (no warning at the start), monitoring from the start.
+// in place (no warning at the start), monitoring from the start, and no
+// return to the Activities screen while another view is measured.
 
 #include "app/MainFrameState.h"
 #include "app/StationIdentity.h"
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
     SampleFormat& format = settings.m_ProcessingSettings.Format;
     format.Set(format.SamplingRate, 2, format.BytesPerSample);
     settings.m_bAutostart = 1;
+    settings.m_bEnableRevertToActivity = 0;
     settings.m_Calibration[0].CalCreateMode = 0;
     settings.m_Calibration[0].PctFullScale = 0.05f;
     return settings.SaveConfiguration(settings.m_szConfigFile) ? 0 : 1;

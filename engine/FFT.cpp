@@ -393,7 +393,46 @@ void SplitFromOrdered(const Plan& plan, const float* __restrict zr, const float*
     const float z0r = zr[order[0]], z0i = zi[order[0]];
     out[0] = 2.0f * (z0r + z0i);
     out[1] = 2.0f * (z0r - z0i);
-    for (std::uint32_t k = 1; k <= n / 2; ++k) {
+    std::uint32_t k = 1;
+    // Eight k at a time (and their partners n - k, below them in the output,
+    // eight at a time from the top), while the two groups stay apart: the
+    // same sums as one k at a time, in vectors. The values are read through
+    // the order table one by one; the output is written whole.
+    for (; k + 8 <= n / 2; k += 8) {
+        alignas(32) float a[4][8];
+        for (std::uint32_t i = 0; i < 8; ++i) {
+            const std::uint32_t ik = order[k + i], ip = order[n - k - i];
+            a[0][i] = zr[ik];
+            a[1][i] = zi[ik];
+            a[2][i] = zr[ip];
+            a[3][i] = zi[ip];
+        }
+        V8 kr, ki, pr, pi, wr, wi;
+        std::memcpy(&kr, a[0], sizeof kr);
+        std::memcpy(&ki, a[1], sizeof ki);
+        std::memcpy(&pr, a[2], sizeof pr);
+        std::memcpy(&pi, a[3], sizeof pi);
+        std::memcpy(&wr, wrTable + k, sizeof wr);
+        std::memcpy(&wi, wiTable + k, sizeof wi);
+        const V8 sumR = kr + pr, diffR = kr - pr;
+        const V8 sumI = ki + pi, diffI = ki - pi;
+        const V8 tr = sumI * wr - diffR * wi;
+        const V8 ti = -sumI * wi - diffR * wr;
+        const V8 xr = sumR + tr, xi = ti + diffI;
+        // The partners of k .. k+7 are n-k .. n-k-7: reversed, they are the
+        // pairs from n-k-7 up.
+        const V8 yr = __builtin_shufflevector(sumR - tr, sumR - tr, 7, 6, 5, 4, 3, 2, 1, 0);
+        const V8 yi = __builtin_shufflevector(ti - diffI, ti - diffI, 7, 6, 5, 4, 3, 2, 1, 0);
+        const V8 x0 = __builtin_shufflevector(xr, xi, 0, 8, 1, 9, 2, 10, 3, 11);
+        const V8 x1 = __builtin_shufflevector(xr, xi, 4, 12, 5, 13, 6, 14, 7, 15);
+        const V8 y0 = __builtin_shufflevector(yr, yi, 0, 8, 1, 9, 2, 10, 3, 11);
+        const V8 y1 = __builtin_shufflevector(yr, yi, 4, 12, 5, 13, 6, 14, 7, 15);
+        std::memcpy(out + 2 * k, &x0, sizeof x0);
+        std::memcpy(out + 2 * k + 8, &x1, sizeof x1);
+        std::memcpy(out + 2 * (n - k - 7), &y0, sizeof y0);
+        std::memcpy(out + 2 * (n - k - 7) + 8, &y1, sizeof y1);
+    }
+    for (; k <= n / 2; ++k) {
         const std::uint32_t p = n - k;
         const std::uint32_t ik = order[k], ip = order[p];
         const float wr = wrTable[k], wi = wiTable[k];

@@ -220,43 +220,47 @@ std::ptrdiff_t FirstLargestAbove(const float* value, std::size_t first, std::siz
 VANTOREL_LOOP_CLONES
 void AverageFrame(const float* x, float* complexAverage, float* power, float* latest, std::size_t n,
                   double oldWeight, double newWeight, bool vector, bool crossSpectrum) {
+    // Single precision: a mean of float values with float weights, each step
+    // rounded once more than in double (some 1e-7 of the value).
+    const auto a = static_cast<float>(oldWeight);
+    const auto b = static_cast<float>(newWeight);
     std::size_t k = 0;
     if (!vector) {
-        // Four bins at a time: the interleaved parts apart, the means in
-        // double precision, the parts together again.
-        const V4d a = SPLAT4D(oldWeight), b = SPLAT4D(newWeight);
-        for (; k + 4 <= n; k += 4) {
-            const V8 frame = LOAD8(x + 2 * k);
-            const V4 re = __builtin_shufflevector(frame, frame, 0, 2, 4, 6);
-            const V4 im = __builtin_shufflevector(frame, frame, 1, 3, 5, 7);
-            V4 p = re * re + im * im;
+        // Eight bins at a time: the interleaved parts apart, the means, the
+        // parts together again.
+        const V8 va = SPLAT8(a), vb = SPLAT8(b);
+        for (; k + 8 <= n; k += 8) {
+            const V8 f0 = LOAD8(x + 2 * k), f1 = LOAD8(x + 2 * k + 8);
+            const V8 re = __builtin_shufflevector(f0, f1, 0, 2, 4, 6, 8, 10, 12, 14);
+            const V8 im = __builtin_shufflevector(f0, f1, 1, 3, 5, 7, 9, 11, 13, 15);
+            V8 p = re * re + im * im;
             if (crossSpectrum) {
-                for (int i = 0; i < 4; ++i) p[i] = std::sqrt(p[i]);
+                for (int i = 0; i < 8; ++i) p[i] = std::sqrt(p[i]);
             }
-            const V8 old = LOAD8(complexAverage + 2 * k);
-            const V4d oldRe = __builtin_convertvector(__builtin_shufflevector(old, old, 0, 2, 4, 6), V4d);
-            const V4d oldIm = __builtin_convertvector(__builtin_shufflevector(old, old, 1, 3, 5, 7), V4d);
-            const V4 avgRe = __builtin_convertvector(a * oldRe + b * __builtin_convertvector(re, V4d), V4);
-            const V4 avgIm = __builtin_convertvector(a * oldIm + b * __builtin_convertvector(im, V4d), V4);
-            STORE8(complexAverage + 2 * k) = __builtin_shufflevector(avgRe, avgIm, 0, 4, 1, 5, 2, 6, 3, 7);
-            const V4d oldPower = __builtin_convertvector(LOAD4(power + k), V4d);
-            STORE4(power + k) = __builtin_convertvector(a * oldPower + b * __builtin_convertvector(p, V4d), V4);
-            if (latest) STORE4(latest + k) = p;
+            const V8 o0 = LOAD8(complexAverage + 2 * k), o1 = LOAD8(complexAverage + 2 * k + 8);
+            const V8 oldRe = __builtin_shufflevector(o0, o1, 0, 2, 4, 6, 8, 10, 12, 14);
+            const V8 oldIm = __builtin_shufflevector(o0, o1, 1, 3, 5, 7, 9, 11, 13, 15);
+            const V8 avgRe = va * oldRe + vb * re;
+            const V8 avgIm = va * oldIm + vb * im;
+            STORE8(complexAverage + 2 * k) = __builtin_shufflevector(avgRe, avgIm, 0, 8, 1, 9, 2, 10, 3, 11);
+            STORE8(complexAverage + 2 * k + 8) = __builtin_shufflevector(avgRe, avgIm, 4, 12, 5, 13, 6, 14, 7, 15);
+            STORE8(power + k) = va * LOAD8(power + k) + vb * p;
+            if (latest) STORE8(latest + k) = p;
         }
     }
     for (; k < n; ++k) {
         const float re = x[2 * k], im = x[2 * k + 1];
         float p = re * re + im * im;
         if (crossSpectrum) p = std::sqrt(p);
-        const float avgRe = static_cast<float>(oldWeight * complexAverage[2 * k] + newWeight * re);
-        const float avgIm = static_cast<float>(oldWeight * complexAverage[2 * k + 1] + newWeight * im);
+        const float avgRe = a * complexAverage[2 * k] + b * re;
+        const float avgIm = a * complexAverage[2 * k + 1] + b * im;
         complexAverage[2 * k] = avgRe;
         complexAverage[2 * k + 1] = avgIm;
         if (vector) {
             const float vp = avgRe * avgRe + avgIm * avgIm;
             power[k] = crossSpectrum ? std::sqrt(vp) : vp;
         } else {
-            power[k] = static_cast<float>(oldWeight * power[k] + newWeight * p);
+            power[k] = a * power[k] + b * p;
         }
         if (latest) latest[k] = p;
     }

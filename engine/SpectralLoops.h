@@ -41,7 +41,8 @@ std::ptrdiff_t FirstLargestAbove(const float* value, std::size_t first, std::siz
 // frame x into the complex average and the averaged power, with weights
 // oldWeight = (frames - 1) / frames and newWeight = 1 / frames. The frame's
 // power per bin, |x|^2 (|x| for a cross spectrum), goes to latest when given.
-// vector: the power is that of the new complex average.
+// vector: the power is that of the new complex average. In single precision
+// (the weights rounded to float), as the frames and averages are stored.
 void AverageFrame(const float* x, float* complexAverage, float* power, float* latest, std::size_t n,
                   double oldWeight, double newWeight, bool vector, bool crossSpectrum);
 

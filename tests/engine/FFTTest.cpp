@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <complex>
 #include <cstdint>
@@ -143,6 +144,26 @@ TEST(TFFT, ComplexTransformAndSplitStepComposeToForward) {
         std::vector<float> fused = frame;
         TFFT(n).Forward(fused.data());
         for (std::uint32_t i = 0; i < n; ++i) ASSERT_NEAR(data[i], fused[i], 1e-5 * n) << i;
+    }
+}
+
+TEST(TFFT, ForwardGivesTheBitsOfTheComplexTransformAndSplitStep) {
+    // Forward runs the split step eight bins at a time beside the two ends
+    // of the spectrum, and one at a time where those meet; every bin must
+    // come out as the plain split step makes it, at sizes where either part
+    // is empty, short or long.
+    for (std::uint32_t n = 4; n <= 65536; n *= 2) {
+        SCOPED_TRACE(n);
+        const std::vector<float> frame = RandomFrame(n, n + 11u);
+        std::vector<float> plain = frame;
+        ComplexFFT(plain.data(), n / 2);
+        RealFFTSplit(plain.data(), n);
+        std::vector<float> fused = frame;
+        TFFT(n).Forward(fused.data());
+        for (std::uint32_t i = 0; i < n; ++i) {
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(fused[i]), std::bit_cast<std::uint32_t>(plain[i]))
+                << i << ": " << fused[i] << " against " << plain[i];
+        }
     }
 }
 

@@ -305,6 +305,64 @@ TEST(DayFileRead, EveryValueIsWhatStrtofReads) {
     }
 }
 
+TEST(DayFileRead, ShortDecimalsNearHalfWayPointsAreWhatStrtofReads) {
+    // Everyday rows hold short decimals (up to seven digits before and after
+    // the point), which are read without the general scanner. Those nearest
+    // to a point half-way between two floats, at every length, and their
+    // neighbours one unit of the last digit away, must still round as strtof
+    // rounds them.
+    std::uint32_t seed = 77;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    std::vector<std::string> values;
+    for (int whole = 0; whole <= 7; ++whole) {
+        for (int decimals = 0; decimals <= 7; ++decimals) {
+            for (int i = 0; i < 400; ++i) {
+                const double top = whole == 0 ? 1.0 : std::pow(10.0, whole);
+                const auto f = static_cast<float>(top * (0.1 + 0.9 * (next() % 1000000u) / 1.0e6));
+                const double half = (static_cast<double>(f) + static_cast<double>(std::nextafter(f, 1.0e30f))) / 2.0;
+                const double scale = std::pow(10.0, decimals);
+                const double nearest = std::round(half * scale);
+                for (double units : {nearest - 1.0, nearest, nearest + 1.0}) {
+                    if (units < 0.0) continue;
+                    std::string text = platform::Format("%.*f", decimals, units / scale);
+                    if (text.size() > 16 || text.find('.') > 7) continue;
+                    values.push_back(std::move(text));
+                }
+            }
+        }
+    }
+    // Exactly half-way decimals of seven or fewer decimals as well.
+    for (const char* text : {"131072.0078125", "0.5", "16777217", "8388608.5", "2097152.125", "4194304.25"})
+        values.emplace_back(text);
+    std::string file = "[Header]\r\nFileVersion=4000\r\n[EndHeader]\r\nTIME, SPL\r\n";
+    const std::size_t rows = std::min<std::size_t>((values.size() + 5) / 6, kSecondsPerDay);
+    for (std::size_t s = 0; s < rows; ++s) {
+        file += "00:00:00";
+        for (std::size_t k = 0; k < 6; ++k) {
+            file += ", " + values[(6 * s + k) % values.size()];
+            if (k == 4) file += ", 3";
+        }
+        file += "\r\n";
+    }
+    TempFolder folder;
+    WriteBytes(folder.Path() / "short.csv", file);
+    auto day = MakeDayBuffer();
+    ASSERT_TRUE(ReadHistoryDataFile(folder.Path() / "short.csv", *day).Ok);
+    auto bits = [](float x) { return std::bit_cast<std::uint32_t>(x); };
+    for (std::size_t s = 0; s < rows; ++s) {
+        const HistoryRecord& r = (*day)[s];
+        const float read[6] = {r.Spl, r.VibMilliG, r.TempF, r.Rh, r.Lux, r.VelUms};
+        for (std::size_t k = 0; k < 6; ++k) {
+            const std::string& text = values[(6 * s + k) % values.size()];
+            ASSERT_EQ(bits(read[k]), bits(std::strtof(text.c_str(), nullptr))) << text << " read as " << read[k];
+        }
+        ASSERT_EQ(r.Activity, 3);
+    }
+}
+
 // A written day read back in parts, and a file cut short after 100 rows.
 class DayFileRoundTrip : public ::testing::Test {
 protected:
