@@ -1,6 +1,7 @@
 #include "app/MainFrame.h"
 
 #include "app/AboutDialog.h"
+#include "app/FrameViewHosts.h"
 #include "app/Bitmaps.h"
 #include "app/FrameEvents.h"
 #include "app/NotesDialogs.h"
@@ -40,6 +41,7 @@ CMainFrame* GetMainFrame() { return g_pMainFrame; }
 
 CMainFrame::CMainFrame(const FrameOptions& options) : m_Options(options) {
     g_pMainFrame = this;
+    m_pViewHosts = std::make_unique<FrameViewHosts>(*this);
     ConstructFrameState(m_Options.environment ? *m_Options.environment : CurrentStartupEnvironment(Desktop()));
 
     Create(nullptr, wxID_ANY, wxString::FromUTF8(m_szProductName), wxDefaultPosition, wxSize(1024, 768),
@@ -85,6 +87,7 @@ CMainFrame::~CMainFrame() {
     m_Timers.clear();
     SaveSettingsAtExit();
     delete m_pHelp;
+    m_pViewHosts.reset();
     if (g_pMainFrame == this) g_pMainFrame = nullptr;
 }
 

@@ -1,7 +1,8 @@
 #include "plots/DataView.h"
 
 #include "app/Bitmaps.h"
-#include "app/MainFrame.h"
+#include "engine/SpectralData.h"
+#include "widgets/ViewHost.h"
 
 #include <wx/dcbuffer.h>
 #include <wx/scrolbar.h>
@@ -81,14 +82,12 @@ void CDataView::RefreshValues() {
 }
 
 bool CDataView::VelocityMode() const {
-    const CMainFrame* frame = GetMainFrame();
-    return frame && frame->m_SeriesOptions[4].VibrationDisplayMode == 1 && m_nPlotIndex != 0;
+    return ViewHost<DataViewHost>::Get().IsVelocityDisplay() && m_nPlotIndex != 0;
 }
 
 DataViewHeaders CDataView::Headers() const {
-    const CMainFrame* frame = GetMainFrame();
     return DataViewHeaderTexts(m_PTrace1 ? m_PTrace1->GetAmpScaleType() : 0,
-                               frame ? frame->m_ProcessingSettings.ChannelProcessing : 0);
+                               ViewHost<DataViewHost>::Get().GetChannelProcessing());
 }
 
 std::vector<DataViewRow> CDataView::Rows() const {

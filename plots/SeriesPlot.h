@@ -12,6 +12,7 @@
 #include "plots/SeriesPlotModel.h"
 #include "plots/SeriesPlotScene.h"
 #include "records/DayHistory.h"
+#include "widgets/ViewHost.h"
 
 #include <array>
 #include <optional>
@@ -67,7 +68,7 @@ public:
 };
 
 // The program's main frame as the plots' host; null while there is no frame.
-SeriesPlotHost* GetFrameSeriesPlotHost();
+inline SeriesPlotHost* GetFrameSeriesPlotHost() { return ViewHost<SeriesPlotHost>::Installed(); }
 
 class TSeriesPlot : public TPlotBase {
 public:

@@ -1,7 +1,6 @@
 #include "plots/SpectrumPlot.h"
 
 #include "app/Bitmaps.h"
-#include "app/MainFrame.h"
 #include "app/ToolBtn.h"
 #include "app/Utility.h"
 #include "engine/SpectralData.h"
@@ -123,27 +122,6 @@ private:
 
 SmallButton* AsSmall(wxWindow* window) { return dynamic_cast<SmallButton*>(window); }
 
-// The frame's plot options sheet on its spectrum pages for one channel. The
-// frame's RunPlotOptions(kind, channel) is used where it exists; a frame
-// without it has only OnPlotOptions, which opens the sheet on its first page.
-// The main frame as the plots' host.
-class FrameSpectrumHost : public SpectrumPlotHost {
-public:
-    explicit FrameSpectrumHost(CMainFrame& frame) : m_frame(frame) {}
-    bool IsVelocityDisplay() const override { return m_frame.m_SeriesOptions[4].VibrationDisplayMode == 1; }
-    std::filesystem::path GetTempFolder() const override { return m_frame.m_Paths.TempFolder; }
-    std::filesystem::path GetOverlayFolder() const override { return m_frame.m_SavedPaths.OverlayFolder; }
-    void SetOverlayFolder(const std::filesystem::path& folder) override { m_frame.m_SavedPaths.OverlayFolder = folder; }
-    void RestartRevertToActivityTimer() override { m_frame.RestartRevertToActivityTimer(); }
-    void RelayoutUtilityWindows() override { m_frame.RelayoutUtilityWindows(); }
-    void RunPlotOptions(int channel) override { m_frame.RunPlotOptions(2, channel); }
-    void PrintPlot(int channel) override { PrintPlots(m_frame, channel, true); }
-    void ShowHelpTopic(int context) override { m_frame.ShowHelpTopic(context); }
-
-private:
-    CMainFrame& m_frame;
-};
-
 // A host that does nothing, for a plot without a frame.
 class NoSpectrumHost : public SpectrumPlotHost {
 public:
@@ -166,18 +144,6 @@ bool AskDataSource(wxWindow* parent, std::uint8_t& choice) {
 }
 
 }  // namespace
-
-SpectrumPlotHost* GetFrameSpectrumPlotHost() {
-    static CMainFrame* hostedFrame = nullptr;
-    static std::unique_ptr<FrameSpectrumHost> host;
-    CMainFrame* frame = GetMainFrame();
-    if (frame == nullptr) return nullptr;
-    if (frame != hostedFrame) {
-        host = std::make_unique<FrameSpectrumHost>(*frame);
-        hostedFrame = frame;
-    }
-    return host.get();
-}
 
 std::uint8_t& TTessalPlot::ClipboardSourceChoice() {
     static std::uint8_t choice = 0;  // live at the start of the program

@@ -16,6 +16,7 @@
 #include "plots/PlotBase.h"
 #include "plots/SpectrumGeometry.h"
 #include "plots/SpectrumToolStrip.h"
+#include "widgets/ViewHost.h"
 
 #include <array>
 #include <filesystem>
@@ -53,7 +54,7 @@ public:
 };
 
 // The main frame as the spectrum plots' host; null while there is no frame.
-SpectrumPlotHost* GetFrameSpectrumPlotHost();
+inline SpectrumPlotHost* GetFrameSpectrumPlotHost() { return ViewHost<SpectrumPlotHost>::Installed(); }
 
 class TTessalPlot : public TPlotBase {
 public:
