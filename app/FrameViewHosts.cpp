@@ -1,6 +1,6 @@
 #include "app/FrameViewHosts.h"
 
-#include "app/FrameEvents.h"
+#include "widgets/FrameEvents.h"
 #include "app/MainFrame.h"
 #include "app/PlotOptionsCopies.h"
 #include "app/Statusbar.h"

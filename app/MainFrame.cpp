@@ -2,8 +2,8 @@
 
 #include "app/AboutDialog.h"
 #include "app/FrameViewHosts.h"
-#include "app/Bitmaps.h"
-#include "app/FrameEvents.h"
+#include "widgets/Bitmaps.h"
+#include "widgets/FrameEvents.h"
 #include "app/NotesDialogs.h"
 #include "app/Sidebar.h"
 #include "app/Statusbar.h"

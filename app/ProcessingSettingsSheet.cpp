@@ -5,7 +5,7 @@
 
 #include "app/ProcessingSettingsSheet.h"
 
-#include "app/DialogControls.h"
+#include "widgets/DialogControls.h"
 #include "app/MainFrame.h"
 
 #include <wx/bookctrl.h>

@@ -1,6 +1,6 @@
 #include "app/StorageLocationsDialogs.h"
 
-#include "app/DialogControls.h"
+#include "widgets/DialogControls.h"
 #include "app/MainFrame.h"
 
 #include <wx/button.h>

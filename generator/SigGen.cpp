@@ -1,7 +1,7 @@
 #include "generator/SigGen.h"
 
-#include "app/Bitmaps.h"
-#include "app/FrameEvents.h"
+#include "widgets/Bitmaps.h"
+#include "widgets/FrameEvents.h"
 #include "generator/SigGenDialogs.h"
 
 #include <wx/button.h>

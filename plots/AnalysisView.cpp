@@ -1,6 +1,6 @@
 #include "plots/AnalysisView.h"
 
-#include "app/FrameEvents.h"
+#include "widgets/FrameEvents.h"
 #include "engine/AnalysisSettings.h"
 #include "plots/DataGrid.h"
 

@@ -1,6 +1,6 @@
 #include "plots/DataGrid.h"
 
-#include "app/Bitmaps.h"
+#include "widgets/Bitmaps.h"
 #include "plots/PlotSceneRenderer.h"
 
 #include <wx/dcbuffer.h>

@@ -1,6 +1,6 @@
 #include "plots/DataView.h"
 
-#include "app/Bitmaps.h"
+#include "widgets/Bitmaps.h"
 #include "engine/SpectralData.h"
 #include "widgets/ViewHost.h"
 

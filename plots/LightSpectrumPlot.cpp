@@ -1,7 +1,7 @@
 #include "plots/LightSpectrumPlot.h"
 
-#include "app/Bitmaps.h"
-#include "app/FrameEvents.h"
+#include "widgets/Bitmaps.h"
+#include "widgets/FrameEvents.h"
 #include "engine/EnvironmentSensors.h"
 #include "plots/DataGrid.h"
 

@@ -3,7 +3,7 @@
 
 #include "plots/PlotOptionsSheet.h"
 
-#include "app/DialogControls.h"
+#include "widgets/DialogControls.h"
 #include "platform/Text.h"
 #include "plots/LimitScroll.h"
 #include "plots/OverlayDialogs.h"

@@ -3,7 +3,7 @@
 
 #include "plots/PlotPrinting.h"
 
-#include "app/Bitmaps.h"
+#include "widgets/Bitmaps.h"
 #include "platform/Clock.h"
 #include "plots/PrintAnnotationDialog.h"
 #include "plots/SpectrumPlot.h"

@@ -1,6 +1,6 @@
 #include "plots/PlotSceneRenderer.h"
 
-#include "app/Bitmaps.h"
+#include "widgets/Bitmaps.h"
 
 #include <wx/dcclient.h>
 

@@ -1,8 +1,8 @@
 #include "plots/SeriesPlot.h"
 
-#include "app/Bitmaps.h"
+#include "widgets/Bitmaps.h"
 #include "app/Edition.h"
-#include "app/ToolBtn.h"
+#include "widgets/ToolBtn.h"
 #include "platform/MessageBox.h"
 #include "platform/Text.h"
 #include "plots/PlotSettings.h"

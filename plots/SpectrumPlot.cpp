@@ -1,7 +1,7 @@
 #include "plots/SpectrumPlot.h"
 
-#include "app/Bitmaps.h"
-#include "app/ToolBtn.h"
+#include "widgets/Bitmaps.h"
+#include "widgets/ToolBtn.h"
 #include "app/Utility.h"
 #include "engine/SpectralData.h"
 #include "plots/DataView.h"

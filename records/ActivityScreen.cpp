@@ -1,8 +1,8 @@
 #include "records/ActivityScreen.h"
 
-#include "app/Bitmaps.h"
+#include "widgets/Bitmaps.h"
 #include "app/Edition.h"
-#include "app/ToolBtn.h"
+#include "widgets/ToolBtn.h"
 #include "platform/Clock.h"
 #include "platform/Text.h"
 #include "records/ActivityDialogs.h"

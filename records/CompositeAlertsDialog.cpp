@@ -1,6 +1,6 @@
 #include "records/CompositeAlertsDialog.h"
 
-#include "records/TimeOfDayControl.h"
+#include "widgets/TimeOfDayControl.h"
 #include "platform/MessageBox.h"
 #include "records/AlertEmailQueue.h"
 

@@ -1,9 +1,9 @@
 #include "records/ReportWindows.h"
 
-#include "app/Bitmaps.h"
-#include "app/DateControl.h"
-#include "app/StationListRows.h"
-#include "records/TimeOfDayControl.h"
+#include "widgets/Bitmaps.h"
+#include "widgets/DateControl.h"
+#include "widgets/StationListRows.h"
+#include "widgets/TimeOfDayControl.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/Text.h"

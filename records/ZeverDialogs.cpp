@@ -1,7 +1,7 @@
 #include "records/ZeverDialogs.h"
 
-#include "app/DateControl.h"
-#include "app/DialogControls.h"
+#include "widgets/DateControl.h"
+#include "widgets/DialogControls.h"
 #include "platform/Text.h"
 #include "platform/Trace.h"
 

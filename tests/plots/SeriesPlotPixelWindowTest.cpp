@@ -5,7 +5,7 @@
 #include "plots/PlotPrinting.h"
 #include "plots/SeriesPlot.h"
 
-#include "app/ToolBtn.h"
+#include "widgets/ToolBtn.h"
 #include "platform/Text.h"
 #include "tests/plots/DaySeriesFixture.h"
 #include "tests/ui/WindowTestSupport.h"

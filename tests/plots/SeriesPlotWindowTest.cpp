@@ -5,14 +5,14 @@
 #include "app/MainFrame.h"
 
 #include "app/Sidebar.h"
-#include "app/ToolBtn.h"
+#include "widgets/ToolBtn.h"
 #include "platform/Clock.h"
 #include "platform/Text.h"
 #include "plots/PlotOptionsSheet.h"
 #include "plots/SeriesPlot.h"
 #include "records/ActivityDialog.h"
 #include "records/DayFile.h"
-#include "records/TimeOfDayControl.h"
+#include "widgets/TimeOfDayControl.h"
 #include "tests/engine/SimulatedHardwareScope.h"
 #include "tests/ui/WindowTestSupport.h"
 

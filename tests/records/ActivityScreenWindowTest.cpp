@@ -5,7 +5,7 @@
 #include "records/ActivityScreen.h"
 
 #include "app/MainFrame.h"
-#include "app/ToolBtn.h"
+#include "widgets/ToolBtn.h"
 #include "platform/Clock.h"
 #include "platform/Profile.h"
 #include "platform/Text.h"

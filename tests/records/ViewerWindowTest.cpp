@@ -3,9 +3,9 @@
 
 #include "app/MainFrame.h"
 
-#include "app/DateControl.h"
+#include "widgets/DateControl.h"
 #include "app/Sidebar.h"
-#include "records/TimeOfDayControl.h"
+#include "widgets/TimeOfDayControl.h"
 #include "records/CompositeAlertsDialog.h"
 #include "records/ReportWindows.h"
 #include "platform/Clock.h"

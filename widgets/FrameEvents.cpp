@@ -1,4 +1,4 @@
-#include "app/FrameEvents.h"
+#include "widgets/FrameEvents.h"
 
 wxDEFINE_EVENT(wxEVT_VANTOREL_CLOSING_UTILITY, wxCommandEvent);
 wxDEFINE_EVENT(wxEVT_VANTOREL_SHOW_PROGRESS, wxThreadEvent);
