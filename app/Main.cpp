@@ -1,13 +1,16 @@
-// The program's entry point: the application object runs the window
-// toolkit's event loop (X11, where window positions and pointer moves work).
+// The programs' common start: the edition their main chose, then the
+// application object runs the window toolkit's event loop (X11, where window
+// positions and pointer moves work).
 
+#include "app/Main.h"
 #include "app/TessalApp.h"
 
 #include <cstdlib>
 
 wxIMPLEMENT_APP_NO_MAIN(CTessalApp);
 
-int main(int argc, char** argv) {
+int RunProgram(Edition edition, int argc, char** argv) {
+    SetEdition(edition);
     // The program runs under X11 (XWayland included).
     setenv("GDK_BACKEND", "x11", 1);
     // Nothing here draws with OpenGL: without this the toolkit loads the

@@ -115,7 +115,7 @@ void CMainFrame::OnCreateFrame() {
     UpdateUtilityMenuChecks();
     UpdateStatusbar(StatusbarRelayout);
 
-    if constexpr (!IsStationViewer()) {
+    if (!IsStationViewer()) {
         if (m_nInputDeviceType == 0) {
             m_nSoundPortType = PORT_ASIO;
             m_nInputDeviceIndex = m_DeviceFinders.FindDAQAsioDriver ? m_DeviceFinders.FindDAQAsioDriver() : -1;
@@ -150,7 +150,7 @@ void CMainFrame::RunStartup() {
     UpdateSidebarButtons();
     UpdateWindowTitle();
 
-    if constexpr (!IsStationViewer()) {
+    if (!IsStationViewer()) {
         KillFrameTimer(IDT_HISTORY_SAVE);
         KillFrameTimer(IDT_NETWORK_COPY);
         KillFrameTimer(IDT_IDLE_SECOND);
@@ -237,7 +237,7 @@ void CMainFrame::OnClose(wxCloseEvent& event) {
     // Timers first, so no handler runs while things go; then every worker
     // ends and the day is written (monitoring stops on the way).
     for (int id : kFrameTimerIds) KillFrameTimer(id);
-    if constexpr (!IsStationViewer()) StopInput();
+    if (!IsStationViewer()) StopInput();
     ShutDown();
 
     SaveWindowPlacement(UtilityWindowMain);

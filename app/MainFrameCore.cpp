@@ -80,13 +80,13 @@ MainFrameCore::~MainFrameCore() { JoinWorkers(); }
 bool MainFrameCore::ConstructFrameState(const StartupEnvironment& environment) {
     const bool folders = LoadStartupSettings(environment);
     ApplySettingsToHistory();
-    if constexpr (!IsStationViewer()) {
+    if (!IsStationViewer()) {
         // No vendor library is loaded here: the first generation is reached
         // through the platform's interface, and detection asks it.
         m_DAQManager.Connect(DAQ_NONE);
     }
     CreateHistorySeries();
-    if constexpr (IsStationViewer()) {
+    if (IsStationViewer()) {
         if (m_CompositeAlerts.Enable) {
             m_EmailSettings.ErrorLogPath = (m_Paths.LogFolder / "Email Alert Error Log.txt").string();
             ApplySettingsToHistory();
@@ -111,7 +111,7 @@ void MainFrameCore::ApplySettingsToHistory() {
     m_History.m_Units.TemperatureUnits = m_nTemperatureUnits;
     m_History.m_Units.VibrationDisplayMode = static_cast<std::uint16_t>(m_SeriesOptions[4].VibrationDisplayMode);
     m_History.m_Units.AccelerometerRefUnits = m_Calibration[1].RefUnits;
-    if constexpr (!IsStationViewer()) {
+    if (!IsStationViewer()) {
         m_History.m_CheckStationAlerts = [this](int second) {
             CheckStationAlerts(second, *m_History.m_HistoryToday, m_AlertConfig, m_AlertState,
                                m_History.m_nRunningActivities, m_History.m_szOtherLabel, m_nTemperatureUnits,
@@ -275,7 +275,7 @@ void MainFrameCore::BackFillActivities() {
 }
 
 void MainFrameCore::StopInput() {
-    if constexpr (IsStationViewer()) return;
+    if (IsStationViewer()) return;
     BeginWaitCursor();
     KillFrameTimer(IDT_IDLE_SECOND);
     SetFrameTimer(IDT_IDLE_SECOND, kIdleSecondPeriodMs);
@@ -466,7 +466,7 @@ void MainFrameCore::FillMissedSeconds(int second, float t, const SecondValues& v
 // --- processing chain ---
 
 void MainFrameCore::BuildProcessingChain() {
-    if constexpr (IsStationViewer()) return;
+    if (IsStationViewer()) return;
     m_PSampleBuffer[0].reset();
     m_PSmoothing[0].reset();
     m_PSpectralData[0].reset();
@@ -518,7 +518,7 @@ SpectralData* MainFrameCore::GetPlotAnalyser(int plot, bool secondTrace) const {
 }
 
 void MainFrameCore::RestartProcessing(int /*unused*/) {
-    if constexpr (!IsStationViewer()) {
+    if (!IsStationViewer()) {
         if (m_PSoundIn) {
             m_PSoundIn->Stop();
             m_PSoundIn->Close();
@@ -571,16 +571,16 @@ void MainFrameCore::OnTimer(int id) {
         OnDeviceChangeTimer();
         break;
     case IDT_HISTORY_SAVE:
-        if constexpr (!IsStationViewer()) m_History.OnHistorySaveTimer();
+        if (!IsStationViewer()) m_History.OnHistorySaveTimer();
         break;
     case IDT_NETWORK_COPY:
-        if constexpr (!IsStationViewer()) m_History.OnNetworkCopyTimer();
+        if (!IsStationViewer()) m_History.OnNetworkCopyTimer();
         break;
     case IDT_VIEWER_REFRESH:
-        if constexpr (IsStationViewer()) OnViewerRefreshTimer();
+        if (IsStationViewer()) OnViewerRefreshTimer();
         break;
     case IDT_IDLE_SECOND:
-        if constexpr (!IsStationViewer()) OnIdleSecondTimer();
+        if (!IsStationViewer()) OnIdleSecondTimer();
         break;
     case IDT_REVERT_TO_ACTIVITY:
         if (!IsStationViewer() && m_bEnableRevertToActivity && m_nDisplayMode != DisplayModeActivities) {
@@ -602,7 +602,7 @@ void MainFrameCore::OnTimer(int id) {
         }
         break;
     case IDT_DAILY_UPLOAD:
-        if constexpr (!IsStationViewer()) {
+        if (!IsStationViewer()) {
             if (m_Zever.AutoUpload) m_Upload.OnDailyUploadTimer(MakeUploadContext(), m_Station);
         }
         break;
@@ -745,7 +745,7 @@ bool MainFrameCore::LoadDaySeries(const HistoryDayBuffer* buffer) {
 
 void MainFrameCore::RedrawHistoryPlots() {
     for (int index : {3, 4, 0, 1, 2, 5}) RecalculateHistoryPlot(index);
-    if constexpr (IsStationViewer()) UpdateWindowTitle();
+    if (IsStationViewer()) UpdateWindowTitle();
 }
 
 void MainFrameCore::SetHistoryTimeWindow(float start, float end) {
@@ -829,7 +829,7 @@ void MainFrameCore::JoinWorkers() {
     m_AlertQueue.StopEmailThread();
     m_EnvSensors.Shutdown();
     m_History.WaitForBackgroundWork();
-    if constexpr (!IsStationViewer()) m_History.FinalWrite();
+    if (!IsStationViewer()) m_History.FinalWrite();
     m_PSoundIn.reset();
 }
 

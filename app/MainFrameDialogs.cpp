@@ -88,7 +88,7 @@ void CMainFrame::OnAdvancedDataLogging() {
 }
 
 void CMainFrame::OnZeverSettings() {
-    if constexpr (IsStationViewer()) return;
+    if (IsStationViewer()) return;
     ZeverSettings edited = m_Zever;
     CZeverConfigDialog dialog(this, &edited, m_Zever, m_Station, m_Upload, MakeUploadContext());
     if (dialog.ShowModal() == wxID_OK) ApplyZeverSettings(*this, edited);
@@ -98,7 +98,7 @@ void CMainFrame::OnZeverSettings() {
 // frame's records; the period of the composite alerts starts again whatever
 // the outcome.
 void CMainFrame::OnCompositeEmailAlerts() {
-    if constexpr (!IsStationViewer()) return;
+    if (!IsStationViewer()) return;
     KillFrameTimer(IDT_COMPOSITE_ALERTS);
     EmailAlertSettings email = m_EmailSettings;
     CompositeAlertSettings composite = m_CompositeAlerts;

@@ -144,7 +144,7 @@ private:
 namespace {
 
 void RunReport(CMainFrame& frame, int kind) {
-    if constexpr (!IsStationViewer()) return;
+    if (!IsStationViewer()) return;
     frame.m_Report.ReportKind = kind;
     ReportSettings edited = frame.m_Report;
     edited.startTime = static_cast<std::int32_t>(frame.m_fHistoryWindowStart);

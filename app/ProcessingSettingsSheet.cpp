@@ -79,7 +79,7 @@ void COptionsMain::OnHelpButton() {
 }
 
 void CMainFrame::ShowProcessingSettings(int startPage) {
-    if constexpr (IsStationViewer()) return;
+    if (IsStationViewer()) return;
     KillFrameTimer(IDT_REVERT_TO_ACTIVITY);
     const bool wasRunning = m_bIsRunning;
     if (wasRunning) OnStopMeasurements();

@@ -210,7 +210,7 @@ bool CSetPathsViewerDlg::AcceptFields() {
 }
 
 bool CMainFrame::RunSetPathsDialog() {
-    if constexpr (IsStationViewer()) {
+    if (IsStationViewer()) {
         CSetPathsViewerDlg dialog(this, &m_Paths);
         return dialog.ShowModal() == wxID_OK;
     } else {

@@ -145,7 +145,7 @@ bool CTessalApp::OnInit() {
     SetAppName(IsStationViewer() ? "VantorelStationViewer" : "Vantorel");
     InstallPlatformHooks();
 
-    if constexpr (!IsStationViewer()) {
+    if (!IsStationViewer()) {
         if (!m_hSingleInstanceMutex.Acquire(kInstanceName)) {
             platform::ShowMessageBox(kAlreadyRunningText, "Vantorel", platform::MessageBoxButtons::Ok,
                                      platform::MessageBoxIcon::Warning);
