@@ -152,12 +152,5 @@ void CAnalysisView::OnGridRightClick(wxCommandEvent& event) {
 
 void CAnalysisView::OnCloseBox(wxCloseEvent& event) {
     // The holder's toggle records the placement and releases the view.
-    if (event.CanVeto()) {
-        event.Veto();
-        wxCommandEvent closing(wxEVT_VANTOREL_CLOSING_UTILITY);
-        closing.SetEventObject(this);
-        wxPostEvent(GetParent(), closing);
-        return;
-    }
-    Destroy();
+    CloseThroughOwner(*this, event, GetParent(), wxEVT_VANTOREL_CLOSING_UTILITY);
 }

@@ -2,6 +2,7 @@
 
 #include "widgets/Bitmaps.h"
 #include "engine/SpectralData.h"
+#include "widgets/FrameEvents.h"
 #include "widgets/ViewHost.h"
 
 #include <wx/dcbuffer.h>
@@ -149,12 +150,5 @@ void CDataView::OnSize(wxSizeEvent& event) {
 
 void CDataView::OnCloseBox(wxCloseEvent& event) {
     // The owner plot releases the list with Destroy() after this handler.
-    if (event.CanVeto() && m_POwnerPlot != nullptr) {
-        event.Veto();
-        wxCommandEvent closing(wxEVT_VANTOREL_DATA_VIEW_CLOSING);
-        closing.SetEventObject(this);
-        wxPostEvent(m_POwnerPlot, closing);
-        return;
-    }
-    Destroy();
+    CloseThroughOwner(*this, event, m_POwnerPlot, wxEVT_VANTOREL_DATA_VIEW_CLOSING);
 }

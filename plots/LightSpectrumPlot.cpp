@@ -130,12 +130,5 @@ void CLightSpectrumPlot::OnSize(wxSizeEvent& event) {
 }
 
 void CLightSpectrumPlot::OnCloseBox(wxCloseEvent& event) {
-    if (event.CanVeto()) {
-        event.Veto();
-        wxCommandEvent closing(wxEVT_VANTOREL_CLOSING_UTILITY);
-        closing.SetEventObject(this);
-        wxPostEvent(GetParent(), closing);
-        return;
-    }
-    Destroy();
+    CloseThroughOwner(*this, event, GetParent(), wxEVT_VANTOREL_CLOSING_UTILITY);
 }
