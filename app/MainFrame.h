@@ -122,6 +122,8 @@ public:
     // Shows a help topic by its context number; a message when no help file
     // is installed.
     void ShowHelpTopic(int context);
+    // The help window's controller once a topic has been shown; null before.
+    wxHtmlHelpController* HelpController() const { return m_pHelp; }
 
     // --- settings dialogs (their own families' files) ---
     // app/ProcessingSettingsSheet.cpp: the sheet on a start page (-1: the

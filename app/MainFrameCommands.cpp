@@ -284,15 +284,16 @@ void CMainFrame::ShowHelpTopic(int context) {
                                  platform::MessageBoxIcon::Information);
         return;
     }
-    if (m_pHelp == nullptr) {
+    const bool created = m_pHelp == nullptr;
+    if (created) {
         m_pHelp = new wxHtmlHelpController(wxHF_DEFAULT_STYLE, this);
         m_pHelp->AddBook(wxFileName(file.string()));
     }
-    if (context <= 0) {
-        m_pHelp->DisplayContents();
-    } else {
-        m_pHelp->Display(context);
-    }
+    // The topics carry their context ids in the help book's contents; an id
+    // the book does not know opens the contents rather than an empty page.
+    if (context <= 0 || !m_pHelp->Display(context)) m_pHelp->DisplayContents();
+    // Wide enough for the contents' titles beside a topic.
+    if (created && m_pHelp->GetFrame() != nullptr) m_pHelp->GetFrame()->SetSize(FromDIP(wxSize(900, 620)));
 }
 
 void CMainFrame::OnHelpContents() { ShowHelpTopic(0); }

@@ -3,6 +3,7 @@
 #include "app/DAQFinders.h"
 #include "app/Utility.h"
 #include "platform/Clock.h"
+#include "platform/DAQv1Vendor.h"
 #include "platform/MessageBox.h"
 #include "platform/SoundDevices.h"
 #include "platform/Text.h"
@@ -81,8 +82,11 @@ bool MainFrameCore::ConstructFrameState(const StartupEnvironment& environment) {
     const bool folders = LoadStartupSettings(environment);
     ApplySettingsToHistory();
     if (!IsStationViewer()) {
-        // No vendor library is loaded here: the first generation is reached
-        // through the platform's interface, and detection asks it.
+        // The first generation is reached through the platform's interface;
+        // without its library the warning comes once and detection goes on.
+        if (!platform::IsDAQv1VendorLibraryLoaded()) {
+            ShowMessage(kDAQv1LibraryMissingText, platform::MessageBoxIcon::Warning);
+        }
         m_DAQManager.Connect(DAQ_NONE);
     }
     CreateHistorySeries();
@@ -104,7 +108,8 @@ void MainFrameCore::ApplySettingsToHistory() {
     locations.EnableNetworkLog = m_Paths.EnableNetworkLog != 0;
     locations.StationViewer = IsStationViewer();
     locations.ErrorLogPath = m_EmailSettings.ErrorLogPath;
-    m_History.m_Station = m_Station;
+    m_History.SetStation(m_Station);
+    if (!IsStationViewer()) m_DataLogger.HoldFiles(m_Station.StationID == 0);
     m_History.m_PPE = m_PPE;
     m_History.m_szOtherLabel = m_szOtherLabel;
     m_History.m_nCurrentStationID = m_nCurrentStationID;

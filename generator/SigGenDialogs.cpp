@@ -114,7 +114,7 @@ void CSignalSettingsDialog::OnHelp(wxCommandEvent&) {
 // ------------------------------------------------------------------ tones
 
 CTones::CTones(wxWindow* parent, std::array<ToneSettings, kSigGenTones>* tones, std::int32_t n)
-    : CSignalSettingsDialog(parent, 149, "Tone Settings", 530), m_pTones(tones), m_nMaxFrequency(n) {
+    : CSignalSettingsDialog(parent, 149, "Tone Settings", kHelpContext), m_pTones(tones), m_nMaxFrequency(n) {
     auto* grid = new wxFlexGridSizer(3, wxSize(12, 4));
     grid->Add(new wxStaticText(this, wxID_ANY, ""));
     grid->Add(new wxStaticText(this, wxID_ANY, "Frequency (Hz)"));
@@ -145,7 +145,7 @@ bool CTones::AcceptFields() {
 // ------------------------------------------------------------------ frequency sweep
 
 CFreqSweep::CFreqSweep(wxWindow* parent, FreqSweepSettings* sweep, std::int32_t n)
-    : CSignalSettingsDialog(parent, 156, "Frequency Sweep Settings", 510), m_pSweep(sweep), m_nMaxFrequency(n) {
+    : CSignalSettingsDialog(parent, 156, "Frequency Sweep Settings", kHelpContext), m_pSweep(sweep), m_nMaxFrequency(n) {
     auto* content = new wxBoxSizer(wxVERTICAL);
     AddSpan(this, content, m_Controls, sweep->StartFreq, sweep->StopFreq);
 
@@ -174,7 +174,7 @@ bool CFreqSweep::AcceptFields() {
 // ------------------------------------------------------------------ frequency step
 
 CFreqStep::CFreqStep(wxWindow* parent, FreqStepSettings* step, std::int32_t n)
-    : CSignalSettingsDialog(parent, 157, "Frequency Step Settings", 515), m_pStep(step), m_nMaxFrequency(n) {
+    : CSignalSettingsDialog(parent, 157, "Frequency Step Settings", kHelpContext), m_pStep(step), m_nMaxFrequency(n) {
     auto* content = new wxBoxSizer(wxVERTICAL);
     AddSpan(this, content, m_Controls, step->StartFreq, step->StopFreq);
 
@@ -223,7 +223,7 @@ bool CFreqStep::AcceptFields() {
 // ------------------------------------------------------------------ level sweep
 
 CLevelSweep::CLevelSweep(wxWindow* parent, LevelSweepSettings* sweep, std::int32_t n)
-    : CSignalSettingsDialog(parent, 155, "Level Sweep Settings", 500), m_pSweep(sweep), m_nMaxFrequency(n) {
+    : CSignalSettingsDialog(parent, 155, "Level Sweep Settings", kHelpContext), m_pSweep(sweep), m_nMaxFrequency(n) {
     auto* content = new wxBoxSizer(wxVERTICAL);
     wxStaticBoxSizer* group = nullptr;
     wxFlexGridSizer* limits = AddGroupGrid(this, content, "Sweep Limits", &group);
@@ -246,7 +246,7 @@ bool CLevelSweep::AcceptFields() {
 // ------------------------------------------------------------------ output level
 
 CSigGenOutputLevelDlg::CSigGenOutputLevelDlg(wxWindow* parent, SigGenOutputLevel* level, bool isDAQ)
-    : CSignalSettingsDialog(parent, 182, "Generator Output Level", 600), m_pLevel(level), m_bIsDAQ(isDAQ) {
+    : CSignalSettingsDialog(parent, 182, "Generator Output Level", kHelpContext), m_pLevel(level), m_bIsDAQ(isDAQ) {
     if (m_bIsDAQ) PrepareOutputLevelForDAQ(*m_pLevel);
     auto* content = new wxBoxSizer(wxVERTICAL);
 

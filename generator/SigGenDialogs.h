@@ -51,6 +51,7 @@ private:
 // 149 "Tone Settings": ten rows of an on/off box, a frequency and a level.
 class CTones : public CSignalSettingsDialog {
 public:
+    static constexpr int kHelpContext = 530;
     enum : int { IDC_TONE_ON = 1899, IDC_TONE_FREQUENCY = 1909, IDC_TONE_LEVEL = 1919 };
     CTones(wxWindow* parent, std::array<ToneSettings, kSigGenTones>* tones, std::int32_t n);
     bool AcceptFields() override;
@@ -83,6 +84,7 @@ struct SweepPassControls {
 // 156 "Frequency Sweep Settings".
 class CFreqSweep : public CSignalSettingsDialog {
 public:
+    static constexpr int kHelpContext = 510;
     enum : int {
         IDC_START = 1958,
         IDC_STOP = 1959,
@@ -106,6 +108,7 @@ private:
 // 157 "Frequency Step Settings".
 class CFreqStep : public CSignalSettingsDialog {
 public:
+    static constexpr int kHelpContext = 515;
     enum : int {
         IDC_START = 1958,
         IDC_STOP = 1959,
@@ -135,6 +138,7 @@ private:
 // 155 "Level Sweep Settings".
 class CLevelSweep : public CSignalSettingsDialog {
 public:
+    static constexpr int kHelpContext = 500;
     enum : int { IDC_START_LEVEL = 1953, IDC_STOP_LEVEL = 1954, IDC_FREQUENCY = 1955, IDC_TIME = 1956 };
     CLevelSweep(wxWindow* parent, LevelSweepSettings* sweep, std::int32_t n);
     bool AcceptFields() override;
@@ -157,6 +161,7 @@ private:
 // full-scale part is not shown.
 class CSigGenOutputLevelDlg : public CSignalSettingsDialog {
 public:
+    static constexpr int kHelpContext = 600;
     enum : int {
         IDC_LEFT_LEVEL = 2222,
         IDC_RIGHT_LEVEL = 2223,

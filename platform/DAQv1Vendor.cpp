@@ -29,4 +29,6 @@ DAQv1Vendor& GetDAQv1Vendor() {
     return absent;
 }
 
+bool IsDAQv1VendorLibraryLoaded() { return GetSimulatedHardware() != nullptr; }
+
 }  // namespace platform

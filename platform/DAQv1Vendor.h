@@ -40,4 +40,7 @@ public:
 // otherwise a library that finds no device. Window thread.
 DAQv1Vendor& GetDAQv1Vendor();
 
+// Whether a vendor library answers: only the simulated one does on Linux.
+bool IsDAQv1VendorLibraryLoaded();
+
 }  // namespace platform

@@ -154,6 +154,10 @@ void DataLogger::OpenDataLogFiles() {
     // (and asking about the folder) at every step.
     m_Settings.StartTime = platform::CurrentTime();
     CloseDataLogFiles();
+    if (m_bHeld) {
+        m_bOpenWaiting = true;
+        return;
+    }
     const std::filesystem::path folder = m_Frame.DataLogFolder();
     if (!EnsureFolder(folder)) return;
     const std::array<std::string, 2> prefixes = DataLogFilePrefixes(m_Settings);
@@ -245,7 +249,14 @@ void DataLogger::CloseFile(int channel) {
 }
 
 void DataLogger::CloseDataLogFiles() {
+    m_bOpenWaiting = false;
     for (int c = 0; c < 2; ++c) CloseFile(c);
+}
+
+void DataLogger::HoldFiles(bool hold) {
+    const bool open = m_bHeld && !hold && m_bOpenWaiting;
+    m_bHeld = hold;
+    if (open) OpenDataLogFiles();
 }
 
 void DataLogger::StopDataLogging() {

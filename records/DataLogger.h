@@ -125,6 +125,11 @@ public:
     bool GetDataLogColumnName(int channel, int code, std::string& out) const;
     bool FormatDataLogValue(int channel, int code, float* raw, const SecondValues& values, std::string& out) const;
 
+    // While held (a station without an ID) no file is opened: an open asked
+    // for meanwhile waits, and lifting the hold makes it, so logging starts
+    // with the first second after the hold.
+    void HoldFiles(bool hold);
+
     bool IsFileOpen(int channel) const;
     // The path of the channel's open file; empty when none is open.
     std::filesystem::path FilePath(int channel) const;
@@ -150,4 +155,6 @@ private:
     DataLogSettings& m_Settings;
     DataLogFrame& m_Frame;
     std::array<OpenFile, 2> m_Files;
+    bool m_bHeld = false;
+    bool m_bOpenWaiting = false;  // an open was asked for while held
 };

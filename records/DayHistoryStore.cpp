@@ -60,6 +60,19 @@ void DayHistoryStore::OpenDay(std::int64_t now) {
     m_bDayClosed = false;
 }
 
+void DayHistoryStore::SetStation(const StationInfo& station) {
+    const bool idEntered = !HasStationID() && station.StationID != 0;
+    m_Station = station;
+    if (!idEntered) return;
+    auto earlier = MakeDayBuffer();
+    if (!::ReadHistoryDataFile(GetHistoryFileName(m_tHistoryToday), *earlier).Ok) return;
+    const HistoryRecord empty{};
+    for (std::size_t s = 0; s < earlier->size(); ++s) {
+        if ((*m_HistoryToday)[s] == empty) (*m_HistoryToday)[s] = (*earlier)[s];
+    }
+    MarkHistoryDataChanged();
+}
+
 fs::path DayHistoryStore::GetHistoryFileName(std::int64_t date, std::int32_t stationID) const {
     if (m_Locations.StationViewer) {
         return ::GetHistoryFileName(m_Locations.NetworkLogFolder, stationID != 0 ? stationID : m_nCurrentStationID,
@@ -281,6 +294,7 @@ void DayHistoryStore::JoinWriter() {
 bool DayHistoryStore::StartHistoryFileWrite(std::int64_t date, const fs::path& path, const HistoryDayBuffer* buffer,
                                             bool background) {
     if (buffer == nullptr || path.empty() || date == 0) return false;
+    if (!HasStationID()) return true;
     if (background && m_bIsWritingHistoryFileInProgress) {
         platform::Trace("WriteHistoryFile - attempting to write while already writing the file!!!\n");
         return false;
@@ -334,7 +348,9 @@ void DayHistoryStore::OnNetworkCopyTimer() {
 // --- the network copy ---
 
 bool DayHistoryStore::StartNetworkCopy(std::int64_t date, bool background) {
-    if (date == 0 || m_bIsWritingHistoryFileInProgress || !m_Locations.EnableNetworkLog) return false;
+    if (date == 0 || m_bIsWritingHistoryFileInProgress || !m_Locations.EnableNetworkLog || !HasStationID()) {
+        return false;
+    }
     CopyJob job{date, m_Locations.LogFolder, m_Locations.NetworkLogFolder, m_Station.StationID,
                 m_Locations.ErrorLogPath};
     if (!background) {

@@ -99,6 +99,10 @@ public:
 
     // --- settings, set by the frame on the window thread ---
     DayFileLocations m_Locations;
+    // The station's identity. While its ID is 0 (none entered yet) the
+    // station writes and copies no day file: the seconds stay in today's
+    // buffer and go into the first file written under the ID (see
+    // SetStation).
     StationInfo m_Station;
     PPESettings m_PPE;
     std::string m_szOtherLabel = "OTHER";   // label of ActivityBit 32 today, at most 15 characters
@@ -118,6 +122,14 @@ public:
     // Reads today's file into today's buffer and makes today the live and the
     // shown day (start-up).
     void OpenToday();
+
+    // Takes the station's identity. When a station without an ID receives
+    // one, a file the ID already has for today fills the seconds of today's
+    // buffer that hold no data, so the next write keeps both.
+    void SetStation(const StationInfo& station);
+    // Whether day files may be written: always in the Station Viewer, in the
+    // station once it has an ID.
+    bool HasStationID() const { return m_Locations.StationViewer || m_Station.StationID != 0; }
 
     // Stores one second (0..86399; others become 0) into today's buffer, the
     // day series and the current-value displays, and runs the alert decision.
@@ -161,7 +173,8 @@ public:
     // the worker is started (its failures are logged and counted). On the
     // calling thread: waits for a background write, then writes; false when
     // the write failed. A write of today's buffer with nothing changed since
-    // the last successful one writes nothing and succeeds.
+    // the last successful one writes nothing and succeeds; so does any write
+    // while the station has no ID, which leaves today's data unwritten.
     bool StartHistoryFileWrite(std::int64_t date, const std::filesystem::path& path, const HistoryDayBuffer* buffer,
                                bool background);
     // Stop and close: waits for a background write, writes a pending ending
@@ -171,8 +184,8 @@ public:
 
     // Copies the day file of date into the network folder, each request with
     // its own date, one after the other on one worker. False when network
-    // copying is off, a history write runs or (not in background) the copy
-    // failed.
+    // copying is off, the station has no ID, a history write runs or (not in
+    // background) the copy failed.
     bool StartNetworkCopy(std::int64_t date, bool background);
     // Waits until the background write and every queued copy have ended.
     void WaitForBackgroundWork();

@@ -1,10 +1,12 @@
 #include "app/ConfigFile.h"
 #include "app/MainFrameState.h"
 
+#include "tests/app/ConfigText.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <functional>
 #include <set>
@@ -850,5 +852,165 @@ INSTANTIATE_TEST_SUITE_P(Locale, ConfigGolden, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& param) {
                              return param.param ? std::string("DecimalComma") : std::string("C");
                          });
+
+// The golden of the defaults is written by the code itself, so it alone
+// catches a change, not a wrong value. These are the start values as the
+// settings' documentation gives them, typed in from its tables (colours as
+// their decimal colour values, reals as the writer's "%f"), held against the
+// golden file.
+struct DocumentedValue {
+    const char* section;
+    const char* key;
+    const char* value;
+};
+
+std::vector<DocumentedValue> DocumentedStartValues() {
+    std::vector<DocumentedValue> rows = {
+        {"Device", "InputDeviceType", "0"}, {"Device", "DAQ_InputGain", "16"},
+        {"Device", "DAQ_IEPE_Left", "1"}, {"Device", "DAQ_IEPE_Right", "1"},
+        {"Device", "DAQ_PowerDownFlag", "0"}, {"Device", "AutostartFlag", "1"},
+        {"Toolbars", "Main", "1"}, {"Toolbars", "Buttons", "0"}, {"Toolbars", "Statusbar", "0"},
+        {"PrintOpts", "MarginLeft", "1.000000"}, {"PrintOpts", "MarginRight", "1.000000"},
+        {"PrintOpts", "MarginTop", "1.000000"}, {"PrintOpts", "MarginBottom", "1.000000"},
+        {"PrintOpts", "EnableCommentBlock", "0"},
+        {"Mode", "OpMode", "2"},
+        {"Settings", "FFTsize", "65536"}, {"Settings", "SamplingRate", "192000"},
+        {"Settings", "BytesPerSample", "3"}, {"Settings", "NumChannels", "1"},
+        {"Settings", "AverageBlocks", "4"}, {"Settings", "AverageType", "0"}, {"Settings", "AverageMode", "1"},
+        {"Settings", "AverageSpeed", "1"}, {"Settings", "AverageBlocksR", "4"}, {"Settings", "AverageTypeR", "0"},
+        {"Settings", "AverageModeR", "1"}, {"Settings", "AverageSpeedR", "1"},
+        {"Settings", "DecimationRatio", "1"}, {"Settings", "ApplyLowPassFilter", "0"},
+        {"Settings", "SmoothingWindow", "2"}, {"Settings", "OverlapPercent", "50"},
+        {"Settings", "ChannelProcessing", "2"}, {"Settings", "DelayChannel", "0"},
+        {"Settings", "DelayTimeMsec", "0.000000"}, {"Settings", "EnableOverloadDetection", "1"},
+        {"Settings", "ExcludeOverloadFlag", "0"}, {"Settings", "IndependentScalingAndCalibration", "1"},
+        {"Settings", "LockSignalGeneratorChannels", "0"},
+        {"Scaling", "AmpScaleType", "1"}, {"Scaling", "FreqScaleType", "0"}, {"Scaling", "OctaveNumber", "3"},
+        {"Scaling", "HistoryDataStartFreq", "900.000000"}, {"Scaling", "HistoryDataStopFreq", "95000.000000"},
+        {"Scaling2", "AmpScaleType", "2"}, {"Scaling2", "OctaveNumber", "3"},
+        {"Scaling2", "HistoryDataStartFreq", "1.000000"}, {"Scaling2", "HistoryDataStopFreq", "250.000000"},
+        {"Calibration", "IsEnabled", "1"}, {"Calibration", "RefLevel", "94.000000"}, {"Calibration", "RefType", "1"},
+        {"Calibration", "RefUnits", "2"}, {"Calibration", "LabelLinear", "Pascals rms"},
+        {"Calibration", "LabelLog", "SPL (dB re 20uPA) rms"}, {"Calibration", "PctFullScaleLeft", "-1.000000"},
+        {"Calibration", "CalRatioLeft", "1.000000"}, {"Calibration", "LeftChannelName", "Microphone"},
+        {"Calibration", "CalCreateMode", "0"}, {"Calibration", "TransducerSensitivityVolts", "0.012000"},
+        {"Calibration", "DAQVoltageRange", "0.625000"}, {"Calibration", "CalVersion", "5100"},
+        {"CalibrationR", "RefUnits", "20"}, {"CalibrationR", "LabelLinear", "Acceleration (milli-g) rms"},
+        {"CalibrationR", "LabelLog", "Acceleration (dB re 1 milli-g) rms"},
+        {"CalibrationR", "PctFullScaleRight", "0.050000"}, {"CalibrationR", "CalRatioRight", "1.000000"},
+        {"CalibrationR", "RightChannelName", "Accelerometer"}, {"CalibrationR", "CalCreateMode", "2"},
+        {"CalibrationR", "TransducerSensitivityVolts", "0.100000"}, {"CalibrationR", "DAQVoltageRange", "0.625000"},
+        {"Environmental", "TemperatureOffsetF", "0.000000"},
+        {"Trigger", "Enable", "0"}, {"Trigger", "Threshold", "25.000000"}, {"Trigger", "DelayType", "1"},
+        {"Trigger", "DelayMsec", "5.000000"}, {"Trigger", "StartSigGenOnTrigger", "0"},
+        {"RunControl", "Mode", "0"}, {"RunControl", "LimitFFT", "500"}, {"RunControl", "LimitSeconds", "10.000000"},
+        {"RunControl", "bEnableRunDelay", "0"}, {"RunControl", "RunDelaySeconds", "2.000000"},
+        {"RunControl", "UpdateIntervalMilliseconds", "100"},
+        {"TimeAutoScroll", "bEnableAutoScroll", "0"}, {"TimeAutoScroll", "AutoScrollTimeSpanMinutes", "0"},
+        {"Logging", "OverwriteFlag", "0"}, {"Logging", "FilenameFormat", "0"}, {"Logging", "IncludeHeaderFlag", "0"},
+        {"Logging", "IncludeTimeStampFlag", "0"}, {"Logging", "LogViewerProgram", ""},
+        {"LoggingOpts_0", "Enable", "0"}, {"LoggingOpts_0", "DataItem_0", "1"}, {"LoggingOpts_0", "DataItem_1", "0"},
+        {"LoggingOpts_0", "DataItem_25", "1"}, {"LoggingOpts_0", "DataItem_59", "0"},
+        {"LoggingOpts_1", "Enable", "0"}, {"LoggingOpts_1", "DataItem_0", "1"}, {"LoggingOpts_1", "DataItem_1", "1"},
+        {"LoggingOpts_1", "DataItem_25", "0"}, {"LoggingOpts_1", "DataItem_59", "1"},
+        {"Activity", "EnableRevertToActivity", "1"}, {"Activity", "RevertToActivityTimeoutSecs", "30"},
+        {"Activity", "OtherLabel", ""}, {"PPE", "GenericLabel", ""}, {"PPE", "Require_0", "0"},
+        {"Zever", "AutoUpload", "0"},
+        {"Placement", "Main", "0, 1, {-1,-1}, {-1,-1}, {0,0,1920,1052}"},
+    };
+    for (const char* markers : {"Markers", "MarkersR"}) {
+        rows.insert(rows.end(), {{markers, "MarkerEnable0", "0"}, {markers, "MarkerFreq0", "1000.000000"},
+                                 {markers, "LabelType0", "2"}, {markers, "MarkerEnable7", "0"},
+                                 {markers, "MarkerFreq7", "1000.000000"}, {markers, "LabelType7", "2"},
+                                 {markers, "PeakHoldFlag", "0"}});
+    }
+    // Plot top and bottom, thresholds max and min, of the six series.
+    const char* const series[6][4] = {{"85.000000", "60.000000", "79.000000", "68.000000"},
+                                      {"80.000000", "20.000000", "70.000000", "30.000000"},
+                                      {"500.000000", "0.000000", "325.000000", "0.000000"},
+                                      {"90.000000", "30.000000", "70.000000", "0.000000"},
+                                      {"50.000000", "0.000000", "25.000000", "0.000000"},
+                                      {"100.000000", "0.000000", "25.000000", "0.000000"}};
+    static const std::array<std::string, 6> seriesSections = {"SeriesOpts_0", "SeriesOpts_1", "SeriesOpts_2",
+                                                              "SeriesOpts_3", "SeriesOpts_4", "SeriesOpts_5"};
+    for (int n = 0; n < 6; ++n) {
+        const char* section = seriesSections[n].c_str();
+        rows.insert(rows.end(), {{section, "PlotTop", series[n][0]}, {section, "PlotBottom", series[n][1]},
+                                 {section, "ThresholdMax", series[n][2]}, {section, "ThresholdMin", series[n][3]},
+                                 {section, "EnableThresholds", n == 5 ? "0" : "1"}, {section, "GridXEnabled", "0"},
+                                 {section, "DrawThickTrace", "0"}});
+    }
+    // Plot top, range, start and stop, the thick-pen flags, of each spectrum.
+    struct Spectrum {
+        const char* section;
+        const char* top;
+        const char* range;
+        const char* start;
+        const char* stop;
+        const char* thick[4];
+    };
+    static const Spectrum spectra[] = {
+        {"SpectrumOpts", "100.000000", "100.000000", "1000.000000", "95000.000000", {"0", "0", "0", "1"}},
+        {"SpectrumOpts2", "1.000000", "0.000100", "1.000000", "500.000000", {"1", "1", "1", "1"}}};
+    for (const Spectrum& s : spectra) {
+        rows.insert(rows.end(),
+                    {{s.section, "PlotType", "0"}, {s.section, "ShowToolbar", "1"}, {s.section, "GridXEnabled", "1"},
+                     {s.section, "GridYEnabled", "1"}, {s.section, "PlotTop", s.top}, {s.section, "PlotRange", s.range},
+                     {s.section, "StartFreq", s.start}, {s.section, "StopFreq", s.stop},
+                     {s.section, "LineColor", "51200"}, {s.section, "PeakColor", "16711680"},
+                     {s.section, "BackgroundColor", "0"}, {s.section, "GridColor", "8421504"},
+                     {s.section, "MarkerColor", "16777215"}, {s.section, "ShowRMSLevel", "0"},
+                     {s.section, "ShowPowerMeter", "1"}, {s.section, "ShowOverlayControls", "1"},
+                     {s.section, "GrabCursorFlag", "1"}, {s.section, "IntervalFlag", "1"},
+                     {s.section, "IntervalSecs", "0.020000"}, {s.section, "PeakHold", "2"},
+                     {s.section, "DrawThickSpectrum", s.thick[0]}, {s.section, "DrawThickPeakHold", s.thick[1]},
+                     {s.section, "DrawThickOverlays", s.thick[2]}, {s.section, "DrawThickMarkers", s.thick[3]},
+                     {s.section, "OverlayColor1", "255"}, {s.section, "OverlayColor2", "11447808"},
+                     {s.section, "OverlayColor3", "8388736"}, {s.section, "OverlayColor4", "16711935"},
+                     {s.section, "OverlayColor5", "16512"}, {s.section, "OverlayColor6", "4227327"},
+                     {s.section, "OverlayColorC", "0"}, {s.section, "Show1_1", "0"}, {s.section, "Offset2_7", "0.000000"},
+                     {s.section, "IncludeInAverage1_1", "0"}, {s.section, "IncludeInAverage2_7", "0"},
+                     {s.section, "OverlayLegendSize", "8"}, {s.section, "CompositeType1", "0"},
+                     {s.section, "DifferenceIndex1_1", "0"}, {s.section, "DifferenceIndex1_2", "0"},
+                     {s.section, "CompositeType2", "0"}, {s.section, "DifferenceIndex2_1", "0"},
+                     {s.section, "DifferenceIndex2_2", "0"}});
+    }
+    // Enable, thresholds max and min, disable during an activity, of the six
+    // alert channels; every channel active all day, 1 s, 300 s hold-off.
+    const char* const alerts[6][4] = {{"1", "79.000000", "68.000000", "0"}, {"1", "70.000000", "30.000000", "0"},
+                                      {"1", "325.000000", "0.000000", "0"}, {"1", "70.000000", "0.000000", "1"},
+                                      {"1", "25.000000", "0.000000", "1"},  {"0", "999.000000", "-999.000000", "0"}};
+    static const std::array<std::string, 6> alertSections = {"Alert_0", "Alert_1", "Alert_2",
+                                                             "Alert_3", "Alert_4", "Alert_5"};
+    for (int n = 0; n < 6; ++n) {
+        const char* section = alertSections[n].c_str();
+        rows.insert(rows.end(), {{section, "Enable", alerts[n][0]}, {section, "ThresholdMax", alerts[n][1]},
+                                 {section, "ThresholdMin", alerts[n][2]},
+                                 {section, "DisableDuringActivity", alerts[n][3]}, {section, "ActiveStartTime", "0"},
+                                 {section, "ActiveStopTime", "86400"}, {section, "ThresholdDurationSecs", "1"},
+                                 {section, "HoldOffSecs", "300"}});
+    }
+    if (IsStationViewer()) {
+        rows.insert(rows.end(),
+                    {{"StationViewer", "CurrentStationID", "0"}, {"CompositeAlerts", "Enable", "1"},
+                     {"CompositeAlerts", "ActiveStartTime", "0"}, {"CompositeAlerts", "ActiveStopTime", "86400"},
+                     {"CompositeAlerts", "DisableDuringActivity", "1"}, {"CompositeAlerts", "AlertType", "9"},
+                     {"CompositeAlerts", "HoldOffSecs", "0"}, {"CompositeMasterStation", "StationID", "0"},
+                     {"CompositeMasterStation", "Threshold", "100.000000"}, {"CompositeSubStation_0", "Enable", "0"},
+                     {"CompositeSubStation_0", "StationID", "0"}, {"CompositeSubStation_7", "Threshold", "100.000000"},
+                     {"Report", "eventType", "0"}, {"Report", "stopTime", "0"}});
+    }
+    return rows;
+}
+
+TEST(ConfigGoldenAnchor, TheDefaultsGoldenHoldsTheDocumentedStartValues) {
+    const std::vector<vantorel::test::ConfigEntry> golden = vantorel::test::ParseConfigText(
+        ReadBytes(DataFile(IsStationViewer() ? "DefaultConfiguration-viewer.cfg" : "DefaultConfiguration-station.cfg")));
+    ASSERT_FALSE(golden.empty());
+    for (const DocumentedValue& row : DocumentedStartValues()) {
+        EXPECT_EQ(vantorel::test::FindConfigValue(golden, row.section, row.key), std::string(row.value))
+            << "[" << row.section << "] " << row.key;
+    }
+}
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "app/MainFrameCore.h"
 
+#include "app/StationIdentity.h"
 #include "app/Utility.h"
 #include "platform/Clock.h"
 #include "records/DayFile.h"
@@ -32,7 +33,9 @@ using vantorel::test::ScopedTimeZone;
 
 namespace {
 
+// A station with an ID: a station without one writes no day file.
 struct FrameCore : ::testing::Test {
+    FrameCore() { WriteStationInfo(StationInfo{5, "Room 5", "Test Facility"}); }
     TempHome home;
     MessageBoxRecorder messages;
 };
@@ -454,4 +457,36 @@ TEST_F(FrameCore, TheChainPicksEachWindowsCorrectionAndThePerSecondScales) {
     EXPECT_EQ(frame.m_PSpectralData[1], nullptr);
     EXPECT_EQ(frame.m_PSpectralData[3], nullptr);
     EXPECT_EQ(frame.GetPlotAnalyser(1, false), nullptr);
+}
+
+// The first-generation DAQ's library is missing on every start without the
+// simulated hardware: the construction warns once, and goes on to detect.
+TEST_F(FrameCore, TheConstructionWarnsOfTheMissingFirstGenerationLibraryOnlyWithoutSimulatedHardware) {
+    const auto warnings = [this] {
+        int count = 0;
+        for (const platform::MessageBoxRequest& shown : messages.Shown()) {
+            if (shown.text != MainFrameCore::kDAQv1LibraryMissingText) continue;
+            EXPECT_EQ(shown.caption, "Vantorel");
+            EXPECT_EQ(shown.icon, platform::MessageBoxIcon::Warning);
+            ++count;
+        }
+        return count;
+    };
+    {
+        SimulatedHardwareScope hardware;
+        FakeFrame frame;
+        EXPECT_EQ(warnings(), 0);
+    }
+    const char* simulated = std::getenv("VANTOREL_SIMULATED_HARDWARE");
+    const std::string saved = simulated ? simulated : "";
+    unsetenv("VANTOREL_SIMULATED_HARDWARE");
+    platform::ReloadSimulatedHardware();
+    {
+        FakeFrame frame;
+        EXPECT_EQ(warnings(), 1);
+        EXPECT_EQ(std::string(MainFrameCore::kDAQv1LibraryMissingText),
+                  "Failure loading DVUSB.DLL\r\rMake sure this file exists in the same folder as the Vantorel.exe file.");
+    }
+    if (simulated != nullptr) setenv("VANTOREL_SIMULATED_HARDWARE", saved.c_str(), 1);
+    platform::ReloadSimulatedHardware();
 }

@@ -5,19 +5,29 @@
 #include "app/MainFrame.h"
 
 #include "app/AboutDialog.h"
+#include "app/ProcessingSettingsCopies.h"
 #include "app/StationIdentity.h"
 #include "app/Sidebar.h"
 #include "app/Statusbar.h"
 #include "widgets/ToolBtn.h"
 #include "app/Toolbar.h"
+#include "generator/SigGenDialogs.h"
 #include "platform/Clock.h"
+#include "plots/OverlayDialogs.h"
+#include "plots/PlotOptionsPages.h"
 #include "plots/SeriesPlot.h"
 #include "plots/SpectrumPlot.h"
 #include "records/ActivityScreen.h"
+#include "records/DataLogDialogs.h"
+#include "records/DayFile.h"
 #include "tests/engine/SimulatedHardwareScope.h"
 #include "tests/ui/WindowTestSupport.h"
 
 #include <wx/button.h>
+#include <wx/html/helpctrl.h>
+#include <wx/html/helpdata.h>
+#include <wx/html/helpwnd.h>
+#include <wx/html/htmlwin.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
 #include <wx/modalhook.h>
@@ -27,6 +37,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
+#include <set>
 
 namespace fs = std::filesystem;
 using vantorel::test::FrameHarness;
@@ -324,4 +336,208 @@ TEST(MainFrameStartup, AConfigurationFileOnTheCommandLineStillMakesTheActivities
     ASSERT_NE(frame.m_PActivityScreen, nullptr);
     EXPECT_EQ(frame.m_nDisplayMode, DisplayModeActivities);
     EXPECT_TRUE(frame.m_PActivityScreen->IsShown());
+}
+
+// Every context id that a plot's Help command or a dialog's Help button
+// passes opens its own topic: the page of that topic, with its text, never
+// an empty page or the contents.
+TEST(MainFrameHelp, EveryHelpContextOfTheProgramOpensItsOwnTopic) {
+    SimulatedHardwareScope hardware;
+    FrameHarness harness;
+    CMainFrame& frame = harness.Frame();
+    struct Topic {
+        int context;
+        const char* page;
+        const char* title;
+    };
+    const Topic topics[] = {
+        {TSeriesPlot::kPlotHelpContext, "history-plot.html", "Time-history plots"},
+        {TTessalPlot::kPlotHelpContext, "spectrum-plot.html", "Spectrum plot"},
+        {kSpectrumPlotOptionsHelpTopic, "spectrum-options.html", "Spectrum plot options"},
+        {kHistoryPlotOptionsHelpTopic, "history-options.html", "Time-history plot options"},
+        {TOverlayDialog::kHelpContext, "overlays.html", "Overlays"},
+        {kProcessingSettingsHelpTopics[PageEmailAlerts], "settings-alerts.html", "Email Alerts settings"},
+        {kProcessingSettingsHelpTopics[PageNoiseAndVibration], "settings-noise.html", "Noise and Vibration settings"},
+        {kProcessingSettingsHelpTopics[PageCalibration], "settings-calibration.html", "Calibration settings"},
+        {kProcessingSettingsHelpTopics[PageDevice], "settings-device.html", "Device settings"},
+        {CDataLoggingMainDlg::kHelpContext, "datalogging.html", "Data logging"},
+        {CTones::kHelpContext, "gen-tones.html", "Tones"},
+        {CFreqSweep::kHelpContext, "gen-freqsweep.html", "Frequency sweep"},
+        {CFreqStep::kHelpContext, "gen-freqstep.html", "Frequency step"},
+        {CLevelSweep::kHelpContext, "gen-levelsweep.html", "Level sweep"},
+        {CSigGenOutputLevelDlg::kHelpContext, "gen-outputlevel.html", "Generator output level"},
+    };
+    std::set<int> contexts;
+    for (const Topic& topic : topics) {
+        SCOPED_TRACE(topic.context);
+        contexts.insert(topic.context);
+        frame.ShowHelpTopic(topic.context);
+        PumpEvents(20);
+        wxHtmlHelpController* help = frame.HelpController();
+        ASSERT_NE(help, nullptr);
+        ASSERT_NE(help->GetHelpWindow(), nullptr);
+        wxHtmlWindow* html = help->GetHelpWindow()->GetHtmlWindow();
+        ASSERT_NE(html, nullptr);
+        EXPECT_EQ(wxFileName(html->GetOpenedPage()).GetFullName(), topic.page);
+        EXPECT_EQ(html->GetOpenedPageTitle(), topic.title);
+        EXPECT_GT(html->ToText().length(), 100u) << html->ToText();
+        if (topic.context == TTessalPlot::kPlotHelpContext) {
+            SaveWindowPng(help->GetFrame(), "help-window-spectrum-plot");
+        }
+    }
+    // The help book maps exactly these ids, each to one page. (An entry
+    // without an id of its own takes the one before it, so every group
+    // entry names the id of its own page.)
+    std::map<int, std::set<wxString>> mapped;
+    const wxHtmlHelpDataItems& items = frame.HelpController()->GetHelpWindow()->GetData()->GetContentsArray();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (items[i].id > 0) mapped[items[i].id].insert(items[i].page);
+    }
+    std::set<int> ids;
+    for (const auto& [id, pages] : mapped) {
+        ids.insert(id);
+        EXPECT_EQ(pages.size(), 1u) << id;
+    }
+    EXPECT_EQ(ids, contexts);
+    EXPECT_TRUE(harness.Messages().Shown().empty());
+}
+
+namespace {
+
+// The files of a folder tree whose names start with prefix.
+std::vector<fs::path> FilesNamed(const fs::path& folder, const std::string& prefix) {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file() && entry.path().filename().string().rfind(prefix, 0) == 0) {
+            found.push_back(entry.path());
+        }
+    }
+    return found;
+}
+
+// The seconds of a day file that hold a vibration value.
+std::vector<HistoryRecord> VibrationSeconds(const fs::path& file) {
+    auto day = MakeDayBuffer();
+    EXPECT_TRUE(ReadHistoryDataFile(file, *day).Ok) << file;
+    std::vector<HistoryRecord> seconds;
+    for (const HistoryRecord& r : *day) {
+        if (r.VibMilliG != 0.0f) seconds.push_back(r);
+    }
+    return seconds;
+}
+
+}  // namespace
+
+// A fresh home starts from the installation's stock configuration; with
+// nothing changed in any dialog, 1 mV at 20 Hz from a 100 mV/g accelerometer
+// is recorded as 10 milli-g and, as velocity, 0.0981 m/s^2 / (2 pi 20 Hz).
+TEST(MainFrameFirstRun, AFreshHomeRecordsTheAccelerometerInItsUnitsFromTheFirstSecond) {
+    SimulatedHardwareScope hardware({{"VANTOREL_SIM_ACCEL_MV", "1"}, {"VANTOREL_SIM_ACCEL_HZ", "20"}});
+    FrameSetup setup;
+    setup.autostart = true;  // as the stock file has it
+    FrameHarness harness(setup);
+    CMainFrame& frame = harness.Frame();
+    EXPECT_FLOAT_EQ(frame.m_Calibration[1].CalRatio, 6250.0f);
+    ASSERT_TRUE(frame.IsRunning());
+    const auto measured = [&] {
+        int count = 0;
+        for (const HistoryRecord& r : *frame.m_History.m_HistoryToday) count += r.VibMilliG != 0.0f;
+        return count;
+    };
+    ASSERT_TRUE(PumpUntil([&] { return measured() >= 6; }, 60000));
+    frame.StopInput();
+    const auto seconds = VibrationSeconds(frame.m_History.GetHistoryFileName(platform::CurrentTime()));
+    ASSERT_GE(seconds.size(), 6u);
+    // The first seconds of a run may average a block that is still filling.
+    for (std::size_t i = 2; i < seconds.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(seconds[i].VibMilliG, 10.0f, 0.5f);
+        EXPECT_NEAR(seconds[i].VelUms, 780.6f, 39.0f);
+    }
+}
+
+// A first start whose Station ID is left at 0 measures but writes nothing:
+// no day file, no network copy, no data log. Once an ID is entered, the day
+// so far is written under it, and so is every second after.
+TEST(MainFrameFirstRun, NothingIsWrittenUnderStationIdZeroAndTheDayGoesToTheIdEntered) {
+    SimulatedHardwareScope hardware;
+    int asked = 0;
+    class AnswerStationInfo : public wxModalDialogHook {
+    public:
+        explicit AnswerStationInfo(int& asked) : m_asked(asked) { Register(); }
+        ~AnswerStationInfo() override { Unregister(); }
+
+    protected:
+        int Enter(wxDialog* dialog) override {
+            auto* info = dynamic_cast<CStationInfoDlg*>(dialog);
+            if (info == nullptr) return wxID_NONE;
+            // The first time the user leaves the dialog; the second time 27.
+            if (++m_asked == 1) return wxID_CANCEL;
+            info->GetIdEdit()->ChangeValue("27");
+            info->GetNameEdit()->ChangeValue("Room 27");
+            EXPECT_TRUE(info->AcceptFields());
+            return wxID_OK;
+        }
+        void Exit(wxDialog*) override {}
+
+    private:
+        int& m_asked;
+    } hook(asked);
+
+    FrameSetup setup;
+    setup.stationID = 0;
+    setup.autostart = true;
+    fs::path networkFolder;
+    setup.configure = [&](MainFrameState& settings) {
+        networkFolder = settings.m_szDataFolder / "Net";
+        fs::create_directories(networkFolder);
+        settings.m_Paths.EnableNetworkLog = 1;
+        settings.m_Paths.NetworkLogFolder = networkFolder;
+        settings.SavePathsProfile(settings.m_szProfilePath);
+        settings.m_DataLog.Active = 1;
+        settings.m_DataLog.Channel[0].Enable = 1;
+        settings.m_DataLog.Channel[0].LogFileName = "Microphone";
+    };
+    FrameHarness harness(setup);
+    CMainFrame& frame = harness.Frame();
+    ASSERT_EQ(asked, 1);
+    EXPECT_EQ(frame.m_Station.StationID, 0);
+    ASSERT_TRUE(frame.IsRunning());
+    const auto measured = [&] {
+        int count = 0;
+        for (const HistoryRecord& r : *frame.m_History.m_HistoryToday) count += r.Spl != 0.0f;
+        return count;
+    };
+    ASSERT_TRUE(PumpUntil([&] { return measured() >= 3; }, 60000));
+    // The save and copy timers come round while the ID is still 0.
+    frame.m_History.OnHistorySaveTimer();
+    frame.m_History.WaitForBackgroundWork();  // a copy waits for the write
+    frame.m_History.OnNetworkCopyTimer();
+    frame.m_History.WaitForBackgroundWork();
+    const fs::path log = frame.m_Paths.LogFolder;
+    EXPECT_TRUE(fs::is_empty(log)) << FilesNamed(log, "").size();
+    EXPECT_TRUE(fs::is_empty(networkFolder));
+    int firstMeasured = -1;
+    for (int s = 0; s < kSecondsPerDay && firstMeasured < 0; ++s) {
+        if ((*frame.m_History.m_HistoryToday)[static_cast<std::size_t>(s)].Spl != 0.0f) firstMeasured = s;
+    }
+
+    // The ID is entered: the next save writes the whole day under it.
+    frame.OnStationInformation();
+    ASSERT_EQ(frame.m_Station.StationID, 27);
+    const int before = measured();
+    ASSERT_TRUE(PumpUntil([&] { return measured() >= before + 2; }, 60000));
+    frame.m_History.OnHistorySaveTimer();
+    frame.m_History.WaitForBackgroundWork();  // a copy waits for the write
+    frame.m_History.OnNetworkCopyTimer();
+    frame.m_History.WaitForBackgroundWork();
+    const fs::path dayFile = frame.m_History.GetHistoryFileName(platform::CurrentTime());
+    EXPECT_EQ(dayFile.filename().string().rfind("Station_27_", 0), 0u) << dayFile;
+    auto day = MakeDayBuffer();
+    ASSERT_TRUE(ReadHistoryDataFile(dayFile, *day).Ok);
+    EXPECT_NE((*day)[static_cast<std::size_t>(firstMeasured)].Spl, 0.0f);
+    EXPECT_TRUE(fs::exists(networkFolder / dayFile.filename()));
+    EXPECT_FALSE(FilesNamed(log, "Microphone").empty());
+    harness.Close();
+    EXPECT_TRUE(FilesNamed(harness.Home(), "Station_0").empty());
 }

@@ -393,6 +393,36 @@ TEST_F(DataLoggerTest, AppendsOrOverwritesAndFixedNamesStayInTheFolder) {
     EXPECT_EQ(ReadBytes(m_frame.Folder / "vabsvname.csv"), "1.000000,2.000000\r\n");
 }
 
+// A station without an ID logs nothing: the files of a run started then open
+// when the hold is lifted, and the first row is the first second after it.
+TEST_F(DataLoggerTest, AHeldLoggerOpensNoFileUntilTheHoldIsLifted) {
+    DataLogger logger(m_settings, m_frame);
+    logger.HoldFiles(true);
+    logger.OpenDataLogFiles();
+    const SecondValues values = MakeValues(1000.0f, 40.0f);
+    logger.WriteDataLogRecord(0, 36901, &values);
+    EXPECT_FALSE(logger.StartNewDayIfNeeded());
+    EXPECT_FALSE(logger.IsFileOpen(0));
+    EXPECT_TRUE(CsvFiles(m_frame.Folder).empty());
+
+    m_clock.Advance(5000);
+    logger.HoldFiles(false);
+    ASSERT_TRUE(logger.IsFileOpen(0));
+    logger.WriteDataLogRecord(0, 36905, &values);
+    logger.CloseDataLogFiles();
+    ASSERT_EQ(CsvFiles(m_frame.Folder).size(), 1u);
+    const std::string text = ReadBytes(CsvFiles(m_frame.Folder)[0]);
+    EXPECT_EQ(text.find("10:15:01"), std::string::npos);
+    EXPECT_NE(text.find("10:15:05,1000.000000,40.000000"), std::string::npos) << text;
+
+    // A run that stopped while held opens nothing when the hold ends.
+    logger.HoldFiles(true);
+    logger.OpenDataLogFiles();
+    logger.StopDataLogging();
+    logger.HoldFiles(false);
+    EXPECT_FALSE(logger.IsFileOpen(0));
+}
+
 TEST(DataLogActive, FollowsTheEnabledChannels) {
     const struct {
         std::uint8_t Left, Right;

@@ -370,6 +370,56 @@ TEST_F(DayStore, SaveTimerStaysQuietAroundMidnight) {
     EXPECT_FALSE(store->IsHistoryDataChanged());
 }
 
+// A station without an ID writes and copies nothing. Its seconds are kept and
+// go, with what the ID's file of today already held, into the first file
+// written once the ID is entered.
+TEST_F(DayStore, NothingIsWrittenUnderStationIdZeroAndTheDayFollowsTheIdOnceEntered) {
+    store->m_Locations.EnableNetworkLog = true;
+    store->SetStation(StationInfo{});
+    const SecondValues before = Values(45.0f, 10.0f, 780.0f, 70.0f, 40.0f, 5.0f, 0);
+    ASSERT_TRUE(store->StoreSecondSample(36001, &before));
+    store->OnHistorySaveTimer();
+    store->WaitForBackgroundWork();
+    EXPECT_FALSE(store->StartNetworkCopy(platform::CurrentTime(), false));
+    EXPECT_TRUE(store->FinalWrite());
+    EXPECT_FALSE(store->HasPendingDay());
+    EXPECT_TRUE(fs::is_empty(folder.Path() / "Log"));
+    EXPECT_TRUE(fs::is_empty(folder.Path() / "Net"));
+    EXPECT_TRUE(store->IsHistoryDataChanged());
+
+    // The ID's file of today from an earlier run of the station.
+    const fs::path seven = folder.Path() / "Log" / "Station_7_Date_2024_05_02.csv";
+    auto earlier = MakeDayBuffer();
+    (*earlier)[30000].Spl = 40.0f;
+    (*earlier)[36001].Spl = 99.0f;  // the newer second wins
+    DayFileHeader header;
+    header.Date = platform::CurrentTime();
+    header.StationID = 7;
+    header.StationName = "Room 7";
+    ASSERT_TRUE(WriteDayFile(seven, header, *earlier));
+
+    StationInfo entered;
+    entered.StationID = 7;
+    entered.Name = "Room 7";
+    store->SetStation(entered);
+    const SecondValues after = Values(46.0f, 11.0f, 790.0f, 70.0f, 40.0f, 5.0f, 0);
+    ASSERT_TRUE(store->StoreSecondSample(36002, &after));
+    store->OnHistorySaveTimer();
+    store->WaitForBackgroundWork();
+    EXPECT_FLOAT_EQ(ReadSecond(seven, 30000).Spl, 40.0f);
+    EXPECT_FLOAT_EQ(ReadSecond(seven, 36001).Spl, 45.0f);
+    EXPECT_FLOAT_EQ(ReadSecond(seven, 36001).VibMilliG, 10.0f);
+    EXPECT_FLOAT_EQ(ReadSecond(seven, 36002).Spl, 46.0f);
+    EXPECT_TRUE(store->StartNetworkCopy(platform::CurrentTime(), false));
+    const auto names = [](const fs::path& place) {
+        std::vector<std::string> found;
+        for (const auto& entry : fs::directory_iterator(place)) found.push_back(entry.path().filename().string());
+        return found;
+    };
+    EXPECT_EQ(names(folder.Path() / "Log"), std::vector<std::string>{"Station_7_Date_2024_05_02.csv"});
+    EXPECT_EQ(names(folder.Path() / "Net"), std::vector<std::string>{"Station_7_Date_2024_05_02.csv"});
+}
+
 TEST_F(DayStore, CopyTimerCopiesTodayAndYesterdayEachUnderItsOwnDate) {
     store->m_Locations.EnableNetworkLog = true;
     WriteBytes(DayFile(2024, 5, 2), "second of May");
