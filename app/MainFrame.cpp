@@ -116,13 +116,7 @@ void CMainFrame::OnCreateFrame() {
     UpdateStatusbar(StatusbarRelayout);
 
     if (!IsStationViewer()) {
-        if (m_nInputDeviceType == 0) {
-            m_nSoundPortType = PORT_ASIO;
-            m_nInputDeviceIndex = m_DeviceFinders.FindDAQAsioDriver ? m_DeviceFinders.FindDAQAsioDriver() : -1;
-        } else if (m_nInputDeviceType == 1) {
-            m_nSoundPortType = PORT_MME;
-            m_nInputDeviceIndex = m_DeviceFinders.FindDAQWaveInDevice ? m_DeviceFinders.FindDAQWaveInDevice() : -1;
-        }
+        FindDAQDevice();
         m_PSoundIn =
             std::make_unique<TSoundInput>(m_nInputDeviceIndex, static_cast<SoundPortType>(m_nSoundPortType));
         m_PSoundIn->SetFormat(m_ProcessingSettings.Format);
@@ -325,7 +319,7 @@ void CMainFrame::SaveWindowPlacement(int type) {
     MainFrameState::SaveWindowPlacement(type, &placement);
 }
 
-ScreenRect CMainFrame::GetDefaultWindowRect(int type) const {
+PixelRect CMainFrame::GetDefaultWindowRect(int type) const {
     switch (type) {
     case UtilityWindowMain: {
         const DesktopSize desktop = Desktop();
@@ -346,7 +340,7 @@ ScreenRect CMainFrame::GetDefaultWindowRect(int type) const {
     }
 }
 
-ScreenRect CMainFrame::GetSavedWindowRect(int type) const {
+PixelRect CMainFrame::GetSavedWindowRect(int type) const {
     const int slot = WindowSlotIndex(type);
     if (slot < 0) return GetDefaultWindowRect(type);
     bool maximized = false;
@@ -362,7 +356,7 @@ void CMainFrame::RestoreWindowPlacement(int type) {
     if (!saved.IsOpen || saved.Placement.empty()) return;
     WindowPlacement placement;
     if (!ParsePlacementText(saved.Placement, placement, Desktop(), IsIconized())) return;
-    const ScreenRect& r = placement.normalPosition;
+    const PixelRect& r = placement.normalPosition;
     window->SetSize(r.left, r.top, r.Width(), r.Height());
     if (type == UtilityWindowMain) m_NormalRect = wxRect(r.left, r.top, r.Width(), r.Height());
     if (auto* top = dynamic_cast<wxTopLevelWindow*>(window)) {

@@ -85,8 +85,8 @@ public:
     // Placement of a window slot (type 0 main window, 6..11 utility windows).
     void SaveWindowPlacement(int type);
     void RestoreWindowPlacement(int type);
-    ScreenRect GetDefaultWindowRect(int type) const;
-    ScreenRect GetSavedWindowRect(int type) const;
+    PixelRect GetDefaultWindowRect(int type) const;
+    PixelRect GetSavedWindowRect(int type) const;
     // The wx window of a slot's window, or null.
     wxWindow* GetSlotWindow(int type) const;
     DesktopSize Desktop() const;

@@ -226,6 +226,9 @@ protected:
     void ApplySettingsToHistory();
     // The Zadu@rov upload's copy of what it reads.
     ZeverUploadContext MakeUploadContext() const;
+    // The DAQ's input device of the device type chosen (ASIO driver or wave
+    // input), by the device finders.
+    void FindDAQDevice();
 
 private:
     // The tick of timer 101: steps until the next wait is above 10 ms.
@@ -234,7 +237,6 @@ private:
     void OnIdleSecondTimer();
     void OnViewerRefreshTimer();
     void OnAutoScroll();
-    void FindDAQDevice();
     // Steps of StartInput that may fail once the threads run; false stops the start.
     bool OpenInputDevice();
     void UndoFailedStart();

@@ -30,7 +30,7 @@ void ToggleAnalysisView(CMainFrame& frame, int kind) {
         view->Destroy();
         view = nullptr;
     } else {
-        const ScreenRect r = frame.GetSavedWindowRect(slot);
+        const PixelRect r = frame.GetSavedWindowRect(slot);
         view = new CAnalysisView(&frame, frame.ViewHosts(), kind, wxRect(r.left, r.top, r.Width(), r.Height()));
         frame.RestoreWindowPlacement(slot);
         view->Show(frame.m_nDisplayMode != DisplayModeActivities);
@@ -101,7 +101,7 @@ void CMainFrame::OnSignalGenerator() {
         m_PSigGen = nullptr;
         panel->Destroy();
     } else {
-        const ScreenRect r = GetSavedWindowRect(UtilityWindowSignalGenerator);
+        const PixelRect r = GetSavedWindowRect(UtilityWindowSignalGenerator);
         m_PSigGen = new CSigGen(ViewHosts());
         if (!m_PSigGen->Create(this, wxRect(r.left, r.top, r.Width(), r.Height()))) {
             delete m_PSigGen;

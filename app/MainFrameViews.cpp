@@ -19,7 +19,7 @@
 
 namespace {
 
-wxRect ToWxRect(const ScreenRect& r) { return wxRect(r.left, r.top, r.Width(), r.Height()); }
+wxRect ToWxRect(const PixelRect& r) { return wxRect(r.left, r.top, r.Width(), r.Height()); }
 
 }  // namespace
 

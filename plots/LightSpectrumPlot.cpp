@@ -19,10 +19,10 @@ CDataPlot::CDataPlot(wxWindow* parent, int id, const wxRect& rect)
 void CDataPlot::DrawItem(wxDC& dc, const wxRect& rect) {
     DisableAntialiasing(dc);
     const wxColour face = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
-    const PlotRect item{rect.x, rect.y, rect.x + rect.width, rect.y + rect.height};
+    const PixelRect item{rect.x, rect.y, rect.x + rect.width, rect.y + rect.height};
     const LightSpectrumLayout layout =
         LayoutLightSpectrum(m_Model, item, [this](int k) { return m_ChannelName ? m_ChannelName(k) : std::string(); });
-    const PlotRect& p = layout.plot;
+    const PixelRect& p = layout.plot;
 
     dc.SetPen(wxPen(face));
     dc.SetBrush(wxBrush(face));
@@ -70,7 +70,7 @@ void CDataPlot::DrawItem(wxDC& dc, const wxRect& rect) {
         const wxColour green(0, 255, 0);
         dc.SetPen(wxPen(green));
         dc.SetBrush(wxBrush(green));
-        for (const PlotRect& bar : layout.bars) {
+        for (const PixelRect& bar : layout.bars) {
             if (bar.Width() > 0 && bar.Height() > 0) dc.DrawRectangle(bar.left, bar.top, bar.Width(), bar.Height());
         }
     }

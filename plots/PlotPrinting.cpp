@@ -118,7 +118,7 @@ void RenderPrintPage(wxDC& dc, const PrintDevice& device, const PrintOptions& op
         for (std::size_t k = 0; k < options.Comment.size(); ++k) {
             write(options.Comment[k], page.CommentX, page.CommentY + static_cast<int>(k) * page.LinePitch, wxALIGN_LEFT);
         }
-        const PlotRect& box = page.CommentBox;
+        const PixelRect& box = page.CommentBox;
         const wxPoint outline[] = {{box.left, box.top}, {box.right, box.top}, {box.right, box.bottom},
                                    {box.left, box.bottom}, {box.left, box.top}};
         dc.SetPen(*wxBLACK_PEN);

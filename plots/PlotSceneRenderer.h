@@ -27,7 +27,7 @@ SceneFonts MakeSceneFonts(int pixelHeight);
 
 wxColour ToWxColour(COLORREF color);
 // The same rectangle as the toolkit's (width and height from the edges).
-wxRect ToWxRect(const PlotRect& r);
+wxRect ToWxRect(const PixelRect& r);
 
 // Draws every step of the scene in order. A stroke leaves the device's pen,
 // brush, font and text settings as they were.

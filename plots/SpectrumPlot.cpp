@@ -66,12 +66,12 @@ bool TTessalPlot::IsVelocityDisplay() const { return m_nChannel == 1 && Host()->
 
 void TTessalPlot::RestartTimer() { Host()->RestartRevertToActivityTimer(); }
 
-PlotRect TTessalPlot::Area(int area) const {
+PixelRect TTessalPlot::Area(int area) const {
     if (m_nAreaCount < 2) return m_Areas.PlotArea;
     return area == 2 ? m_Areas.Area2 : m_Areas.Area1;
 }
 
-PlotRect TTessalPlot::GetAreaRect(int area) const { return Area(area); }
+PixelRect TTessalPlot::GetAreaRect(int area) const { return Area(area); }
 
 LevelScale TTessalPlot::ScaleOf(int area) const {
     const int processing = m_PProcessing ? m_PProcessing->ChannelProcessing : 0;
@@ -349,7 +349,7 @@ void TTessalPlot::Recalculate() {
     const wxSize size = GetClientSize();
     const ToggleLayout toggles = LayoutToggles({0, 0, size.x, size.y}, m_Margins.ToolStripHeight, m_Areas.PlotArea,
                                                m_Margins.Right);
-    const PlotRect places[3] = {toggles.toolbar, toggles.powerMeter, toggles.overlayControls};
+    const PixelRect places[3] = {toggles.toolbar, toggles.powerMeter, toggles.overlayControls};
     const bool shown[3] = {m_POptions->ShowToolbar != 0, m_POptions->ShowPowerMeter != 0,
                            m_POptions->ShowOverlayControls != 0};
     for (int i = 0; i < 3; ++i) {
@@ -462,24 +462,24 @@ void TTessalPlot::RefreshData(float timeOfDay) {
     Update();
 }
 
-PlotRect TTessalPlot::LivePart() const {
+PixelRect TTessalPlot::LivePart() const {
     // The areas with the overall level above them and the power meter beside
     // them; the tool strip above and the overlay controls farther right stay
     // untouched (repainting child windows costs more than the trace).
-    PlotRect part{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
-    const auto unite = [&part](const PlotRect& r) {
+    PixelRect part{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+    const auto unite = [&part](const PixelRect& r) {
         if (r.IsEmpty()) return;
         part = {std::min(part.left, r.left), std::min(part.top, r.top), std::max(part.right, r.right),
                 std::max(part.bottom, r.bottom)};
     };
     const int meter = m_POptions->ShowPowerMeter ? 31 : 1;
     for (int area = 1; area <= m_nAreaCount; ++area) {
-        const PlotRect r = Area(area);
+        const PixelRect r = Area(area);
         unite({r.left - 1, r.top - m_nReadoutFontHeight - 4, r.right + meter, r.bottom + 1});
     }
     // Marker labels (above their tips) as drawn last time.
     for (const auto& set : m_MarkerLabelRect) {
-        for (const PlotRect& r : set) unite({r.left, r.top, r.right + 1, r.bottom + 1});
+        for (const PixelRect& r : set) unite({r.left, r.top, r.right + 1, r.bottom + 1});
     }
     return part;
 }
@@ -494,7 +494,7 @@ void TTessalPlot::BuildPolylines() {
         m_Meter[a].reset();
         SpectralData* trace = TraceOf(area);
         if (!trace) continue;
-        const PlotRect rect = Area(area);
+        const PixelRect rect = Area(area);
         const LevelScale scale = ScaleOf(area);
         const int type = m_POptions->PlotType;
         const bool velocity = area == 1 && IsVelocityDisplay();
@@ -522,10 +522,10 @@ void TTessalPlot::BuildPolylines() {
 
 // --- visible range and zoom -------------------------------------------------------------
 
-void TTessalPlot::ZoomToRect(const PlotRect& rect) {
+void TTessalPlot::ZoomToRect(const PixelRect& rect) {
     TPlotBase::ZoomToRect(rect);
     if (!m_PSpectrum1) return;
-    const PlotRect r = rect.Normalized();
+    const PixelRect r = rect.Normalized();
     const auto zoom = ZoomToColumns(*m_PSpectrum1, m_Columns, r.left - m_Areas.PlotArea.left, r.right - m_Areas.PlotArea.left);
     if (!zoom) return;
     m_nVisibleStart = zoom->bins.first;

@@ -13,7 +13,7 @@ wxColour TTessalPlot::PrintColour(COLORREF color) const {
 }
 
 void TTessalPlot::DrawPolyline(wxDC& dc, const std::vector<PlotPoint>& points, const wxColour& colour, int width,
-                               const PlotRect& clip, int printStyle) {
+                               const PixelRect& clip, int printStyle) {
     if (points.size() < 2) return;
     wxDCClipper clipper(dc, ToWxRect(clip));
     wxPen pen(colour, width);
@@ -44,7 +44,7 @@ void TTessalPlot::DrawPolyline(wxDC& dc, const std::vector<PlotPoint>& points, c
     }
 }
 
-void TTessalPlot::PaintLabels(wxDC& dc, int flag, const PlotRect& client) {
+void TTessalPlot::PaintLabels(wxDC& dc, int flag, const PixelRect& client) {
     TPlotBase::PaintLabels(dc, flag, client);
     if (m_bPrinting || !m_POptions || !m_POptions->ShowToolbar || !m_PPlotTopEdit) return;
     dc.SetFont(m_hReadoutFont);
@@ -59,7 +59,7 @@ void TTessalPlot::PaintLabels(wxDC& dc, int flag, const PlotRect& client) {
     right("Peak Hold:", m_PPeakHoldList->GetRect());
 }
 
-void TTessalPlot::Paint(wxDC& dc, int flag, const PlotRect& clip) {
+void TTessalPlot::Paint(wxDC& dc, int flag, const PixelRect& clip) {
     if (!m_PSpectrum1 || !m_POptions) {
         TPlotBase::Paint(dc, flag, clip);
         return;
@@ -90,7 +90,7 @@ void TTessalPlot::PaintStatic(wxDC& dc) {
     dc.SetFont(m_hReadoutFont);
     for (int area = 1; area <= m_nAreaCount; ++area) {
         if (!m_bPrinting) {
-            const PlotRect r = Area(area);
+            const PixelRect r = Area(area);
             dc.SetPen(*wxTRANSPARENT_PEN);
             dc.SetBrush(wxBrush(Colour(m_POptions->BackgroundColor)));
             dc.DrawRectangle(ToWxRect(r));
@@ -106,7 +106,7 @@ void TTessalPlot::PaintStatic(wxDC& dc) {
     const std::string xTitle = m_bQuefrency ? "Quefrency (msec)" : "Frequency (Hz)";
     const wxSize xSize = dc.GetTextExtent(xTitle);
     if (m_bPrinting) {
-        const PlotRect last = Area(m_nAreaCount);
+        const PixelRect last = Area(m_nAreaCount);
         dc.DrawText(xTitle, (last.left + last.right - xSize.x) / 2, last.bottom + m_nReadoutFontHeight + 50);
     } else {
         dc.DrawText(xTitle, (size.x - xSize.x) / 2, size.y - m_nReadoutFontHeight - 2);
@@ -116,7 +116,7 @@ void TTessalPlot::PaintStatic(wxDC& dc) {
     if (IsCoherenceArea(processing, 1)) yTitle = "Coherence";
     if (IsVelocityDisplay()) yTitle = "Velocity micro-m/s";
     const wxSize ySize = dc.GetTextExtent(yTitle);
-    const PlotRect& plot = m_Areas.PlotArea;
+    const PixelRect& plot = m_Areas.PlotArea;
     const int yMiddle = (plot.top + plot.bottom) / 2 + 6;
     const int yX = m_bPrinting ? plot.left - static_cast<int>(0.65 * dc.GetPPI().x) : 4;
     dc.DrawRotatedText(yTitle, yX, yMiddle + ySize.x / 2, 90.0);
@@ -140,7 +140,7 @@ void TTessalPlot::PaintDynamic(wxDC& dc) {
 }
 
 void TTessalPlot::PaintGrids(wxDC& dc, int area) {
-    const PlotRect r = Area(area);
+    const PixelRect r = Area(area);
     dc.SetPen(wxPen(m_bPrinting ? wxColour(128, 128, 128) : Colour(m_POptions->GridColor)));
     if (m_POptions->GridXEnabled) {
         for (const AxisLabel& label : m_FreqLabels) {
@@ -159,7 +159,7 @@ void TTessalPlot::PaintGrids(wxDC& dc, int area) {
 }
 
 void TTessalPlot::PaintAxes(wxDC& dc, int area) {
-    const PlotRect r = Area(area);
+    const PixelRect r = Area(area);
     const wxColour text = m_bPrinting ? *wxBLACK : *wxWHITE;
     dc.SetTextForeground(text);
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
@@ -189,7 +189,7 @@ void TTessalPlot::PaintAxes(wxDC& dc, int area) {
 void TTessalPlot::PaintTitle(wxDC& dc, int area) {
     SpectralData* trace = TraceOf(area);
     if (!trace || !m_PScaling) return;
-    const PlotRect r = Area(area);
+    const PixelRect r = Area(area);
     const int y = r.top - m_nReadoutFontHeight - 3;
     dc.SetTextForeground(m_bPrinting ? *wxBLACK : *wxWHITE);
     const std::string title = trace->GetTitle();
@@ -207,7 +207,7 @@ void TTessalPlot::PaintTitle(wxDC& dc, int area) {
 void TTessalPlot::PaintOverallLevel(wxDC& dc, int area) {
     SpectralData* trace = TraceOf(area);
     if (!m_POptions->ShowRMSLevel || !trace || !m_PScaling) return;
-    const PlotRect r = Area(area);
+    const PixelRect r = Area(area);
     const float level =
         trace->GetTotalPower(m_nVisibleStart, m_nVisibleEnd, static_cast<std::int16_t>(AmpScaleType()), -1);
     dc.SetTextForeground(m_bPrinting ? *wxBLACK : *wxWHITE);
@@ -215,7 +215,7 @@ void TTessalPlot::PaintOverallLevel(wxDC& dc, int area) {
 }
 
 void TTessalPlot::PaintPowerMeterScale(wxDC& dc, int area) {
-    const PlotRect r = Area(area);
+    const PixelRect r = Area(area);
     const int ppi = m_bPrinting ? dc.GetPPI().x : 0;
     const int left = r.right + (m_bPrinting ? ppi / 8 : 10);
     const int right = r.right + (m_bPrinting ? ppi / 4 : 30);
@@ -245,7 +245,7 @@ void TTessalPlot::PaintPowerMeterScale(wxDC& dc, int area) {
 void TTessalPlot::PaintPowerMeterBars(wxDC& dc, int area) {
     const auto& meter = m_Meter[Index(area)];
     if (!meter) return;
-    const PlotRect r = Area(area);
+    const PixelRect r = Area(area);
     const int ppi = m_bPrinting ? dc.GetPPI().x : 0;
     const int left = r.right + (m_bPrinting ? ppi / 8 : 10) + 2;
     const int right = r.right + (m_bPrinting ? ppi / 4 : 30) - 2;
@@ -261,7 +261,7 @@ void TTessalPlot::PaintPowerMeterBars(wxDC& dc, int area) {
 
 void TTessalPlot::PaintTraces(wxDC& dc, int area) {
     const auto a = Index(area);
-    const PlotRect clip = m_nAreaCount == 1 ? m_Areas.PlotArea : Area(area);
+    const PixelRect clip = m_nAreaCount == 1 ? m_Areas.PlotArea : Area(area);
     const bool colour = !m_bPrinting || IsColorDevice(dc);
     const wxColour peak = m_bPrinting ? (colour ? PrintColour(m_POptions->PeakColor) : *wxBLACK)
                                       : Colour(m_POptions->PeakColor);
@@ -275,12 +275,12 @@ void TTessalPlot::PaintTraces(wxDC& dc, int area) {
         dc.SetPen(*wxTRANSPARENT_PEN);
         if (IsPeakHoldOn()) {
             dc.SetBrush(wxBrush(peak));
-            for (const PlotRect& bar : BandBarRects(m_PeakPoints[a])) {
+            for (const PixelRect& bar : BandBarRects(m_PeakPoints[a])) {
                 dc.DrawRectangle(bar.left, bar.top, bar.Width() + 1, bar.Height());
             }
         }
         dc.SetBrush(wxBrush(line));
-        for (const PlotRect& bar : BandBarRects(m_TracePoints[a])) {
+        for (const PixelRect& bar : BandBarRects(m_TracePoints[a])) {
             dc.DrawRectangle(bar.left, bar.top, bar.Width() + 1, bar.Height());
         }
         return;
@@ -291,7 +291,7 @@ void TTessalPlot::PaintTraces(wxDC& dc, int area) {
 
 void TTessalPlot::PaintOverlays(wxDC& dc, int area) {
     const auto t = Index(area);
-    const PlotRect clip = Area(area);
+    const PixelRect clip = Area(area);
     const bool colour = !m_bPrinting || IsColorDevice(dc);
     const int width = m_bPrinting ? 4 : (m_POptions->DrawThickOverlays ? 2 : 1);
     for (int n = 0; n < kOverlaySlots; ++n) {
@@ -307,7 +307,7 @@ void TTessalPlot::PaintOverlays(wxDC& dc, int area) {
 }
 
 void TTessalPlot::PaintOverlayLegend(wxDC& dc, int area) {
-    const PlotRect r = Area(area);
+    const PixelRect r = Area(area);
     const auto t = Index(area);
     const int h = m_nReadoutFontHeight;
     const OverlayControlsLayout controls = ::LayoutOverlayControls(r, m_Areas.PlotArea, m_POptions->ShowPowerMeter != 0);
@@ -359,7 +359,7 @@ void TTessalPlot::PaintOverlayLegend(wxDC& dc, int area) {
 void TTessalPlot::PaintMarkers(wxDC& dc, int area) {
     SpectralData* trace = TraceOf(area);
     if (!trace || !m_PMarkers) return;
-    const PlotRect r = Area(area);
+    const PixelRect r = Area(area);
     const LevelScale scale = ScaleOf(area);
     const int set = m_nAreaCount == 1 ? 2 : (area == 2 ? 1 : 0);
     const bool thick = m_POptions->DrawThickMarkers != 0;
@@ -393,7 +393,7 @@ void TTessalPlot::PaintMarkers(wxDC& dc, int area) {
         if (text.empty()) continue;
         const wxSize size = dc.GetTextExtent(wxString::FromUTF8(text));
         dc.DrawText(wxString::FromUTF8(text), tip->x - size.x / 2, MarkerLabelTop(*tip, fontHeight));
-        const PlotRect frame = MarkerLabelFrame(*tip, fontHeight, size.x, size.y);
+        const PixelRect frame = MarkerLabelFrame(*tip, fontHeight, size.x, size.y);
         dc.DrawRectangle(frame.left, frame.top, frame.Width(), frame.Height());
         if (!m_bPrinting) m_MarkerLabelRect[static_cast<std::size_t>(set)][i] = frame;
     }

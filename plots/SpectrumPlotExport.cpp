@@ -55,7 +55,7 @@ void TTessalPlot::LayoutForPrinter(wxDC& /*dc*/, PrintOptions options, const Pri
     const int py = device.PixelsPerInch.y;
     const int width = device.PageSize.x;
     const int height = device.PageSize.y;
-    PlotRect plot;
+    PixelRect plot;
     plot.left = static_cast<int>(px * options.MarginLeft) + static_cast<int>(0.75 * px);
     plot.right = width - static_cast<int>(px * options.MarginRight) - static_cast<int>(1.5 * px);
     plot.top = static_cast<int>(py * options.MarginTop) + static_cast<int>(1.2 * py);

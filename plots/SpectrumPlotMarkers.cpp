@@ -35,7 +35,7 @@ void TTessalPlot::OnMarkerOptions() {
 float TTessalPlot::GetXValueAt(PlotPoint point) { return ValueOfColumn(m_Columns, point.x - m_Areas.PlotArea.left); }
 
 float TTessalPlot::GetYValueAt(PlotPoint point) {
-    const PlotRect area = HitTestPlotArea(point);
+    const PixelRect area = HitTestPlotArea(point);
     if (area.IsEmpty() || !m_PSpectrum1) return 0.0f;
     const int index = (m_nAreaCount == 2 && area == m_Areas.Area2) ? 2 : 1;
     float value;
@@ -66,7 +66,7 @@ PlotPoint TTessalPlot::GetUpperSidebandOffset(int n, PlotPoint anchor, PlotPoint
 
 void TTessalPlot::SnapCursorToTrace(PlotPoint& point) {
     if (!m_PSpectrum1 || !m_POptions->GrabCursorFlag) return;
-    const PlotRect area = HitTestPlotArea(point);
+    const PixelRect area = HitTestPlotArea(point);
     if (area.IsEmpty()) return;
     const int index = (m_nAreaCount == 2 && area == m_Areas.Area2) ? 2 : 1;
     if (!TraceOf(index)) return;

@@ -22,7 +22,7 @@ constexpr const char* kActivityTips[kActivityButtons] = {"CAGE CHANGES", "FOOD/H
                                                          "BREED/WEAN",   "PROCEDURES",      "OTHER"};
 
 wxColour ToColour(const ScreenColour& c) { return wxColour(c.Red, c.Green, c.Blue); }
-wxRect ToWxRect(const LayoutRect& r) { return wxRect(r.Left, r.Top, r.Width(), r.Height()); }
+wxRect ToWxRect(const PixelRect& r) { return wxRect(r.left, r.top, r.Width(), r.Height()); }
 wxString Utf8(std::string_view text) { return wxString::FromUTF8(text.data(), text.size()); }
 
 // Text measurement of a device context in the screen's face.
@@ -54,7 +54,7 @@ void DrawCentred(wxDC& dc, std::string_view text, int fontHeight, int centreX, i
     dc.DrawText(s, centreX - dc.GetTextExtent(s).GetWidth() / 2, y);
 }
 
-void FillRect(wxDC& dc, const LayoutRect& r, const ScreenColour& colour) {
+void FillRect(wxDC& dc, const PixelRect& r, const ScreenColour& colour) {
     dc.SetPen(*wxTRANSPARENT_PEN);
     dc.SetBrush(wxBrush(ToColour(colour)));
     dc.DrawRectangle(ToWxRect(r));
@@ -133,13 +133,13 @@ CToolBtn* CActivityScreen::GetButton(int id) const {
 
 void CActivityScreen::ComputePanels() {
     const wxSize size = GetClientSize();
-    m_Panels = ComputeActivityScreenPanels(LayoutRect{0, 0, size.GetWidth(), size.GetHeight()});
+    m_Panels = ComputeActivityScreenPanels(PixelRect{0, 0, size.GetWidth(), size.GetHeight()});
 }
 
 void CActivityScreen::PlaceButtons() {
     const ActivityScreenHost* host = Host();
     m_Places = PlaceActivityScreenButtons(m_Panels, host != nullptr ? host->GetPPE() : PPESettings{});
-    const auto place = [](CToolBtn* button, const LayoutRect& r) {
+    const auto place = [](CToolBtn* button, const PixelRect& r) {
         if (button != nullptr) button->SetSize(ToWxRect(r));
     };
     place(m_EditPpeButton, m_Places.EditPpe);
@@ -171,12 +171,12 @@ void CActivityScreen::UpdateNow() { Update(); }
 
 void CActivityScreen::SetCurrentValues(HistoryRecord record) {
     m_CurrentValues = record;
-    const LayoutRect& h = m_Panels.Header;
-    Invalidate(LayoutRect{h.Left + h.Width() / 2, h.Top, h.Right, h.Bottom});
+    const PixelRect& h = m_Panels.Header;
+    Invalidate(PixelRect{h.left + h.Width() / 2, h.top, h.right, h.bottom});
     UpdateNow();
 }
 
-void CActivityScreen::Invalidate(const LayoutRect& rect) {
+void CActivityScreen::Invalidate(const PixelRect& rect) {
     m_bBackingStale = true;
     RefreshRect(ToWxRect(rect), false);
 }
@@ -233,7 +233,7 @@ void CActivityScreen::DrawHeader(wxDC& dc, const wxRect& client) {
     if (host == nullptr) return;
     const DayHistoryStore& history = *host->GetHistory();
     const StationInfo stationInfo = host->GetStation();
-    const LayoutRect clientRect{client.GetLeft(), client.GetTop(), client.GetRight() + 1, client.GetBottom() + 1};
+    const PixelRect clientRect{client.GetLeft(), client.GetTop(), client.GetRight() + 1, client.GetBottom() + 1};
     const ActivityHeaderLayout layout = LayoutActivityHeader(clientRect, IsStationViewer());
     dc.SetTextForeground(*wxWHITE);
 
@@ -253,10 +253,10 @@ void CActivityScreen::DrawHeader(wxDC& dc, const wxRect& client) {
         CurrentValueTexts(m_CurrentValues, host->IsMonitoringRunning(), history.m_Units);
     dc.SetPen(*wxTRANSPARENT_PEN);
     for (int i = 0; i < 6; ++i) {
-        const LayoutRect& c = layout.Circles[i];
+        const PixelRect& c = layout.Circles[i];
         dc.SetBrush(wxBrush(ToColour(kValueCircleColours[i])));
         dc.DrawEllipse(ToWxRect(c));
-        const int centre = c.Left + c.Width() / 2;
+        const int centre = c.left + c.Width() / 2;
         DrawCentred(dc, texts[i].Value, ActivityScreenFont::kValue, centre, kValueTextY);
         DrawCentred(dc, texts[i].Unit, ActivityScreenFont::kUnit, centre, kUnitTextY);
     }
@@ -280,14 +280,14 @@ void CActivityScreen::DrawPpePanel(wxDC& dc) {
 
     const std::string notes = JoinNotesLines(ppe);
     const DcTextMeasure measure(dc);
-    const LayoutRect& r = layout.NotesRect;
+    const PixelRect& r = layout.NotesRect;
     const int font = FitNotesFontHeight(notes, r, measure);
     const int lineHeight = measure.LineHeight(font);
     wxDCClipper notesClip(dc, ToWxRect(r));
     dc.SetTextForeground(*wxBLACK);
-    int y = r.Top;
+    int y = r.top;
     for (const std::string& line : WrapText(notes, r.Width(), font, measure)) {
-        DrawTextAt(dc, line, font, r.Left, y);
+        DrawTextAt(dc, line, font, r.left, y);
         y += lineHeight;
     }
 }
@@ -318,11 +318,11 @@ void CActivityScreen::DrawContactPanel(wxDC& dc) {
     dc.SetTextForeground(*wxWHITE);
     DrawCentred(dc, kContactTitle, ActivityScreenFont::kContactTitle, layout.CentreX, layout.TitleY);
     const DcTextMeasure measure(dc);
-    const LayoutRect& r = layout.TextRect;
+    const PixelRect& r = layout.TextRect;
     wxDCClipper textClip(dc, ToWxRect(r));
     const int font = ActivityScreenFont::kContactText;
     const int lineHeight = measure.LineHeight(font);
-    int y = r.Top;
+    int y = r.top;
     for (const std::string& line : WrapText(JoinContactLines(host->GetPPE()), r.Width(), font, measure)) {
         DrawCentred(dc, line, font, layout.CentreX, y);
         y += lineHeight;

@@ -109,7 +109,7 @@ private:
     void DrawPpePanel(wxDC& dc);
     void DrawActivitiesPanel(wxDC& dc);
     void DrawContactPanel(wxDC& dc);
-    void Invalidate(const LayoutRect& rect);
+    void Invalidate(const PixelRect& rect);
     static ActivityScreenHost* Host();
 
     void OnPaint(wxPaintEvent& event);
