@@ -22,8 +22,8 @@ ProgramPaths BuildProgramPaths(const fs::path& programFile, const std::optional<
     return paths;
 }
 
-std::optional<fs::path> SharedAppDataFolder() {
-    const auto install = platform::InstallDataFolder();
+std::optional<fs::path> SharedAppDataFolder(const fs::path& programFile) {
+    const auto install = platform::InstallDataFolder(programFile);
     if (!install) return std::nullopt;
     fs::path folder = *install / "AppData";
     std::error_code ec;

@@ -31,9 +31,9 @@ ProgramPaths BuildProgramPaths(const std::filesystem::path& programFile,
                                const std::optional<std::filesystem::path>& documentsFolder);
 
 // The stock files an installation provides for every user: "AppData" in the
-// install's data folder, with the sub-folders Overlay and Species. nullopt
-// when the installation has none.
-std::optional<std::filesystem::path> SharedAppDataFolder();
+// data folder installed with programFile, with the sub-folders Overlay and
+// Species. nullopt when the installation has none.
+std::optional<std::filesystem::path> SharedAppDataFolder(const std::filesystem::path& programFile);
 
 // On the first start (no data root yet) copies everything of the shared
 // application-data folder into the data root. Does nothing for an empty data

@@ -3,6 +3,7 @@
 // positions and pointer moves work).
 
 #include "app/Main.h"
+#include "app/ProgramUsage.h"
 #include "app/TessalApp.h"
 
 #include <cstdlib>
@@ -11,6 +12,8 @@ wxIMPLEMENT_APP_NO_MAIN(CTessalApp);
 
 int RunProgram(Edition edition, int argc, char** argv) {
     SetEdition(edition);
+    // --help and --version answer before the toolkit starts.
+    if (const auto answered = platform::AnswerHelpOrVersion(argc, argv, ThisProgramUsage())) return *answered;
     // The program runs under X11 (XWayland included).
     setenv("GDK_BACKEND", "x11", 1);
     // Nothing here draws with OpenGL: without this the toolkit loads the

@@ -27,9 +27,9 @@
 
 namespace {
 
-// The help files of the install's data folder.
-std::filesystem::path HelpFile() {
-    const auto data = platform::InstallDataFolder();
+// The help files of the data folder installed with the program.
+std::filesystem::path HelpFile(const std::filesystem::path& programFile) {
+    const auto data = platform::InstallDataFolder(programFile);
     if (!data) return {};
     return *data / "help" / "Vantorel.hhp";
 }
@@ -277,7 +277,7 @@ void CMainFrame::OnRefreshAllFiles() {
 }
 
 void CMainFrame::ShowHelpTopic(int context) {
-    const std::filesystem::path file = HelpFile();
+    const std::filesystem::path file = HelpFile(m_szExePath);
     std::error_code ec;
     if (file.empty() || !std::filesystem::is_regular_file(file, ec)) {
         platform::ShowMessageBox(kNoHelpText, kCaption, platform::MessageBoxButtons::Ok,
@@ -299,7 +299,7 @@ void CMainFrame::ShowHelpTopic(int context) {
 void CMainFrame::OnHelpContents() { ShowHelpTopic(0); }
 
 void CMainFrame::OnLicenseAgreement() {
-    const auto data = platform::InstallDataFolder();
+    const auto data = platform::InstallDataFolder(m_szExePath);
     const std::filesystem::path licence = data ? *data / "disclaim.txt" : std::filesystem::path("disclaim.txt");
     if (!wxLaunchDefaultApplication(wxString::FromUTF8(licence.string()))) {
         platform::Trace("OnLicenseAgreement: no program opens " + licence.string() + "\n");

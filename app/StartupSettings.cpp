@@ -14,7 +14,7 @@ StartupEnvironment CurrentStartupEnvironment(DesktopSize desktop) {
     environment.programFile = platform::ProgramFile();
     environment.documentsFolder = platform::DocumentsFolder();
     environment.userConfigFolder = platform::UserConfigFolder();
-    environment.sharedAppDataFolder = SharedAppDataFolder();
+    environment.sharedAppDataFolder = SharedAppDataFolder(environment.programFile);
     environment.desktop = desktop;
     // The account values are deciphered with this installation's own key,
     // made on first use; without one they stay empty.

@@ -5,8 +5,6 @@
 add_library(vantorel_options INTERFACE)
 target_compile_options(vantorel_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow
     -Wnon-virtual-dtor -Wcast-align -Wformat=2 -Wimplicit-fallthrough)
-target_compile_definitions(vantorel_options INTERFACE
-    VANTOREL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 
 # The fuzz targets as libFuzzer programs (fuzz/CMakeLists.txt): every library
 # takes the sanitizers of VANTOREL_SANITIZE and the coverage the fuzzer steers by.

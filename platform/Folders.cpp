@@ -129,16 +129,14 @@ fs::path TemporaryFolder() {
     return ec ? fs::path("/tmp") : folder;
 }
 
-std::optional<fs::path> InstallDataFolder() {
+std::optional<fs::path> InstallDataFolder(const fs::path& programFile) {
+    if (programFile.empty()) return std::nullopt;
+    const fs::path folder = programFile.parent_path().parent_path() / "share" / "vantorel";
     std::error_code ec;
-    const fs::path bin = ProgramFile().parent_path();
-    if (bin.filename() == "bin") {
-        const fs::path installed = bin.parent_path() / "share" / "Vantorel";
-        if (fs::is_directory(installed, ec)) return installed;
-    }
-    const fs::path sourceTree = fs::path(VANTOREL_SOURCE_DIR) / "resources";
-    if (fs::is_directory(sourceTree, ec)) return sourceTree;
-    return std::nullopt;
+    if (!fs::is_directory(folder, ec)) return std::nullopt;
+    return folder;
 }
+
+std::optional<fs::path> InstallDataFolder() { return InstallDataFolder(ProgramFile()); }
 
 }  // namespace platform

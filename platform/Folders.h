@@ -25,9 +25,14 @@ std::optional<std::filesystem::path> UserConfigFolder();
 // The system's folder for temporary files.
 std::filesystem::path TemporaryFolder();
 
-// The stock files shared by every user: "share/Vantorel" beside the program's
-// "bin" folder of an installation, else "resources" of the source tree the
-// program was built from. nullopt when neither exists.
+// The stock files shared by every user (help book, licence, first
+// configuration): "share/vantorel" beside the folder that holds programFile,
+// as an installation lays it out (<prefix>/bin, <prefix>/share/vantorel) and
+// as the build tree stages it. nullopt when that folder does not exist; the
+// source tree is never used, so an installation cannot depend on it.
+std::optional<std::filesystem::path> InstallDataFolder(const std::filesystem::path& programFile);
+
+// InstallDataFolder() of the running program.
 std::optional<std::filesystem::path> InstallDataFolder();
 
 }  // namespace platform

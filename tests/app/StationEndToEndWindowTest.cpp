@@ -3,6 +3,7 @@
 // file it leaves, the sound level it measured, and the alert e-mail it sent
 // through vorsend to a mail server on 127.0.0.1.
 
+#include "app/DataRoot.h"
 #include "app/MainFrameState.h"
 #include "app/StationIdentity.h"
 #include "platform/Clock.h"
@@ -59,6 +60,7 @@ void WriteStationSettings(const std::function<void(MainFrameState&)>& change = {
     WriteStationInfo(station);
     StartupEnvironment environment = CurrentStartupEnvironment(DesktopSize{1920, 1080});
     environment.programFile = VANTOREL_PROGRAM;
+    environment.sharedAppDataFolder = SharedAppDataFolder(environment.programFile);
     MainFrameState settings;
     settings.LoadStartupSettings(environment);
     SampleFormat& format = settings.m_ProcessingSettings.Format;

@@ -3,6 +3,7 @@
 // the network folder every minute; the Viewer in this process lists it and
 // shows its live seconds, and its refresh shows the seconds of the next copy.
 
+#include "app/DataRoot.h"
 #include "app/MainFrame.h"
 
 #include "app/Sidebar.h"
@@ -64,6 +65,7 @@ TEST(ViewerEndToEnd, TheViewerShowsAStationsLiveSecondsAfterItsCopies) {
     // minute.
     StartupEnvironment environment = CurrentStartupEnvironment(DesktopSize{1920, 1080});
     environment.programFile = StationProgramFile();
+    environment.sharedAppDataFolder = SharedAppDataFolder(environment.programFile);
     MainFrameState station;
     station.LoadStartupSettings(environment);
     SampleFormat& format = station.m_ProcessingSettings.Format;

@@ -11,6 +11,7 @@
 #include <pwd.h>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 using vantorel::test::ReadBytes;
@@ -146,7 +147,7 @@ TEST(FoldersProgram, ProgramAndTemporaryFolder) {
 }
 
 // What InstallDataFolder() finds for a copy of this program placed in
-// <root>/bin, with and without <root>/share/Vantorel.
+// <root>/bin: the running program's own folder decides, wherever the copy is.
 class FoldersInstallData : public ::testing::Test {
 protected:
     std::string FoundForCopy() {
@@ -168,17 +169,54 @@ protected:
     fs::path m_program = m_root.Path() / "bin" / "platform_tests";
 };
 
-TEST_F(FoldersInstallData, InstalledShareFolderComesFirst) {
-    fs::create_directories(m_root.Path() / "share" / "Vantorel");
-    EXPECT_EQ(FoundForCopy(), (m_root.Path() / "share" / "Vantorel").string());
+TEST_F(FoldersInstallData, TheRunningProgramFindsTheShareFolderBesideItsBin) {
+    EXPECT_EQ(FoundForCopy(), "(none)");
+    fs::create_directories(m_root.Path() / "share" / "vantorel");
+    EXPECT_EQ(FoundForCopy(), (m_root.Path() / "share" / "vantorel").string());
 }
 
-TEST_F(FoldersInstallData, SourceTreeResourcesOtherwise) {
-    const fs::path resources = fs::path(VANTOREL_SOURCE_DIR) / "resources";
-    const std::string expected = fs::is_directory(resources) ? resources.string() : "(none)";
-    EXPECT_EQ(FoundForCopy(), expected);
-    // The build tree's program is not in a "bin" folder.
-    EXPECT_EQ(platform::InstallDataFolder().value_or("(none)").string(), expected);
+struct InstallDataCase {
+    const char* name;
+    const char* program;              // under the temporary root
+    std::vector<const char*> folders;  // made under the temporary root
+    const char* expected;             // under the temporary root; nullptr for none
+    const char* file = nullptr;       // a file made under the temporary root
+};
+
+const InstallDataCase kInstallDataCases[] = {
+    {"Installed", "usr/bin/Vantorel", {"usr/share/vantorel"}, "usr/share/vantorel"},
+    {"BuildTree", "build/bin/VantorelStationViewer", {"build/share/vantorel", "build/bin"}, "build/share/vantorel"},
+    {"NoShareFolder", "usr/bin/Vantorel", {"usr/bin"}, nullptr},
+    // The name is the installed one, in lower case.
+    {"OtherLetterCaseIsNotIt", "usr/bin/Vantorel", {"usr/share/Vantorel"}, nullptr},
+    // A file of that name is not the data.
+    {"FileNotFolder", "usr/bin/Vantorel", {"usr/share"}, nullptr, "usr/share/vantorel"},
+    // The folder beside the program's own folder, whatever that is called.
+    {"AnyProgramFolder", "opt/lab/programs/Vantorel", {"opt/lab/share/vantorel"}, "opt/lab/share/vantorel"},
+    // A source tree's resources beside the program never count.
+    {"SourceTreeResourcesIgnored", "src/build/bin/Vantorel", {"src/resources/help", "src/build/bin"}, nullptr},
+};
+
+void PrintTo(const InstallDataCase& c, std::ostream* os) { *os << c.name; }
+
+class FoldersInstallDataOf : public ::testing::TestWithParam<InstallDataCase> {};
+
+TEST_P(FoldersInstallDataOf, ShareFolderBesideTheProgramsFolder) {
+    const InstallDataCase& c = GetParam();
+    TempFolder root;
+    for (const char* folder : c.folders) fs::create_directories(root.Path() / folder);
+    if (c.file != nullptr) WriteBytes(root.Path() / c.file, "x");
+    const auto found = platform::InstallDataFolder(root.Path() / c.program);
+    if (c.expected == nullptr) {
+        EXPECT_EQ(found, std::nullopt);
+    } else {
+        EXPECT_EQ(found, root.Path() / c.expected);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Folders, FoldersInstallDataOf, ::testing::ValuesIn(kInstallDataCases),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+TEST(FoldersInstallDataOf, NoProgramNoFolder) { EXPECT_EQ(platform::InstallDataFolder(fs::path()), std::nullopt); }
 
 }  // namespace

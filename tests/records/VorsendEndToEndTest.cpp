@@ -8,6 +8,7 @@
 #include "tools/vorsend/VorsendMail.h"
 
 #include "platform/Clock.h"
+#include "platform/CommandLine.h"
 #include "platform/Folders.h"
 #include "platform/Process.h"
 #include "platform/Text.h"
@@ -368,6 +369,37 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"ServerWithoutStarttls", "starttls", nullptr, TestCertificates::ForThisMachine,
                     "STARTTLS not supported."}),
     [](const auto& param) { return std::string(param.param.name); });
+
+// --help and --version answer and end with 0 before the e-mail file or the
+// settings are read: with a server ready and a file that would go, nothing
+// reaches the server.
+TEST_F(Vorsend, HelpAndVersionAnswerAndSendNothing) {
+    MailServer server(folder.Path(), "accept");
+    ASSERT_TRUE(server.Ready());
+    WriteSettings(server.Port());
+    const fs::path mail = folder.Path() / "mail.txt";
+    WriteBytes(mail, "Subject\r\nkeeper@example.org\r\n\r\nbody\r\n");
+    const struct {
+        std::vector<std::string> arguments;
+        std::string answerStart;
+    } cases[] = {
+        {{mail.string(), "--help"}, "Usage: vorsend "},
+        {{"-h"}, "Usage: vorsend "},
+        {{"--version", mail.string()}, "vorsend " + std::string(platform::ProgramVersion()) + "\n"},
+    };
+    for (const auto& c : cases) {
+        const fs::path output = folder.Path() / "answer.txt";
+        fs::remove(output);
+        std::vector<std::string> argv{VORSEND_PROGRAM};
+        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+        EXPECT_EQ(platform::RunProgram(argv, platform::ProcessOptions{output, std::nullopt}), 0) << c.arguments[0];
+        EXPECT_EQ(ReadBytes(output).rfind(c.answerStart, 0), 0u) << ReadBytes(output);
+    }
+    EXPECT_TRUE(server.NothingReceived());
+    // The same file without them goes.
+    EXPECT_EQ(platform::RunProgram({VORSEND_PROGRAM, mail.string()}), 1);
+    EXPECT_EQ(server.Received(1).size(), 1u);
+}
 
 TEST(VorsendProgram, FileCodes) {
     TempHome home;

@@ -1,5 +1,6 @@
 #include "tests/ui/WindowTestSupport.h"
 
+#include "app/DataRoot.h"
 #include "app/StationIdentity.h"
 #include "platform/Folders.h"
 #include "platform/SimulatedHardware.h"
@@ -132,6 +133,7 @@ FrameHarness::FrameHarness(FrameSetup setup) {
     // station's, not the test program's.
     StartupEnvironment environment = CurrentStartupEnvironment(DesktopSize{1920, 1080});
     environment.programFile = VANTOREL_PROGRAM;
+    environment.sharedAppDataFolder = SharedAppDataFolder(environment.programFile);
 
     // The settings the tests start from.
     {

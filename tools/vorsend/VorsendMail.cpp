@@ -1,5 +1,6 @@
 #include "tools/vorsend/VorsendMail.h"
 
+#include "platform/CommandLine.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
 #include "platform/Profile.h"
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <iostream>
 #include <string_view>
 #include <tuple>
 #include <sys/stat.h>
@@ -362,6 +364,19 @@ int Send(const Email& email, const Settings& settings, const std::function<void(
 }
 
 int Run(const std::vector<std::string>& arguments) {
+    static constexpr platform::ProgramUsage kUsage{
+        "vorsend", "[--progress] E-MAIL-FILE",
+        "Sends one alert e-mail of the Vantorel station over SMTP. E-MAIL-FILE holds the\n"
+        "subject, the To line and the cc line (addresses separated by ';'), then the body.\n"
+        "The server and account come from ~/.config/Vantorel/vorsend.conf, readable by\n"
+        "its owner only. Exit codes: 1 sent, 101 no file named, 102 file not readable,\n"
+        "103 settings missing or unsafe, 104 not an e-mail file, 201 bad address,\n"
+        "202 no connection in time, 203 any other failure (see vorsend(1)).\n"
+        "\n"
+        "  --progress     also report each step on standard error\n"};
+    if (const std::optional<int> answered = platform::AnswerHelpOrVersion(arguments, kUsage, std::cout)) {
+        return *answered;
+    }
     bool showProgress = false;
     std::string file;
     for (const std::string& a : arguments) {

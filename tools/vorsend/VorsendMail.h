@@ -57,7 +57,8 @@ std::string BuildMessage(const Email& email, const Settings& settings, long long
 // Sends the e-mail; returns the exit code. progress gets one line per step.
 int Send(const Email& email, const Settings& settings, const std::function<void(const std::string&)>& progress);
 
-// The whole program: arguments after the program name.
+// The whole program: arguments after the program name. --help and --version
+// answer on standard output and return 0 before anything else is read.
 int Run(const std::vector<std::string>& arguments);
 
 }  // namespace vorsend
