@@ -75,11 +75,11 @@ std::string ConfigName(const ConfigEntry& entry) { return "[" + entry.section + 
 class StockConfiguration : public testing::Test {
 protected:
     void SetUp() override {
-        // Where the program looks at its first start: the install's data
-        // folder, or the resources of the source tree in a build.
-        const auto shared = SharedAppDataFolder();
-        ASSERT_TRUE(shared.has_value()) << "no stock files found";
+        // Where the program looks at its first start: the data folder beside
+        // its bin folder, staged in the build tree as an install lays it out.
         const std::string product = IsStationViewer() ? "VantorelStationViewer" : "Vantorel";
+        const auto shared = SharedAppDataFolder(fs::path(VANTOREL_BUILD_DIR) / "bin" / product);
+        ASSERT_TRUE(shared.has_value()) << "no stock files found";
         m_stock = *shared / (product + ".cfg");
         ASSERT_TRUE(fs::is_regular_file(m_stock)) << m_stock;
     }
