@@ -157,7 +157,6 @@ SceneFonts MakeSceneFonts(int pixelHeight) {
     return fonts;
 }
 
-wxRect ToWxRect(const PixelRect& r) { return wxRect(r.left, r.top, r.Width(), r.Height()); }
 
 wxColour ToWxColour(COLORREF color) {
     return wxColour(static_cast<unsigned char>(color & 0xFF), static_cast<unsigned char>((color >> 8) & 0xFF),

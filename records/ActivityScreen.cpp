@@ -9,6 +9,7 @@
 #include "records/ActivityScreenDialogs.h"
 #include "records/DayHistoryStore.h"
 #include "widgets/ViewHost.h"
+#include "widgets/WxRect.h"
 
 #include <wx/dcbuffer.h>
 #include <wx/dcmemory.h>
@@ -22,7 +23,6 @@ constexpr const char* kActivityTips[kActivityButtons] = {"CAGE CHANGES", "FOOD/H
                                                          "BREED/WEAN",   "PROCEDURES",      "OTHER"};
 
 wxColour ToColour(const ScreenColour& c) { return wxColour(c.Red, c.Green, c.Blue); }
-wxRect ToWxRect(const PixelRect& r) { return wxRect(r.left, r.top, r.Width(), r.Height()); }
 wxString Utf8(std::string_view text) { return wxString::FromUTF8(text.data(), text.size()); }
 
 // Text measurement of a device context in the screen's face.
