@@ -10,6 +10,7 @@
 #include "app/MainFrame.h"
 #include "widgets/StationListRows.h"
 #include "widgets/ToolBtn.h"
+#include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/Text.h"
 #include "platform/Trace.h"
@@ -46,8 +47,9 @@ void CSidebar::CreateViewerControls() {
     m_pStationList->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent&) { OnStationSelected(); });
     m_pStationList->Bind(wxEVT_LIST_COL_CLICK, [this](wxListEvent& event) { SortStationList(event.GetColumn()); });
 
-    m_pCalendar = new wxCalendarCtrl(this, IDC_CALENDAR, wxDateTime::Today(), wxPoint(2, 427), wxSize(202, 168),
-                                     wxCAL_SHOW_SURROUNDING_WEEKS);
+    // Today by the program's clock, as every date the panel shows.
+    m_pCalendar = new wxCalendarCtrl(this, IDC_CALENDAR, DateOfTime(platform::CurrentTime()), wxPoint(2, 427),
+                                     wxSize(202, 168), wxCAL_SHOW_SURROUNDING_WEEKS);
     m_pCalendar->SetFont(MakePixelFont("Arial", 16));
     // Moving to another month also moves the chosen day: that is no choice
     // of a day, only the marks follow.

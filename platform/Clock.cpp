@@ -1,6 +1,8 @@
 #include "platform/Clock.h"
 
 #include <chrono>
+#include <cstdlib>
+#include <string_view>
 
 namespace platform {
 namespace {
@@ -31,8 +33,23 @@ public:
 };
 
 const SystemClock g_systemClock;
+
+// With the simulated hardware, VANTOREL_SIM_CLOCK_START (seconds since 1970)
+// starts the program's clock at that time, running on from there, so that an
+// end-to-end run records the same day at the same time of day every time.
+const Clock* StartingClock() {
+    const char* simulated = std::getenv("VANTOREL_SIMULATED_HARDWARE");
+    const char* start = std::getenv("VANTOREL_SIM_CLOCK_START");
+    if (simulated == nullptr || std::string_view(simulated) != "1" || start == nullptr) return &g_systemClock;
+    char* end = nullptr;
+    const long long seconds = std::strtoll(start, &end, 10);
+    if (end == start || *end != '\0') return &g_systemClock;
+    static const ShiftedClock shifted(seconds, g_systemClock);
+    return &shifted;
+}
+
 // Written by tests that install a clock, read by every thread.
-std::atomic<const Clock*> g_clock{&g_systemClock};
+std::atomic<const Clock*> g_clock{StartingClock()};
 
 }  // namespace
 
@@ -73,6 +90,18 @@ void SettableClock::Advance(std::int64_t ms) {
     m_wallMs.fetch_add(ms);
     m_monotonicMs.fetch_add(ms);
 }
+
+ShiftedClock::ShiftedClock(std::int64_t start, const Clock& base) : m_base(base) {
+    const WallTime now = base.Now();
+    m_shiftMs = (start - now.seconds) * 1000 - now.milliseconds;
+}
+
+WallTime ShiftedClock::Now() const {
+    const WallTime base = m_base.Now();
+    return FromMilliseconds(base.seconds * 1000 + base.milliseconds + m_shiftMs);
+}
+
+std::int64_t ShiftedClock::MonotonicMilliseconds() const { return m_base.MonotonicMilliseconds(); }
 
 ScopedClock::ScopedClock(const Clock& clock) : m_previous(&GetClock()) { SetClock(&clock); }
 ScopedClock::~ScopedClock() { SetClock(m_previous); }

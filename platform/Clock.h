@@ -58,6 +58,21 @@ private:
     std::atomic<std::int64_t> m_monotonicMs{0};
 };
 
+// A clock that starts at a set time and runs on from there at the pace of
+// another clock: a program or a test that must see the same day and time of
+// day on every run while its intervals still pass.
+class ShiftedClock final : public Clock {
+public:
+    // start: seconds since 1970 that base's present moment becomes.
+    ShiftedClock(std::int64_t start, const Clock& base);
+    WallTime Now() const override;
+    std::int64_t MonotonicMilliseconds() const override;
+
+private:
+    const Clock& m_base;
+    std::int64_t m_shiftMs;
+};
+
 // Installs a clock for the life of this object (tests).
 class ScopedClock {
 public:

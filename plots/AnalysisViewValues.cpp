@@ -30,6 +30,8 @@ bool PeakHoldOn(const SpectrumPlotOptions* options) { return options && options-
 
 }  // namespace
 
+float ShownAnalysisLevel(float level) { return level < -500.0f ? -999.0f : level; }
+
 const char* AnalysisViewStartTitle(int viewType) {
     switch (viewType) {
     case UTILITY_PEAK_FREQUENCY: return "Frequency";
@@ -102,8 +104,7 @@ AnalysisTable LevelViewTable(int viewType, const AnalysisViewSources& sources) {
                 held = s->GetPeakHoldMaxInRange(b0, b1);
                 unit = s->GetSpectralUnitName(true);
             }
-            if (level < -500.0f) level = -999.0f;
-            value = RowNumber(velocity ? 2 : 1, level, wide);
+            value = RowNumber(velocity ? 2 : 1, ShownAnalysisLevel(level), wide);
             if (rowPeakHold) peak = RowNumber(1, held, wide);
             break;
         }
@@ -119,8 +120,7 @@ AnalysisTable LevelViewTable(int viewType, const AnalysisViewSources& sources) {
                 held = std::max(level, s->GetPeakHoldTotalPower(b0, b1, weighting));
                 unit = s->GetSpectralUnitName(true);
             }
-            if (level < -500.0f) level = -999.0f;
-            value = RowNumber(velocity ? 2 : 1, level, wide);
+            value = RowNumber(velocity ? 2 : 1, ShownAnalysisLevel(level), wide);
             if (rowPeakHold) peak = RowNumber(1, held, wide);
             break;
         }

@@ -63,6 +63,10 @@ int CountShownPlots(const AnalysisViewSources& sources);
 // record 0's PeakHold on, or two with either record's on.
 bool HasPeakHoldColumn(const AnalysisViewSources& sources);
 
+// The level a level view shows: a level below -500 (a band without signal)
+// shows as -999.
+float ShownAnalysisLevel(float level);
+
 // The table of a level view (types 7, 8, 9): one row per shown plot, value,
 // peak hold ("Off" where the row's plot has none) and unit; the title
 // "Frequency %s %s", "Peak Level %s %s" or "Avg Level %s %s" with the bands

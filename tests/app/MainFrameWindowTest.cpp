@@ -152,8 +152,8 @@ TEST(MainFrameLayout, SidePanelToolbarStatusBarAndTheStackOfHistoryPlots) {
     FrameHarness harness(setup);
     CMainFrame& frame = harness.Frame();
     frame.ShowTimeHistoryView();
-    PumpEvents(20);
-    ASSERT_EQ(frame.GetClientSize(), setup.clientSize);
+    ASSERT_TRUE(PumpUntil([&] { return frame.GetClientSize() == setup.clientSize; }, 5000))
+        << frame.GetClientSize().x << " x " << frame.GetClientSize().y;
 
     EXPECT_TRUE(frame.m_Sidebar->IsShown());
     EXPECT_EQ(frame.m_Sidebar->GetRect(), wxRect(0, 0, 214, setup.clientSize.y));
@@ -251,6 +251,7 @@ TEST(MainFrameCommands, MenusCarryTheCommandsAndAltKeysStartAndStop) {
 }
 
 TEST(MainFrameMonitoring, TheSimulatedDAQFillsSecondsAndTheStatusBarFollows) {
+    vantorel::test::ShiftedClock clock(2026, 3, 10, 10);  // the seconds and the day file of one day
     SimulatedHardwareScope hardware({{"VANTOREL_SIM_TEMP_C", "25"}, {"VANTOREL_SIM_RH", "40"}});
     FrameHarness harness;
     CMainFrame& frame = harness.Frame();
@@ -262,12 +263,13 @@ TEST(MainFrameMonitoring, TheSimulatedDAQFillsSecondsAndTheStatusBarFollows) {
     EXPECT_TRUE(frame.m_EnvSensors.IsPolling());
     ASSERT_TRUE(PumpUntil([&] { return frame.m_nUpdateCount >= 3; }, 20000));
     EXPECT_EQ(frame.m_Statusbar->GetStatusText(), "Running...");
-    PumpEvents(1500);
 
-    // A second recorded with the sensors' values and a sound level.
+    // A second recorded once the sensors have been read, with their values
+    // and a sound level.
     const HistoryDayBuffer& today = *frame.m_History.m_HistoryToday;
-    const int second = g_nLastSecond;
-    const HistoryRecord& r = today[static_cast<std::size_t>(second)];
+    auto latest = [&]() -> const HistoryRecord& { return today[static_cast<std::size_t>(g_nLastSecond)]; };
+    ASSERT_TRUE(PumpUntil([&] { return latest().TempF != 0.0f && latest().Rh != 0.0f; }, 20000));
+    const HistoryRecord& r = latest();
     EXPECT_NEAR(r.TempF, 77.0f, 0.1f);
     EXPECT_NEAR(r.Rh, 40.0f, 0.1f);
     EXPECT_GT(r.Spl, 0.0f);
@@ -303,6 +305,7 @@ TEST(MainFrameMonitoring, AStartThatCannotOpenTheDAQStopsWhatItStarted) {
 }
 
 TEST(MainFrameClose, ClosingStopsTimersJoinsWorkersAndWritesDayAndSettings) {
+    vantorel::test::ShiftedClock clock(2026, 3, 10, 10);  // the close writes the day it was started on
     SimulatedHardwareScope hardware;
     FrameHarness harness;
     CMainFrame& frame = harness.Frame();

@@ -234,14 +234,19 @@ TEST_F(MicCalibrationEndToEnd, AnAbortedOrAbandonedRunSavesNothingAndFreesInOrde
     MessageBoxRecorder boxes;
     const CalibrationRecord before = CalibratorRecord();
     CalibrationRecord target = before;
+    // Polls the run until it has recorded a little (a tenth of a second).
+    const auto recording = [](MicCalibrationRun& run) {
+        for (int tick = 0; tick < 3000 && run.Display().ProgressPercent < 1; ++tick) {
+            std::this_thread::sleep_for(10ms);
+            platform::RunPostedWindowTasks();
+            if (!run.Poll("x")) return false;
+        }
+        return run.Display().ProgressPercent >= 1;
+    };
     {
         MicCalibrationRun run;
         ASSERT_TRUE(run.Start(Setup(1), &target));
-        for (int i = 0; i < 5; ++i) {
-            std::this_thread::sleep_for(100ms);
-            platform::RunPostedWindowTasks();
-            ASSERT_TRUE(run.Poll("x"));
-        }
+        ASSERT_TRUE(recording(run));
         run.Stop();  // the button, another page, Defaults
         EXPECT_FALSE(run.IsRunning());
         EXPECT_EQ(run.Display().ButtonText, "Perform Calibration (approximately 10 seconds)");
@@ -249,9 +254,9 @@ TEST_F(MicCalibrationEndToEnd, AnAbortedOrAbandonedRunSavesNothingAndFreesInOrde
         // The sheet closes during a new run on the driver port, whose thread
         // writes the recording: the port goes first.
         ASSERT_TRUE(run.Start(Setup(0, &manager), &target));
-        std::this_thread::sleep_for(300ms);
+        ASSERT_TRUE(recording(run));
     }
-    std::this_thread::sleep_for(200ms);
+    // The port's thread has ended with the run: all it posted is waiting.
     platform::RunPostedWindowTasks();
     EXPECT_TRUE(boxes.Shown().empty());
     EXPECT_EQ(target, before);

@@ -66,8 +66,8 @@ TEST(ViewerConfigurationWindow, SaveAndLoadAConfigurationFile) {
         EXPECT_EQ(answers.titles[0], "Open Configuration File");
         EXPECT_EQ(answers.folders[0], file.parent_path().string());
     }
-    PumpEvents(50);
-    EXPECT_EQ(frame.m_SeriesOptions[3].PlotTop, 111.0f);
+    ASSERT_TRUE(vantorel::test::PumpUntil([&] { return frame.m_SeriesOptions[3].PlotTop == 111.0f; }, 5000))
+        << frame.m_SeriesOptions[3].PlotTop;
     EXPECT_EQ(frame.m_nDisplayMode, DisplayModeTimeHistory);
     for (auto* plot : frame.m_PHistoryPlot) EXPECT_NE(plot, nullptr);
 }

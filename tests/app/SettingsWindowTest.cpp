@@ -143,7 +143,8 @@ TEST(ProcessingSettingsWindow, EachPagesRefusalKeepsTheSheetOpenOnThatPage) {
             // Leaving the refusing page is refused the same way.
             const std::size_t shown = boxes.Shown().size();
             sheet.GetBookCtrl()->SetSelection(c.page == PageDevice ? PageEmailAlerts : PageDevice);
-            PumpEvents(50);
+            EXPECT_TRUE(PumpUntil(
+                [&] { return boxes.Shown().size() == shown + 1 && sheet.GetActivePage() == c.page; }, 5000));
             EXPECT_EQ(sheet.GetActivePage(), c.page);
             EXPECT_EQ(boxes.Shown().size(), shown + 1);
             sheet.EndModal(wxID_CANCEL);
@@ -347,8 +348,7 @@ TEST(SpeciesFilesWindow, SaveWithOverlaysThenLoadFromTheSidePanel) {
         ASSERT_EQ(answers.titles.size(), 1u);
         EXPECT_EQ(answers.titles[0], "Open Species Configuration File");
     }
-    PumpEvents(50);
-    EXPECT_EQ(frame.m_Scaling[0].AmpScaleType, 1);
+    ASSERT_TRUE(PumpUntil([&] { return frame.m_Scaling[0].AmpScaleType == 1; }, 5000));
     EXPECT_EQ(frame.m_Calibration[0].RefLevel, 101.0f);
     EXPECT_EQ(frame.m_SpectrumOptions[0].Overlays[1].Show1, 1);
     EXPECT_EQ(frame.m_SpectrumOptions[0].Overlays[0].Show1, 0);

@@ -93,7 +93,8 @@ TEST(ToolBtn, TipsUpTo255CharactersShowBelowTheButtonFromItsCentre) {
     auto* shown = new CToolBtn(window.frame, 202, "StopUp", "StopDown", nullptr, longest.c_str());
     auto* none = new CToolBtn(window.frame, 203, "StopUp", "StopDown", nullptr, tooLong.c_str());
     button->SetSize(20, 30, 200, 75);
-    PumpEvents(100);  // the buttons' first paint is over
+    // The tips are taken at the buttons' first paint.
+    ASSERT_TRUE(PumpUntil([&] { return !shown->GetTip().empty(); }, 5000));
     EXPECT_EQ(shown->GetTip(), longest);
     EXPECT_TRUE(none->GetTip().empty());
     none->ShowToolTip();
@@ -109,8 +110,7 @@ TEST(ToolBtn, TipsUpTo255CharactersShowBelowTheButtonFromItsCentre) {
     // Any repaint of the button takes the tip away.
     button->Refresh();
     button->Update();
-    PumpEvents(20);
-    EXPECT_FALSE(button->IsTipShown());
+    EXPECT_TRUE(PumpUntil([&] { return !button->IsTipShown(); }, 5000));
 }
 
 TEST(Statusbar, TextsAndTheLevelBarsPixelForPixel) {
@@ -175,16 +175,23 @@ TEST(Statusbar, ProgressEventsShowMoveAndHideTheProgressBar) {
     auto* set = new wxThreadEvent(wxEVT_VANTOREL_SET_PROGRESS);
     set->SetInt(42);
     wxQueueEvent(bar, set);
-    PumpEvents(20);
+    // Each step waits until the bar has handled what was queued: a call
+    // queued behind it has run.
+    const auto handled = [bar] {
+        auto done = std::make_shared<bool>(false);
+        bar->CallAfter([done] { *done = true; });
+        return PumpUntil([done] { return *done; }, 5000);
+    };
+    ASSERT_TRUE(handled());
     EXPECT_TRUE(progress->IsShown());
     EXPECT_EQ(progress->GetValue(), 42);
     auto* full = new wxThreadEvent(wxEVT_VANTOREL_SET_PROGRESS);
     full->SetInt(100);
     wxQueueEvent(bar, full);
-    PumpEvents(20);
+    ASSERT_TRUE(handled());
     EXPECT_EQ(progress->GetValue(), 42);  // 100 or more is ignored
     wxQueueEvent(bar, new wxThreadEvent(wxEVT_VANTOREL_HIDE_PROGRESS));
-    PumpEvents(20);
+    ASSERT_TRUE(handled());
     EXPECT_FALSE(progress->IsShown());
     EXPECT_EQ(progress->GetValue(), 0);
 }
@@ -322,8 +329,7 @@ TEST(SidePanel, ChoosingADayWithoutDataSaysSoAndTheSameDayDoesNothing) {
     // A past day without a file: the timed message, and that day shown.
     const std::int64_t past = vantorel::test::LocalDate(2025, 1, 15);
     panel->GetDateControl()->ChooseDate(wxDateTime(15, wxDateTime::Jan, 2025));
-    PumpEvents(20);
-    EXPECT_TRUE(IsSameLocalDate(frame.m_History.m_tHistoryShown, past));
+    EXPECT_TRUE(PumpUntil([&] { return IsSameLocalDate(frame.m_History.m_tHistoryShown, past); }, 5000));
     bool messageShown = false;
     for (wxWindow* top : wxTopLevelWindows) {
         if (auto* message = dynamic_cast<CMessageWithTimeout*>(top)) {

@@ -50,6 +50,7 @@ protected:
         return rows;
     }
 
+    vantorel::test::ShiftedClock clock{2026, 3, 10, 12};  // today the same on every run
     SimulatedHardwareScope hardware;
     TempFolder network;
     std::int64_t today = platform::CurrentTime();

@@ -53,8 +53,15 @@ private:
     std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
 };
 
+// The station's clock starts at 10:00 on 10 March 2026 (the simulated
+// hardware's clock setting): every run records the same day, far from
+// midnight.
+const std::string g_stationStart = std::to_string(vantorel::test::LocalDate(2026, 3, 10, 10, 0, 0));
+
 // The settings of a station that starts monitoring at once: station 31, both
-// channels, a microphone calibration in place (no warning to answer).
+// channels, a microphone calibration in place (no warning to answer), and
+// the microphone channel's average level logged a row a second into
+// "Seconds_*.csv", which the tests follow.
 void WriteStationSettings(const std::function<void(MainFrameState&)>& change = {}) {
     StationInfo station{31, "Room 31", "Test Facility"};
     WriteStationInfo(station);
@@ -68,6 +75,11 @@ void WriteStationSettings(const std::function<void(MainFrameState&)>& change = {
     settings.m_bAutostart = 1;
     settings.m_Calibration[0].CalCreateMode = 0;
     settings.m_Calibration[0].PctFullScale = 0.05f;
+    DataLogChannel& log = settings.m_DataLog.Channel[0];
+    log.Enable = 1;
+    log.LogFileName = "Seconds";
+    log.DataItem.fill(0);
+    log.DataItem[25] = 1;  // the average level
     if (change) change(settings);
     ASSERT_TRUE(settings.SaveConfiguration(settings.m_szConfigFile));
 }
@@ -105,12 +117,21 @@ private:
     std::optional<platform::ChildProcess> m_process;
 };
 
-fs::path TodaysDayFile() {
-    const std::tm now = platform::LocalTime(platform::CurrentTime());
-    char name[64];
-    std::snprintf(name, sizeof name, "Station_31_Date_%d_%02d_%02d.csv", now.tm_year + 1900, now.tm_mon + 1,
-                  now.tm_mday);
-    return *platform::DocumentsFolder() / "Vantorel" / "Log" / name;
+fs::path LogFolder() { return *platform::DocumentsFolder() / "Vantorel" / "Log"; }
+
+fs::path TodaysDayFile() { return LogFolder() / "Station_31_Date_2026_03_10.csv"; }
+
+// The rows of the seconds logged so far (the data log's lines after its
+// three header lines).
+int LoggedSeconds() {
+    int rows = 0;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(LogFolder(), error)) {
+        if (!entry.path().filename().string().starts_with("Seconds")) continue;
+        const std::string text = ReadBytes(entry.path());
+        rows += std::max(0, static_cast<int>(std::count(text.begin(), text.end(), '\n')) - 3);
+    }
+    return rows;
 }
 
 int CountLines(const fs::path& file) {
@@ -121,15 +142,16 @@ int CountLines(const fs::path& file) {
     return lines;
 }
 
-// Monitors for the time given once monitoring has started, stops the
+// Monitors until the given number of seconds has been logged, stops the
 // program with SIGTERM and reads the day it wrote. Returns the seconds that
 // hold measurements.
-std::vector<HistoryRecord> MonitorAndStop(std::chrono::seconds time, const fs::path& log, HistoryDayBuffer& day,
+std::vector<HistoryRecord> MonitorAndStop(int seconds, const fs::path& log, HistoryDayBuffer& day,
                                           int* lines = nullptr) {
     StationProgram station(log);
     EXPECT_TRUE(station.Started());
     EXPECT_TRUE(station.WaitUntilMonitoring()) << ReadBytes(log);
-    std::this_thread::sleep_for(time);
+    for (int i = 0; i < 1200 && LoggedSeconds() < seconds; ++i) std::this_thread::sleep_for(50ms);
+    EXPECT_GE(LoggedSeconds(), seconds) << ReadBytes(log);
     EXPECT_EQ(station.Terminate(), 0) << ReadBytes(log);
     const fs::path file = TodaysDayFile();
     if (lines != nullptr) *lines = CountLines(file);
@@ -154,13 +176,14 @@ double MeanLevel(const std::vector<HistoryRecord>& seconds) {
 TEST(StationEndToEnd, SigtermLeavesAWholeDayFileWithEverySecondAndTheSensorsValues) {
     TempHome home;
     ScopedEnvironment env({{"VANTOREL_SIMULATED_HARDWARE", "1"},
+                           {"VANTOREL_SIM_CLOCK_START", g_stationStart.c_str()},
                            {"VANTOREL_SIM_TEMP_C", "25"},
                            {"VANTOREL_SIM_RH", "40"},
                            {"VANTOREL_SIM_LUX", "300"}});
     WriteStationSettings();
     auto day = MakeDayBuffer();
     int lines = 0;
-    const auto measured = MonitorAndStop(8s, home.Path() / "station.log", *day, &lines);
+    const auto measured = MonitorAndStop(7, home.Path() / "station.log", *day, &lines);
     EXPECT_EQ(lines, 86420);
     ASSERT_GE(measured.size(), 5u);
     for (const HistoryRecord& r : measured) {
@@ -185,10 +208,12 @@ TEST(StationEndToEnd, TenTimesTheMicrophoneVoltageReadsTwentyDecibelsMore) {
     const char* millivolts[2] = {"1", "10"};
     for (int run = 0; run < 2; ++run) {
         TempHome home;
-        ScopedEnvironment env({{"VANTOREL_SIMULATED_HARDWARE", "1"}, {"VANTOREL_SIM_MIC_MV", millivolts[run]}});
+        ScopedEnvironment env({{"VANTOREL_SIMULATED_HARDWARE", "1"},
+                               {"VANTOREL_SIM_CLOCK_START", g_stationStart.c_str()},
+                               {"VANTOREL_SIM_MIC_MV", millivolts[run]}});
         WriteStationSettings();
         auto day = MakeDayBuffer();
-        const auto measured = MonitorAndStop(8s, home.Path() / "station.log", *day);
+        const auto measured = MonitorAndStop(6, home.Path() / "station.log", *day);
         ASSERT_GE(measured.size(), 4u) << millivolts[run];
         levels[run] = MeanLevel(measured);
     }
@@ -197,7 +222,9 @@ TEST(StationEndToEnd, TenTimesTheMicrophoneVoltageReadsTwentyDecibelsMore) {
 
 TEST(StationEndToEnd, ANoiseLevelAboveItsThresholdSendsAnAlertEmail) {
     TempHome home;
-    ScopedEnvironment env({{"VANTOREL_SIMULATED_HARDWARE", "1"}, {"VANTOREL_SIM_MIC_MV", "10"}});
+    ScopedEnvironment env({{"VANTOREL_SIMULATED_HARDWARE", "1"},
+                           {"VANTOREL_SIM_CLOCK_START", g_stationStart.c_str()},
+                           {"VANTOREL_SIM_MIC_MV", "10"}});
     // The mail server of the records tests, on a free port of 127.0.0.1.
     const fs::path received = home.Path() / "received";
     fs::create_directories(received);

@@ -67,20 +67,26 @@ TEST_F(StorageLocations, StationIntervalIsCheckedOnlyWhileTheCopyIsOn) {
 TEST_F(StorageLocations, StationOkTestsTheFourLocalFoldersInOrderAndKeepsTheOthers) {
     StationPathFields fields = FillStationPathFields(paths);
     fields.NetworkLogFolder = "/no/such/network/folder";  // not tested on OK
-    fields.TempFolder = (root.Path() / "missing-temp").string();
-    fields.SpeciesFolder = (root.Path() / "missing-species").string();
-    {
+    // Log, Overlay, Temp and Species in this order: with a folder and all
+    // after it missing, the message names that folder, and only it.
+    std::string StationPathFields::*const order[] = {&StationPathFields::LogFolder, &StationPathFields::OverlayFolder,
+                                                     &StationPathFields::TempFolder,
+                                                     &StationPathFields::SpeciesFolder};
+    for (std::size_t first = 0; first < std::size(order); ++first) {
+        StationPathFields missing = fields;
+        for (std::size_t k = first; k < std::size(order); ++k) {
+            missing.*order[k] = (root.Path() / ("missing-" + std::to_string(k))).string();
+        }
+        SCOPED_TRACE(missing.*order[first]);
         MessageBoxRecorder boxes;
         PathSettings edited = paths;
-        EXPECT_FALSE(AcceptStationPathFields(fields, edited));
+        EXPECT_FALSE(AcceptStationPathFields(missing, edited));
         ASSERT_EQ(boxes.Shown().size(), 1u);  // the first missing folder only
-        EXPECT_EQ(boxes.Shown()[0].text, "The file folder \"" + fields.TempFolder +
+        EXPECT_EQ(boxes.Shown()[0].text, "The file folder \"" + missing.*order[first] +
                                              "\" does not exist (error code = 2).  Please check the path/folder "
                                              "settings under the <Set File Storage Locations> menu.");
         EXPECT_EQ(edited, paths);
     }
-    fields.TempFolder = (root.Path() / "Temp").string();
-    fields.SpeciesFolder = (root.Path() / "Species").string();
     MessageBoxRecorder boxes;
     PathSettings edited = paths;
     ASSERT_TRUE(AcceptStationPathFields(fields, edited));

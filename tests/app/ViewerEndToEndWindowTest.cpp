@@ -44,12 +44,10 @@ int LastMeasuredSecond(const HistoryDayBuffer& day) {
 }
 
 TEST(ViewerEndToEnd, TheViewerShowsAStationsLiveSecondsAfterItsCopies) {
-    // The copies come at whole minutes of the station's run; around midnight
-    // they pause.
-    const std::tm now = platform::LocalTime(platform::CurrentTime());
-    if ((now.tm_hour == 23 && now.tm_min >= 45) || (now.tm_hour == 0 && now.tm_min < 15)) {
-        GTEST_SKIP() << "the stations do not copy their files around midnight";
-    }
+    // The copies come at whole minutes of the station's run and pause
+    // around midnight: the Viewer and the station both run on a clock set to
+    // mid-morning.
+    vantorel::test::ShiftedClock clock(2026, 3, 10, 10);
     SimulatedHardwareScope hardware;
     FrameSetup setup;
     setup.configure = [](MainFrameState& s) { s.m_Paths.EnableViewerRefresh = 1; };
@@ -89,6 +87,7 @@ TEST(ViewerEndToEnd, TheViewerShowsAStationsLiveSecondsAfterItsCopies) {
     }
 
     setenv("VANTOREL_SIMULATED_HARDWARE", "1", 1);
+    setenv("VANTOREL_SIM_CLOCK_START", std::to_string(platform::CurrentTime()).c_str(), 1);
     const fs::path log = harness.Home() / "station.log";
     auto program = platform::ChildProcess::Start({StationProgramFile().string()}, platform::ProcessOptions{log, std::nullopt});
     ASSERT_TRUE(program.has_value());
@@ -123,6 +122,7 @@ TEST(ViewerEndToEnd, TheViewerShowsAStationsLiveSecondsAfterItsCopies) {
     ::kill(program->Id(), SIGTERM);
     EXPECT_EQ(program->Wait(20000ms), 0) << ReadBytes(log);
     unsetenv("VANTOREL_SIMULATED_HARDWARE");
+    unsetenv("VANTOREL_SIM_CLOCK_START");
 }
 
 }  // namespace

@@ -160,8 +160,72 @@ std::vector<Value> RunChains() {
     return out;
 }
 
+const std::vector<Value>& ChainValues() {
+    static const std::vector<Value> values = RunChains();
+    return values;
+}
+
+double ValueNamed(const std::string& name) {
+    for (const Value& v : ChainValues()) {
+        if (v.name == name) return v.value;
+    }
+    ADD_FAILURE() << "no value " << name;
+    return 0.0;
+}
+
+// The reference above holds what the chain gave; these values are worked out
+// here from the samples alone, so that a reference written from a wrong chain
+// does not pass: a plain transform with a Hann window scaled to a mean of 1,
+// the calibration to pascals (or milli-g) rms, and dB SPL re 20 micro-Pa.
+TEST(SpectralDataMonitoring, ChainAgreesWithLevelsWorkedOutFromTheSamples) {
+    constexpr double kPi = 3.14159265358979323846;
+    constexpr double kFullScale = 8388608.0;  // 24-bit samples
+    constexpr double kPascalRms = 2.835 / kFullScale / 1.4142135623730951;
+    constexpr double kMilliGRms = 50000.0 / kFullScale / 1.4142135623730951;
+    const double dbSpl20uPa = 20.0 * std::log10(1.0 / 20e-6);
+    const std::vector<float> block = Block(0);
+    // Peak amplitude of the tone seen in bin k.
+    auto binAmplitude = [&](int k) {
+        double re = 0.0, im = 0.0;
+        for (std::int32_t i = 0; i < kFFT; ++i) {
+            const double w = 1.0 - std::cos(2.0 * kPi * i / kFFT);
+            const double phase = 2.0 * kPi * static_cast<double>((static_cast<std::int64_t>(k) * i) % kFFT) / kFFT;
+            re += w * block[static_cast<std::size_t>(i)] * std::cos(phase);
+            im -= w * block[static_cast<std::size_t>(i)] * std::sin(phase);
+        }
+        return 2.0 * std::hypot(re, im) / kFFT;
+    };
+    double peak = 0.0;
+    int peakBin = 0;
+    for (int k = 38; k <= 48; ++k) {
+        if (const double a = binAmplitude(k); a > peak) {
+            peak = a;
+            peakBin = k;
+        }
+    }
+    ASSERT_EQ(peakBin, 43);  // 1000 Hz lies at bin 42.67 of 23.4375 Hz
+    double meanSquare = 0.0;
+    for (const float x : block) meanSquare += static_cast<double>(x) * x;
+    meanSquare /= kFFT;
+
+    const std::string mic = "microphone dB SPL A block ";
+    EXPECT_EQ(ValueNamed(mic + "0 live peak frequency"), 43 * 192000.0 / 8192.0);
+    EXPECT_NEAR(ValueNamed(mic + "0 live max amplitude"), 20.0 * std::log10(peak * kPascalRms) + dbSpl20uPa, 0.01);
+    EXPECT_NEAR(ValueNamed("accelerometer milli-g block 0 live max amplitude"), peak * kMilliGRms,
+                1e-3 * peak * kMilliGRms);
+    // The whole band holds the block's power; the window's noise bandwidth
+    // is taken as -1.755 dB, 0.009 dB off Hann's 1.5 bins.
+    EXPECT_NEAR(ValueNamed(mic + "0 live total -1"), 10.0 * std::log10(meanSquare * kPascalRms * kPascalRms * 2.0) + dbSpl20uPa,
+                0.02);
+    // The per-second analyser starts again after block 1: block 3's tone
+    // (8e6, 3150 Hz) is averaged with the silent block 2, half its power.
+    const double tone = 8e6 * kPascalRms;
+    EXPECT_NEAR(ValueNamed(mic + "3 second total -1"), 20.0 * std::log10(tone) + dbSpl20uPa - 10.0 * std::log10(2.0),
+                0.02);
+}
+
 TEST(SpectralDataMonitoring, ChainGivesWhatItGaveBefore) {
-    const std::vector<Value> values = RunChains();
+    const std::vector<Value>& values = ChainValues();
     if (const char* file = std::getenv("VANTOREL_WRITE_MONITORING_REFERENCE")) {
         std::ofstream out(file);
         for (const Value& v : values) {

@@ -179,6 +179,7 @@ TEST_F(SigGenPlayback, ALoopingSignalPlaysItsWaveformOverAndOverInBothChannels) 
     m_frame.channels[0] = Sweep(100, false);
     m_frame.channels[1].SignalType = SIGGEN_LEVEL_SWEEP;
     m_frame.channels[1].LevelSweep.SweepTimeMs = 100;
+    m_frame.monitoring = true;  // the wave port plays beside monitoring
     RecordingPanel panel(m_frame);
     panel.OnControlsCreated();
     EXPECT_EQ(panel.caption, kSigGenBuildingCaption);
@@ -206,6 +207,8 @@ TEST_F(SigGenPlayback, ALoopingSignalPlaysItsWaveformOverAndOverInBothChannels) 
     EXPECT_EQ(PlayedMismatches(played, 2, *wave, 0, frames, 8800), 0);
     EXPECT_EQ(PlayedMismatches(played, 2, *wave, 1, frames, 8800), 0);
     EXPECT_TRUE(m_boxes.Shown().empty());
+    EXPECT_EQ(m_frame.stopMeasurements, 0);  // its Stop leaves monitoring alone
+    EXPECT_TRUE(m_frame.monitoring);
 }
 
 TEST_F(SigGenPlayback, AOneShotSignalPlaysOnceAndItsTimerReturnsThePanelToReady) {

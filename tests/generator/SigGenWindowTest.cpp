@@ -152,7 +152,7 @@ TEST_F(GeneratorWindowTest, ThePanelOpensOnlyFromCodeAndShowsItsControls) {
     wxFocusEvent focus(wxEVT_SET_FOCUS, CSigGen::IDC_RIGHT_SIGNAL);
     focus.SetEventObject(m_panel->GetSignalList(1));
     m_panel->GetSignalList(1)->ProcessWindowEvent(focus);
-    PumpEvents(50);
+    ASSERT_TRUE(PumpUntil([&] { return !m_harness.Messages().Shown().empty(); }, 5000));
     ASSERT_EQ(m_harness.Messages().Shown().size(), 1u);
     EXPECT_EQ(m_harness.Messages().Shown()[0].text, kSigGenMonoMessage);
 

@@ -35,6 +35,23 @@ TEST(ClockSettable, SetAndAdvanceMoveWallTimeAndMonotonicCount) {
     EXPECT_EQ(clock.Now().milliseconds, 700);
 }
 
+TEST(ClockShifted, StartsAtItsTimeAndRunsAtThePaceOfItsBase) {
+    platform::SettableClock base(1000, 250);
+    base.Advance(40);
+    const platform::ShiftedClock shifted(5000, base);
+    EXPECT_EQ(shifted.Now().seconds, 5000);
+    EXPECT_EQ(shifted.Now().milliseconds, 0);
+    base.Advance(1500);
+    EXPECT_EQ(shifted.Now().seconds, 5001);
+    EXPECT_EQ(shifted.Now().milliseconds, 500);
+    EXPECT_EQ(shifted.MonotonicMilliseconds(), 1540);
+    // Into the past as well.
+    const platform::ShiftedClock back(-3, base);
+    base.Advance(2500);
+    EXPECT_EQ(back.Now().seconds, -1);
+    EXPECT_EQ(back.Now().milliseconds, 500);
+}
+
 TEST(ClockScoped, InstallsAndRestoresInNestingOrder) {
     const platform::Clock* system = &platform::GetClock();
     {

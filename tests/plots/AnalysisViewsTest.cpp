@@ -93,6 +93,13 @@ TEST_F(AnalysisViews, LevelsBelowFiveHundredShowAsMinus999) {
     EXPECT_EQ(peak.text[0][0], "-999.0");
     // A peak frequency is never replaced.
     EXPECT_NE(LevelViewTable(UTILITY_PEAK_FREQUENCY, sources).text[0][0], "-999.0");
+
+    // -500 itself is a level; only what lies below it is replaced.
+    const struct {
+        float level, shown;
+    } edges[] = {{-500.0f, -500.0f}, {-500.0001f, -999.0f}, {-499.99f, -499.99f},
+                 {-500.01f, -999.0f}, {-2000.0f, -999.0f}};
+    for (const auto& e : edges) EXPECT_EQ(ShownAnalysisLevel(e.level), e.shown) << e.level;
 }
 
 TEST_F(AnalysisViews, VelocityOnPlotOneOnly) {

@@ -37,8 +37,7 @@ std::string CellText(CAnalysisView* view, int row, int column) {
 // Starts monitoring and waits for a few analysed seconds.
 void RunMonitoring(CMainFrame& frame) {
     ASSERT_TRUE(frame.StartInput());
-    ASSERT_TRUE(PumpUntil([&] { return frame.m_nUpdateCount >= 3; }, 20000));
-    PumpEvents(300);
+    ASSERT_TRUE(PumpUntil([&] { return frame.m_nUpdateCount >= 5; }, 20000));
 }
 
 }  // namespace
@@ -185,7 +184,13 @@ TEST(AnalysisViews, ASmallViewSpringsBackToItsRowsAndColumns) {
     CAnalysisView* view = frame.m_PAnalysisView[1];
     ASSERT_NE(view, nullptr);
     view->SetSize(60, 30);
-    PumpEvents(200);
+    // The window springs back to what its rows and columns need.
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            return view->GetSize().x >= (3 * view->GetRowHeight() + 20) * 3 &&
+                   view->GetClientSize().y >= view->GetRowHeight();
+        },
+        5000));
     const int rowHeight = view->GetRowHeight();
     EXPECT_GE(view->GetSize().x, (3 * rowHeight + 20) * 3);
     EXPECT_GE(view->GetClientSize().y, rowHeight);
@@ -302,7 +307,7 @@ TEST(DataGridControl, CellsBordersAndClicks) {
     wxMouseEvent right(wxEVT_RIGHT_DOWN);
     right.SetPosition(wxPoint(30, 12));
     grid->GetEventHandler()->ProcessEvent(right);
-    PumpEvents(50);
+    EXPECT_TRUE(PumpUntil([&] { return row >= 0 && x >= 0; }, 5000));
     EXPECT_EQ(row, 1);
     EXPECT_EQ(column, 2);
     EXPECT_EQ(x, 30);

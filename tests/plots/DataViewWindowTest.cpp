@@ -31,7 +31,7 @@ TEST(DataViewWindow, RowsScrollingAndClosing) {
     });
     list = new CDataView(owner, wxPoint(100, 100), &db.Data(), &linear.Data(), 0);
     list->Show();
-    PumpEvents(100);
+    EXPECT_TRUE(PumpUntil([&] { return list->GetSize() == wxSize(234, 218); }, 5000));
     EXPECT_EQ(list->GetTitle(), "Spectral Data");
     EXPECT_EQ(list->GetSize(), wxSize(234, 218));
     EXPECT_EQ(list->Headers().first, "dB");

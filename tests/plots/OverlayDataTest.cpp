@@ -220,6 +220,9 @@ TEST_F(OverlayFiles, MaxInRangeOverColumnsFromLeftToRight) {
         {950.0f, 1000.0f, 1.0f},  // f2 at the last frequency: the last level
         {120.0f, 180.0f, 5.2f},   // back at the left: nothing between, the value at 180 Hz
         {100.0f, 350.0f, 2.0f},   // f1 at the first frequency
+        // Points lying on f1 or f2 are not between: only 500 is, and only 700.
+        {400.0f, 600.0f, 3.0f},
+        {600.0f, 800.0f, 5.0f},
     };
     for (const auto& c : columns) EXPECT_FLOAT_EQ(overlay.GetMaxInRange(c.f1, c.f2), c.expected) << c.f1;
 }

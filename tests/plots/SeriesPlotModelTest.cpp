@@ -371,6 +371,10 @@ TEST(SeriesAutoscale, RoundLimitsAroundTheValues) {
         {"-20 to -5: all negative keeps the top above the bottom", -20.0f, -5.0f, -4.0f, -30.0f},
         {"all zero", 0.0f, 0.0f, 0.1f, 0.0f},
         {"0.2 to 0.45", 0.2f, 0.45f, 1.0f, 0.0f},
+        // The round limits 20 and 10 are kept until they span more than ten
+        // times the values' spread.
+        {"10 to 11: a tenth of the round span", 10.0f, 11.0f, 20.0f, 10.0f},
+        {"10 to 10.95: less than a tenth", 10.0f, 10.95f, 11.0595f, 9.9f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

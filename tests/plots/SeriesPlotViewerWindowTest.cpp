@@ -52,6 +52,7 @@ protected:
 };
 
 TEST(ViewerHistory, HeaderStatesAndEditsOfTodayAndOfAPastDay) {
+    vantorel::test::ShiftedClock clock(2026, 3, 10, 12);  // today and yesterday the same on every run
     SimulatedHardwareScope hardware;
     FrameSetup setup;
     setup.clientSize = wxSize(1600, 980);

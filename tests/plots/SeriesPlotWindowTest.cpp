@@ -115,6 +115,7 @@ protected:
     CMainFrame& Frame() { return harness->Frame(); }
     TSeriesPlot& Plot(int index) { return *Frame().m_PHistoryPlot[static_cast<std::size_t>(index)]; }
 
+    vantorel::test::ShiftedClock clock{2026, 3, 10, 12};  // today and yesterday the same on every run
     SimulatedHardwareScope hardware;
     std::unique_ptr<FrameHarness> harness;
 };
@@ -362,12 +363,10 @@ TEST_F(HistoryView, RefusalsOfTheActivityDialogAndOfTodayInTheFuture) {
     ASSERT_EQ(boxes.Shown().size(), 1u);
     EXPECT_EQ(boxes.Shown()[0].text, kActivityStopNotAfterStartText);
     EXPECT_EQ(boxes.Shown()[0].icon, platform::MessageBoxIcon::Information);
-    if (now < 86000) {
-        DialogAnswers future(AnswerActivity(ActivityAnswer(ActivityCleaning, now + 60, now + 120, true)));
-        activity.CarryOutContextCommand(TSeriesPlot::ID_INSERT_ACTIVITY, ActivityPoint(activity, 500, 3, false));
-        ASSERT_EQ(boxes.Shown().size(), 2u);
-        EXPECT_EQ(boxes.Shown()[1].text, kActivityStartInFutureText);
-    }
+    DialogAnswers future(AnswerActivity(ActivityAnswer(ActivityCleaning, now + 60, now + 120, true)));
+    activity.CarryOutContextCommand(TSeriesPlot::ID_INSERT_ACTIVITY, ActivityPoint(activity, 500, 3, false));
+    ASSERT_EQ(boxes.Shown().size(), 2u);
+    EXPECT_EQ(boxes.Shown()[1].text, kActivityStartInFutureText);
 }
 
 TEST_F(HistoryView, ADayNotReadWhollyIsNotRewritten) {
@@ -528,6 +527,7 @@ TEST(LimitScrollWindow, ArrowsStepTheBoundField) {
 namespace {
 
 TEST(LiveHistory, TodaysPlotsFollowMonitoring) {
+    vantorel::test::ShiftedClock clock(2026, 3, 10, 12);  // the window below lies within today
     SimulatedHardwareScope hardware({{"VANTOREL_SIM_TEMP_C", "25"}, {"VANTOREL_SIM_RH", "40"}});
     FrameSetup setup;
     setup.clientSize = wxSize(1600, 980);

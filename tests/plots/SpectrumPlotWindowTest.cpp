@@ -692,8 +692,7 @@ struct ToneFrame {
         CMainFrame& frame = harness.Frame();
         frame.ShowSpectrumView();
         EXPECT_TRUE(frame.StartInput());
-        EXPECT_TRUE(PumpUntil([&] { return frame.m_nUpdateCount >= 3; }, 20000));
-        PumpEvents(500);
+        EXPECT_TRUE(PumpUntil([&] { return frame.m_nUpdateCount >= 6; }, 20000));
     }
     SimulatedHardwareScope hardware;
     FrameHarness harness;

@@ -265,6 +265,21 @@ TEST_F(ActivityEdits, DeletingTheCurrentActivityIsRefused) {
     EXPECT_EQ(FileSecond(DayFile(2), 40000).Activity, ActivityCageChanges);
 }
 
+// Now is 12:00:00 (43200): a run of the running activity that ends 10 s ago
+// or later is the current one; one that ended 11 s ago may be deleted.
+TEST_F(ActivityEdits, TheCurrentActivityReachesTheLastTenSeconds) {
+    log.StartActivity(ActivityCageChanges);
+    for (const auto& [end, current] : {std::pair{43190, true}, std::pair{43189, false}}) {
+        SCOPED_TRACE(end);
+        for (HistoryRecord& r : *store.m_HistoryToday) r.Activity = 0;
+        for (int s = 42000; s <= end; ++s) (*store.m_HistoryToday)[s].Activity = ActivityCageChanges;
+        MessageBoxRecorder boxes(MessageBoxResult::No);
+        EXPECT_FALSE(log.DeleteActivityFromPlot(ActivityCageChanges, 42500));
+        ASSERT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_EQ(boxes.Shown()[0].text, current ? kDeleteCurrentActivityText : kDeleteActivityQuestion);
+    }
+}
+
 TEST_F(ActivityEdits, OtherWithADescriptionBecomesTodaysLabel) {
     views.dialog = [](ActivityEdit& edit) {
         edit.Activity = ActivityOther;

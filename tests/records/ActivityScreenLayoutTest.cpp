@@ -159,6 +159,9 @@ TEST(WrapText, NotesFontShrinksByTwoToSeventeen) {
     EXPECT_EQ(FitNotesFontHeight("Gowns in the ante room", rect, measure), 29);
     // Five lines: 5 x 33 = 165 fits at 29.
     EXPECT_EQ(FitNotesFontHeight("1\r\n2\r\n3\r\n4\r\n5", rect, measure), 29);
+    // Text exactly as tall as the rectangle fits; a pixel less and it shrinks.
+    EXPECT_EQ(FitNotesFontHeight("1\r\n2\r\n3\r\n4\r\n5", PixelRect{0, 0, 600, 165}, measure), 29);
+    EXPECT_EQ(FitNotesFontHeight("1\r\n2\r\n3\r\n4\r\n5", PixelRect{0, 0, 600, 164}, measure), 27);
     // Seven lines: 7 x 33 = 231, 7 x 31 = 217, 7 x 29 = 203, 7 x 27 = 189.
     EXPECT_EQ(FitNotesFontHeight("1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7", rect, measure), 23);
     std::string tooMuch;

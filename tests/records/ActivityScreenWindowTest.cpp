@@ -102,6 +102,7 @@ TEST(ActivityScreenWindow, ShowsTheRoomOnAWallSizedScreen) {
 }
 
 TEST(ActivityScreenWindow, AnActivityButtonLogsTheActivityIntoTheDay) {
+    vantorel::test::ShiftedClock clock(2026, 3, 10, 10);  // the logged seconds and the file of one day
     SimulatedHardwareScope hardware;
     FrameHarness harness;
     CMainFrame& frame = harness.Frame();

@@ -167,13 +167,20 @@ TEST(AlertTexts, CompositeNoiseAlertListsTheSecondaryStations) {
               std::string::npos);
     EXPECT_EQ(BuildCompositeAlertBody(r, false), "");
 
+    // A system error names the Secondary Station at its index 0 to 7; any
+    // other index names the first.
     AlertRecord error = Alert(99);
     error.Composite = 1;
     error.ErrorKind = 3;
-    error.SecondaryIndex = 9;
-    error.Secondary[0].StationID = 21;
-    EXPECT_NE(BuildCompositeAlertBody(error, true).find("Secondary Station Information\n   Station ID: 21\n"),
-              std::string::npos);
+    for (int k = 0; k < 8; ++k) error.Secondary[static_cast<std::size_t>(k)].StationID = 21 + k;
+    for (const auto& [index, station] : {std::pair{9, 21}, std::pair{8, 21}, std::pair{7, 28}, std::pair{0, 21},
+                                         std::pair{1, 22}, std::pair{-1, 21}}) {
+        error.SecondaryIndex = index;
+        EXPECT_NE(BuildCompositeAlertBody(error, true)
+                      .find("Secondary Station Information\n   Station ID: " + std::to_string(station) + "\n"),
+                  std::string::npos)
+            << index;
+    }
 }
 
 TEST(SenderExitCodes, TextsOfEveryCode) {

@@ -211,6 +211,60 @@ INSTANTIATE_TEST_SUITE_P(Offsets, CompositeWindow,
                                            SecondaryCase{-2, 72.0f, true}, SecondaryCase{-3, 72.0f, false},
                                            SecondaryCase{0, 70.5f, true}, SecondaryCase{1, 70.0f, false}));
 
+// Levels at seconds around 10:00:10 (vibration, thresholds 5 milli-g): the
+// Sentry's alert is its highest second strictly above its threshold, the
+// earliest of equal ones; a Secondary's level is its highest within ±2 s,
+// again the earliest of equal ones. Each second's light tells which second
+// was taken.
+struct PeakCase {
+    const char* name;
+    std::vector<std::pair<int, float>> sentry;     // offset, level
+    std::vector<std::pair<int, float>> secondary;  // offset, level
+    int alertOffset;                               // -1: no alert
+    int secondaryOffset;
+};
+
+class CompositePeaks : public CompositeAlerts, public ::testing::WithParamInterface<PeakCase> {};
+
+TEST_P(CompositePeaks, TheEarliestOfTheHighestSecondsStrictlyAboveTheThreshold) {
+    const PeakCase& k = GetParam();
+    c.Sentry.Threshold = 5.0f;
+    c.Secondary[0].Threshold = 5.0f;
+    c.Secondary[1].Enable = 0;
+    c.Secondary[2].Enable = 0;
+    const int a = Second(10, 0, 10);
+    auto put = [a](HistoryDayBuffer& day, int offset, float level) {
+        HistoryRecord& r = day[static_cast<std::size_t>(a + offset)];
+        r.VibMilliG = level;
+        r.Lux = 500.0f + static_cast<float>(offset);
+    };
+    for (const auto& [offset, level] : k.sentry) put(*sentry, offset, level);
+    for (const auto& [offset, level] : k.secondary) put(*secondaries[0], offset, level);
+    WriteFiles();
+    Pass(10, 1);
+    if (k.alertOffset < 0) {
+        EXPECT_TRUE(poster.posted.empty());
+        EXPECT_NE(Log().find("Sentry Station - no alerts found\r\n"), std::string::npos);
+        return;
+    }
+    ASSERT_EQ(poster.posted.size(), 1u);
+    const AlertRecord& r = poster.posted[0];
+    EXPECT_EQ(r.Time, At(10, 0, 10 + k.alertOffset));
+    EXPECT_EQ(r.Sentry.Light, 500.0f + static_cast<float>(k.alertOffset));
+    EXPECT_EQ(r.Secondary[0].AlertFound, 1);
+    EXPECT_EQ(r.Secondary[0].Light, 500.0f + static_cast<float>(k.secondaryOffset));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ties, CompositePeaks,
+    ::testing::Values(PeakCase{"SentryAtItsThreshold", {{0, 5.0f}}, {{0, 8.0f}}, -1, 0},
+                      PeakCase{"SentryJustAboveItsThreshold", {{0, 5.01f}}, {{0, 8.0f}}, 0, 0},
+                      PeakCase{"SentryTieTakesTheEarliest", {{0, 9.0f}, {4, 9.0f}}, {{0, 8.0f}, {4, 8.0f}}, 0, 0},
+                      PeakCase{"SentryHigherLaterWins", {{0, 9.0f}, {4, 9.5f}}, {{4, 8.0f}}, 4, 4},
+                      PeakCase{"SecondaryTieTakesTheEarliest", {{0, 9.0f}}, {{-1, 8.0f}, {1, 8.0f}}, 0, -1},
+                      PeakCase{"SecondaryHigherLaterWins", {{0, 9.0f}}, {{-1, 8.0f}, {2, 8.5f}}, 0, 2}),
+    [](const ::testing::TestParamInfo<PeakCase>& param) { return std::string(param.param.name); });
+
 TEST_F(CompositeAlerts, TwoOfThreeRequiredSecondaryStations) {
     c.RequiredSecondaryStations = 2;
     c.HoldOffSecs = 300;

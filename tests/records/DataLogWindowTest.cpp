@@ -155,6 +155,7 @@ TEST(DataLogWindow, TheFolderButtonReportsAFolderThatIsNotThere) {
 }
 
 TEST(DataLogWindow, MonitoringWritesTheChannelsCsvFilesAndTheSheetStopsIt) {
+    ShiftedClock clock(2026, 3, 10, 10);  // the run never crosses into a new day's file
     SimulatedHardwareScope hardware({{"VANTOREL_SIM_TEMP_C", "20"}});
     FrameSetup setup;
     setup.configure = [](MainFrameState& settings) {
@@ -174,8 +175,13 @@ TEST(DataLogWindow, MonitoringWritesTheChannelsCsvFilesAndTheSheetStopsIt) {
     const fs::path file = frame.m_DataLogger.FilePath(0);
     EXPECT_EQ(file.parent_path(), frame.m_SavedPaths.LogFolder);
     EXPECT_TRUE(file.filename().string().starts_with("Room12_"));
-    ASSERT_TRUE(PumpUntil([&] { return frame.m_nUpdateCount >= 30; }, 20000));
-    PumpEvents(2200);
+    // The three header lines and two rows.
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            const std::string text = ReadBytes(file);
+            return std::count(text.begin(), text.end(), '\n') >= 5;
+        },
+        20000));
 
     // Opening the sheet stops the monitoring and closes the file.
     SheetAnswer answer([&](CDataLoggingMainDlg&) { return wxID_CANCEL; });

@@ -258,7 +258,15 @@ TEST_F(DayStore, ClockSetBackAfterTheEndOfTheDayLosesNoSeconds) {
     At(2024, 5, 2, 23, 59, 57);
     EXPECT_FALSE(store->StoreSecondSample(86397, &v));  // closed: the end of the day repeats the last second
     At(2024, 5, 2, 23, 59, 56);
-    EXPECT_FALSE(store->StoreSecondSample(86396, &v));  // a second back is the rounding, not a clock set back
+    EXPECT_FALSE(store->StoreSecondSample(86396, &v));
+    // A clock one second short of the closing second is that second's
+    // rounding, not a clock set back: the day stays closed.
+    At(2024, 5, 2, 23, 59, 55);
+    EXPECT_FALSE(store->StoreSecondSample(86395, &v));
+    EXPECT_FLOAT_EQ((*store->m_HistoryToday)[86395].Spl, 0.0f);
+    // Two seconds short it is: the day goes on.
+    At(2024, 5, 2, 23, 59, 54);
+    EXPECT_TRUE(store->StoreSecondSample(86394, &v));
 
     At(2024, 5, 2, 23, 58, 0);  // set back two minutes
     SecondValues back = Values(61.0f, 1.0f, 2.0f, 70.0f, 40.0f, 5.0f, 0);

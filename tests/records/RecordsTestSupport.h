@@ -1,6 +1,6 @@
 #pragma once
-// What the records suites share: local dates, a settable clock put in
-// place for one test, the alert sender's waits shortened for tests, and what
+// What the records suites share: a settable clock put in place for one
+// test, the alert sender's waits shortened for tests, and what
 // the tests against local servers need: a free port, the Python that runs the
 // servers and certificates for TLS.
 
@@ -21,25 +21,6 @@
 #include <vector>
 
 namespace vantorel::test {
-
-// The calendar fields of a wall-clock time (daylight saving left open).
-inline std::tm WallClock(int year, int month, int day, int hour, int minute, int second) {
-    std::tm t{};
-    t.tm_year = year - 1900;
-    t.tm_mon = month - 1;
-    t.tm_mday = day;
-    t.tm_hour = hour;
-    t.tm_min = minute;
-    t.tm_sec = second;
-    t.tm_isdst = -1;
-    return t;
-}
-
-// Seconds since 1970 of a local wall-clock time in the process's time zone;
-// the C library decides whether daylight saving applies.
-inline std::int64_t LocalDate(int year, int month, int day, int hour = 12, int minute = 0, int second = 0) {
-    return platform::LocalToTime(WallClock(year, month, day, hour, minute, second));
-}
 
 // Seconds since 1970 of a UTC wall-clock time.
 inline std::int64_t UtcTime(int year, int month, int day, int hour, int minute, int second) {

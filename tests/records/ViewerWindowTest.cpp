@@ -50,13 +50,10 @@ T* Control(wxWindow& dialog, int id) {
     return dynamic_cast<T*>(dialog.FindWindow(id));
 }
 
-// Outside the hours around midnight in which the composite alerts rest.
-bool CompositeAlertsWork() {
-    const std::tm local = platform::LocalTime(platform::CurrentTime());
-    return !((local.tm_hour == 0 && local.tm_min < 10) || (local.tm_hour == 23 && local.tm_min > 50));
-}
-
 TEST(CompositeAlertsWindow, TheDialogEditsTheSettingsAndStartsTheEmails) {
+    // Mid-morning: away from the hours around midnight in which the
+    // composite alerts rest.
+    vantorel::test::ShiftedClock clock(2026, 3, 10, 10);
     SimulatedHardwareScope hardware;
     TempFolder network;
     WriteViewerFixtureFolder(network.Path(), platform::CurrentTime(), 3600);
@@ -127,10 +124,8 @@ TEST(CompositeAlertsWindow, TheDialogEditsTheSettingsAndStartsTheEmails) {
     EXPECT_NE(saved.find("[CompositeAlerts]\nEnable=1\n"), std::string::npos);
 
     // The frame's timer runs a pass over the stations' files.
-    if (CompositeAlertsWork()) {
-        frame.OnTimer(IDT_COMPOSITE_ALERTS);
-        EXPECT_TRUE(fs::exists(frame.m_Paths.LogFolder / kCompositeAlertLogName));
-    }
+    frame.OnTimer(IDT_COMPOSITE_ALERTS);
+    EXPECT_TRUE(fs::exists(frame.m_Paths.LogFolder / kCompositeAlertLogName));
 
     // Cancel keeps the frame's records.
     DialogAnswer<CCompositeAlertsDialog> cancel([](CCompositeAlertsDialog& d) {
@@ -251,12 +246,12 @@ TEST(ReportPrint, ThePreviewHasEveryPage) {
     window->Initialize();
     window->SetSize(1000, 800);
     window->Show();
-    PumpEvents(200);
+    EXPECT_TRUE(PumpUntil([&] { return preview->GetMaxPage() == 3; }, 5000));
     EXPECT_EQ(preview->GetMinPage(), 1);
     EXPECT_EQ(preview->GetMaxPage(), 3);
     EXPECT_EQ(preview->GetPrintDialogData().GetPrintData().GetOrientation(), wxLANDSCAPE);
     EXPECT_TRUE(preview->SetCurrentPage(3));
-    PumpEvents(100);
+    PumpEvents(200);  // painted for the picture
     SaveWindowPng(window, "report-print-preview");
     window->Destroy();
     PumpEvents(100);
@@ -290,6 +285,7 @@ public:
         return found;
     }
 
+    vantorel::test::ShiftedClock clock{2026, 3, 10, 12};  // one month and day on every run
     SimulatedHardwareScope hardware;
     TempFolder network;
     std::int64_t today = platform::CurrentTime();
@@ -326,7 +322,7 @@ TEST_F(ViewerReports, AMonthlyReportFromSetUpToViewer) {
             // The last month is this one: its first and last day.
             d.GetMonthOrEvent()->SetSelection(12);
             d.OnMonthSelected();
-            const wxDateTime now = wxDateTime::Today();
+            const wxDateTime now = DateOfTime(m_test.today);
             EXPECT_EQ(d.GetStartDate()->GetDate().GetDay(), 1);
             EXPECT_EQ(d.GetEndDate()->GetDate().GetDay(), wxDateTime::GetNumberOfDays(now.GetMonth(), now.GetYear()));
             d.GetTimeSpan()->SetSelection(1);
@@ -385,8 +381,8 @@ TEST_F(ViewerReports, AMonthlyReportFromSetUpToViewer) {
             window->Initialize();
             window->SetSize(1000, 800);
             window->Show();
-            PumpEvents(200);
-            EXPECT_EQ(preview->GetMaxPage(), 3);
+            EXPECT_TRUE(PumpUntil([&] { return preview->GetMaxPage() == 3; }, 5000));
+            PumpEvents(200);  // painted for the picture
             SaveWindowPng(window, "report-print-preview-monthly");
             window->Destroy();
             PumpEvents(100);

@@ -113,6 +113,11 @@ ScopedTimeZone::~ScopedTimeZone() {
     tzset();
 }
 
+ShiftedClock::ShiftedClock(int year, int month, int day, int hour, int minute, int second)
+    : m_start(LocalDate(year, month, day, hour, minute, second)),
+      m_clock(m_start, platform::GetClock()),
+      m_installed(m_clock) {}
+
 ScopedFileSizeLimit::ScopedFileSizeLimit(rlim_t bytes) {
     m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
     getrlimit(RLIMIT_FSIZE, &m_previous);

@@ -2,9 +2,12 @@
 // Helpers shared by the test suites: a temporary home folder, a recorder for
 // message boxes and one for trace lines.
 
+#include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/Trace.h"
 
+#include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <sys/resource.h>
 #include <string>
@@ -111,6 +114,43 @@ public:
 private:
     rlimit m_previous{};
     void (*m_previousHandler)(int) = nullptr;
+};
+
+// The calendar fields of a wall-clock time (daylight saving left open).
+inline std::tm WallClock(int year, int month, int day, int hour, int minute, int second) {
+    std::tm t{};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = hour;
+    t.tm_min = minute;
+    t.tm_sec = second;
+    t.tm_isdst = -1;
+    return t;
+}
+
+// Seconds since 1970 of a local wall-clock time in the process's time zone;
+// the C library decides whether daylight saving applies.
+inline std::int64_t LocalDate(int year, int month, int day, int hour = 12, int minute = 0, int second = 0) {
+    return platform::LocalToTime(WallClock(year, month, day, hour, minute, second));
+}
+
+// The platform's clock moved to a local date and time of day, from where it
+// runs on at the real pace, for the life of this object: a test that runs
+// the real frame and its timers sees the same time of day on every run, far
+// from midnight, while its intervals still pass.
+class ShiftedClock {
+public:
+    ShiftedClock(int year, int month, int day, int hour, int minute = 0, int second = 0);
+    ShiftedClock(const ShiftedClock&) = delete;
+    ShiftedClock& operator=(const ShiftedClock&) = delete;
+    // The time at which it was installed, seconds since 1970.
+    std::int64_t Start() const { return m_start; }
+
+private:
+    std::int64_t m_start;
+    platform::ShiftedClock m_clock;
+    platform::ScopedClock m_installed;  // after m_clock: uninstalled before it goes
 };
 
 // Reads a file whole, bytes as they are; fails the test when it cannot.
