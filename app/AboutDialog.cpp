@@ -2,7 +2,7 @@
 
 #include "app/Edition.h"
 #include "app/StationIdentity.h"
-#include "app/ToolBtn.h"
+#include "widgets/ToolBtn.h"
 #include "platform/MessageBox.h"
 #include "platform/Text.h"
 #include "platform/Trace.h"

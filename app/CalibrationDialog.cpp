@@ -4,7 +4,7 @@
 
 #include "app/ProcessingSettingsSheet.h"
 
-#include "app/DialogControls.h"
+#include "widgets/DialogControls.h"
 #include "app/MainFrameState.h"
 
 #include <algorithm>

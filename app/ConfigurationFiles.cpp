@@ -3,7 +3,7 @@
 
 #include "app/ConfigurationFiles.h"
 
-#include "app/DialogControls.h"
+#include "widgets/DialogControls.h"
 #include "app/MainFrame.h"
 #include "app/Statusbar.h"
 #include "plots/OverlayData.h"

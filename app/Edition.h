@@ -1,10 +1,14 @@
 #pragma once
-// The edition is chosen when the program is built: the monitoring station,
-// or the Station Viewer. Every difference between the two is a test of
-// IsStationViewer().
+// The edition the program runs as: the monitoring station or the Station
+// Viewer. Each program's main chooses it before anything else runs; every
+// difference between the two is a test of IsStationViewer(), so that one
+// build of the code serves both programs.
 
-#ifndef VANTOREL_STATION_VIEWER
-#error "VANTOREL_STATION_VIEWER must be defined (0 station, 1 Station Viewer)"
-#endif
+enum class Edition { Station, StationViewer };
 
-constexpr bool IsStationViewer() { return VANTOREL_STATION_VIEWER != 0; }
+// Chooses the edition: the program's main, first of all (the station until
+// then).
+void SetEdition(Edition edition);
+Edition GetEdition();
+
+inline bool IsStationViewer() { return GetEdition() == Edition::StationViewer; }

@@ -3,6 +3,10 @@
 # that it calls.
 list(APPEND VANTOREL_APP_DEVICE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/MainFrameCore.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FrameMonitoring.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FrameAcquisition.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FrameTimers.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FrameDayViews.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FrameDataLogging.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FrameCompositeAlerts.cpp
     ${CMAKE_CURRENT_LIST_DIR}/StatusbarLayout.cpp

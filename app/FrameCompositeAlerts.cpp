@@ -7,7 +7,7 @@
 #include "records/CompositeAlerts.h"
 
 void MainFrameCore::ProcessCompositeAlerts() {
-    if constexpr (!IsStationViewer()) return;
+    if (!IsStationViewer()) return;
     const CompositeAlertPlaces places{m_Paths.NetworkLogFolder, m_Paths.LogFolder, m_nTemperatureUnits};
     ::ProcessCompositeAlerts(m_CompositeAlerts, places, m_AlertQueue);
 }

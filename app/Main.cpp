@@ -1,6 +1,8 @@
-// The program's entry point: the application object runs the window
-// toolkit's event loop (X11, where window positions and pointer moves work).
+// The programs' common start: the edition their main chose, then the
+// application object runs the window toolkit's event loop (X11, where window
+// positions and pointer moves work).
 
+#include "app/Main.h"
 #include "app/ProgramUsage.h"
 #include "app/TessalApp.h"
 
@@ -8,7 +10,8 @@
 
 wxIMPLEMENT_APP_NO_MAIN(CTessalApp);
 
-int main(int argc, char** argv) {
+int RunProgram(Edition edition, int argc, char** argv) {
+    SetEdition(edition);
     // --help and --version answer before the toolkit starts.
     if (const auto answered = platform::AnswerHelpOrVersion(argc, argv, ThisProgramUsage())) return *answered;
     // The program runs under X11 (XWayland included).

@@ -1,8 +1,9 @@
 #include "app/MainFrame.h"
 
 #include "app/AboutDialog.h"
-#include "app/Bitmaps.h"
-#include "app/FrameEvents.h"
+#include "app/FrameViewHosts.h"
+#include "widgets/Bitmaps.h"
+#include "widgets/FrameEvents.h"
 #include "app/NotesDialogs.h"
 #include "app/Sidebar.h"
 #include "app/Statusbar.h"
@@ -40,6 +41,7 @@ CMainFrame* GetMainFrame() { return g_pMainFrame; }
 
 CMainFrame::CMainFrame(const FrameOptions& options) : m_Options(options) {
     g_pMainFrame = this;
+    m_pViewHosts = std::make_unique<FrameViewHosts>(*this);
     ConstructFrameState(m_Options.environment ? *m_Options.environment : CurrentStartupEnvironment(Desktop()));
 
     Create(nullptr, wxID_ANY, wxString::FromUTF8(m_szProductName), wxDefaultPosition, wxSize(1024, 768),
@@ -85,6 +87,7 @@ CMainFrame::~CMainFrame() {
     m_Timers.clear();
     SaveSettingsAtExit();
     delete m_pHelp;
+    m_pViewHosts.reset();
     if (g_pMainFrame == this) g_pMainFrame = nullptr;
 }
 
@@ -112,14 +115,8 @@ void CMainFrame::OnCreateFrame() {
     UpdateUtilityMenuChecks();
     UpdateStatusbar(StatusbarRelayout);
 
-    if constexpr (!IsStationViewer()) {
-        if (m_nInputDeviceType == 0) {
-            m_nSoundPortType = PORT_ASIO;
-            m_nInputDeviceIndex = m_DeviceFinders.FindDAQAsioDriver ? m_DeviceFinders.FindDAQAsioDriver() : -1;
-        } else if (m_nInputDeviceType == 1) {
-            m_nSoundPortType = PORT_MME;
-            m_nInputDeviceIndex = m_DeviceFinders.FindDAQWaveInDevice ? m_DeviceFinders.FindDAQWaveInDevice() : -1;
-        }
+    if (!IsStationViewer()) {
+        FindDAQDevice();
         m_PSoundIn =
             std::make_unique<TSoundInput>(m_nInputDeviceIndex, static_cast<SoundPortType>(m_nSoundPortType));
         m_PSoundIn->SetFormat(m_ProcessingSettings.Format);
@@ -147,7 +144,7 @@ void CMainFrame::RunStartup() {
     UpdateSidebarButtons();
     UpdateWindowTitle();
 
-    if constexpr (!IsStationViewer()) {
+    if (!IsStationViewer()) {
         KillFrameTimer(IDT_HISTORY_SAVE);
         KillFrameTimer(IDT_NETWORK_COPY);
         KillFrameTimer(IDT_IDLE_SECOND);
@@ -234,7 +231,7 @@ void CMainFrame::OnClose(wxCloseEvent& event) {
     // Timers first, so no handler runs while things go; then every worker
     // ends and the day is written (monitoring stops on the way).
     for (int id : kFrameTimerIds) KillFrameTimer(id);
-    if constexpr (!IsStationViewer()) StopInput();
+    if (!IsStationViewer()) StopInput();
     ShutDown();
 
     SaveWindowPlacement(UtilityWindowMain);
@@ -322,7 +319,7 @@ void CMainFrame::SaveWindowPlacement(int type) {
     MainFrameState::SaveWindowPlacement(type, &placement);
 }
 
-ScreenRect CMainFrame::GetDefaultWindowRect(int type) const {
+PixelRect CMainFrame::GetDefaultWindowRect(int type) const {
     switch (type) {
     case UtilityWindowMain: {
         const DesktopSize desktop = Desktop();
@@ -343,7 +340,7 @@ ScreenRect CMainFrame::GetDefaultWindowRect(int type) const {
     }
 }
 
-ScreenRect CMainFrame::GetSavedWindowRect(int type) const {
+PixelRect CMainFrame::GetSavedWindowRect(int type) const {
     const int slot = WindowSlotIndex(type);
     if (slot < 0) return GetDefaultWindowRect(type);
     bool maximized = false;
@@ -359,7 +356,7 @@ void CMainFrame::RestoreWindowPlacement(int type) {
     if (!saved.IsOpen || saved.Placement.empty()) return;
     WindowPlacement placement;
     if (!ParsePlacementText(saved.Placement, placement, Desktop(), IsIconized())) return;
-    const ScreenRect& r = placement.normalPosition;
+    const PixelRect& r = placement.normalPosition;
     window->SetSize(r.left, r.top, r.Width(), r.Height());
     if (type == UtilityWindowMain) m_NormalRect = wxRect(r.left, r.top, r.Width(), r.Height());
     if (auto* top = dynamic_cast<wxTopLevelWindow*>(window)) {

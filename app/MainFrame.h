@@ -4,11 +4,12 @@
 // bar, the views of the three display modes and the utility windows, the
 // frame timers, the menus and the accelerators. Window thread only.
 //
-// The frame's operations are defined beside what they show: the frame's own
-// life, views and commands here (MainFrame.cpp, MainFrameViews.cpp,
-// MainFrameCommands.cpp); the services of the plots, the Activities screen,
-// the settings dialogs, the Station Viewer and the generator in their
-// families' files, as each group below says.
+// The frame's operations: its own life, views and commands (MainFrame.cpp,
+// MainFrameViews.cpp, MainFrameCommands.cpp), the settings dialogs
+// (MainFrameDialogs.cpp and the settings families' files), the utility
+// windows and printing (MainFrameUtilities.cpp), the Station Viewer's reports
+// (MainFrameReports.cpp). The views below the frame never see this class:
+// each asks a host interface of its own, which FrameViewHosts implements.
 
 #include "app/MainFrameCore.h"
 #include "generator/SigGenSettings.h"
@@ -25,6 +26,7 @@
 #include <string>
 
 class CActivityScreen;
+class FrameViewHosts;
 class CAnalysisView;
 class CLightSpectrumPlot;
 class CSidebar;
@@ -83,8 +85,8 @@ public:
     // Placement of a window slot (type 0 main window, 6..11 utility windows).
     void SaveWindowPlacement(int type);
     void RestoreWindowPlacement(int type);
-    ScreenRect GetDefaultWindowRect(int type) const;
-    ScreenRect GetSavedWindowRect(int type) const;
+    PixelRect GetDefaultWindowRect(int type) const;
+    PixelRect GetSavedWindowRect(int type) const;
     // The wx window of a slot's window, or null.
     wxWindow* GetSlotWindow(int type) const;
     DesktopSize Desktop() const;
@@ -141,19 +143,17 @@ public:
     // After a load: the input, the processing chain and the plots made again
     // from the settings now in force.
     void RebuildAfterLoad();
-    // plots/PlotOptionsSheet.cpp: the sheet on the history page (kind 1) or
+    // MainFrameDialogs.cpp: the plot options sheet on the history page (kind 1) or
     // on a channel's spectrum page (kind 2), as the plots' commands open it.
     void OnPlotOptions();
     void RunPlotOptions(int kind, int channel);
-    // records/ZeverDialogs.cpp
     void OnZeverSettings();
-    // records/DataLogDialogs.cpp
     void OnAdvancedDataLogging();
 
-    // --- plot services ---
-    // plots/PlotPrinting.cpp: prints the current plot.
+    // --- utility windows and printing (MainFrameUtilities.cpp) ---
+    // Prints the current plot.
     void OnPrintPlot();
-    // plots/AnalysisView.cpp: the analysis views' toggles and refreshes.
+    // The analysis views' toggles and refreshes.
     void OnPeakFrequency();
     void OnPeakLevel();
     void OnAverageLevel();
@@ -161,10 +161,9 @@ public:
     void OnCloseAllUtilities();
     void RefreshUtilityWindows() override;
     void RelayoutUtilityWindows() override;
-    // plots/LightSpectrumPlot.cpp
     void OnLightSpectrum();
 
-    // --- Station Viewer (records/CompositeAlertsDialog.cpp, records/ReportWindows.cpp) ---
+    // --- Station Viewer (MainFrameDialogs.cpp, MainFrameReports.cpp) ---
     void OnCompositeEmailAlerts();
     void OnMonthlyReport();
     void OnEventReport();
@@ -181,7 +180,7 @@ public:
     std::array<CAnalysisView*, 4> m_PAnalysisView{};
     CLightSpectrumPlot* m_PLightSpectrumPlot = nullptr;
     CSigGen* m_PSigGen = nullptr;  // never opened from a control
-    // generator/SigGen.cpp: the generator's settings (at their defaults at
+    // MainFrameUtilities.cpp: the generator's settings (at their defaults at
     // every start; only the lock flag is kept), and the panel's toggle
     // (command 57811), which only code and tests reach.
     std::array<SigGenChannelSettings, 2> m_SigGenChannel{};
@@ -192,6 +191,9 @@ public:
     void RefreshHistoryPlot(int index, float second) override;
     void SetCurrentValues(const HistoryRecord& record) override;
     void SetCalendarDate(std::int64_t date) override;
+
+    // The answers to the views' questions (FrameViewHosts.cpp).
+    FrameViewHosts& ViewHosts() { return *m_pViewHosts; }
 
 protected:
     // --- MainFrameCore's window operations ---
@@ -208,7 +210,7 @@ protected:
     void ShowTimedMessage(const std::string& text) override;
     void BeginWaitCursor() override;
     void EndWaitCursor() override;
-    // generator/SigGen.cpp
+    // MainFrameUtilities.cpp
     void StopGeneratorOutput() override;
 
 private:
@@ -223,6 +225,7 @@ private:
     void ShowPlotView(std::int16_t mode);
 
     FrameOptions m_Options;
+    std::unique_ptr<FrameViewHosts> m_pViewHosts;
     std::map<int, std::unique_ptr<wxTimer>> m_Timers;
     bool m_bStartupDone = false;
     bool m_bClosing = false;
@@ -235,3 +238,11 @@ private:
 
 // The one frame of the program, or null (before it exists and after it went).
 CMainFrame* GetMainFrame();
+
+// Prints spectrum plot plotIndex (0 or 1; any other index, or a plot that
+// does not exist, gives a job without a page). Monitoring is stopped for the
+// job and started again afterwards when it ran (MainFrameUtilities.cpp).
+void PrintPlots(CMainFrame& frame, int plotIndex, bool prompt);
+
+// Starts (run true) or stops one of the frame's running activities.
+void SetActivityRunning(CMainFrame& frame, std::int32_t bit, bool run);

@@ -46,7 +46,7 @@ void CMainFrame::CreateMenus() {
     help->AppendSeparator();
     help->Append(ToMenuItemId(ID_GO_TO_WEBSITE), "Go To Website");
 
-    if constexpr (!IsStationViewer()) {
+    if (!IsStationViewer()) {
         auto* settings = new wxMenu();
         settings->Append(ToMenuItemId(ID_PROCESSING_SETTINGS), "Processing Settings...\tF3");
         settings->Append(ToMenuItemId(ID_PLOT_OPTIONS), "Plot Options...\tF4");
@@ -96,7 +96,7 @@ void CMainFrame::CreateMenus() {
     std::vector<wxAcceleratorEntry> keys;
     keys.emplace_back(wxACCEL_NORMAL, WXK_F1, ToMenuItemId(ID_HELP_CONTENTS));
     keys.emplace_back(wxACCEL_NORMAL, WXK_F4, ToMenuItemId(ID_PLOT_OPTIONS));
-    if constexpr (!IsStationViewer()) {
+    if (!IsStationViewer()) {
         keys.emplace_back(wxACCEL_NORMAL, WXK_F3, ToMenuItemId(ID_PROCESSING_SETTINGS));
         keys.emplace_back(wxACCEL_ALT, 'R', ToMenuItemId(ID_START_MEASUREMENTS));
         keys.emplace_back(wxACCEL_ALT, 'S', ToMenuItemId(ID_STOP_MEASUREMENTS));
@@ -113,7 +113,7 @@ void CMainFrame::BindCommands() {
     // "&Reports") before any accelerator: the station's start and stop keys
     // are taken here first.
     Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
-        if constexpr (!IsStationViewer()) {
+        if (!IsStationViewer()) {
             if (event.GetModifiers() == wxMOD_ALT) {
                 const int key = event.GetKeyCode();
                 if (key == 'S' || key == 's') {
@@ -145,13 +145,13 @@ void CMainFrame::OnMenuCommand(wxCommandEvent& event) {
         OnStopMeasurements();
         break;
     case ID_PROCESSING_SETTINGS:
-        if constexpr (!IsStationViewer()) ShowProcessingSettings(-1);
+        if (!IsStationViewer()) ShowProcessingSettings(-1);
         break;
     case ID_PLOT_OPTIONS:
         OnPlotOptions();
         break;
     case ID_ZEVER_SETTINGS:
-        if constexpr (!IsStationViewer()) OnZeverSettings();
+        if (!IsStationViewer()) OnZeverSettings();
         break;
     case ID_SET_STORAGE_LOCATIONS:
         OnSetStorageLocations();
@@ -172,7 +172,7 @@ void CMainFrame::OnMenuCommand(wxCommandEvent& event) {
         OnLightSpectrum();
         break;
     case ID_ADVANCED_DATA_LOGGING:
-        if constexpr (!IsStationViewer()) OnAdvancedDataLogging();
+        if (!IsStationViewer()) OnAdvancedDataLogging();
         break;
     case ID_CLOSE_ALL_UTILITIES:
         OnCloseAllUtilities();
@@ -193,7 +193,7 @@ void CMainFrame::OnMenuCommand(wxCommandEvent& event) {
         OnAbout();
         break;
     case ID_SAVE_SPECIES_FILE:
-        if constexpr (!IsStationViewer()) OnSaveSpeciesFile();
+        if (!IsStationViewer()) OnSaveSpeciesFile();
         break;
     case ID_CLOSE_ALL_PLOTS:
         OnCloseAllPlots();
@@ -202,25 +202,25 @@ void CMainFrame::OnMenuCommand(wxCommandEvent& event) {
         OnPrintPlot();
         break;
     case ID_REFRESH_CURRENT_FILE:
-        if constexpr (IsStationViewer()) OnRefreshCurrentFile();
+        if (IsStationViewer()) OnRefreshCurrentFile();
         break;
     case ID_REFRESH_ALL_FILES:
-        if constexpr (IsStationViewer()) OnRefreshAllFiles();
+        if (IsStationViewer()) OnRefreshAllFiles();
         break;
     case ID_COMPOSITE_EMAIL_ALERTS:
-        if constexpr (IsStationViewer()) OnCompositeEmailAlerts();
+        if (IsStationViewer()) OnCompositeEmailAlerts();
         break;
     case ID_MONTHLY_REPORT:
-        if constexpr (IsStationViewer()) OnMonthlyReport();
+        if (IsStationViewer()) OnMonthlyReport();
         break;
     case ID_EVENT_REPORT:
-        if constexpr (IsStationViewer()) OnEventReport();
+        if (IsStationViewer()) OnEventReport();
         break;
     case ID_SAVE_CONFIGURATION:
-        if constexpr (IsStationViewer()) OnSaveConfiguration();
+        if (IsStationViewer()) OnSaveConfiguration();
         break;
     case ID_LOAD_CONFIGURATION:
-        if constexpr (IsStationViewer()) OnLoadConfiguration();
+        if (IsStationViewer()) OnLoadConfiguration();
         break;
     default:
         event.Skip();
@@ -229,11 +229,11 @@ void CMainFrame::OnMenuCommand(wxCommandEvent& event) {
 }
 
 void CMainFrame::OnStartMeasurements() {
-    if constexpr (!IsStationViewer()) StartInput();
+    if (!IsStationViewer()) StartInput();
 }
 
 void CMainFrame::OnStopMeasurements() {
-    if constexpr (!IsStationViewer()) {
+    if (!IsStationViewer()) {
         StopInput();
         StopGeneratorOutput();
     }
@@ -241,7 +241,7 @@ void CMainFrame::OnStopMeasurements() {
 
 void CMainFrame::OnSetStorageLocations() {
     KillFrameTimer(IDT_REVERT_TO_ACTIVITY);
-    if constexpr (!IsStationViewer()) {
+    if (!IsStationViewer()) {
         if (RunSetPathsDialog()) {
             m_SavedPaths = m_Paths;
             SavePathsProfile(m_szProfilePath);

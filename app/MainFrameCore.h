@@ -18,6 +18,7 @@
 #include "engine/Smoothing.h"
 #include "engine/SoundPort.h"
 #include "engine/SpectralData.h"
+#include "platform/MessageBox.h"
 #include "records/AlertEmailQueue.h"
 #include "records/DataLogger.h"
 #include "records/DayHistoryStore.h"
@@ -62,6 +63,8 @@ public:
     static constexpr const char* kNoLightSensorText = "The light sensor is not connected (check USB cable)";
     static constexpr const char* kVelocityNoteText = "Note: Velocity data is not Available for the selected date (%s)";
     static constexpr const char* kCaption = "Vantorel";
+    // The calibration unit code of an accelerometer that delivers m/s^2.
+    static constexpr std::int32_t kMetresPerSecondSquared = 18;
     // The start-up's warning when the first-generation DAQ's library is missing.
     static constexpr const char* kDAQv1LibraryMissingText =
         "Failure loading DVUSB.DLL\r\rMake sure this file exists in the same folder as the Vantorel.exe file.";
@@ -226,6 +229,11 @@ protected:
     void ApplySettingsToHistory();
     // The Zadu@rov upload's copy of what it reads.
     ZeverUploadContext MakeUploadContext() const;
+    // A message box captioned kCaption with an OK button.
+    static void ShowMessage(const char* text, platform::MessageBoxIcon icon);
+    // The DAQ's input device of the device type chosen (ASIO driver or wave
+    // input), by the device finders.
+    void FindDAQDevice();
 
 private:
     // The tick of timer 101: steps until the next wait is above 10 ms.
@@ -234,7 +242,6 @@ private:
     void OnIdleSecondTimer();
     void OnViewerRefreshTimer();
     void OnAutoScroll();
-    void FindDAQDevice();
     // Steps of StartInput that may fail once the threads run; false stops the start.
     bool OpenInputDevice();
     void UndoFailedStart();

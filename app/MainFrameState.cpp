@@ -195,7 +195,7 @@ template <class V>
 void MainFrameState::VisitConfiguration(V& v) {
     VisitDevice(v);
     VisitToolbars(v);
-    if constexpr (IsStationViewer()) VisitStationViewer(v);
+    if (IsStationViewer()) VisitStationViewer(v);
     VisitPrintOpts(v);
     VisitMode(v);
     VisitSettings(v);
@@ -239,9 +239,9 @@ void MainFrameState::VisitConfiguration(V& v) {
     VisitSpectrumOpts(v, 1);
     VisitAlertAddress(v);
     for (int channel = 0; channel < kAlertChannels; ++channel) VisitAlert(v, channel);
-    if constexpr (IsStationViewer()) VisitComposite(v);
+    if (IsStationViewer()) VisitComposite(v);
     VisitLogging(v);
-    if constexpr (IsStationViewer()) VisitReport(v);
+    if (IsStationViewer()) VisitReport(v);
     VisitZever(v);
     VisitActivity(v);
     VisitPPE(v);

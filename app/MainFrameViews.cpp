@@ -14,14 +14,9 @@
 #include "plots/SeriesPlot.h"
 #include "plots/SpectrumPlot.h"
 #include "records/ActivityScreen.h"
+#include "widgets/WxRect.h"
 
 #include <wx/menu.h>
-
-namespace {
-
-wxRect ToWxRect(const ScreenRect& r) { return wxRect(r.left, r.top, r.Width(), r.Height()); }
-
-}  // namespace
 
 void CMainFrame::CreateViews() {
     if (m_bClosing) return;

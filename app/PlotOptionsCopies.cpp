@@ -23,7 +23,7 @@ void ForEachPlotCopy(Frame& frame, Copies& copies, Copy copy) {
 }  // namespace
 
 int PlotOptionsPageCount(int channels) {
-    if constexpr (IsStationViewer()) return 1;
+    if (IsStationViewer()) return 1;
     return channels == 2 ? 3 : 2;
 }
 

@@ -4,9 +4,9 @@
 
 #include "app/ProcessingSettingsSheet.h"
 
-#include "app/DialogControls.h"
+#include "widgets/DialogControls.h"
 #include "app/MainFrameState.h"
-#include "records/TimeOfDayControl.h"
+#include "widgets/TimeOfDayControl.h"
 #include "platform/Trace.h"
 
 #include <wx/button.h>

@@ -5,7 +5,7 @@
 
 #include "app/ProcessingSettingsSheet.h"
 
-#include "app/DialogControls.h"
+#include "widgets/DialogControls.h"
 #include "app/MainFrame.h"
 
 #include <wx/bookctrl.h>
@@ -79,7 +79,7 @@ void COptionsMain::OnHelpButton() {
 }
 
 void CMainFrame::ShowProcessingSettings(int startPage) {
-    if constexpr (IsStationViewer()) return;
+    if (IsStationViewer()) return;
     KillFrameTimer(IDT_REVERT_TO_ACTIVITY);
     const bool wasRunning = m_bIsRunning;
     if (wasRunning) OnStopMeasurements();

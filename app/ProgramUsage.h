@@ -1,6 +1,6 @@
 #pragma once
 // What the program says of itself for --help and --version, in the edition
-// it was built as.
+// it runs as.
 
 #include "platform/CommandLine.h"
 

@@ -4,10 +4,11 @@ list(APPEND VANTOREL_UI_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/MainFrame.cpp
     ${CMAKE_CURRENT_LIST_DIR}/MainFrameViews.cpp
     ${CMAKE_CURRENT_LIST_DIR}/MainFrameCommands.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/FrameEvents.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/Bitmaps.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/ToolBtn.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/DateControl.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/MainFrameDialogs.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/MainFrameReports.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/MainFrameUtilities.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FrameViewHosts.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FrameSeriesPlotHost.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Sidebar.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Statusbar.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Toolbar.cpp

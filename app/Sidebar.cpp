@@ -1,11 +1,11 @@
 #include "app/Sidebar.h"
 
-#include "app/Bitmaps.h"
-#include "app/DateControl.h"
-#include "app/FrameEvents.h"
+#include "widgets/Bitmaps.h"
+#include "widgets/DateControl.h"
+#include "widgets/FrameEvents.h"
 #include "app/MainFrame.h"
 #include "app/NotesDialogs.h"
-#include "app/ToolBtn.h"
+#include "widgets/ToolBtn.h"
 #include "platform/Clock.h"
 #include "platform/Text.h"
 #include "platform/Trace.h"
@@ -60,7 +60,7 @@ bool CSidebar::CreateSidebar(wxWindow* parent, CMainFrame* frame) {
 
 void CSidebar::CreateControls() {
     const wxFont small = MakePixelFont("Arial", 15);
-    if constexpr (!IsStationViewer()) {
+    if (!IsStationViewer()) {
         for (std::size_t i = 0; i < std::size(kButtons); ++i) {
             const SidebarButtonSpec& b = kButtons[i];
             m_pButton[i] = new CToolBtn(this, b.id, b.up, b.down, nullptr, b.tip);
@@ -83,7 +83,7 @@ void CSidebar::CreateControls() {
 }
 
 void CSidebar::LayoutControls() {
-    if constexpr (!IsStationViewer()) {
+    if (!IsStationViewer()) {
         for (std::size_t i = 0; i < m_pButton.size(); ++i) {
             if (m_pButton[i] != nullptr) m_pButton[i]->SetSize(2, 87 + 87 * static_cast<int>(i), 200, 75);
         }
@@ -132,19 +132,19 @@ void CSidebar::OnCommand(wxCommandEvent& event) {
     if (m_pFrame == nullptr) return;
     switch (event.GetId()) {
     case IDC_START:
-        if constexpr (!IsStationViewer()) {
+        if (!IsStationViewer()) {
             m_pFrame->OnStartMeasurements();
             UpdateSidebarButtons();
         }
         break;
     case IDC_STOP:
-        if constexpr (!IsStationViewer()) {
+        if (!IsStationViewer()) {
             m_pFrame->OnStopMeasurements();
             UpdateSidebarButtons();
         }
         break;
     case IDC_SPECTRUM_VIEW:
-        if constexpr (!IsStationViewer()) {
+        if (!IsStationViewer()) {
             m_pFrame->ShowSpectrumView();
             UpdateSidebarButtons();
         }
@@ -158,10 +158,10 @@ void CSidebar::OnCommand(wxCommandEvent& event) {
         UpdateSidebarButtons();
         break;
     case IDC_SETTINGS:
-        if constexpr (!IsStationViewer()) m_pFrame->ShowProcessingSettings(0);
+        if (!IsStationViewer()) m_pFrame->ShowProcessingSettings(0);
         break;
     case IDC_SPECIES:
-        if constexpr (!IsStationViewer()) m_pFrame->OnLoadSpeciesFile();
+        if (!IsStationViewer()) m_pFrame->OnLoadSpeciesFile();
         break;
     case IDC_PREVIOUS_DAY:
         OnPreviousDay();
@@ -229,7 +229,7 @@ void CSidebar::OnSpecialNotes() {
 }
 
 void CSidebar::OnRefreshStations(wxCommandEvent&) {
-    if constexpr (IsStationViewer()) {
+    if (IsStationViewer()) {
         RefreshStationList();
         if (m_pFrame->m_nCurrentStationID != 0) SelectStation(m_pFrame->m_nCurrentStationID);
     }

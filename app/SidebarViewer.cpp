@@ -5,11 +5,11 @@
 
 #include "app/Sidebar.h"
 
-#include "app/Bitmaps.h"
-#include "app/DateControl.h"
+#include "widgets/Bitmaps.h"
+#include "widgets/DateControl.h"
 #include "app/MainFrame.h"
-#include "app/StationListRows.h"
-#include "app/ToolBtn.h"
+#include "widgets/StationListRows.h"
+#include "widgets/ToolBtn.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/Text.h"

@@ -157,6 +157,6 @@ void LoadConfigurationFile(MainFrameState& frame, std::string_view pathText, boo
     host.ReopenAnalysisViews();
     host.UpdateTitleAndUtilities();
     host.ShowViewsAfterLoad();
-    if constexpr (IsStationViewer()) host.RescanStationFiles();
+    if (IsStationViewer()) host.RescanStationFiles();
     if (wasMonitoring) host.StartMonitoring();
 }

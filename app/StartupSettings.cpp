@@ -63,7 +63,7 @@ bool MainFrameState::LoadStartupSettings(const StartupEnvironment& environment) 
     bool foldersOk = true;
     if (!m_szDataFolder.empty()) foldersOk = CreateDataRootFolders(m_szDataFolder);
     std::vector<std::filesystem::path> folders = {m_Paths.TempFolder};
-    if constexpr (IsStationViewer()) folders.push_back(m_Paths.ConfigFolder);
+    if (IsStationViewer()) folders.push_back(m_Paths.ConfigFolder);
     for (const auto& folder : folders) {
         if (folder.empty() || CheckFolderExists(folder, false)) continue;
         std::error_code ec;
@@ -72,7 +72,7 @@ bool MainFrameState::LoadStartupSettings(const StartupEnvironment& environment) 
     }
     if (!foldersOk) platform::TraceF("LoadStartupSettings - failure creating the folders of %s\n", m_szDataFolder.c_str());
 
-    if constexpr (!IsStationViewer()) {
+    if (!IsStationViewer()) {
         MigrateOverlaySlotFiles(m_Paths.OverlayFolder, m_Paths.TempFolder);
         std::optional<std::filesystem::path> userInstallIni;
         if (environment.userConfigFolder) {

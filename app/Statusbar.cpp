@@ -1,7 +1,7 @@
 #include "app/Statusbar.h"
 
-#include "app/Bitmaps.h"
-#include "app/FrameEvents.h"
+#include "widgets/Bitmaps.h"
+#include "widgets/FrameEvents.h"
 #include "app/MainFrameCore.h"
 
 #include <wx/dcbuffer.h>

@@ -20,7 +20,7 @@ std::string BuildStatusText(bool running, std::int32_t updateCount, bool hasPort
                             std::int32_t fftSize, const std::string& previous);
 
 // Panes in the bar's client coordinates.
-using PaneRect = ScreenRect;
+using PaneRect = PixelRect;
 
 // The status text's pane (3, 3)-(120, 20) and the one meter pane from x 123 to
 // the client's right edge less 3.

@@ -1,6 +1,6 @@
 #include "app/StorageLocationsDialogs.h"
 
-#include "app/DialogControls.h"
+#include "widgets/DialogControls.h"
 #include "app/MainFrame.h"
 
 #include <wx/button.h>
@@ -210,7 +210,7 @@ bool CSetPathsViewerDlg::AcceptFields() {
 }
 
 bool CMainFrame::RunSetPathsDialog() {
-    if constexpr (IsStationViewer()) {
+    if (IsStationViewer()) {
         CSetPathsViewerDlg dialog(this, &m_Paths);
         return dialog.ShowModal() == wxID_OK;
     } else {

@@ -236,7 +236,7 @@ bool CTessalApp::OnInit() {
     SetAppName(IsStationViewer() ? "VantorelStationViewer" : "Vantorel");
     InstallPlatformHooks();
 
-    if constexpr (!IsStationViewer()) {
+    if (!IsStationViewer()) {
         // Keyed by the data root: two stations of one user would write the
         // same day files whatever their environments.
         const ProgramPaths paths = BuildProgramPaths(platform::ProgramFile(), platform::DocumentsFolder());

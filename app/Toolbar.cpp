@@ -1,7 +1,7 @@
 #include "app/Toolbar.h"
 
 #include "app/MainFrame.h"
-#include "app/ToolBtn.h"
+#include "widgets/ToolBtn.h"
 
 #include <wx/dcbuffer.h>
 

@@ -51,7 +51,7 @@ bool ParsePlacementText(std::string_view text, WindowPlacement& placement, Deskt
     placement.showCmd = values[1];
     placement.minPosition = {values[2] < 0 ? 0 : values[2], values[3] < 0 ? 0 : values[3]};
     placement.maxPosition = {values[4] < 0 ? 0 : values[4], values[5] < 0 ? 0 : values[5]};
-    ScreenRect normal{values[6], values[7], values[8], values[9]};
+    PixelRect normal{values[6], values[7], values[8], values[9]};
     // Only the position is brought onto the desktop: a window saved on a
     // monitor left of or above the main one keeps its size.
     PlaceOnDesktop(normal.left, normal.right, desktop.width);
@@ -66,7 +66,7 @@ bool ParsePlacementText(std::string_view text, WindowPlacement& placement, Deskt
     return true;
 }
 
-ScreenRect SavedWindowRect(const WindowPlacementSlot& slot, ScreenRect defaultRect, DesktopSize desktop,
+PixelRect SavedWindowRect(const WindowPlacementSlot& slot, PixelRect defaultRect, DesktopSize desktop,
                            bool mainFrameMinimized, bool& maximized) {
     maximized = false;
     WindowPlacement placement;

@@ -4,6 +4,8 @@
 // command, minimized x and y, maximized x and y, normal left, top, right and
 // bottom, in screen pixels).
 
+#include "platform/PixelRect.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -36,22 +38,12 @@ struct ScreenPoint {
     bool operator==(const ScreenPoint&) const = default;
 };
 
-struct ScreenRect {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-    int Width() const { return right - left; }
-    int Height() const { return bottom - top; }
-    bool operator==(const ScreenRect&) const = default;
-};
-
 struct WindowPlacement {
     int flags = 0;
     int showCmd = 0;
     ScreenPoint minPosition;
     ScreenPoint maxPosition;
-    ScreenRect normalPosition;
+    PixelRect normalPosition;
     bool operator==(const WindowPlacement&) const = default;
 };
 
@@ -83,5 +75,5 @@ bool ParsePlacementText(std::string_view text, WindowPlacement& placement, Deskt
 // The rectangle in which to create the window of a slot: the slot's parsed
 // normal rectangle, or defaultRect when the text does not parse. maximized
 // tells whether the parsed show command is show-maximized.
-ScreenRect SavedWindowRect(const WindowPlacementSlot& slot, ScreenRect defaultRect, DesktopSize desktop,
+PixelRect SavedWindowRect(const WindowPlacementSlot& slot, PixelRect defaultRect, DesktopSize desktop,
                            bool mainFrameMinimized, bool& maximized);

@@ -53,7 +53,7 @@ void BM_SpectrumRedraw(benchmark::State& state, int freqScale) {
         total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         benchmark::DoNotOptimize(plot->GetTracePoints(1).size());
     }
-    const PlotRect area = plot->GetAreaRect(1);
+    const PixelRect area = plot->GetAreaRect(1);
     state.counters["plot_width"] = area.Width();
     state.counters["plot_height"] = area.Height();
     vantorel::bench::ReportAgainstFrame(state, total, state.iterations(), 1920, 540);

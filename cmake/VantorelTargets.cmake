@@ -1,6 +1,6 @@
-# Compiler settings shared by every Vantorel target, and the helper that builds
-# a library once per edition (the station and the Station Viewer differ only by
-# the compile-time constant behind IsStationViewer()).
+# Compiler settings shared by every Vantorel target. The station and the
+# Station Viewer share every library: each program's main chooses the edition
+# (app/Edition.h).
 
 add_library(vantorel_options INTERFACE)
 target_compile_options(vantorel_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow
@@ -33,27 +33,6 @@ endif()
 if(VANTOREL_FUZZ)
     target_compile_options(vantorel_options INTERFACE -fsanitize=fuzzer-no-link)
 endif()
-
-# vantorel_edition_library(<name> SOURCES ... LINKS ...)
-# Builds <name>_station and <name>_viewer from the same sources, each with its
-# own value of VANTOREL_STATION_VIEWER. In LINKS, @EDITION@ stands for the
-# edition (station or viewer), so that an edition library links its twins.
-function(vantorel_edition_library name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
-    foreach(edition station viewer)
-        set(target ${name}_${edition})
-        add_library(${target} STATIC ${ARG_SOURCES})
-        target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
-        set(links ${ARG_LINKS})
-        list(TRANSFORM links REPLACE "@EDITION@" ${edition})
-        target_link_libraries(${target} PUBLIC ${links} PRIVATE vantorel_options)
-        if(edition STREQUAL "viewer")
-            target_compile_definitions(${target} PUBLIC VANTOREL_STATION_VIEWER=1)
-        else()
-            target_compile_definitions(${target} PUBLIC VANTOREL_STATION_VIEWER=0)
-        endif()
-    endforeach()
-endfunction()
 
 # vantorel_include_fragments(<glob>...)
 # Includes, in the caller's scope, every file of a folder's families

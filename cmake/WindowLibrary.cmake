@@ -1,4 +1,4 @@
-# vantorel_ui_{station,viewer}: the window library, the only code that
+# vantorel_ui: the window library, the only code that
 # includes wxWidgets. Window code sits beside the toolkit-free code of its
 # subsystem (app/MainFrame.cpp beside app/MainFrameState.cpp); each window
 # family lists its files in <folder>/<Family>Windows.cmake:
@@ -7,7 +7,8 @@
 # rendered at build time and built into the library, found by <Name>.
 #
 # The two programs, Vantorel and VantorelStationViewer, are this library and
-# the application's entry point.
+# a main of their own that chooses the edition (app/StationMain.cpp,
+# app/ViewerMain.cpp); the library is built once for both.
 
 find_package(wxWidgets 3.2 REQUIRED COMPONENTS core base html adv)
 include(${wxWidgets_USE_FILE})
@@ -47,20 +48,23 @@ add_custom_command(OUTPUT ${_bitmap_table}
     COMMENT "Building the bitmap table"
     VERBATIM)
 
-vantorel_edition_library(vantorel_ui
-    SOURCES ${VANTOREL_UI_SOURCES} ${_bitmap_table}
-    LINKS vantorel_app_core_@EDITION@ vantorel_plots_core vantorel_generator vantorel_records vantorel_engine
-        vantorel_platform ${wxWidgets_LIBRARIES} PkgConfig::VANTOREL_UI_GTK3)
+add_library(vantorel_ui STATIC ${VANTOREL_UI_SOURCES} ${PROJECT_SOURCE_DIR}/app/Main.cpp ${_bitmap_table})
+target_include_directories(vantorel_ui PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(vantorel_ui
+    PUBLIC vantorel_app_core vantorel_plots_core vantorel_generator vantorel_records vantorel_engine
+        vantorel_platform ${wxWidgets_LIBRARIES} PkgConfig::VANTOREL_UI_GTK3
+    PRIVATE vantorel_options)
 
-# The programs: the application object's entry point on the window library.
-foreach(edition station viewer)
-    if(edition STREQUAL "station")
-        set(program Vantorel)
+# The programs: each one's main chooses its edition and starts the
+# application object on the window library.
+foreach(program Vantorel VantorelStationViewer)
+    if(program STREQUAL "Vantorel")
+        set(main ${PROJECT_SOURCE_DIR}/app/StationMain.cpp)
     else()
-        set(program VantorelStationViewer)
+        set(main ${PROJECT_SOURCE_DIR}/app/ViewerMain.cpp)
     endif()
-    add_executable(${program} ${PROJECT_SOURCE_DIR}/app/Main.cpp)
-    target_link_libraries(${program} PRIVATE vantorel_ui_${edition} vantorel_options)
+    add_executable(${program} ${main})
+    target_link_libraries(${program} PRIVATE vantorel_ui vantorel_options)
     # Beside vorsend, which the station starts from its own folder.
     set_target_properties(${program} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
     # vorsend is started from the program's own folder.

@@ -1,11 +1,7 @@
 #include "generator/SigGen.h"
 
-#include "app/Bitmaps.h"
-#include "app/FrameEvents.h"
-#include "app/MainFrame.h"
-#include "app/Sidebar.h"
-#include "app/Statusbar.h"
-#include "app/Toolbar.h"
+#include "widgets/Bitmaps.h"
+#include "widgets/FrameEvents.h"
 #include "generator/SigGenDialogs.h"
 
 #include <wx/button.h>
@@ -13,63 +9,6 @@
 #include <wx/dcbuffer.h>
 #include <wx/dcmemory.h>
 #include <wx/settings.h>
-
-// ------------------------------------------------------------------ the frame's side
-
-std::array<SigGenChannelSettings, 2>& CSigGenFrameLink::GetSigGenChannels() { return m_pMainFrame->m_SigGenChannel; }
-SigGenOutputLevel& CSigGenFrameLink::GetSigGenOutputLevel() { return m_pMainFrame->m_SigGenOutputLevel; }
-bool CSigGenFrameLink::IsSigGenLocked() const { return m_pMainFrame->m_bLockSignalGeneratorChannels != 0; }
-SampleFormat CSigGenFrameLink::GetProcessingFormat() const { return m_pMainFrame->m_ProcessingSettings.Format; }
-SoundPortType CSigGenFrameLink::GetSoundPortType() const {
-    return m_pMainFrame->m_nSoundPortType == PORT_ASIO ? PORT_ASIO : PORT_MME;
-}
-std::int32_t CSigGenFrameLink::GetOutputDeviceIndex() const { return m_pMainFrame->m_nOutputDeviceIndex; }
-bool CSigGenFrameLink::IsMonitoring() const { return m_pMainFrame->IsRunning(); }
-void CSigGenFrameLink::OnStopMeasurements() { m_pMainFrame->OnStopMeasurements(); }
-
-namespace {
-
-void SendProgress(CMainFrame* frame, wxEventType type, int percent) {
-    if (frame == nullptr || frame->m_Statusbar == nullptr) return;
-    wxThreadEvent event(type);
-    event.SetInt(percent);
-    frame->m_Statusbar->GetEventHandler()->ProcessEvent(event);
-}
-
-}  // namespace
-
-void CSigGenFrameLink::ShowBuildProgress() { SendProgress(m_pMainFrame, wxEVT_VANTOREL_SHOW_PROGRESS, 0); }
-void CSigGenFrameLink::SetBuildProgress(int percent) {
-    SendProgress(m_pMainFrame, wxEVT_VANTOREL_SET_PROGRESS, percent);
-}
-void CSigGenFrameLink::HideBuildProgress() { SendProgress(m_pMainFrame, wxEVT_VANTOREL_HIDE_PROGRESS, 0); }
-
-void CMainFrame::StopGeneratorOutput() {
-    if (m_PSigGen != nullptr) m_PSigGen->StopGeneratorOutput();
-}
-
-void CMainFrame::OnSignalGenerator() {
-    if (m_PSigGen != nullptr) {
-        m_PSigGen->EndWaveformBuild();
-        m_PSigGen->StopGeneratorOutput();
-        SaveWindowPlacement(UtilityWindowSignalGenerator);
-        // Destroyed later, once no handler of the panel runs any more (the
-        // panel's own close comes here).
-        CSigGen* panel = m_PSigGen;
-        m_PSigGen = nullptr;
-        panel->Destroy();
-    } else {
-        const ScreenRect r = GetSavedWindowRect(UtilityWindowSignalGenerator);
-        m_PSigGen = new CSigGen(this);
-        if (!m_PSigGen->Create(this, wxRect(r.left, r.top, r.Width(), r.Height()))) {
-            delete m_PSigGen;
-            m_PSigGen = nullptr;
-        }
-    }
-    if (m_Sidebar != nullptr) m_Sidebar->Refresh();
-    if (m_Toolbar != nullptr) m_Toolbar->UpdateToolbarButtons();
-    UpdateUtilityMenuChecks();
-}
 
 // ------------------------------------------------------------------ the panel
 
@@ -96,16 +35,15 @@ void Put(wxWindow* control, const Place& p, bool shown) {
 
 }  // namespace
 
-CSigGen::CSigGen(CMainFrame* frame)
-    : CSigGenFrameLink(frame), SigGenState(static_cast<CSigGenFrameLink&>(*this)), m_StopTimer(this, IDT_SIGGEN_STOP) {}
+CSigGen::CSigGen(SigGenPanelHost& host) : SigGenState(host), m_Host(host), m_StopTimer(this, IDT_SIGGEN_STOP) {}
 
 CSigGen::~CSigGen() {
     m_StopTimer.Stop();
     CloseGenerator();
 }
 
-bool CSigGen::Create(CMainFrame* frame, const wxRect& rect) {
-    if (!wxFrame::Create(frame, wxID_ANY, "SigGen", rect.GetTopLeft(), wxSize(kWidth, kHeight),
+bool CSigGen::Create(wxWindow* parent, const wxRect& rect) {
+    if (!wxFrame::Create(parent, wxID_ANY, "SigGen", rect.GetTopLeft(), wxSize(kWidth, kHeight),
                          wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxFRAME_TOOL_WINDOW | wxFRAME_FLOAT_ON_PARENT))
         return false;
     SetBackgroundStyle(wxBG_STYLE_PAINT);
@@ -243,14 +181,13 @@ void CSigGen::OnCloseWindow(wxCloseEvent&) {
     OnClosePanel();
     // The frame closes the panel through its toggle, which destroys it;
     // nothing of the panel is touched after this.
-    auto* frame = dynamic_cast<CMainFrame*>(GetParent());
-    if (frame == nullptr || frame->m_PSigGen != this) {
+    if (GetParent() == nullptr || !m_Host.IsHeldPanel(this)) {
         Destroy();  // not the frame's panel: nobody else will
         return;
     }
     wxCommandEvent closing(wxEVT_VANTOREL_CLOSING_UTILITY);
     closing.SetEventObject(this);
-    frame->GetEventHandler()->ProcessEvent(closing);
+    GetParent()->GetEventHandler()->ProcessEvent(closing);
 }
 
 void CSigGen::OnTimer(wxTimerEvent&) { OnStopTimer(); }

@@ -14,33 +14,19 @@
 #include <array>
 #include <vector>
 
-class CMainFrame;
+class CSigGen;
 class wxButton;
 class wxChoice;
 
-// The frame as the generator sees it: its settings, sound port, monitoring
-// flag and status bar.
-class CSigGenFrameLink : public SigGenHost {
+// The frame as the generator panel sees it: the generator's settings, sound
+// port, monitoring flag and status bar (SigGenHost), and whether a panel is the
+// one it opened (it then closes that panel through its toggle).
+class SigGenPanelHost : public SigGenHost {
 public:
-    explicit CSigGenFrameLink(CMainFrame* frame) : m_pMainFrame(frame) {}
-
-    std::array<SigGenChannelSettings, 2>& GetSigGenChannels() override;
-    SigGenOutputLevel& GetSigGenOutputLevel() override;
-    bool IsSigGenLocked() const override;
-    SampleFormat GetProcessingFormat() const override;
-    SoundPortType GetSoundPortType() const override;
-    std::int32_t GetOutputDeviceIndex() const override;
-    bool IsMonitoring() const override;
-    void OnStopMeasurements() override;
-    void ShowBuildProgress() override;
-    void SetBuildProgress(int percent) override;
-    void HideBuildProgress() override;
-
-protected:
-    CMainFrame* m_pMainFrame;
+    virtual bool IsHeldPanel(const CSigGen* /*panel*/) const { return false; }
 };
 
-class CSigGen : public wxFrame, protected CSigGenFrameLink, public SigGenState {
+class CSigGen : public wxFrame, public SigGenState {
 public:
     enum : int {
         IDC_RUN = 401,
@@ -60,14 +46,15 @@ public:
     static constexpr int kCompactWidth = 56;
     static constexpr int kCompactHeight = 58;
 
-    // The frame is taken now; the window is made by Create.
-    explicit CSigGen(CMainFrame* frame);
+    // The host is taken now (it outlives the panel); the window is made by
+    // Create.
+    explicit CSigGen(SigGenPanelHost& host);
     ~CSigGen() override;
 
     // Makes the window at rect's top-left corner (its size is the panel's
     // own), its controls and the first build. False when the window cannot
     // be made.
-    bool Create(CMainFrame* frame, const wxRect& rect);
+    bool Create(wxWindow* parent, const wxRect& rect);
 
     wxButton* GetRunButton() const { return m_PRunButton; }
     wxButton* GetStopButton() const { return m_PStopButton; }
@@ -104,6 +91,7 @@ private:
     void OnSignalSelected(wxCommandEvent& event);
     void OnRightSignalFocusEvent(wxFocusEvent& event);
 
+    SigGenPanelHost& m_Host;
     wxButton* m_PRunButton = nullptr;
     wxButton* m_PStopButton = nullptr;
     wxButton* m_PLevelButton = nullptr;

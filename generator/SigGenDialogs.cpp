@@ -1,7 +1,7 @@
 #include "generator/SigGenDialogs.h"
 
-#include "app/MainFrame.h"
 #include "platform/MessageBox.h"
+#include "widgets/HelpHost.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -108,7 +108,7 @@ void CSignalSettingsDialog::OnOk(wxCommandEvent&) {
 }
 
 void CSignalSettingsDialog::OnHelp(wxCommandEvent&) {
-    if (CMainFrame* frame = GetMainFrame()) frame->ShowHelpTopic(m_nHelpContext);
+    ShowViewHelp(m_nHelpContext);
 }
 
 // ------------------------------------------------------------------ tones

@@ -1,49 +1,30 @@
 #include "plots/AnalysisView.h"
 
-#include "app/FrameEvents.h"
-#include "app/FrameIds.h"
-#include "app/MainFrame.h"
-#include "app/Toolbar.h"
+#include "widgets/FrameEvents.h"
+#include "engine/AnalysisSettings.h"
 #include "plots/DataGrid.h"
-#include "plots/LightSpectrumPlot.h"
 
 #include <wx/clipbrd.h>
 #include <wx/menu.h>
 #include <wx/utils.h>
 
-namespace {
-
-constexpr int kSlotOfKind[4] = {UtilityWindowPeakFrequency, UtilityWindowPeakLevel, UtilityWindowAverageLevel,
-                                UtilityWindowEnvironmental};
-
-// Closes an open view (recording its placement) or opens a closed one at its
-// saved place.
-void ToggleAnalysisView(CMainFrame& frame, int kind) {
-    CAnalysisView*& view = frame.m_PAnalysisView[static_cast<std::size_t>(kind)];
-    const int slot = kSlotOfKind[kind];
-    if (view != nullptr) {
-        frame.SaveWindowPlacement(slot);
-        view->Destroy();
-        view = nullptr;
-    } else {
-        const ScreenRect r = frame.GetSavedWindowRect(slot);
-        view = new CAnalysisView(&frame, kind, wxRect(r.left, r.top, r.Width(), r.Height()));
-        frame.RestoreWindowPlacement(slot);
-        view->Show(frame.m_nDisplayMode != DisplayModeActivities);
-    }
-    if (frame.m_Toolbar != nullptr) frame.m_Toolbar->UpdateToolbarButtons();
-    frame.UpdateUtilityMenuChecks();
+const SpectrumPlotOptions* AnalysisViewHost::GetSpectrumOptions(int /*plot*/) const {
+    static const SpectrumPlotOptions none;
+    return &none;
 }
 
-}  // namespace
+const ScalingSettings* AnalysisViewHost::GetScaling(int /*plot*/) const {
+    static const ScalingSettings none;
+    return &none;
+}
 
 const char* CAnalysisView::Title(int kind) { return AnalysisViewStartTitle(kind + UTILITY_PEAK_FREQUENCY); }
 
-CAnalysisView::CAnalysisView(CMainFrame* frame, int kind, const wxRect& rect)
-    : wxFrame(frame, wxID_ANY, kCaption, rect.GetPosition(), rect.GetSize(),
+CAnalysisView::CAnalysisView(wxWindow* parent, AnalysisViewHost& host, int kind, const wxRect& rect)
+    : wxFrame(parent, wxID_ANY, kCaption, rect.GetPosition(), rect.GetSize(),
               wxCAPTION | wxCLOSE_BOX | wxSYSTEM_MENU | wxFRAME_TOOL_WINDOW | wxFRAME_FLOAT_ON_PARENT |
                   wxRESIZE_BORDER),
-      m_PFrame(frame),
+      m_Host(host),
       m_nViewType(std::clamp(kind, 0, 3) + UTILITY_PEAK_FREQUENCY) {
     m_PGrid = new CDataGrid(this, kGridId, wxRect(0, 0, 100, 20));
     m_PGrid->Show();
@@ -57,17 +38,17 @@ AnalysisViewSources CAnalysisView::Sources() const {
     AnalysisViewSources sources;
     for (std::size_t i = 0; i < 2; ++i) {
         const bool shown = i == 0 ? m_bLeftPlotShown : m_bRightPlotShown;
-        sources.plots[i] = shown ? m_PFrame->GetPlotAnalyser(static_cast<int>(i), false) : nullptr;
-        sources.options[i] = &m_PFrame->m_SpectrumOptions[i];
-        sources.scaling[i] = &m_PFrame->m_Scaling[i];
+        sources.plots[i] = shown ? m_Host.GetPlotAnalyser(static_cast<int>(i)) : nullptr;
+        sources.options[i] = m_Host.GetSpectrumOptions(static_cast<int>(i));
+        sources.scaling[i] = m_Host.GetScaling(static_cast<int>(i));
     }
-    sources.velocityDisplay = m_PFrame->m_SeriesOptions[4].VibrationDisplayMode == 1;
+    sources.velocityDisplay = m_Host.IsVelocityDisplay();
     return sources;
 }
 
 int CAnalysisView::CountChannels() {
-    m_bLeftPlotShown = m_PFrame->GetPlotAnalyser(0, false) != nullptr;
-    m_bRightPlotShown = m_PFrame->GetPlotAnalyser(1, false) != nullptr;
+    m_bLeftPlotShown = m_Host.GetPlotAnalyser(0) != nullptr;
+    m_bRightPlotShown = m_Host.GetPlotAnalyser(1) != nullptr;
     return (m_bLeftPlotShown ? 1 : 0) + (m_bRightPlotShown ? 1 : 0);
 }
 
@@ -123,9 +104,7 @@ void CAnalysisView::UpdateValues() {
 
 void CAnalysisView::UpdateEnvironmentValues() {
     if (m_PGrid == nullptr) return;
-    const TEnvironmentSensors& sensors = m_PFrame->m_EnvSensors;
-    const AnalysisTable table = EnvironmentViewTable(
-        {sensors.GetTemperatureF(), sensors.GetHumidity(), sensors.GetLightLux(), m_PFrame->m_nTemperatureUnits});
+    const AnalysisTable table = EnvironmentViewTable(m_Host.GetEnvironmentReadings());
     for (int r = 0; r < table.rows; ++r) {
         m_PGrid->SetCellText(r, 0, table.text[static_cast<std::size_t>(r)][0]);
         m_PGrid->SetCellText(r, 1, table.text[static_cast<std::size_t>(r)][1]);
@@ -172,47 +151,6 @@ void CAnalysisView::OnGridRightClick(wxCommandEvent& event) {
 }
 
 void CAnalysisView::OnCloseBox(wxCloseEvent& event) {
-    // The frame's toggle records the placement and releases the view.
-    if (event.CanVeto()) {
-        event.Veto();
-        wxCommandEvent closing(wxEVT_VANTOREL_CLOSING_UTILITY);
-        closing.SetEventObject(this);
-        wxPostEvent(m_PFrame, closing);
-        return;
-    }
-    Destroy();
-}
-
-void CMainFrame::OnPeakFrequency() { ToggleAnalysisView(*this, 0); }
-void CMainFrame::OnPeakLevel() { ToggleAnalysisView(*this, 1); }
-void CMainFrame::OnAverageLevel() { ToggleAnalysisView(*this, 2); }
-void CMainFrame::OnEnvironmental() { ToggleAnalysisView(*this, 3); }
-
-void CMainFrame::OnCloseAllUtilities() {
-    if (m_PSigGen != nullptr) SendCommand(ID_SIGNAL_GENERATOR);
-    for (int kind = 0; kind < 4; ++kind) {
-        if (m_PAnalysisView[static_cast<std::size_t>(kind)] != nullptr) {
-            ToggleAnalysisView(*this, kind);
-        } else {
-            // A view closed earlier was recorded open when it closed; at the
-            // program's end it must not reopen at the next start.
-            SaveWindowPlacement(kSlotOfKind[kind]);
-        }
-    }
-    if (m_PLightSpectrumPlot != nullptr) OnLightSpectrum();
-}
-
-void CMainFrame::RefreshUtilityWindows() {
-    for (CAnalysisView* view : m_PAnalysisView) {
-        if (view != nullptr) view->UpdateValues();
-    }
-    if (m_PLightSpectrumPlot != nullptr) m_PLightSpectrumPlot->UpdateValues();
-}
-
-void CMainFrame::RelayoutUtilityWindows() {
-    for (int kind = 0; kind < 3; ++kind) {
-        if (CAnalysisView* view = m_PAnalysisView[static_cast<std::size_t>(kind)]) view->Relayout();
-    }
-    if (CAnalysisView* environment = m_PAnalysisView[3]) environment->UpdateValues();
-    if (m_PLightSpectrumPlot != nullptr) m_PLightSpectrumPlot->InitView();
+    // The holder's toggle records the placement and releases the view.
+    CloseThroughOwner(*this, event, GetParent(), wxEVT_VANTOREL_CLOSING_UTILITY);
 }

@@ -1,11 +1,11 @@
 #pragma once
 // CAnalysisView: the small tool windows of the live analysis (peak frequency,
 // peak level, average level, environmental values), each a table in a
-// CDataGrid. The frame toggles them (CMainFrame::OnPeakFrequency ...),
-// refreshes their values after every acquisition step and re-lays them out
-// after every change of settings or view. A view closed with its close box
-// asks the frame to close it, so that its placement is recorded; the frame
-// releases it with Destroy().
+// CDataGrid. The frame toggles them, refreshes their values after every
+// acquisition step and re-lays them out after every change of settings or
+// view. A view closed with its close box asks the window that holds it to
+// close it, so that its placement is recorded; that window releases it with
+// Destroy().
 
 #include "plots/AnalysisViewValues.h"
 
@@ -14,7 +14,20 @@
 #include <string>
 
 class CDataGrid;
-class CMainFrame;
+
+// What an analysis view asks of the frame: the analysers of the two spectrum
+// plots with their settings, and the environmental readings.
+class AnalysisViewHost {
+public:
+    virtual ~AnalysisViewHost() = default;
+    // The analyser of spectrum plot 0 or 1; null when that plot shows none.
+    virtual SpectralData* GetPlotAnalyser(int /*plot*/) const { return nullptr; }
+    virtual const SpectrumPlotOptions* GetSpectrumOptions(int plot) const;
+    virtual const ScalingSettings* GetScaling(int plot) const;
+    // Channel 1 in the vibration series' velocity display.
+    virtual bool IsVelocityDisplay() const { return false; }
+    virtual EnvironmentReadings GetEnvironmentReadings() const { return {}; }
+};
 
 class CAnalysisView : public wxFrame {
 public:
@@ -25,8 +38,8 @@ public:
 
     // kind: 0 peak frequency, 1 peak level, 2 average level, 3 environmental
     // (window slot types 7 to 10). Makes the window at rect, its grid, and
-    // runs InitView.
-    CAnalysisView(CMainFrame* frame, int kind, const wxRect& rect);
+    // runs InitView. host outlives the view.
+    CAnalysisView(wxWindow* parent, AnalysisViewHost& host, int kind, const wxRect& rect);
 
     int GetKind() const { return m_nViewType - UTILITY_PEAK_FREQUENCY; }
     int GetViewType() const { return m_nViewType; }
@@ -59,7 +72,7 @@ private:
     void OnCloseBox(wxCloseEvent& event);
     void OnGridRightClick(wxCommandEvent& event);
 
-    CMainFrame* m_PFrame;
+    AnalysisViewHost& m_Host;
     CDataGrid* m_PGrid = nullptr;
     int m_nViewType;
     bool m_bLeftPlotShown = false;

@@ -1,6 +1,6 @@
 #include "plots/DataGrid.h"
 
-#include "app/Bitmaps.h"
+#include "widgets/Bitmaps.h"
 #include "plots/PlotSceneRenderer.h"
 
 #include <wx/dcbuffer.h>
@@ -14,7 +14,7 @@ wxDEFINE_EVENT(wxEVT_VANTOREL_GRID_RIGHT_CLICK, wxCommandEvent);
 
 namespace {
 
-PlotRect ToPlotRect(const wxRect& r) { return {r.x, r.y, r.x + r.width, r.y + r.height}; }
+PixelRect ToPlotRect(const wxRect& r) { return {r.x, r.y, r.x + r.width, r.y + r.height}; }
 
 }  // namespace
 
@@ -46,14 +46,14 @@ void CDataGrid::SetCellTextColor(int row, int column, COLORREF color) {
 }
 
 void CDataGrid::InvalidateColumn(int column) {
-    const std::optional<PlotRect> strip =
+    const std::optional<PixelRect> strip =
         DataGridColumnStrip(ToPlotRect(wxRect(GetClientSize())), m_CellSize, m_Cells.Columns(), column);
     if (strip) RefreshRect(ToWxRect(*strip), false);
 }
 
 void CDataGrid::DrawItem(wxDC& dc, const wxRect& rect, bool colourDevice) {
     DisableAntialiasing(dc);
-    const PlotRect item = ToPlotRect(rect);
+    const PixelRect item = ToPlotRect(rect);
     dc.SetPen(*wxWHITE_PEN);
     dc.SetBrush(*wxWHITE_BRUSH);
     dc.DrawRectangle(rect);
@@ -68,7 +68,7 @@ void CDataGrid::DrawItem(wxDC& dc, const wxRect& rect, bool colourDevice) {
         for (int r = 0; r < m_Cells.Rows(); ++r) {
             for (int c = 0; c < m_Cells.Columns(); ++c) {
                 const GridCell& cell = *m_Cells.Cell(r, c);
-                const PlotRect area = DataGridCellRect(item, m_CellSize, r, c);
+                const PixelRect area = DataGridCellRect(item, m_CellSize, r, c);
                 if (area.Width() <= 0 || area.Height() <= 0) continue;
                 wxDCClipper clip(dc, ToWxRect(area));
                 dc.SetPen(wxPen(ColourOf(cell.BackColor)));
@@ -88,7 +88,7 @@ void CDataGrid::DrawItem(wxDC& dc, const wxRect& rect, bool colourDevice) {
         for (int r = 0; r < m_Cells.Rows(); ++r) {
             for (int c = 0; c < m_Cells.Columns(); ++c) {
                 const GridCell& cell = *m_Cells.Cell(r, c);
-                const PlotRect b = DataGridBorderRect(item, m_CellSize, r, c);
+                const PixelRect b = DataGridBorderRect(item, m_CellSize, r, c);
                 if (cell.Borders[0]) dc.DrawLine(b.left, b.bottom, b.left, b.top);
                 if (cell.Borders[1]) dc.DrawLine(b.left, b.top, b.right, b.top);
                 if (cell.Borders[2]) dc.DrawLine(b.right, b.top, b.right, b.bottom);

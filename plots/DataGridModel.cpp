@@ -39,25 +39,25 @@ std::string DataGridClipboardText(const DataGridCells& cells) {
     return text;
 }
 
-GridCellSize DataGridCellSize(const PlotRect& item, int rows, int columns) {
+GridCellSize DataGridCellSize(const PixelRect& item, int rows, int columns) {
     if (rows <= 0 || columns <= 0) return {};
     return {static_cast<int>(static_cast<double>(item.Height()) / rows + 0.5),
             static_cast<int>(static_cast<double>(item.Width()) / columns + 0.5)};
 }
 
-PlotRect DataGridBorderRect(const PlotRect& item, GridCellSize size, int row, int column) {
+PixelRect DataGridBorderRect(const PixelRect& item, GridCellSize size, int row, int column) {
     const int x0 = item.left + column * size.width;
     const int y0 = item.top + row * size.height;
     return {x0, y0, std::min(x0 + size.width, item.right), std::min(y0 + size.height, item.bottom)};
 }
 
-PlotRect DataGridCellRect(const PlotRect& item, GridCellSize size, int row, int column) {
-    PlotRect cell = DataGridBorderRect(item, size, row, column);
+PixelRect DataGridCellRect(const PixelRect& item, GridCellSize size, int row, int column) {
+    PixelRect cell = DataGridBorderRect(item, size, row, column);
     cell.left += 1;
     return cell;
 }
 
-int DataGridTextBaseline(const PlotRect& cell) { return cell.bottom - (cell.bottom - cell.top) / 6; }
+int DataGridTextBaseline(const PixelRect& cell) { return cell.bottom - (cell.bottom - cell.top) / 6; }
 
 int DataGridFontHeight(int cellHeight) {
     return cellHeight <= 20 ? cellHeight - 1 : static_cast<int>(cellHeight * 0.9);
@@ -71,10 +71,10 @@ std::optional<std::pair<int, int>> DataGridHitCell(GridCellSize size, int x, int
                           static_cast<int>(static_cast<double>(x) / size.width));
 }
 
-std::optional<PlotRect> DataGridColumnStrip(const PlotRect& client, GridCellSize size, int columns, int column) {
+std::optional<PixelRect> DataGridColumnStrip(const PixelRect& client, GridCellSize size, int columns, int column) {
     if (columns == 0) return std::nullopt;
     if (column == -1) return client;
-    return PlotRect{column * size.width, client.top, (column + 1) * size.width, client.bottom};
+    return PixelRect{column * size.width, client.top, (column + 1) * size.width, client.bottom};
 }
 
 void BitmapGridItems::AddBitmapFile(int width, int heightUnits, const std::string& path) {

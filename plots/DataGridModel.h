@@ -53,15 +53,15 @@ struct GridCellSize {
     int height = 0;
     int width = 0;
 };
-GridCellSize DataGridCellSize(const PlotRect& item, int rows, int columns);
+GridCellSize DataGridCellSize(const PixelRect& item, int rows, int columns);
 
 // Cell r, c of a painted grid: the rectangle filled and written in (one pixel
 // in from the left), and the rectangle whose edges are drawn, both held to
 // the item.
-PlotRect DataGridCellRect(const PlotRect& item, GridCellSize size, int row, int column);
-PlotRect DataGridBorderRect(const PlotRect& item, GridCellSize size, int row, int column);
+PixelRect DataGridCellRect(const PixelRect& item, GridCellSize size, int row, int column);
+PixelRect DataGridBorderRect(const PixelRect& item, GridCellSize size, int row, int column);
 // The text's baseline in a cell rectangle.
-int DataGridTextBaseline(const PlotRect& cell);
+int DataGridTextBaseline(const PixelRect& cell);
 // The font height for a cell height: height - 1 up to 20, else 90 % of it.
 int DataGridFontHeight(int cellHeight);
 // On a monochrome device text is black, bold where its colour is pure red.
@@ -73,7 +73,7 @@ std::optional<std::pair<int, int>> DataGridHitCell(GridCellSize size, int x, int
 
 // The strip repainted for a column (-1: the whole control), over the full
 // height; nullopt for a grid without columns.
-std::optional<PlotRect> DataGridColumnStrip(const PlotRect& client, GridCellSize size, int columns, int column);
+std::optional<PixelRect> DataGridColumnStrip(const PixelRect& client, GridCellSize size, int columns, int column);
 
 // ---- bitmap bands ---------------------------------------------------------------
 
@@ -111,15 +111,15 @@ private:
 // is not positive.
 struct BitmapBand {
     int item = 0;
-    PlotRect rect;
+    PixelRect rect;
 };
 template <class Loaded>
-std::vector<BitmapBand> BitmapGridBands(const BitmapGridItems& items, const PlotRect& rect, Loaded loaded);
+std::vector<BitmapBand> BitmapGridBands(const BitmapGridItems& items, const PixelRect& rect, Loaded loaded);
 
 // ---- inline ---------------------------------------------------------------------
 
 template <class Loaded>
-std::vector<BitmapBand> BitmapGridBands(const BitmapGridItems& items, const PlotRect& rect, Loaded loaded) {
+std::vector<BitmapBand> BitmapGridBands(const BitmapGridItems& items, const PixelRect& rect, Loaded loaded) {
     std::vector<BitmapBand> bands;
     if (items.TotalHeight() <= 0) return bands;
     const double scale = static_cast<double>(rect.Height()) / items.TotalHeight();

@@ -1,7 +1,9 @@
 #include "plots/DataView.h"
 
-#include "app/Bitmaps.h"
-#include "app/MainFrame.h"
+#include "widgets/Bitmaps.h"
+#include "engine/SpectralData.h"
+#include "widgets/FrameEvents.h"
+#include "widgets/ViewHost.h"
 
 #include <wx/dcbuffer.h>
 #include <wx/scrolbar.h>
@@ -81,14 +83,12 @@ void CDataView::RefreshValues() {
 }
 
 bool CDataView::VelocityMode() const {
-    const CMainFrame* frame = GetMainFrame();
-    return frame && frame->m_SeriesOptions[4].VibrationDisplayMode == 1 && m_nPlotIndex != 0;
+    return ViewHost<DataViewHost>::Get().IsVelocityDisplay() && m_nPlotIndex != 0;
 }
 
 DataViewHeaders CDataView::Headers() const {
-    const CMainFrame* frame = GetMainFrame();
     return DataViewHeaderTexts(m_PTrace1 ? m_PTrace1->GetAmpScaleType() : 0,
-                               frame ? frame->m_ProcessingSettings.ChannelProcessing : 0);
+                               ViewHost<DataViewHost>::Get().GetChannelProcessing());
 }
 
 std::vector<DataViewRow> CDataView::Rows() const {
@@ -150,12 +150,5 @@ void CDataView::OnSize(wxSizeEvent& event) {
 
 void CDataView::OnCloseBox(wxCloseEvent& event) {
     // The owner plot releases the list with Destroy() after this handler.
-    if (event.CanVeto() && m_POwnerPlot != nullptr) {
-        event.Veto();
-        wxCommandEvent closing(wxEVT_VANTOREL_DATA_VIEW_CLOSING);
-        closing.SetEventObject(this);
-        wxPostEvent(m_POwnerPlot, closing);
-        return;
-    }
-    Destroy();
+    CloseThroughOwner(*this, event, m_POwnerPlot, wxEVT_VANTOREL_DATA_VIEW_CLOSING);
 }

@@ -13,6 +13,15 @@
 class SpectralData;
 class wxScrollBar;
 
+// What a data view asks of the frame: the vibration series' velocity display
+// and which analysers feed the plots.
+class DataViewHost {
+public:
+    virtual ~DataViewHost() = default;
+    virtual bool IsVelocityDisplay() const { return false; }
+    virtual int GetChannelProcessing() const { return 0; }
+};
+
 // The step of a scroll bar event.
 ScrollCode ScrollCodeOfEvent(wxEventType type);
 

@@ -66,7 +66,7 @@ void FillLightSpectrum(DataPlotModel& chart, const std::function<float(int)>& ch
     for (int i = 0; i < kLightChannels; ++i) chart.SetPoint(0, i, 100 * (i + 1), channelValue(i) + 20.0f);
 }
 
-int LightSpectrumX(const DataPlotModel& chart, const PlotRect& plot, int x) {
+int LightSpectrumX(const DataPlotModel& chart, const PixelRect& plot, int x) {
     const int count = chart.Series(0).Count;
     const int w = plot.Width();
     if (x <= 50) return 0;
@@ -74,18 +74,18 @@ int LightSpectrumX(const DataPlotModel& chart, const PlotRect& plot, int x) {
     return static_cast<int>((x - 50) * static_cast<double>(w) / (count * 100) + 0.5);
 }
 
-int LightSpectrumY(const DataPlotModel& chart, const PlotRect& plot, float y) {
+int LightSpectrumY(const DataPlotModel& chart, const PixelRect& plot, float y) {
     if (chart.Range() == 0) return plot.bottom;
     const double bottomValue = chart.TopValue() - chart.Range();
     const double scaled = (y - bottomValue) * plot.Height() / chart.Range() + 0.5;
     return plot.bottom - static_cast<int>(std::clamp(scaled, -1e9, 1e9));
 }
 
-LightSpectrumLayout LayoutLightSpectrum(const DataPlotModel& chart, const PlotRect& item,
+LightSpectrumLayout LayoutLightSpectrum(const DataPlotModel& chart, const PixelRect& item,
                                         const std::function<std::string(int)>& channelName) {
     LightSpectrumLayout layout;
     layout.plot = {item.left + 32, item.top + 16, item.right - 12, item.bottom - 32};
-    const PlotRect& p = layout.plot;
+    const PixelRect& p = layout.plot;
     const int w = p.Width();
     const int h = p.Height();
     layout.fontHeight = h < 240 ? 15 : h / 16;

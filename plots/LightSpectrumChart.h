@@ -66,7 +66,7 @@ void FillLightSpectrum(DataPlotModel& chart, const std::function<float(int)>& ch
 
 // Where a chart drawn into an item rectangle puts its parts.
 struct LightSpectrumLayout {
-    PlotRect plot;          // the black plot area
+    PixelRect plot;          // the black plot area
     int fontHeight = 15;    // Arial
     int textStep = 16;      // font height + 1
     struct AxisLine {
@@ -82,12 +82,12 @@ struct LightSpectrumLayout {
     PlotPoint title;        // centred top of the title
     PlotPoint xTitle;       // "Light Channel"
     PlotPoint message;      // the not-connected message, when shown
-    std::vector<PlotRect> bars;  // series 0, held to the plot area
+    std::vector<PixelRect> bars;  // series 0, held to the plot area
 };
-LightSpectrumLayout LayoutLightSpectrum(const DataPlotModel& chart, const PlotRect& item,
+LightSpectrumLayout LayoutLightSpectrum(const DataPlotModel& chart, const PixelRect& item,
                                         const std::function<std::string(int)>& channelName);
 
 // The chart's mappings of mode 3 for a plot area: x of a value (0 .. width)
 // and y of a value.
-int LightSpectrumX(const DataPlotModel& chart, const PlotRect& plot, int x);
-int LightSpectrumY(const DataPlotModel& chart, const PlotRect& plot, float y);
+int LightSpectrumX(const DataPlotModel& chart, const PixelRect& plot, int x);
+int LightSpectrumY(const DataPlotModel& chart, const PixelRect& plot, float y);

@@ -1,8 +1,8 @@
 #include "plots/LightSpectrumPlot.h"
 
-#include "app/Bitmaps.h"
-#include "app/FrameEvents.h"
-#include "app/MainFrame.h"
+#include "widgets/Bitmaps.h"
+#include "widgets/FrameEvents.h"
+#include "engine/EnvironmentSensors.h"
 #include "plots/DataGrid.h"
 
 #include <wx/dcbuffer.h>
@@ -19,10 +19,10 @@ CDataPlot::CDataPlot(wxWindow* parent, int id, const wxRect& rect)
 void CDataPlot::DrawItem(wxDC& dc, const wxRect& rect) {
     DisableAntialiasing(dc);
     const wxColour face = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
-    const PlotRect item{rect.x, rect.y, rect.x + rect.width, rect.y + rect.height};
+    const PixelRect item{rect.x, rect.y, rect.x + rect.width, rect.y + rect.height};
     const LightSpectrumLayout layout =
         LayoutLightSpectrum(m_Model, item, [this](int k) { return m_ChannelName ? m_ChannelName(k) : std::string(); });
-    const PlotRect& p = layout.plot;
+    const PixelRect& p = layout.plot;
 
     dc.SetPen(wxPen(face));
     dc.SetBrush(wxBrush(face));
@@ -70,7 +70,7 @@ void CDataPlot::DrawItem(wxDC& dc, const wxRect& rect) {
         const wxColour green(0, 255, 0);
         dc.SetPen(wxPen(green));
         dc.SetBrush(wxBrush(green));
-        for (const PlotRect& bar : layout.bars) {
+        for (const PixelRect& bar : layout.bars) {
             if (bar.Width() > 0 && bar.Height() > 0) dc.DrawRectangle(bar.left, bar.top, bar.Width(), bar.Height());
         }
     }
@@ -83,12 +83,15 @@ void CDataPlot::OnPaint(wxPaintEvent&) {
 
 // ---- CLightSpectrumPlot -------------------------------------------------------------
 
-CLightSpectrumPlot::CLightSpectrumPlot(CMainFrame* frame)
-    : wxFrame(frame, wxID_ANY, kCaption, wxPoint(300, 300), wxSize(400, 240),
+CLightSpectrumPlot::CLightSpectrumPlot(wxWindow* parent, LightSpectrumHost& host)
+    : wxFrame(parent, wxID_ANY, kCaption, wxPoint(300, 300), wxSize(400, 240),
               wxCAPTION | wxCLOSE_BOX | wxSYSTEM_MENU | wxFRAME_TOOL_WINDOW | wxFRAME_FLOAT_ON_PARENT),
-      m_PFrame(frame) {
+      m_Host(host) {
     m_PPlot = new CDataPlot(this, CDataPlot::kDefaultId, wxRect(0, 0, 100, 20));
-    m_PPlot->SetChannelNames([frame](int k) { return std::string(frame->m_EnvSensors.GetSpectralChannelName(k)); });
+    m_PPlot->SetChannelNames([&host](int k) {
+        const TEnvironmentSensors* sensors = host.GetEnvironmentSensors();
+        return sensors != nullptr ? std::string(sensors->GetSpectralChannelName(k)) : std::string();
+    });
     m_PPlot->Show();
     Bind(wxEVT_SIZE, &CLightSpectrumPlot::OnSize, this);
     Bind(wxEVT_CLOSE_WINDOW, &CLightSpectrumPlot::OnCloseBox, this);
@@ -99,7 +102,10 @@ void CLightSpectrumPlot::InitView() {
     if (m_PPlot == nullptr) return;
     Relayout();
     // The connected state changes only while monitoring runs.
-    if (m_PFrame->IsRunning()) m_PPlot->Model().SetSensorConnected(m_PFrame->m_EnvSensors.IsSpectralSensorOnline());
+    TEnvironmentSensors* sensors = m_Host.GetEnvironmentSensors();
+    if (m_Host.IsMonitoringRunning() && sensors != nullptr) {
+        m_PPlot->Model().SetSensorConnected(sensors->IsSpectralSensorOnline());
+    }
     UpdateValues();
 }
 
@@ -112,8 +118,9 @@ void CLightSpectrumPlot::Relayout() {
 
 void CLightSpectrumPlot::UpdateValues() {
     if (m_PPlot == nullptr) return;
-    const TEnvironmentSensors& sensors = m_PFrame->m_EnvSensors;
-    FillLightSpectrum(m_PPlot->Model(), [&sensors](int i) { return sensors.GetSpectralChannelValue(i); });
+    const TEnvironmentSensors* sensors = m_Host.GetEnvironmentSensors();
+    if (sensors == nullptr) return;
+    FillLightSpectrum(m_PPlot->Model(), [sensors](int i) { return sensors->GetSpectralChannelValue(i); });
     m_PPlot->Redraw();
 }
 
@@ -123,23 +130,5 @@ void CLightSpectrumPlot::OnSize(wxSizeEvent& event) {
 }
 
 void CLightSpectrumPlot::OnCloseBox(wxCloseEvent& event) {
-    if (event.CanVeto()) {
-        event.Veto();
-        wxCommandEvent closing(wxEVT_VANTOREL_CLOSING_UTILITY);
-        closing.SetEventObject(this);
-        wxPostEvent(m_PFrame, closing);
-        return;
-    }
-    Destroy();
-}
-
-void CMainFrame::OnLightSpectrum() {
-    if (m_PLightSpectrumPlot != nullptr) {
-        m_PLightSpectrumPlot->Destroy();
-        m_PLightSpectrumPlot = nullptr;
-    } else {
-        m_PLightSpectrumPlot = new CLightSpectrumPlot(this);
-        m_PLightSpectrumPlot->Show(m_nDisplayMode != DisplayModeActivities);
-    }
-    UpdateUtilityMenuChecks();
+    CloseThroughOwner(*this, event, GetParent(), wxEVT_VANTOREL_CLOSING_UTILITY);
 }

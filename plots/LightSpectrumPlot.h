@@ -1,7 +1,6 @@
 #pragma once
 // CLightSpectrumPlot: the tool window of the light spectrum sensor's 13
-// channels, a bar chart in a CDataPlot. The frame toggles it
-// (CMainFrame::OnLightSpectrum), refreshes its bars after every acquisition
+// channels, a bar chart in a CDataPlot. The frame toggles it, refreshes its bars after every acquisition
 // step and re-lays it out after settings changes. Its place is fixed: no
 // placement is saved.
 
@@ -13,7 +12,17 @@
 #include <functional>
 #include <string>
 
-class CMainFrame;
+class TEnvironmentSensors;
+
+// What the light spectrum window asks of the frame: the sensors it shows and
+// whether monitoring runs.
+class LightSpectrumHost {
+public:
+    virtual ~LightSpectrumHost() = default;
+    // The environment sensors; null when there are none.
+    virtual TEnvironmentSensors* GetEnvironmentSensors() const { return nullptr; }
+    virtual bool IsMonitoringRunning() const { return false; }
+};
 
 // The owner-drawn chart: its model (series, axes, mode) and its painting.
 class CDataPlot : public wxControl {
@@ -44,7 +53,8 @@ public:
     static constexpr const char* kCaption = "Light Spectrum";
 
     // Makes the window at (300, 300), 400 x 240, its chart, and runs InitView.
-    explicit CLightSpectrumPlot(CMainFrame* frame);
+    // host outlives the window.
+    CLightSpectrumPlot(wxWindow* parent, LightSpectrumHost& host);
 
     // Relayout; while monitoring runs the sensor's connected state; values.
     virtual void InitView();
@@ -60,6 +70,6 @@ private:
     void OnSize(wxSizeEvent& event);
     void OnCloseBox(wxCloseEvent& event);
 
-    CMainFrame* m_PFrame;
+    LightSpectrumHost& m_Host;
     CDataPlot* m_PPlot = nullptr;
 };

@@ -1,6 +1,6 @@
 #include "plots/LimitScroll.h"
 
-#include "app/Bitmaps.h"
+#include "widgets/Bitmaps.h"
 
 #include <wx/dcbuffer.h>
 #include <wx/settings.h>

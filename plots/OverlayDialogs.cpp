@@ -1,9 +1,9 @@
 #include "plots/OverlayDialogs.h"
 
-#include "app/MainFrame.h"
 #include "plots/LimitScroll.h"
 #include "platform/MessageBox.h"
 #include "platform/Text.h"
+#include "widgets/HelpHost.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -38,9 +38,7 @@ COLORREF RefOf(const wxColour& colour) { return ColorRef(colour.Red(), colour.Gr
 
 std::string Text(const wxTextCtrl* edit) { return edit->GetValue().utf8_string(); }
 
-void ShowHelp(int context) {
-    if (CMainFrame* frame = GetMainFrame()) frame->ShowHelpTopic(context);
-}
+void ShowHelp(int context) { ShowViewHelp(context); }
 
 // The overlay files a person picks: GTK's patterns know letter case.
 constexpr const char* kOverlayFileTypes =
@@ -181,14 +179,14 @@ void TOverlayDialog::OnButton(wxCommandEvent& event) {
     }
     const int row = (id - IDC_NAME) / 7;
     const int kind = id - 7 * row;
-    CMainFrame* frame = GetMainFrame();
-    const wxString folder = frame ? wxString::FromUTF8(frame->m_SavedPaths.OverlayFolder.string()) : wxString();
+    OverlayDialogHost& host = ViewHost<OverlayDialogHost>::Get();
+    const wxString folder = wxString::FromUTF8(host.GetOverlayFolder().string());
     if (kind == IDC_LOAD) {
         wxFileDialog dialog(this, "Load Overlay File", folder, "*.ovl; *.mic; *.flt", kOverlayFileTypes,
                             wxFD_OPEN | wxFD_FILE_MUST_EXIST);
         if (dialog.ShowModal() != wxID_OK) return;
         const std::filesystem::path file(dialog.GetPath().utf8_string());
-        if (frame) frame->m_SavedPaths.OverlayFolder = file.parent_path();
+        host.SetOverlayFolder(file.parent_path());
         LoadSlotFrom(row, file);
     } else if (kind == IDC_SAVE) {
         wxFileDialog dialog(this, "Save Overlay File", folder, "*.ovl", kOverlayFileTypes,
@@ -196,7 +194,7 @@ void TOverlayDialog::OnButton(wxCommandEvent& event) {
         if (dialog.ShowModal() != wxID_OK) return;
         std::filesystem::path file(dialog.GetPath().utf8_string());
         if (!file.has_extension()) file += ".ovl";
-        if (frame) frame->m_SavedPaths.OverlayFolder = file.parent_path();
+        host.SetOverlayFolder(file.parent_path());
         SaveSlotTo(row, file);
     } else if (kind == IDC_CHANGE_COLOUR) {
         wxColourData data;

@@ -7,6 +7,7 @@
 // open on them.
 
 #include "plots/SpectrumDialogRules.h"
+#include "widgets/ViewHost.h"
 
 #include <wx/dialog.h>
 
@@ -19,6 +20,15 @@ class wxChoice;
 class wxPanel;
 class wxRadioButton;
 class wxTextCtrl;
+
+// What the overlay options ask of the window that holds the plots: the folder
+// the overlay files were last loaded from or saved to.
+class OverlayDialogHost {
+public:
+    virtual ~OverlayDialogHost() = default;
+    virtual std::filesystem::path GetOverlayFolder() const { return {}; }
+    virtual void SetOverlayFolder(const std::filesystem::path& /*folder*/) {}
+};
 
 // "Overlay Options" (dialog 117): names, offsets and colours of the seven
 // slots of one trace, their load and save, and the legend size.

@@ -1,6 +1,6 @@
 #include "plots/PlotBase.h"
 
-#include "app/Bitmaps.h"
+#include "widgets/Bitmaps.h"
 #include "platform/MessageBox.h"
 #include "platform/Text.h"
 #include "plots/PlotText.h"
@@ -159,7 +159,7 @@ int TPlotBase::GetScrollBarHeight() const { return ::GetScrollBarHeight(m_bScrol
 
 void TPlotBase::UpdateScrollBar() {
     UpdateScrollRange();
-    const PlotRect& plot = m_Areas.PlotArea;
+    const PixelRect& plot = m_Areas.PlotArea;
     if (m_PScrollBar == nullptr) {
         m_PScrollBar = new wxScrollBar(this, IDC_PLOT_SCROLLBAR, wxPoint(plot.left, plot.bottom),
                                        wxSize(std::max(plot.Width(), 1), kPlotScrollBarHeight), wxSB_HORIZONTAL);
@@ -199,11 +199,11 @@ void TPlotBase::PlaceWatermark() {
     m_rcWatermark = WatermarkRect(m_Areas.PlotArea, GetBitmapWidth(&logo), GetBitmapHeight(&logo));
 }
 
-PlotRect TPlotBase::HitTestPlotArea(PlotPoint point) const { return ::HitTestPlotArea(m_Areas, m_nPlotAreas, point); }
+PixelRect TPlotBase::HitTestPlotArea(PlotPoint point) const { return ::HitTestPlotArea(m_Areas, m_nPlotAreas, point); }
 
 void TPlotBase::ValidateVisibleRange() {}
 void TPlotBase::UpdateScrollRange() {}
-void TPlotBase::ZoomToRect(const PlotRect& /*rect*/) { m_bZoomSelect = 0; }
+void TPlotBase::ZoomToRect(const PixelRect& /*rect*/) { m_bZoomSelect = 0; }
 
 void TPlotBase::ClearZoomRect() {
     m_rcZoom = {};
@@ -211,7 +211,7 @@ void TPlotBase::ClearZoomRect() {
 }
 
 void TPlotBase::TrackZoomRect(int x, int /*y*/) {
-    const PlotRect& plot = m_Areas.PlotArea;
+    const PixelRect& plot = m_Areas.PlotArea;
     if (m_rcZoom.left == 0) {
         const int start = std::clamp(x, plot.left, plot.right);
         m_rcZoom = {start, plot.top, start + 1, plot.bottom};
@@ -222,11 +222,11 @@ void TPlotBase::TrackZoomRect(int x, int /*y*/) {
 
 // --- drawing ---
 
-void TPlotBase::PaintBackground(wxDC& /*dc*/, int /*flag*/, const PlotRect& /*client*/) {}
-void TPlotBase::PaintLabels(wxDC& /*dc*/, int /*flag*/, const PlotRect& /*client*/) {}
-void TPlotBase::PaintExtras(wxDC& /*dc*/, int /*flag*/, const PlotRect& /*client*/) {}
+void TPlotBase::PaintBackground(wxDC& /*dc*/, int /*flag*/, const PixelRect& /*client*/) {}
+void TPlotBase::PaintLabels(wxDC& /*dc*/, int /*flag*/, const PixelRect& /*client*/) {}
+void TPlotBase::PaintExtras(wxDC& /*dc*/, int /*flag*/, const PixelRect& /*client*/) {}
 
-void TPlotBase::Paint(wxDC& dc, int flag, const PlotRect& clip) {
+void TPlotBase::Paint(wxDC& dc, int flag, const PixelRect& clip) {
     PaintBackground(dc, flag, clip);
     PaintLabels(dc, flag, clip);
 }
@@ -256,13 +256,13 @@ void TPlotBase::RedrawPlot() {
     Refresh(false);
 }
 
-void TPlotBase::RedrawPlotPart(const PlotRect& part) {
+void TPlotBase::RedrawPlotPart(const PixelRect& part) {
     const wxSize size = GetClientSize();
     if (!m_Backing.IsOk() || m_Backing.GetSize() != size) {
         RedrawPlot();
         return;
     }
-    const PlotRect r{std::max(part.left, 0), std::max(part.top, 0), std::min(part.right, size.x),
+    const PixelRect r{std::max(part.left, 0), std::max(part.top, 0), std::min(part.right, size.x),
                      std::min(part.bottom, size.y)};
     if (r.IsEmpty()) return;
     {
@@ -275,7 +275,7 @@ void TPlotBase::RedrawPlotPart(const PlotRect& part) {
     RefreshRect(ToWxRect(r), false);
 }
 
-void TPlotBase::DrawOnPlot(const PlotScene& scene, const PlotRect& changed) {
+void TPlotBase::DrawOnPlot(const PlotScene& scene, const PixelRect& changed) {
     if (!m_Backing.IsOk() || m_Backing.GetSize() != GetClientSize()) {
         RedrawPlot();
         return;
@@ -290,7 +290,7 @@ void TPlotBase::DrawOnPlot(const PlotScene& scene, const PlotRect& changed) {
     RefreshRect(ToWxRect(changed), false);
 }
 
-void TPlotBase::Draw3DFrame(wxDC& dc, const PlotRect& rect, int penWidth) {
+void TPlotBase::Draw3DFrame(wxDC& dc, const PixelRect& rect, int penWidth) {
     const wxColour light = m_bPrinting ? *wxBLACK : wxSystemSettings::GetColour(wxSYS_COLOUR_BTNHIGHLIGHT);
     const wxColour shadow = m_bPrinting ? *wxBLACK : wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW);
     dc.SetPen(wxPen(light, penWidth));
@@ -332,16 +332,16 @@ void TPlotBase::PaintOverlay(wxDC& dc) {
     BeginCursorDraw(dc);
     if (m_bZoomSelect != 0 && m_bTracking != 0 && !m_rcZoom.IsEmpty()) {
         // The zoom rectangle's outline, clipped to the plot area.
-        const PlotRect& clip = m_Areas.PlotArea;
+        const PixelRect& clip = m_Areas.PlotArea;
         dc.SetClippingRegion(ToWxRect(clip));
         dc.SetPen(wxPen(*wxWHITE, 1));
         dc.SetBrush(*wxTRANSPARENT_BRUSH);
-        const PlotRect zoom = m_rcZoom.Normalized();
+        const PixelRect zoom = m_rcZoom.Normalized();
         dc.DrawRectangle(zoom.left, zoom.top, std::max(zoom.Width(), 1), zoom.Height());
         dc.DestroyClippingRegion();
     } else if (m_bTracking != 0) {
         DrawCursorLines(dc);
-        const PlotRect area = m_rcPressedArea;
+        const PixelRect area = m_rcPressedArea;
         const PlotPoint p = m_ptLastCursor;
         if (p.x != 0 && p.y != 0) {
             DrawReadoutLabel(dc, XReadoutLabelRect(area, p, m_nXLabelWidth, m_nXLabelHeight),
@@ -356,7 +356,7 @@ void TPlotBase::PaintOverlay(wxDC& dc) {
 }
 
 void TPlotBase::DrawCursorLines(wxDC& dc) {
-    const PlotRect area = m_rcPressedArea;
+    const PixelRect area = m_rcPressedArea;
     const PlotPoint p = m_ptLastCursor;
     dc.SetClippingRegion(ToWxRect(area));
     dc.SetPen(wxPen(*wxWHITE, 1));
@@ -400,7 +400,7 @@ void TPlotBase::DrawCursorLines(wxDC& dc) {
     dc.DestroyClippingRegion();
 }
 
-void TPlotBase::DrawReadoutLabel(wxDC& dc, const PlotRect& rect, const std::string& text) {
+void TPlotBase::DrawReadoutLabel(wxDC& dc, const PixelRect& rect, const std::string& text) {
     dc.SetPen(*wxBLACK_PEN);
     dc.SetBrush(*wxWHITE_BRUSH);
     dc.DrawRectangle(ToWxRect(rect));
@@ -423,7 +423,7 @@ void TPlotBase::SetPlotCursor(const wxCursor& cursor) {
 }
 
 PlotPoint TPlotBase::HoldToPressedArea(PlotPoint point) const {
-    const PlotRect& a = m_rcPressedArea;
+    const PixelRect& a = m_rcPressedArea;
     if (a.IsEmpty()) return point;
     return {std::clamp(point.x, a.left, a.right - 1), std::clamp(point.y, a.top, a.bottom - 1)};
 }
@@ -447,7 +447,7 @@ void TPlotBase::OnLButtonDown(int keys, PlotPoint point) {
     m_bDeltaCursor = m_bHarmonicCursors = m_bSidebandCursors = 0;
     m_bTracking = 0;
     m_ptLastCursor = {};
-    const PlotRect area = HitTestPlotArea(point);
+    const PixelRect area = HitTestPlotArea(point);
     if (!area.Contains(point)) return;
     m_rcPressedArea = area;
     if (m_bZoomSelect != 0) {
@@ -518,7 +518,7 @@ void TPlotBase::OnLButtonUp(int /*keys*/, PlotPoint point) {
         if (m_bTracking != 0) {
             const PlotPoint held = HoldToPressedArea(point);
             TrackZoomRect(held.x, held.y);
-            const PlotRect rect = m_rcZoom.Normalized();
+            const PixelRect rect = m_rcZoom.Normalized();
             EndDrag();
             ZoomToRect(rect);
         }
@@ -635,7 +635,7 @@ void TPlotBase::Print(wxDC& dc, const PrintOptions& options, bool /*pageLayout*/
                                                      device.PixelsPerInch.y, options);
     // Margins that leave no width or height print nothing.
     if (!page.IsPrintable()) return;
-    const PlotRect& f = page.Frame;
+    const PixelRect& f = page.Frame;
     const wxPoint frame[] = {{f.left, f.top}, {f.right, f.top}, {f.right, f.bottom}, {f.left, f.bottom},
                              {f.left, f.top}};
     dc.DrawLines(5, frame);

@@ -88,13 +88,13 @@ public:
     const wxBitmap& GetPlotBitmap() const { return m_Backing; }
 
     // The area of a point (see HitTestPlotArea in plots/PlotGeometry.h).
-    PlotRect HitTestPlotArea(PlotPoint point) const;
+    PixelRect HitTestPlotArea(PlotPoint point) const;
     const PlotAreas& GetAreas() const { return m_Areas; }
     const PlotMargins& GetMargins() const { return m_Margins; }
 
     // A sunken frame around a rectangle in the system's 3-D colours (black
     // while printing).
-    void Draw3DFrame(wxDC& dc, const PlotRect& rect, int penWidth);
+    void Draw3DFrame(wxDC& dc, const PixelRect& rect, int penWidth);
 
     // The axis label text of a value (plots/PlotText.h).
     static void FormatAxisNumber(float value, char* output, std::size_t size);
@@ -104,7 +104,7 @@ public:
     bool IsZoomSelect() const { return m_bZoomSelect != 0; }
     float GetCursorX() const { return m_fCursorX; }
     float GetCursorY() const { return m_fCursorY; }
-    const PlotRect& GetZoomRect() const { return m_rcZoom; }
+    const PixelRect& GetZoomRect() const { return m_rcZoom; }
 
 protected:
     // Creates the child window (control id 2) with its title.
@@ -116,14 +116,14 @@ protected:
     virtual int GetScrollBarHeight() const;
     virtual void TrackZoomRect(int x, int y);
     // A finished zoom drag, normalised; the base ends zoom-select mode.
-    virtual void ZoomToRect(const PlotRect& rect);
+    virtual void ZoomToRect(const PixelRect& rect);
     virtual void ValidateVisibleRange();
     virtual void UpdateScrollRange();
     virtual void SetPlotAreaCount(int n);
     virtual void ClearZoomRect();
-    virtual void PaintBackground(wxDC& dc, int flag, const PlotRect& client);
-    virtual void PaintLabels(wxDC& dc, int flag, const PlotRect& client);
-    virtual void PaintExtras(wxDC& dc, int flag, const PlotRect& client);
+    virtual void PaintBackground(wxDC& dc, int flag, const PixelRect& client);
+    virtual void PaintLabels(wxDC& dc, int flag, const PixelRect& client);
+    virtual void PaintExtras(wxDC& dc, int flag, const PixelRect& client);
     virtual float GetXValueAt(PlotPoint point);
     virtual float GetYValueAt(PlotPoint point);
     virtual std::uint16_t GetHarmonicCount(PlotPoint point);
@@ -137,7 +137,7 @@ protected:
     virtual void EndCursorDraw(wxDC& dc);
     virtual void InitPlotWindow();
     // Draws the whole picture on dc (the backing bitmap or a printer).
-    virtual void Paint(wxDC& dc, int flag, const PlotRect& clip);
+    virtual void Paint(wxDC& dc, int flag, const PixelRect& clip);
     // Lays the plot out on a printer page, printer pixels.
     virtual void LayoutForPrinter(wxDC& dc, PrintOptions options, const PrintDevice& device);
     virtual void GetSelectionRange(float& start, float& end);
@@ -151,10 +151,10 @@ protected:
     // Draws Paint into part of the backing bitmap only (the DC clipped to
     // part) and shows that part; the whole plot when the bitmap is missing or
     // of another size.
-    void RedrawPlotPart(const PlotRect& part);
+    void RedrawPlotPart(const PixelRect& part);
     // Draws a scene over the backing bitmap inside changed only (an
     // incremental redraw) and shows that part.
-    void DrawOnPlot(const PlotScene& scene, const PlotRect& changed);
+    void DrawOnPlot(const PlotScene& scene, const PixelRect& changed);
     // The fonts of the scenes at the current readout font height.
     const SceneFonts& GetSceneFonts();
 
@@ -184,7 +184,7 @@ protected:
     wxCursor m_hZoomCursor;
     int m_nPlotAreas = 2;
     PlotAreas m_Areas;
-    PlotRect m_rcWatermark;
+    PixelRect m_rcWatermark;
     PlotMargins m_Margins;
     int m_nXLabelWidth = 60;
     int m_nXLabelHeight = 17;
@@ -202,8 +202,8 @@ protected:
     float m_fAnchorY = 0.0f;
     std::uint8_t m_bZoomSelect = 0;
     int m_nZoomAxis = 0;
-    PlotRect m_rcZoom;
-    PlotRect m_rcPressedArea;  // the area a drag started in; points are held to it
+    PixelRect m_rcZoom;
+    PixelRect m_rcPressedArea;  // the area a drag started in; points are held to it
     bool m_bScrollBarShown = false;
     wxScrollBar* m_PScrollBar = nullptr;
     int m_nVisibleStart = 0;
@@ -226,7 +226,7 @@ private:
     void EndDrag();
     PlotPoint HoldToPressedArea(PlotPoint point) const;
     void DrawCursorLines(wxDC& dc);
-    void DrawReadoutLabel(wxDC& dc, const PlotRect& rect, const std::string& text);
+    void DrawReadoutLabel(wxDC& dc, const PixelRect& rect, const std::string& text);
 
     wxBitmap m_Backing;
     SceneFonts m_SceneFonts;

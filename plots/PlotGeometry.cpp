@@ -6,11 +6,11 @@ int GetScrollBarHeight(bool scrollBarShown, bool printing) {
     return scrollBarShown && !printing ? kPlotScrollBarHeight : 0;
 }
 
-bool LayoutPlotAreas(const PlotRect& client, const PlotMargins& margins, int scrollBarHeight, int areaCount,
+bool LayoutPlotAreas(const PixelRect& client, const PlotMargins& margins, int scrollBarHeight, int areaCount,
                      PlotAreas& areas) {
     if (client.Width() <= margins.Left + margins.Right) return false;
     if (client.Height() <= margins.Top + margins.Bottom) return false;
-    const PlotRect plot{client.left + margins.Left, client.top + margins.Top, client.right - margins.Right,
+    const PixelRect plot{client.left + margins.Left, client.top + margins.Top, client.right - margins.Right,
                         client.bottom - margins.Bottom - scrollBarHeight};
     areas.PlotArea = plot;
     if (areaCount != 2) {
@@ -27,26 +27,26 @@ bool LayoutPlotAreas(const PlotRect& client, const PlotMargins& margins, int scr
     return true;
 }
 
-PlotRect HitTestPlotArea(const PlotAreas& areas, int areaCount, PlotPoint point) {
+PixelRect HitTestPlotArea(const PlotAreas& areas, int areaCount, PlotPoint point) {
     if (areaCount != 2) return areas.PlotArea;
     if (areas.Area2.Contains(point)) return areas.Area2;
     if (areas.Area1.Contains(point)) return areas.Area1;
     return {};
 }
 
-PlotRect XReadoutLabelRect(const PlotRect& area, PlotPoint point, int width, int height) {
+PixelRect XReadoutLabelRect(const PixelRect& area, PlotPoint point, int width, int height) {
     const int left = point.x - width / 2;
     const int top = area.bottom + 1;
     return {left, top, left + width, top + height};
 }
 
-PlotRect YReadoutLabelRect(const PlotRect& area, PlotPoint point, int width, int height) {
+PixelRect YReadoutLabelRect(const PixelRect& area, PlotPoint point, int width, int height) {
     const int left = area.left - width - 1;
     const int top = point.y - height / 2;
     return {left, top, left + width, top + height};
 }
 
-std::array<PlotRect, 3> CursorRepaintStrips(const PlotRect& area, int xLabelWidth, int yLabelHeight) {
+std::array<PixelRect, 3> CursorRepaintStrips(const PixelRect& area, int xLabelWidth, int yLabelHeight) {
     const int w = xLabelWidth;
     const int h = yLabelHeight;
     return {{
@@ -56,7 +56,7 @@ std::array<PlotRect, 3> CursorRepaintStrips(const PlotRect& area, int xLabelWidt
     }};
 }
 
-PlotRect WatermarkRect(const PlotRect& plotArea, int width, int height) {
+PixelRect WatermarkRect(const PixelRect& plotArea, int width, int height) {
     if (width <= 0 || height <= 0) return {};
     return {plotArea.right - width - 1, plotArea.top + 1, plotArea.right - 1, plotArea.top + height + 1};
 }

@@ -10,6 +10,7 @@
 // on a page); rectangles are left, top, right, bottom with the right and bottom
 // edges outside the rectangle, as in the window system.
 
+#include "platform/PixelRect.h"
 #include "plots/PlotSettings.h"
 
 #include <algorithm>
@@ -20,30 +21,6 @@ struct PlotPoint {
     int x = 0;
     int y = 0;
     bool operator==(const PlotPoint&) const = default;
-};
-
-struct PlotRect {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-
-    int Width() const { return right - left; }
-    int Height() const { return bottom - top; }
-    // No pixel inside: a width or a height that is not positive.
-    bool IsEmpty() const { return right <= left || bottom <= top; }
-    // left <= x < right and top <= y < bottom.
-    bool Contains(PlotPoint p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
-    // Whether the two share a pixel; an empty rectangle shares none.
-    bool Intersects(const PlotRect& other) const {
-        return !IsEmpty() && !other.IsEmpty() && std::max(left, other.left) < std::min(right, other.right) &&
-               std::max(top, other.top) < std::min(bottom, other.bottom);
-    }
-    // Left not greater than right, top not greater than bottom (corners swapped where needed).
-    PlotRect Normalized() const {
-        return {std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom)};
-    }
-    bool operator==(const PlotRect&) const = default;
 };
 
 // The frame colour of a plot window's background and of the exported bitmap's
@@ -67,9 +44,9 @@ struct PlotMargins {
 
 // The plot area inside the margins and its one or two areas.
 struct PlotAreas {
-    PlotRect PlotArea;
-    PlotRect Area1;  // the upper area (the whole plot area when there is one)
-    PlotRect Area2;  // the lower area; used only with two areas
+    PixelRect PlotArea;
+    PixelRect Area1;  // the upper area (the whole plot area when there is one)
+    PixelRect Area2;  // the lower area; used only with two areas
     bool operator==(const PlotAreas&) const = default;
 };
 
@@ -81,27 +58,27 @@ int GetScrollBarHeight(bool scrollBarShown, bool printing);
 // and bottom margins together, changes nothing (returns false). areaCount 2
 // splits the plot area into two of equal height with the gap between them;
 // any other count gives one area.
-bool LayoutPlotAreas(const PlotRect& client, const PlotMargins& margins, int scrollBarHeight, int areaCount,
+bool LayoutPlotAreas(const PixelRect& client, const PlotMargins& margins, int scrollBarHeight, int areaCount,
                      PlotAreas& areas);
 
 // The area that contains the point: with one area the whole plot area, without
 // any test; with two areas the first or the second (the second wins where both
 // contain it); otherwise an empty rectangle.
-PlotRect HitTestPlotArea(const PlotAreas& areas, int areaCount, PlotPoint point);
+PixelRect HitTestPlotArea(const PlotAreas& areas, int areaCount, PlotPoint point);
 
 // Where the readout labels sit for a cursor at point in area: the X label just
 // under the area, centred on the cursor's x; the Y label left of the area,
 // centred on the cursor's y (halves rounded toward zero).
-PlotRect XReadoutLabelRect(const PlotRect& area, PlotPoint point, int width, int height);
-PlotRect YReadoutLabelRect(const PlotRect& area, PlotPoint point, int width, int height);
+PixelRect XReadoutLabelRect(const PixelRect& area, PlotPoint point, int width, int height);
+PixelRect YReadoutLabelRect(const PixelRect& area, PlotPoint point, int width, int height);
 
 // The three strips around an area that are repainted when a cursor drag ends
 // (left, top, right), with W the X label's width and H the Y label's height.
-std::array<PlotRect, 3> CursorRepaintStrips(const PlotRect& area, int xLabelWidth, int yLabelHeight);
+std::array<PixelRect, 3> CursorRepaintStrips(const PixelRect& area, int xLabelWidth, int yLabelHeight);
 
 // The watermark's place at the top right of the plot area for a picture of
 // width x height; empty when there is no picture (a size that is not positive).
-PlotRect WatermarkRect(const PlotRect& plotArea, int width, int height);
+PixelRect WatermarkRect(const PixelRect& plotArea, int width, int height);
 
 // Harmonic cursors are drawn for k = 2 up to the plot's harmonic count, never
 // beyond kMaxHarmonicCursor; sideband cursors are always kSidebandPairs pairs.
@@ -112,7 +89,7 @@ inline int LastHarmonicCursor(int harmonicCount) { return std::clamp(harmonicCou
 
 // The page of a printed plot, in printer pixels.
 struct PrintPageGeometry {
-    PlotRect Frame;          // the page frame the plot is drawn in; 0.75 inch below the top margin
+    PixelRect Frame;          // the page frame the plot is drawn in; 0.75 inch below the top margin
     int ReadoutFontHeight = 0;  // one eighth of an inch
     // Margins that leave no room (a frame without width or height) print nothing.
     bool IsPrintable() const { return !Frame.IsEmpty(); }

@@ -1,17 +1,15 @@
-// The plot options sheet and the frame's OnPlotOptions and RunPlotOptions:
-// OK copies the settings back, redraws the spectrum plots that changed,
-// reloads the day series of the day shown and rewrites the configuration
-// file.
+// The plot options sheet. The frame's OnPlotOptions and RunPlotOptions
+// (app/MainFrameDialogs.cpp) open it on copies of the settings.
 
 #include "plots/PlotOptionsSheet.h"
 
-#include "app/DialogControls.h"
-#include "app/MainFrame.h"
+#include "widgets/DialogControls.h"
 #include "platform/Text.h"
 #include "plots/LimitScroll.h"
 #include "plots/OverlayDialogs.h"
 #include "plots/SeriesPlot.h"
 #include "plots/SpectrumPlot.h"
+#include "widgets/HelpHost.h"
 
 #include <wx/bookctrl.h>
 #include <wx/button.h>
@@ -62,9 +60,7 @@ TLimitScroll* MakeSpinner(wxWindow* parent, int id) {
     return spinner;
 }
 
-void ShowHelp(int topic) {
-    if (CMainFrame* frame = GetMainFrame()) frame->ShowHelpTopic(topic);
-}
+void ShowHelp(int topic) { ShowViewHelp(topic); }
 
 }  // namespace
 
@@ -394,40 +390,4 @@ bool CPlotOptionsMain::ValidateAndClose() {
     }
     EndModal(wxID_OK);
     return true;
-}
-
-// -------------------------------------------------------------------- frame
-
-void CMainFrame::OnPlotOptions() {
-    if (m_nDisplayMode == DisplayModeTimeHistory) RunPlotOptions(PlotOptionsHistory, 0);
-    else if (m_nDisplayMode == DisplayModeSpectrum) RunPlotOptions(PlotOptionsSpectrum, 0);
-}
-
-void CMainFrame::RunPlotOptions(int kind, int channel) {
-    KillFrameTimer(IDT_REVERT_TO_ACTIVITY);
-    PlotOptionsCopies copies = TakePlotOptionsCopies(*this);
-    bool accepted = false;
-    {
-        CPlotOptionsMain sheet(this, &copies, m_Scaling, m_ProcessingSettings.Format.NumChannels, kind, channel);
-        accepted = sheet.ShowModal() == wxID_OK;
-    }
-    if (accepted) {
-        const PlotOptionsOutcome outcome = ApplyPlotOptions(*this, copies);
-        for (std::size_t c = 0; c < 2; ++c) {
-            if (m_PSpectrumPlot[c] == nullptr) continue;
-            if (outcome.SpectrumChanged[c]) m_PSpectrumPlot[c]->Recalculate();
-            // The analyser follows the peak hold drawn, whatever the scaling.
-            if (m_PSpectralData[c]) m_PSpectralData[c]->SetPeakHoldMode(m_SpectrumOptions[c].PeakHold);
-        }
-        // The day on the plots: today's live buffer or the past day shown.
-        const bool today = !IsStationViewer() && IsToday(m_History.m_tHistoryShown);
-        LoadDaySeries(today ? m_History.m_HistoryToday.get() : m_History.m_HistoryShown.get());
-        RedrawHistoryPlots();
-        OnTimer(IDT_AUTO_SCROLL);
-        RelayoutUtilityWindows();
-        if (m_nDisplayMode == DisplayModeSpectrum) RecalcLayout();
-    }
-    if (m_nDisplayMode != DisplayModeActivities) {
-        SetFrameTimer(IDT_REVERT_TO_ACTIVITY, m_nRevertToActivityTimeoutSecs * 1000);
-    }
 }

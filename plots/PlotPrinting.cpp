@@ -1,10 +1,9 @@
-// Printing the current plot: the frame's print command (57782) and the job.
+// Printing a plot: the print job that the frame's print command (57782) and
+// the spectrum plots' "Print" start.
 
 #include "plots/PlotPrinting.h"
 
-#include "app/Bitmaps.h"
-#include "app/FrameIds.h"
-#include "app/MainFrame.h"
+#include "widgets/Bitmaps.h"
 #include "platform/Clock.h"
 #include "plots/PrintAnnotationDialog.h"
 #include "plots/SpectrumPlot.h"
@@ -64,27 +63,27 @@ private:
     PrintOptions m_Options;
 };
 
-bool ChoosePrinter(wxPrintDialogData& data) {
+bool ChoosePrinter(wxWindow* owner, wxPrintDialogData& data) {
     if (Steps().ChoosePrinter) return Steps().ChoosePrinter(data);
     data.EnableSelection(false);
     data.EnablePageNumbers(false);
     data.EnablePrintToFile(false);
-    wxPrintDialog dialog(GetMainFrame(), &data);
+    wxPrintDialog dialog(owner, &data);
     if (dialog.ShowModal() != wxID_OK) return false;
     data = dialog.GetPrintDialogData();
     return true;
 }
 
-bool Annotate(CMainFrame& frame, PrintOptions& options) {
+bool Annotate(wxWindow* owner, PrintOptions& options) {
     if (Steps().Annotate) return Steps().Annotate(options);
-    CPrintAnnotationDialog dialog(&frame, &options);
+    CPrintAnnotationDialog dialog(owner, &options);
     return dialog.ShowModal() == wxID_OK;
 }
 
-bool PrintJob(CMainFrame& frame, wxPrintDialogData& data, wxPrintout& printout) {
+bool PrintJob(wxWindow* owner, wxPrintDialogData& data, wxPrintout& printout) {
     if (Steps().Print) return Steps().Print(data, printout);
     wxPrinter printer(&data);
-    return printer.Print(&frame, &printout, false);
+    return printer.Print(owner, &printout, false);
 }
 
 }  // namespace
@@ -119,7 +118,7 @@ void RenderPrintPage(wxDC& dc, const PrintDevice& device, const PrintOptions& op
         for (std::size_t k = 0; k < options.Comment.size(); ++k) {
             write(options.Comment[k], page.CommentX, page.CommentY + static_cast<int>(k) * page.LinePitch, wxALIGN_LEFT);
         }
-        const PlotRect& box = page.CommentBox;
+        const PixelRect& box = page.CommentBox;
         const wxPoint outline[] = {{box.left, box.top}, {box.right, box.top}, {box.right, box.bottom},
                                    {box.left, box.bottom}, {box.left, box.top}};
         dc.SetPen(*wxBLACK_PEN);
@@ -132,23 +131,14 @@ void RenderPrintPage(wxDC& dc, const PrintDevice& device, const PrintOptions& op
     plot->Print(dc, plotOptions, true, 0, device);
 }
 
-void PrintPlots(CMainFrame& frame, int plotIndex, bool /*prompt*/) {
-    // Monitoring stops for the job and starts again after it.
-    const bool wasRunning = frame.m_bIsRunning;
-    if (wasRunning) frame.SendCommand(ID_STOP_MEASUREMENTS);
-
+void RunPrintJob(wxWindow* owner, const std::function<TPlotBase*()>& plot, PrintOptions& options) {
     wxPrintDialogData data(FramePrintData());
-    const bool chosen = ChoosePrinter(data);
+    const bool chosen = ChoosePrinter(owner, data);
     // The printer chosen is kept for later jobs, also when the job goes no further.
     FramePrintData() = data.GetPrintData();
-    if (chosen && Annotate(frame, frame.m_PrintOptions)) {
-        TPlotBase* plot = nullptr;
-        if (plotIndex == 0 || plotIndex == 1) plot = frame.m_PSpectrumPlot[static_cast<std::size_t>(plotIndex)];
-        wxWindowDisabler disabled(&frame);
-        PlotPrintout printout(plot, frame.m_PrintOptions);
-        PrintJob(frame, data, printout);
+    if (chosen && Annotate(owner, options)) {
+        wxWindowDisabler disabled(owner);
+        PlotPrintout printout(plot(), options);
+        PrintJob(owner, data, printout);
     }
-    if (wasRunning && !frame.m_bIsRunning) frame.SendCommand(ID_START_MEASUREMENTS);
 }
-
-void CMainFrame::OnPrintPlot() { PrintPlots(*this, 0, true); }

@@ -2,7 +2,7 @@
 // Printing a plot: one landscape page with the header at the top right, two
 // centred title lines, an optional comment block above the bottom margin and
 // the plot itself inside the margins (TPlotBase::Print). The frame's print
-// command and the spectrum plots' "Print" run PrintPlots.
+// command and the spectrum plots' "Print" run RunPrintJob.
 
 #include "plots/PlotBase.h"
 #include "plots/PrintLayout.h"
@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <functional>
 
-class CMainFrame;
+class wxWindow;
 class wxPrintDialogData;
 class wxPrintout;
 
@@ -30,7 +30,8 @@ struct PrintJobSteps {
 // Replaces the steps (empty members: the real ones); returns the old ones.
 PrintJobSteps SetPrintJobSteps(PrintJobSteps steps);
 
-// Prints spectrum plot plotIndex (0 or 1; any other index, or a plot that
-// does not exist, gives a job without a page). Monitoring is stopped for the
-// job and started again afterwards when it ran.
-void PrintPlots(CMainFrame& frame, int plotIndex, bool prompt);
+// A print job over owner (disabled while it prints): the printer chosen
+// (kept for later jobs), the annotations asked for in options, then one page
+// of the plot that plot gives once both are done (null: a page without a
+// plot).
+void RunPrintJob(wxWindow* owner, const std::function<TPlotBase*()>& plot, PrintOptions& options);

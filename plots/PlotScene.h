@@ -25,7 +25,7 @@ enum class SceneAlign { Left, Center, Right };
 enum class SceneAnchor { Top, Baseline };
 
 struct SceneFillRect {
-    PlotRect Rect;
+    PixelRect Rect;
     COLORREF Color = 0;
     bool operator==(const SceneFillRect&) const = default;
 };
@@ -37,7 +37,7 @@ struct SceneLine {
     COLORREF Color = 0;
     int Width = 1;
     ScenePen Pen = ScenePen::Solid;
-    PlotRect Clip;  // empty: not clipped
+    PixelRect Clip;  // empty: not clipped
     bool operator==(const SceneLine&) const = default;
 };
 
@@ -46,14 +46,14 @@ struct ScenePolyline {
     std::vector<PlotPoint> Points;
     COLORREF Color = 0;
     int Width = 1;
-    PlotRect Clip;  // empty: not clipped
+    PixelRect Clip;  // empty: not clipped
     bool Markers = false;
     bool operator==(const ScenePolyline&) const = default;
 };
 
 // A filled ellipse inside Rect, outline and fill in Color.
 struct SceneEllipse {
-    PlotRect Rect;
+    PixelRect Rect;
     COLORREF Color = 0;
     bool operator==(const SceneEllipse&) const = default;
 };
@@ -84,9 +84,9 @@ struct PlotScene {
     std::vector<SceneItem> Items;
     bool operator==(const PlotScene&) const = default;
 
-    void Fill(const PlotRect& rect, COLORREF color) { Items.emplace_back(SceneFillRect{rect, color}); }
+    void Fill(const PixelRect& rect, COLORREF color) { Items.emplace_back(SceneFillRect{rect, color}); }
     void Line(PlotPoint from, PlotPoint to, COLORREF color, int width = 1, ScenePen pen = ScenePen::Solid,
-              const PlotRect& clip = {}) {
+              const PixelRect& clip = {}) {
         Items.emplace_back(SceneLine{from, to, color, width, pen, clip});
     }
     void Text(std::string text, PlotPoint at, COLORREF color, SceneFont font, SceneAlign align = SceneAlign::Left,

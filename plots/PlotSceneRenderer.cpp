@@ -1,6 +1,6 @@
 #include "plots/PlotSceneRenderer.h"
 
-#include "app/Bitmaps.h"
+#include "widgets/Bitmaps.h"
 
 #include <wx/dcclient.h>
 
@@ -44,7 +44,7 @@ wxPen MakePen(COLORREF color, int width, ScenePen style) {
 
 class ClipScope {
 public:
-    ClipScope(wxDC& dc, const PlotRect& clip) : m_dc(dc), m_active(!clip.IsEmpty()) {
+    ClipScope(wxDC& dc, const PixelRect& clip) : m_dc(dc), m_active(!clip.IsEmpty()) {
         if (m_active) m_dc.SetClippingRegion(clip.left, clip.top, clip.Width(), clip.Height());
     }
     ~ClipScope() {
@@ -157,7 +157,6 @@ SceneFonts MakeSceneFonts(int pixelHeight) {
     return fonts;
 }
 
-wxRect ToWxRect(const PlotRect& r) { return wxRect(r.left, r.top, r.Width(), r.Height()); }
 
 wxColour ToWxColour(COLORREF color) {
     return wxColour(static_cast<unsigned char>(color & 0xFF), static_cast<unsigned char>((color >> 8) & 0xFF),

@@ -5,6 +5,7 @@
 // the plots' drawing code expects.
 
 #include "plots/PlotScene.h"
+#include "widgets/WxRect.h"
 
 #include <wx/dc.h>
 #include <wx/font.h>
@@ -26,8 +27,6 @@ struct SceneFonts {
 SceneFonts MakeSceneFonts(int pixelHeight);
 
 wxColour ToWxColour(COLORREF color);
-// The same rectangle as the toolkit's (width and height from the edges).
-wxRect ToWxRect(const PlotRect& r);
 
 // Draws every step of the scene in order. A stroke leaves the device's pen,
 // brush, font and text settings as they were.

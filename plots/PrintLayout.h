@@ -37,7 +37,7 @@ struct PrintAnnotationLayout {
     int TitleY2 = 0;
     // Comment block (when enabled): its box, and the text's left and the top
     // of the first line; line k (1..10) is CommentY + (k - 1) x LinePitch.
-    PlotRect CommentBox;
+    PixelRect CommentBox;
     int CommentX = 0;
     int CommentY = 0;
     // The bottom margin (inches) the plot is printed with: above the comment

@@ -1,8 +1,8 @@
 #include "plots/SeriesPlot.h"
 
-#include "app/Bitmaps.h"
+#include "widgets/Bitmaps.h"
 #include "app/Edition.h"
-#include "app/ToolBtn.h"
+#include "widgets/ToolBtn.h"
 #include "platform/MessageBox.h"
 #include "platform/Text.h"
 #include "plots/PlotSettings.h"
@@ -262,7 +262,7 @@ void TSeriesPlot::RefreshData(float timeOfDay) {
     const int second = static_cast<int>(std::lround(timeOfDay));
     const auto changed = m_Model.ComputeTraceAfterSecond(second);
     if (changed) {
-        PlotRect strip;
+        PixelRect strip;
         const PlotScene scene = BuildSeriesColumnsScene(m_Model, changed->first, changed->second, &strip);
         DrawOnPlot(scene, strip);
     }
@@ -280,7 +280,7 @@ void TSeriesPlot::SetCurrentValues(HistoryRecord record) {
 
 // --- drawing ---
 
-SeriesPaintContext TSeriesPlot::MakePaintContext(const PlotRect& clip) const {
+SeriesPaintContext TSeriesPlot::MakePaintContext(const PixelRect& clip) const {
     SeriesPaintContext context;
     const wxSize size = GetClientSize();
     context.Client = {0, 0, size.x, size.y};
@@ -316,7 +316,7 @@ SeriesPaintContext TSeriesPlot::MakePaintContext(const PlotRect& clip) const {
     return context;
 }
 
-void TSeriesPlot::Paint(wxDC& dc, int flag, const PlotRect& clip) {
+void TSeriesPlot::Paint(wxDC& dc, int flag, const PixelRect& clip) {
     if (m_Model.GetPointCapacity() == 0) return;
     TPlotBase::Paint(dc, flag, clip);
     if (m_Model.GetSeries() == nullptr || m_pHost == nullptr) return;
@@ -340,10 +340,10 @@ void TSeriesPlot::Paint(wxDC& dc, int flag, const PlotRect& clip) {
     PaintExtras(dc, flag, clip);
 }
 
-void TSeriesPlot::RedrawRegion(const PlotRect& region, const PlotScene& scene) {
+void TSeriesPlot::RedrawRegion(const PixelRect& region, const PlotScene& scene) {
     const wxBitmap& backing = GetPlotBitmap();
     if (!backing.IsOk() || region.IsEmpty()) return;
-    const PlotRect bounds{0, 0, backing.GetWidth(), backing.GetHeight()};
+    const PixelRect bounds{0, 0, backing.GetWidth(), backing.GetHeight()};
     if (!region.Intersects(bounds)) return;
     PlotScene steps;
     steps.Fill(region, kPlotBackgroundColor);
@@ -355,8 +355,8 @@ void TSeriesPlot::PaintOverlay(wxDC& dc) {
     // The zoom band the drag left (a drag too short to zoom keeps it) over
     // the full height of the plot area.
     if (!m_rcZoom.IsEmpty() && !(m_bZoomSelect != 0 && m_bTracking != 0)) {
-        const PlotRect zoom = m_rcZoom.Normalized();
-        const PlotRect& area = m_Model.GetArea();
+        const PixelRect zoom = m_rcZoom.Normalized();
+        const PixelRect& area = m_Model.GetArea();
         dc.SetPen(*wxTRANSPARENT_PEN);
         dc.SetBrush(wxBrush(wxColour(255, 255, 255, 96)));
         dc.DrawRectangle(zoom.left, area.top, std::max(zoom.Width(), 1), area.Height());
@@ -367,7 +367,7 @@ void TSeriesPlot::PaintOverlay(wxDC& dc) {
 // --- printing ---
 
 void TSeriesPlot::LayoutForPrinter(wxDC& /*dc*/, PrintOptions options, const PrintDevice& device) {
-    const PlotRect area = PrintedSeriesArea(device.PageSize.x, device.PageSize.y, device.PixelsPerInch.x,
+    const PixelRect area = PrintedSeriesArea(device.PageSize.x, device.PageSize.y, device.PixelsPerInch.x,
                                             device.PixelsPerInch.y, options);
     m_Areas.PlotArea = m_Areas.Area1 = area;
     m_Model.SetPrinting(true);
@@ -456,7 +456,7 @@ void TSeriesPlot::ClearZoomRect() {
     Refresh(false);
 }
 
-void TSeriesPlot::ZoomToRect(const PlotRect& rect) {
+void TSeriesPlot::ZoomToRect(const PixelRect& rect) {
     if (m_PZoomInButton == nullptr || !m_PZoomInButton->IsLatched()) return;
     RestartRevertTimer();
     m_rcZoom = rect;

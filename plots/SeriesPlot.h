@@ -12,6 +12,7 @@
 #include "plots/SeriesPlotModel.h"
 #include "plots/SeriesPlotScene.h"
 #include "records/DayHistory.h"
+#include "widgets/ViewHost.h"
 
 #include <array>
 #include <optional>
@@ -67,7 +68,7 @@ public:
 };
 
 // The program's main frame as the plots' host; null while there is no frame.
-SeriesPlotHost* GetFrameSeriesPlotHost();
+inline SeriesPlotHost* GetFrameSeriesPlotHost() { return ViewHost<SeriesPlotHost>::Installed(); }
 
 class TSeriesPlot : public TPlotBase {
 public:
@@ -151,7 +152,7 @@ public:
 
 protected:
     void UpdateScrollBar() override;
-    void ZoomToRect(const PlotRect& rect) override;
+    void ZoomToRect(const PixelRect& rect) override;
     void ValidateVisibleRange() override;
     void UpdateScrollRange() override;
     void ClearZoomRect() override;
@@ -159,7 +160,7 @@ protected:
     float GetYValueAt(PlotPoint point) override;
     void SnapCursorToTrace(PlotPoint& point) override;
     void InitPlotWindow() override;
-    void Paint(wxDC& dc, int flag, const PlotRect& clip) override;
+    void Paint(wxDC& dc, int flag, const PixelRect& clip) override;
     void LayoutForPrinter(wxDC& dc, PrintOptions options, const PrintDevice& device) override;
     void GetSelectionRange(float& start, float& end) override;
     void OnPlotMouseMove(int keys, PlotPoint point) override;
@@ -168,12 +169,12 @@ protected:
     void OnLeftButtonUp(int keys, PlotPoint point) override;
 
 private:
-    SeriesPaintContext MakePaintContext(const PlotRect& clip) const;
+    SeriesPaintContext MakePaintContext(const PixelRect& clip) const;
     void LayoutTools();
     void ShowDayButtons(bool show);
     // Redraws part of the picture in the backing bitmap: the region filled
     // with the background, then the scene.
-    void RedrawRegion(const PlotRect& region, const PlotScene& scene);
+    void RedrawRegion(const PixelRect& region, const PlotScene& scene);
     void RestartRevertTimer();
     void HandToAllPlots();
     void OnButton(wxCommandEvent& event);
@@ -192,8 +193,8 @@ private:
     // The statistics panel as drawn last: a second that changes none of its
     // texts does not draw it again.
     PlotScene m_LastStatistics;
-    PlotRect m_rcSymbol;
-    PlotRect m_rcStatistics;
+    PixelRect m_rcSymbol;
+    PixelRect m_rcStatistics;
     PlotPoint m_ptRightClick;
     int m_nScrollPosition = 0;  // the bottom plot's bar, 0..86400, as last set
     bool m_bShowStationTitle = false;

@@ -308,7 +308,7 @@ ColumnLevels MeasureColumn(const SampleBuffer& series, const ColumnSpan& span, b
 }
 
 std::vector<PlotPoint> TracePoints(const std::vector<ColumnSpan>& spans, const std::vector<ColumnLevels>& levels,
-                                   bool envelope, const SeriesPlotOptions& options, const PlotRect& area,
+                                   bool envelope, const SeriesPlotOptions& options, const PixelRect& area,
                                    int capacity) {
     std::vector<PlotPoint> points;
     const int h = area.Height();
@@ -326,7 +326,7 @@ std::vector<PlotPoint> TracePoints(const std::vector<ColumnSpan>& spans, const s
 }
 
 bool ComputeTrace(const SampleBuffer& series, const SeriesPlotOptions& options,
-                  const std::vector<SeriesColumn>& columns, const PlotRect& area, int capacity,
+                  const std::vector<SeriesColumn>& columns, const PixelRect& area, int capacity,
                   std::vector<PlotPoint>& points) {
     const int w = area.Width();
     if (w <= 0 || static_cast<int>(columns.size()) < w || capacity < w) return false;
@@ -340,7 +340,7 @@ bool ComputeTrace(const SampleBuffer& series, const SeriesPlotOptions& options,
     return true;
 }
 
-std::optional<int> ThresholdY(const SeriesPlotOptions& options, const PlotRect& area, float threshold) {
+std::optional<int> ThresholdY(const SeriesPlotOptions& options, const PixelRect& area, float threshold) {
     const float span = ValueSpan(options);
     const int y = area.bottom -
                   TruncToInt((static_cast<double>(threshold) - options.PlotBottom) * area.Height() / span);
@@ -363,7 +363,7 @@ std::vector<std::int32_t> ColumnActivityWords(const SampleBuffer& series, const 
     return words;
 }
 
-BandRows ActivityBandRows(const PlotRect& area, int band) {
+BandRows ActivityBandRows(const PixelRect& area, int band) {
     const int h = area.Height() / 6 - 3;
     const int y = area.bottom - 4 - band * (h + 3);
     int end = y - h;  // the line runs from y up to end, end itself not drawn
@@ -371,7 +371,7 @@ BandRows ActivityBandRows(const PlotRect& area, int band) {
     return {end + 1, y};
 }
 
-std::int32_t ActivityBitAt(const std::vector<std::int32_t>& columnWords, const PlotRect& area, PlotPoint point) {
+std::int32_t ActivityBitAt(const std::vector<std::int32_t>& columnWords, const PixelRect& area, PlotPoint point) {
     const int k = point.x - area.left;
     if (k < 0 || k >= static_cast<int>(columnWords.size()) || k >= area.Width()) return 0;
     const std::int32_t word = columnWords[static_cast<std::size_t>(k)];
@@ -452,7 +452,7 @@ std::optional<std::pair<float, float>> AutoscaleRange(const SampleBuffer* series
     return std::make_pair(top, bottom);
 }
 
-CursorValue ValueAtRow(const SeriesPlotOptions& options, const PlotRect& area, int y) {
+CursorValue ValueAtRow(const SeriesPlotOptions& options, const PixelRect& area, int y) {
     CursorValue result;
     if (options.ValueScale != 0 || area.Height() <= 0) return result;
     const int h = area.Height();
@@ -464,7 +464,7 @@ CursorValue ValueAtRow(const SeriesPlotOptions& options, const PlotRect& area, i
     return result;
 }
 
-int RowOfValue(const SeriesPlotOptions& options, const PlotRect& area, float value) {
+int RowOfValue(const SeriesPlotOptions& options, const PixelRect& area, float value) {
     const int h = area.Height();
     const float mid = (options.PlotTop - options.PlotBottom) * 0.5f + options.PlotBottom;
     float r = options.PlotTop - mid;
@@ -540,8 +540,8 @@ std::string SeriesWindowText(const SampleBuffer& series, VisibleRange range) {
     return text;
 }
 
-PlotRect PrintedSeriesArea(int pageWidth, int pageHeight, int ppiX, int ppiY, const PrintOptions& options) {
-    PlotRect area;
+PixelRect PrintedSeriesArea(int pageWidth, int pageHeight, int ppiX, int ppiY, const PrintOptions& options) {
+    PixelRect area;
     area.bottom = TruncToInt(pageHeight - InchesToPixels(options.MarginBottom, ppiY) - 0.5 * ppiY);
     area.top = TruncToInt(InchesToPixels(options.MarginTop, ppiY) + 1.2 * ppiY);
     area.left = TruncToInt(InchesToPixels(options.MarginLeft, ppiX) + 0.75 * ppiX);

@@ -138,18 +138,18 @@ ColumnLevels MeasureColumn(const SampleBuffer& series, const ColumnSpan& span, b
 // or two (high, then low) for an envelope, all held one pixel inside the
 // area; at most capacity points.
 std::vector<PlotPoint> TracePoints(const std::vector<ColumnSpan>& spans, const std::vector<ColumnLevels>& levels,
-                                   bool envelope, const SeriesPlotOptions& options, const PlotRect& area,
+                                   bool envelope, const SeriesPlotOptions& options, const PixelRect& area,
                                    int capacity);
 
 // The whole trace of a window. None (false, points unchanged) without a full
 // column table or with room for fewer points than the area has columns.
 bool ComputeTrace(const SampleBuffer& series, const SeriesPlotOptions& options,
-                  const std::vector<SeriesColumn>& columns, const PlotRect& area, int capacity,
+                  const std::vector<SeriesColumn>& columns, const PixelRect& area, int capacity,
                   std::vector<PlotPoint>& points);
 
 // The pixel row of a threshold, or none where it would not lie strictly
 // inside the area (a threshold equal to PlotTop or PlotBottom is not drawn).
-std::optional<int> ThresholdY(const SeriesPlotOptions& options, const PlotRect& area, float threshold);
+std::optional<int> ThresholdY(const SeriesPlotOptions& options, const PixelRect& area, float threshold);
 
 // --- activity bands ---
 
@@ -168,11 +168,11 @@ struct BandRows {
     int Bottom = 0;
     bool operator==(const BandRows&) const = default;
 };
-BandRows ActivityBandRows(const PlotRect& area, int band);
+BandRows ActivityBandRows(const PixelRect& area, int band);
 
 // The activity bit drawn at a point of the activity plot, from the column's
 // activity word and the band geometry; 0 where no band is drawn.
-std::int32_t ActivityBitAt(const std::vector<std::int32_t>& columnWords, const PlotRect& area, PlotPoint point);
+std::int32_t ActivityBitAt(const std::vector<std::int32_t>& columnWords, const PixelRect& area, PlotPoint point);
 
 // --- statistics ---
 
@@ -218,9 +218,9 @@ struct CursorValue {
     float Value = 0.0f;
     int ReadoutFormat = 2;
 };
-CursorValue ValueAtRow(const SeriesPlotOptions& options, const PlotRect& area, int y);
+CursorValue ValueAtRow(const SeriesPlotOptions& options, const PixelRect& area, int y);
 // The row of a value, held to the area (the cursor pulled onto the trace).
-int RowOfValue(const SeriesPlotOptions& options, const PlotRect& area, float value);
+int RowOfValue(const SeriesPlotOptions& options, const PixelRect& area, float value);
 
 // --- window commands (visible ranges; the caller validates and redraws) ---
 
@@ -263,7 +263,7 @@ std::string SeriesWindowText(const SampleBuffer& series, VisibleRange range);
 // --- printing ---
 
 // The plot area of a time-history plot printed on a page.
-PlotRect PrintedSeriesArea(int pageWidth, int pageHeight, int ppiX, int ppiY, const PrintOptions& options);
+PixelRect PrintedSeriesArea(int pageWidth, int pageHeight, int ppiX, int ppiY, const PrintOptions& options);
 
 // PlotTop as the plot keeps it: written with 6 decimals ("%3.6f"; 2,
 // "%6.2f", above 100) and read back, so it carries no more digits than that.
@@ -286,8 +286,8 @@ public:
     bool IsActivityPlot() const { return m_nSeriesIndex == kActivityHistoryPlot; }
 
     // The plot area the tables are built for (after the window's layout).
-    void SetArea(const PlotRect& area) { m_rcArea = area; }
-    const PlotRect& GetArea() const { return m_rcArea; }
+    void SetArea(const PixelRect& area) { m_rcArea = area; }
+    const PixelRect& GetArea() const { return m_rcArea; }
     void SetPrinting(bool printing) { m_bPrinting = printing; }
 
     // The window in seconds of the day; nothing without a series or when
@@ -365,7 +365,7 @@ private:
     SeriesPlotOptions* m_POptions;
     SampleBuffer* m_PSeries = nullptr;
     int m_nSeriesIndex = 0;
-    PlotRect m_rcArea;
+    PixelRect m_rcArea;
     bool m_bPrinting = false;
     VisibleRange m_Range;
     std::vector<SeriesColumn> m_Columns;

@@ -21,7 +21,7 @@ COLORREF ActivityColor(std::int32_t bit) {
     return 0;
 }
 
-SeriesHeader BuildSeriesHeader(const PlotRect& area, int rightMargin, const SeriesHeaderInputs& in) {
+SeriesHeader BuildSeriesHeader(const PixelRect& area, int rightMargin, const SeriesHeaderInputs& in) {
     SeriesHeader header;
     PlotScene& scene = header.Scene;
     const int mr = rightMargin;
@@ -73,7 +73,7 @@ SeriesHeader BuildSeriesHeader(const PlotRect& area, int rightMargin, const Seri
     }
 
     // Five circles, vibration rightmost, then noise, light, humidity, temperature.
-    PlotRect circle{area.right - 62, 4, area.right, 65};
+    PixelRect circle{area.right - 62, 4, area.right, 65};
     if (in.StationViewer) {
         circle.left += mr;
         circle.right += mr;
@@ -135,7 +135,7 @@ PlotScene BuildPlotAreaFill(const SeriesPlotModel& model, const SeriesPaintConte
 
 PlotScene BuildValueLabels(const SeriesPlotModel& model, const SeriesPaintContext& context) {
     PlotScene scene;
-    const PlotRect& area = model.GetArea();
+    const PixelRect& area = model.GetArea();
     if (model.GetValueTicks().empty() || area.left < context.Clip.left || model.GetSeries() == nullptr ||
         model.IsActivityPlot()) {
         return scene;
@@ -153,7 +153,7 @@ PlotScene BuildValueLabels(const SeriesPlotModel& model, const SeriesPaintContex
 
 PlotScene BuildTimeAxis(const SeriesPlotModel& model, const SeriesPaintContext& context) {
     PlotScene scene;
-    const PlotRect& area = model.GetArea();
+    const PixelRect& area = model.GetArea();
     const TimeAxis& axis = model.GetTimeAxis();
     if (axis.Ticks.empty() || context.Clip.bottom < area.bottom || model.GetSeries() == nullptr) return scene;
     const int y = area.bottom + context.ScrollBarHeight;
@@ -175,7 +175,7 @@ PlotScene BuildTimeGrid(const SeriesPlotModel& model) {
     PlotScene scene;
     const SeriesPlotOptions& options = model.Options();
     if (options.GridXEnabled == 0 || model.GetTimeAxis().Ticks.empty() || model.IsActivityPlot()) return scene;
-    const PlotRect& area = model.GetArea();
+    const PixelRect& area = model.GetArea();
     for (const AxisTick& tick : model.GetTimeAxis().Ticks) {
         const int x = area.left + tick.Offset;
         scene.Line({x, area.top}, {x, area.bottom}, options.GridColor);
@@ -187,7 +187,7 @@ PlotScene BuildValueGrid(const SeriesPlotModel& model) {
     PlotScene scene;
     const SeriesPlotOptions& options = model.Options();
     if (options.GridYEnabled == 0 || model.GetValueTicks().empty() || model.IsActivityPlot()) return scene;
-    const PlotRect& area = model.GetArea();
+    const PixelRect& area = model.GetArea();
     for (const AxisTick& tick : model.GetValueTicks()) {
         const int y = area.top + tick.Offset;
         scene.Line({area.left, y}, {area.right, y}, options.GridColor, 1, ScenePen::Solid, area);
@@ -195,8 +195,8 @@ PlotScene BuildValueGrid(const SeriesPlotModel& model) {
     return scene;
 }
 
-PlotRect SymbolRect(const SeriesPlotModel& model, const SeriesPaintContext& /*context*/) {
-    const PlotRect& area = model.GetArea();
+PixelRect SymbolRect(const SeriesPlotModel& model, const SeriesPaintContext& /*context*/) {
+    const PixelRect& area = model.GetArea();
     return {0, area.top, area.left - 8, area.bottom};
 }
 
@@ -204,7 +204,7 @@ PlotScene BuildSymbol(const SeriesPlotModel& model, const SeriesPaintContext& co
     PlotScene scene;
     if (!SymbolRect(model, context).Intersects(context.Clip)) return scene;
     const std::size_t index = static_cast<std::size_t>(std::clamp(model.GetSeriesIndex(), 0, 5));
-    const PlotRect& area = model.GetArea();
+    const PixelRect& area = model.GetArea();
     const int x = area.left - context.LeftMargin + 8;
     const int y = area.top + area.Height() / 2 + 3 - (context.SymbolHeight + 18) / 2;
     scene.Items.emplace_back(SceneBitmap{kSeriesSymbolBitmaps[index], {x, y}});
@@ -213,8 +213,8 @@ PlotScene BuildSymbol(const SeriesPlotModel& model, const SeriesPaintContext& co
     return scene;
 }
 
-PlotRect StatisticsRect(const SeriesPlotModel& model, const SeriesPaintContext& context) {
-    const PlotRect& area = model.GetArea();
+PixelRect StatisticsRect(const SeriesPlotModel& model, const SeriesPaintContext& context) {
+    const PixelRect& area = model.GetArea();
     return {area.right, area.top, area.right + context.RightMargin, area.bottom};
 }
 
@@ -233,9 +233,9 @@ std::string StatisticsName(int seriesIndex, const SeriesPlotOptions& options, st
 
 PlotScene BuildStatisticsPanel(const SeriesPlotModel& model, const SeriesPaintContext& context) {
     PlotScene scene;
-    const PlotRect panel = StatisticsRect(model, context);
+    const PixelRect panel = StatisticsRect(model, context);
     if (!panel.Intersects(context.Clip)) return scene;
-    const PlotRect& area = model.GetArea();
+    const PixelRect& area = model.GetArea();
     const int index = model.GetSeriesIndex();
     const int x = area.right + 4;
 
@@ -283,7 +283,7 @@ PlotScene BuildStatisticsPanel(const SeriesPlotModel& model, const SeriesPaintCo
 PlotScene BuildTrace(const SeriesPlotModel& model, const std::vector<PlotPoint>& points, COLORREF color) {
     PlotScene scene;
     if (model.IsActivityPlot() || points.empty()) return scene;
-    const PlotRect& area = model.GetArea();
+    const PixelRect& area = model.GetArea();
     const int width = model.Options().DrawThickTrace != 0 ? 2 : 1;
     const bool markers = 4 * static_cast<long long>(points.size()) < area.Width();
     std::size_t from = 0;
@@ -307,7 +307,7 @@ PlotScene BuildThresholds(const SeriesPlotModel& model) {
     PlotScene scene;
     const SeriesPlotOptions& options = model.Options();
     if (options.EnableThresholds == 0 || model.IsActivityPlot()) return scene;
-    const PlotRect& area = model.GetArea();
+    const PixelRect& area = model.GetArea();
     if (const auto y = ThresholdY(options, area, options.ThresholdMax)) {
         scene.Line({area.left + 2, *y}, {area.right - 2, *y}, options.GridColor, 1, ScenePen::Dot);
     }
@@ -334,7 +334,7 @@ PlotScene BuildTitleLines(const SeriesPlotModel& model, const SeriesPaintContext
 PlotScene BuildActivityBands(const SeriesPlotModel& model) {
     PlotScene scene;
     if (!model.IsActivityPlot() || model.GetSeries() == nullptr) return scene;
-    const PlotRect& area = model.GetArea();
+    const PixelRect& area = model.GetArea();
     const std::vector<std::int32_t> words = model.GetColumnActivityWords();
     const int width = static_cast<int>(words.size());
     // Each band as runs of neighbouring columns: the same pixels as one
@@ -400,17 +400,17 @@ PlotScene BuildSeriesRefreshScene(const SeriesPlotModel& model) {
 namespace {
 
 // Only the steps of a scene that touch a strip, each clipped to it.
-void KeepInStrip(PlotScene& scene, const PlotRect& strip) {
+void KeepInStrip(PlotScene& scene, const PixelRect& strip) {
     std::vector<SceneItem> kept;
     for (SceneItem& item : scene.Items) {
         if (auto* line = std::get_if<SceneLine>(&item)) {
-            const PlotRect box = PlotRect{std::min(line->From.x, line->To.x), std::min(line->From.y, line->To.y),
+            const PixelRect box = PixelRect{std::min(line->From.x, line->To.x), std::min(line->From.y, line->To.y),
                                           std::max(line->From.x, line->To.x) + 1,
                                           std::max(line->From.y, line->To.y) + 1};
             if (!box.Intersects(strip)) continue;
             line->Clip = strip;
         } else if (auto* fill = std::get_if<SceneFillRect>(&item)) {
-            const PlotRect r{std::max(fill->Rect.left, strip.left), std::max(fill->Rect.top, strip.top),
+            const PixelRect r{std::max(fill->Rect.left, strip.left), std::max(fill->Rect.top, strip.top),
                              std::min(fill->Rect.right, strip.right), std::min(fill->Rect.bottom, strip.bottom)};
             if (r.IsEmpty()) continue;
             fill->Rect = r;
@@ -424,14 +424,14 @@ void KeepInStrip(PlotScene& scene, const PlotRect& strip) {
 
 }  // namespace
 
-PlotScene BuildSeriesColumnsScene(const SeriesPlotModel& model, int firstColumn, int lastColumn, PlotRect* strip) {
+PlotScene BuildSeriesColumnsScene(const SeriesPlotModel& model, int firstColumn, int lastColumn, PixelRect* strip) {
     PlotScene scene;
-    const PlotRect& area = model.GetArea();
+    const PixelRect& area = model.GetArea();
     const int reach = model.Options().DrawThickTrace != 0 ? 2 : 1;
     const int from = std::max(firstColumn - reach, 0);
     const int to = std::min(lastColumn + reach, area.Width() - 1);
     if (to < from) return scene;
-    const PlotRect band{area.left + from, area.top, area.left + to + 1, area.bottom};
+    const PixelRect band{area.left + from, area.top, area.left + to + 1, area.bottom};
     if (strip != nullptr) *strip = band;
     scene.Fill(band, model.Options().BackgroundColor);
 

@@ -50,20 +50,20 @@ struct SeriesHeaderInputs {
 };
 
 struct SeriesHeader {
-    PlotRect ValuesRect;  // repainted when the current values change
+    PixelRect ValuesRect;  // repainted when the current values change
     bool ShowDayButtons = false;
-    PlotRect PreviousDayButton;  // 16 x 16
-    PlotRect NextDayButton;
+    PixelRect PreviousDayButton;  // 16 x 16
+    PixelRect NextDayButton;
     PlotScene Scene;
 };
 
 // The header over the top plot's area with the right margin Mr.
-SeriesHeader BuildSeriesHeader(const PlotRect& area, int rightMargin, const SeriesHeaderInputs& inputs);
+SeriesHeader BuildSeriesHeader(const PixelRect& area, int rightMargin, const SeriesHeaderInputs& inputs);
 
 // Everything a full paint of one plot needs besides its model.
 struct SeriesPaintContext {
-    PlotRect Client;
-    PlotRect Clip;             // the part repainted; the whole client for a full picture
+    PixelRect Client;
+    PixelRect Clip;             // the part repainted; the whole client for a full picture
     int LeftMargin = 150;
     int RightMargin = 136;     // Mr, the statistics panel's width
     int FontHeight = 15;       // F, the readout font's pixel height
@@ -92,9 +92,9 @@ PlotScene BuildValueLabels(const SeriesPlotModel& model, const SeriesPaintContex
 PlotScene BuildTimeAxis(const SeriesPlotModel& model, const SeriesPaintContext& context);
 PlotScene BuildTimeGrid(const SeriesPlotModel& model);
 PlotScene BuildValueGrid(const SeriesPlotModel& model);
-PlotRect SymbolRect(const SeriesPlotModel& model, const SeriesPaintContext& context);
+PixelRect SymbolRect(const SeriesPlotModel& model, const SeriesPaintContext& context);
 PlotScene BuildSymbol(const SeriesPlotModel& model, const SeriesPaintContext& context);
-PlotRect StatisticsRect(const SeriesPlotModel& model, const SeriesPaintContext& context);
+PixelRect StatisticsRect(const SeriesPlotModel& model, const SeriesPaintContext& context);
 PlotScene BuildStatisticsPanel(const SeriesPlotModel& model, const SeriesPaintContext& context);
 PlotScene BuildTrace(const SeriesPlotModel& model, const std::vector<PlotPoint>& points, COLORREF color);
 PlotScene BuildThresholds(const SeriesPlotModel& model);
@@ -117,7 +117,7 @@ PlotScene BuildSeriesRefreshScene(const SeriesPlotModel& model);
 // the area around them (a column more each side, two for a thick trace) in
 // the background colour, then the grids, thresholds, bands and the trace
 // inside it. The strip comes back through strip.
-PlotScene BuildSeriesColumnsScene(const SeriesPlotModel& model, int firstColumn, int lastColumn, PlotRect* strip);
+PlotScene BuildSeriesColumnsScene(const SeriesPlotModel& model, int firstColumn, int lastColumn, PixelRect* strip);
 
 // The statistics panel's name of a plot (for plots 0..4).
 std::string StatisticsName(int seriesIndex, const SeriesPlotOptions& options, std::int32_t accelerometerRefUnits);

@@ -1,5 +1,4 @@
-# The time-history plots and the frame as their host.
+# The time-history plots.
 list(APPEND VANTOREL_UI_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/SeriesPlot.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/SeriesPlotHost.cpp
 )

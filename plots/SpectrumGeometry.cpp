@@ -102,7 +102,7 @@ int TruncateToInt(double value) {
     return static_cast<int>(value);
 }
 
-bool CoversArea(const std::vector<PlotColumn>& columns, const PlotRect& area) {
+bool CoversArea(const std::vector<PlotColumn>& columns, const PixelRect& area) {
     return area.Width() > 0 && area.Height() > 0 && columns.size() >= static_cast<std::size_t>(area.Width());
 }
 
@@ -336,7 +336,7 @@ std::vector<AxisLabel> BuildLevelLabels(const LevelScale& scale, int areaHeight,
 
 // ---- traces -----------------------------------------------------------------------
 
-std::vector<PlotPoint> BuildTracePolyline(const std::vector<PlotColumn>& columns, const PlotRect& area,
+std::vector<PlotPoint> BuildTracePolyline(const std::vector<PlotColumn>& columns, const PixelRect& area,
                                           int plotType, const LevelScale& scale, const RangeValue& valueOfRange,
                                           std::size_t capacity) {
     std::vector<PlotPoint> points;
@@ -385,8 +385,8 @@ std::vector<PlotPoint> BuildTracePolyline(const std::vector<PlotColumn>& columns
     return points;
 }
 
-std::vector<PlotRect> BandBarRects(const std::vector<PlotPoint>& bars) {
-    std::vector<PlotRect> rects;
+std::vector<PixelRect> BandBarRects(const std::vector<PlotPoint>& bars) {
+    std::vector<PixelRect> rects;
     for (std::size_t k = 0; 3 * k + 3 < bars.size(); ++k) {
         const PlotPoint& topLeft = bars[3 * k + 1];
         const PlotPoint& base = bars[3 * k + 3];
@@ -395,7 +395,7 @@ std::vector<PlotRect> BandBarRects(const std::vector<PlotPoint>& bars) {
     return rects;
 }
 
-std::vector<PlotPoint> BuildCurvePolyline(const std::vector<PlotColumn>& columns, const PlotRect& area,
+std::vector<PlotPoint> BuildCurvePolyline(const std::vector<PlotColumn>& columns, const PixelRect& area,
                                           const TOverlayData& curve, const SpectralData& trace, const LevelScale& scale,
                                           bool bandScale, int plotType) {
     std::vector<PlotPoint> points;
@@ -457,7 +457,7 @@ float MarkerValue(const SpectralData& trace, float markerFreq, bool velocity, bo
     return markPeakHold ? trace.GetPeakHoldValue(bin) : trace.GetAmplitudeInUnits(bin, 0);
 }
 
-std::optional<PlotPoint> MarkerTip(const std::vector<PlotColumn>& columns, const PlotRect& area, float markerFreq,
+std::optional<PlotPoint> MarkerTip(const std::vector<PlotColumn>& columns, const PixelRect& area, float markerFreq,
                                    float value, const LevelScale& scale) {
     const std::optional<int> h = scale.TraceHeight(value, area.Height());
     if (!h) return std::nullopt;
@@ -470,7 +470,7 @@ std::vector<PlotPoint> MarkerTriangle(PlotPoint tip) {
 
 std::pair<PlotPoint, PlotPoint> MarkerStem(PlotPoint tip) { return {{tip.x, tip.y - 8}, {tip.x, tip.y - 20}}; }
 
-PlotRect MarkerGlyphRect(PlotPoint tip) { return {tip.x - 3, tip.y - 20, tip.x + 4, tip.y + 1}; }
+PixelRect MarkerGlyphRect(PlotPoint tip) { return {tip.x - 3, tip.y - 20, tip.x + 4, tip.y + 1}; }
 
 std::string MarkerLabelText(int labelType, float frequency, float value, bool dbScale, const std::string& custom) {
     const double f = frequency;
@@ -489,7 +489,7 @@ std::string MarkerLabelText(int labelType, float frequency, float value, bool db
 
 int MarkerLabelTop(PlotPoint tip, int fontHeight) { return tip.y - fontHeight - 19; }
 
-PlotRect MarkerLabelFrame(PlotPoint tip, int fontHeight, int textWidth, int textHeight) {
+PixelRect MarkerLabelFrame(PlotPoint tip, int fontHeight, int textWidth, int textHeight) {
     const int left = tip.x - textWidth / 2;
     const int top = MarkerLabelTop(tip, fontHeight);
     return {left - 2, top, left + textWidth + 2, top + textHeight - 1};
@@ -516,7 +516,7 @@ float TraceValueAtColumn(const std::vector<PlotColumn>& columns, int column, con
     return valueOfRange(BinOfColumn(columns, column - 1), BinOfColumn(columns, column));
 }
 
-std::optional<int> SnapToLevel(const PlotRect& area, float value, const LevelScale& scale) {
+std::optional<int> SnapToLevel(const PixelRect& area, float value, const LevelScale& scale) {
     const std::optional<int> h = scale.TraceHeight(value, area.Height());
     if (!h) return std::nullopt;
     return std::clamp(area.bottom - *h, area.top, area.bottom);

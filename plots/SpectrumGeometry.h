@@ -139,20 +139,20 @@ using RangeValue = std::function<float(int first, int last)>;
 // 1 bars (base, top left, top right, base), 2 stepped bars. At most capacity
 // points; none when the scale cannot be drawn or the table does not cover the
 // area.
-std::vector<PlotPoint> BuildTracePolyline(const std::vector<PlotColumn>& columns, const PlotRect& area,
+std::vector<PlotPoint> BuildTracePolyline(const std::vector<PlotColumn>& columns, const PixelRect& area,
                                           int plotType, const LevelScale& scale, const RangeValue& valueOfRange,
                                           std::size_t capacity);
 
 // The filled rectangles of a bar polyline on the band scale: each point
 // triple k from point 3k + 1 to point 3k + 3, one pixel narrower on each side.
-std::vector<PlotRect> BandBarRects(const std::vector<PlotPoint>& bars);
+std::vector<PixelRect> BandBarRects(const std::vector<PlotPoint>& bars);
 
 // The polyline of a curve in an area: on the band scale with PlotType 1 or 2
 // (and not a logarithmic amplitude scale) a staircase of the curve's value at
 // each group bin's frequency; otherwise one point per column, the value at
 // the column's frequency on the band scale and the largest value since the
 // previous column elsewhere. Also draws the band-scale traces.
-std::vector<PlotPoint> BuildCurvePolyline(const std::vector<PlotColumn>& columns, const PlotRect& area,
+std::vector<PlotPoint> BuildCurvePolyline(const std::vector<PlotColumn>& columns, const PixelRect& area,
                                           const TOverlayData& curve, const SpectralData& trace, const LevelScale& scale,
                                           bool bandScale, int plotType);
 
@@ -170,14 +170,14 @@ float MarkerValue(const SpectralData& trace, float markerFreq, bool velocity, bo
 // The tip of the marker glyph: x at the marker frequency's column (outside
 // the area when it lies outside the table), y = area bottom - h - 1 with h
 // held to 1..H; nullopt when the scale cannot be drawn.
-std::optional<PlotPoint> MarkerTip(const std::vector<PlotColumn>& columns, const PlotRect& area, float markerFreq,
+std::optional<PlotPoint> MarkerTip(const std::vector<PlotColumn>& columns, const PixelRect& area, float markerFreq,
                                    float value, const LevelScale& scale);
 
 // The glyph's lines from its tip: a triangle pointing down and a stem.
 std::vector<PlotPoint> MarkerTriangle(PlotPoint tip);
 std::pair<PlotPoint, PlotPoint> MarkerStem(PlotPoint tip);
 // The area a glyph covers (for invalidation).
-PlotRect MarkerGlyphRect(PlotPoint tip);
+PixelRect MarkerGlyphRect(PlotPoint tip);
 
 // The label text above a marker by LabelType: 1 "%3.2f Hz", 2 the value
 // ("%3.2f dB" on the dB scale), 3 both, 4 the custom text; " " for any other
@@ -186,7 +186,7 @@ std::string MarkerLabelText(int labelType, float frequency, float value, bool db
 
 // The top of the label text and the frame around it, from the text's extent.
 int MarkerLabelTop(PlotPoint tip, int fontHeight);
-PlotRect MarkerLabelFrame(PlotPoint tip, int fontHeight, int textWidth, int textHeight);
+PixelRect MarkerLabelFrame(PlotPoint tip, int fontHeight, int textWidth, int textHeight);
 
 // ---- cursor hooks -----------------------------------------------------------------
 
@@ -204,7 +204,7 @@ float TraceValueAtColumn(const std::vector<PlotColumn>& columns, int column, con
 
 // The y of a point pulled onto a level in an area (within the area);
 // nullopt when the scale cannot be drawn.
-std::optional<int> SnapToLevel(const PlotRect& area, float value, const LevelScale& scale);
+std::optional<int> SnapToLevel(const PixelRect& area, float value, const LevelScale& scale);
 
 // The Y readout's form: 2 (two decimals) on the dB scale, 100 (exponent
 // form) for values below 0.01, else 3.

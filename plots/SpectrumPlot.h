@@ -16,6 +16,7 @@
 #include "plots/PlotBase.h"
 #include "plots/SpectrumGeometry.h"
 #include "plots/SpectrumToolStrip.h"
+#include "widgets/ViewHost.h"
 
 #include <array>
 #include <filesystem>
@@ -53,7 +54,7 @@ public:
 };
 
 // The main frame as the spectrum plots' host; null while there is no frame.
-SpectrumPlotHost* GetFrameSpectrumPlotHost();
+inline SpectrumPlotHost* GetFrameSpectrumPlotHost() { return ViewHost<SpectrumPlotHost>::Installed(); }
 
 class TTessalPlot : public TPlotBase {
 public:
@@ -146,7 +147,7 @@ public:
     const std::vector<PlotPoint>& GetOverlayPoints(int trace, int slot) const;
     const TOverlayData* GetOverlay(int trace, int slot) const;
     std::optional<PowerMeterHeights> GetPowerMeter(int area) const { return m_Meter[Index(area)]; }
-    PlotRect GetAreaRect(int area) const;
+    PixelRect GetAreaRect(int area) const;
     bool IsQuefrency() const { return m_bQuefrency; }
     CDataView* GetDataView() const { return m_PDataView; }
     wxWindow* GetControl(int id) const;
@@ -160,10 +161,10 @@ public:
     bool IsVelocityDisplay() const;
 
 protected:
-    void ZoomToRect(const PlotRect& rect) override;
+    void ZoomToRect(const PixelRect& rect) override;
     void ValidateVisibleRange() override;
     void UpdateScrollRange() override;
-    void PaintLabels(wxDC& dc, int flag, const PlotRect& client) override;
+    void PaintLabels(wxDC& dc, int flag, const PixelRect& client) override;
     float GetXValueAt(PlotPoint point) override;
     float GetYValueAt(PlotPoint point) override;
     std::uint16_t GetHarmonicCount(PlotPoint point) override;
@@ -173,14 +174,14 @@ protected:
     int GetCursorOrientation() override { return 0; }
     void SnapCursorToTrace(PlotPoint& point) override;
     void InitPlotWindow() override;
-    void Paint(wxDC& dc, int flag, const PlotRect& clip) override;
+    void Paint(wxDC& dc, int flag, const PixelRect& clip) override;
     void LayoutForPrinter(wxDC& dc, PrintOptions options, const PrintDevice& device) override;
 
 private:
     static std::size_t Index(int area) { return area == 2 ? 1 : 0; }
     SpectrumPlotHost* Host() const;
     SpectralData* TraceOf(int area) const { return area == 2 ? m_PSpectrum2 : m_PSpectrum1; }
-    PlotRect Area(int area) const;
+    PixelRect Area(int area) const;
     int FreqScaleType() const;
     int AmpScaleType() const;
     bool IsBandScale() const { return FreqScaleType() == 2; }
@@ -213,7 +214,7 @@ private:
     void RebuildLevelLabels();
     void BuildPolylines();
     // What a live redraw paints again (client pixels).
-    PlotRect LivePart() const;
+    PixelRect LivePart() const;
     void BuildOverlayPolylines(int trace);
     float ColumnScaleNow() const;
 
@@ -232,7 +233,7 @@ private:
     void PaintOverallLevel(wxDC& dc, int area);
     void PaintGrids(wxDC& dc, int area);
     void DrawPolyline(wxDC& dc, const std::vector<PlotPoint>& points, const wxColour& colour, int width,
-                      const PlotRect& clip, int printStyle);
+                      const PixelRect& clip, int printStyle);
     wxColour PrintColour(COLORREF color) const;
 
     SpectrumPlotHost* m_pHost = nullptr;
@@ -279,7 +280,7 @@ private:
     std::array<std::array<std::vector<PlotPoint>, kOverlaySlots>, 2> m_POverlayPoints;
     std::array<std::array<std::string, kOverlaySlots>, 2> m_OverlayNames;  // the legend's names
     std::array<std::array<PlotPoint, kMarkers>, 3> m_MarkerPos{};
-    std::array<std::array<PlotRect, kMarkers>, 3> m_MarkerLabelRect{};
+    std::array<std::array<PixelRect, kMarkers>, 3> m_MarkerLabelRect{};
     PlotPoint m_ptLastRightClick;
     bool m_bQuefrency = false;
     RedrawThrottle m_Throttle;

@@ -109,7 +109,7 @@ TypedValue PlotRangeTyped(int ampScaleType, float value, float plotTop) {
 
 ToolStripLayout LayoutToolStrip(int h) {
     ToolStripLayout l;
-    const auto button = [](int x) { return PlotRect{x, 1, x + 65, 66}; };
+    const auto button = [](int x) { return PixelRect{x, 1, x + 65, 66}; };
     l.zoomIn = button(2);
     l.zoom2xIn = button(69);
     l.zoom2xOut = button(136);
@@ -123,13 +123,13 @@ ToolStripLayout LayoutToolStrip(int h) {
     return l;
 }
 
-ToggleLayout LayoutToggles(const PlotRect& client, int stripHeight, const PlotRect& plotArea, int rightMargin) {
-    const auto box = [](int x, int y) { return PlotRect{x, y, x + 10, y + 10}; };
+ToggleLayout LayoutToggles(const PixelRect& client, int stripHeight, const PixelRect& plotArea, int rightMargin) {
+    const auto box = [](int x, int y) { return PixelRect{x, y, x + 10, y + 10}; };
     return {box(client.left + 4, client.top + stripHeight + 4), box(plotArea.right + 16, client.bottom - 12),
             box(plotArea.right + rightMargin - 12, client.bottom - 12)};
 }
 
-OverlayControlsLayout LayoutOverlayControls(const PlotRect& area, const PlotRect& plotArea, bool powerMeter) {
+OverlayControlsLayout LayoutOverlayControls(const PixelRect& area, const PixelRect& plotArea, bool powerMeter) {
     OverlayControlsLayout l;
     const int meter = powerMeter ? 66 : 0;
     const int x0 = plotArea.right + 8 + meter;
@@ -144,15 +144,15 @@ OverlayControlsLayout LayoutOverlayControls(const PlotRect& area, const PlotRect
     return l;
 }
 
-OverlayLegendLayout LayoutOverlayLegend(const PlotRect& area, const OverlayControlsLayout& controls, int rightMargin,
+OverlayLegendLayout LayoutOverlayLegend(const PixelRect& area, const OverlayControlsLayout& controls, int rightMargin,
                                         bool powerMeter, int textHeight) {
     OverlayLegendLayout l;
     l.heading = {area.right + rightMargin / 2 + (powerMeter ? 36 : 0), area.top - textHeight};
     for (int k = 0; k < kOverlaySlots; ++k) {
-        const PlotRect& box = controls.showBox[static_cast<std::size_t>(k)];
+        const PixelRect& box = controls.showBox[static_cast<std::size_t>(k)];
         l.rows[static_cast<std::size_t>(k)] = {box.left + 16, box.top + textHeight / 2 - 8};
     }
-    const PlotRect& button = controls.saveButton[0];
+    const PixelRect& button = controls.saveButton[0];
     l.set = {button.left + 1, button.top + textHeight / 2 - 10};
     l.on = {l.set.x + 15, l.set.y};
     return l;

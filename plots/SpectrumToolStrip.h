@@ -71,17 +71,17 @@ int LinearPlotTopDecimals(float step);
 // ---- layout -------------------------------------------------------------------------
 
 struct ToolStripLayout {
-    PlotRect zoomIn, zoom2xIn, zoom2xOut, zoomFull;  // 65 x 65
-    PlotRect plotTopEdit, plotTopSpin, plotRangeEdit, plotRangeSpin, peakHoldList;
+    PixelRect zoomIn, zoom2xIn, zoom2xOut, zoomFull;  // 65 x 65
+    PixelRect plotTopEdit, plotTopSpin, plotRangeEdit, plotRangeSpin, peakHoldList;
 };
 // The strip's controls for a strip height h.
 ToolStripLayout LayoutToolStrip(int stripHeight);
 
 // The three small toggles (10 x 10).
 struct ToggleLayout {
-    PlotRect toolbar, powerMeter, overlayControls;
+    PixelRect toolbar, powerMeter, overlayControls;
 };
-ToggleLayout LayoutToggles(const PlotRect& client, int stripHeight, const PlotRect& plotArea, int rightMargin);
+ToggleLayout LayoutToggles(const PixelRect& client, int stripHeight, const PixelRect& plotArea, int rightMargin);
 // "-" while the feature is shown, "+" while hidden.
 inline const char* ToggleText(bool shown) { return shown ? "-" : "+"; }
 
@@ -89,11 +89,11 @@ inline const char* ToggleText(bool shown) { return shown ? "-" : "+"; }
 // "C") and the check box (14 x 14 each), and the "Options..." button (64 x 18)
 // below them.
 struct OverlayControlsLayout {
-    std::array<PlotRect, kOverlaySlots> saveButton;
-    std::array<PlotRect, kOverlaySlots> showBox;
-    PlotRect optionsButton;
+    std::array<PixelRect, kOverlaySlots> saveButton;
+    std::array<PixelRect, kOverlaySlots> showBox;
+    PixelRect optionsButton;
 };
-OverlayControlsLayout LayoutOverlayControls(const PlotRect& area, const PlotRect& plotArea, bool powerMeter);
+OverlayControlsLayout LayoutOverlayControls(const PixelRect& area, const PixelRect& plotArea, bool powerMeter);
 
 // Where the overlay legend writes: "Overlays" centred above area 1, each
 // slot's name beside its check box, and the column heads "Set" and "On"
@@ -104,5 +104,5 @@ struct OverlayLegendLayout {
     PlotPoint set;
     PlotPoint on;
 };
-OverlayLegendLayout LayoutOverlayLegend(const PlotRect& area, const OverlayControlsLayout& controls, int rightMargin,
+OverlayLegendLayout LayoutOverlayLegend(const PixelRect& area, const OverlayControlsLayout& controls, int rightMargin,
                                         bool powerMeter, int textHeight);

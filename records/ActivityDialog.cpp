@@ -2,7 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
-#include "records/TimeOfDayControl.h"
+#include "widgets/TimeOfDayControl.h"
 
 #include <wx/button.h>
 #include <wx/choice.h>

@@ -1,12 +1,15 @@
 #include "records/ActivityScreen.h"
 
-#include "app/Bitmaps.h"
-#include "app/MainFrame.h"
-#include "app/ToolBtn.h"
+#include "widgets/Bitmaps.h"
+#include "app/Edition.h"
+#include "widgets/ToolBtn.h"
 #include "platform/Clock.h"
 #include "platform/Text.h"
 #include "records/ActivityDialogs.h"
 #include "records/ActivityScreenDialogs.h"
+#include "records/DayHistoryStore.h"
+#include "widgets/ViewHost.h"
+#include "widgets/WxRect.h"
 
 #include <wx/dcbuffer.h>
 #include <wx/dcmemory.h>
@@ -20,7 +23,6 @@ constexpr const char* kActivityTips[kActivityButtons] = {"CAGE CHANGES", "FOOD/H
                                                          "BREED/WEAN",   "PROCEDURES",      "OTHER"};
 
 wxColour ToColour(const ScreenColour& c) { return wxColour(c.Red, c.Green, c.Blue); }
-wxRect ToWxRect(const LayoutRect& r) { return wxRect(r.Left, r.Top, r.Width(), r.Height()); }
 wxString Utf8(std::string_view text) { return wxString::FromUTF8(text.data(), text.size()); }
 
 // Text measurement of a device context in the screen's face.
@@ -52,7 +54,7 @@ void DrawCentred(wxDC& dc, std::string_view text, int fontHeight, int centreX, i
     dc.DrawText(s, centreX - dc.GetTextExtent(s).GetWidth() / 2, y);
 }
 
-void FillRect(wxDC& dc, const LayoutRect& r, const ScreenColour& colour) {
+void FillRect(wxDC& dc, const PixelRect& r, const ScreenColour& colour) {
     dc.SetPen(*wxTRANSPARENT_PEN);
     dc.SetBrush(wxBrush(ToColour(colour)));
     dc.DrawRectangle(ToWxRect(r));
@@ -60,8 +62,8 @@ void FillRect(wxDC& dc, const LayoutRect& r, const ScreenColour& colour) {
 
 }  // namespace
 
-void SetActivityRunning(CMainFrame& frame, std::int32_t bit, bool run) {
-    std::int32_t& running = frame.m_History.m_nRunningActivities;
+void SetActivityRunning(DayHistoryStore& history, std::int32_t bit, bool run) {
+    std::int32_t& running = history.m_nRunningActivities;
     running = run ? (running | bit) : (running & ~bit);
 }
 
@@ -83,7 +85,10 @@ bool CActivityScreen::Create(const char* name, long style, const wxRect& rect, w
     return true;
 }
 
-CMainFrame* CActivityScreen::Frame() const { return dynamic_cast<CMainFrame*>(GetParent()); }
+ActivityScreenHost* CActivityScreen::Host() {
+    ActivityScreenHost* host = ViewHost<ActivityScreenHost>::Installed();
+    return host != nullptr && host->GetHistory() != nullptr ? host : nullptr;
+}
 
 void CActivityScreen::CreateControls() {
     for (int i = 0; i < 10; ++i) {
@@ -92,13 +97,13 @@ void CActivityScreen::CreateControls() {
     }
     m_EditPpeButton = new CToolBtn(this, IdEditPpe, "BLUE_PLUS_ON_WHT", "BLUE_PLUS_ON_WHT", nullptr,
                                    "Edit PPE Requirements");
-    const CMainFrame* frame = Frame();
+    ActivityScreenHost* host = Host();
     for (int i = 0; i < kActivityButtons; ++i) {
         const std::string up = platform::Format("ACTIVITY_%02d", i + 1);
         const std::string down = up + "_CK";
         m_ActivityButtons[i] =
             new CToolBtn(this, IdActivityFirst + i, up.c_str(), down.c_str(), nullptr, kActivityTips[i]);
-        if (frame != nullptr && frame->m_History.IsActivityRunning(ActivityButtonBit(i))) {
+        if (host != nullptr && host->GetHistory()->IsActivityRunning(ActivityButtonBit(i))) {
             m_ActivityButtons[i]->LatchDown();
         }
     }
@@ -128,13 +133,13 @@ CToolBtn* CActivityScreen::GetButton(int id) const {
 
 void CActivityScreen::ComputePanels() {
     const wxSize size = GetClientSize();
-    m_Panels = ComputeActivityScreenPanels(LayoutRect{0, 0, size.GetWidth(), size.GetHeight()});
+    m_Panels = ComputeActivityScreenPanels(PixelRect{0, 0, size.GetWidth(), size.GetHeight()});
 }
 
 void CActivityScreen::PlaceButtons() {
-    const CMainFrame* frame = Frame();
-    m_Places = PlaceActivityScreenButtons(m_Panels, frame != nullptr ? frame->m_PPE : PPESettings{});
-    const auto place = [](CToolBtn* button, const LayoutRect& r) {
+    const ActivityScreenHost* host = Host();
+    m_Places = PlaceActivityScreenButtons(m_Panels, host != nullptr ? host->GetPPE() : PPESettings{});
+    const auto place = [](CToolBtn* button, const PixelRect& r) {
         if (button != nullptr) button->SetSize(ToWxRect(r));
     };
     place(m_EditPpeButton, m_Places.EditPpe);
@@ -159,19 +164,19 @@ void CActivityScreen::RefreshLayout() {
 }
 
 void CActivityScreen::UpdateTitle() {
-    if (CMainFrame* frame = Frame()) frame->UpdateWindowTitle();
+    if (ActivityScreenHost* host = Host()) host->UpdateWindowTitle();
 }
 
 void CActivityScreen::UpdateNow() { Update(); }
 
 void CActivityScreen::SetCurrentValues(HistoryRecord record) {
     m_CurrentValues = record;
-    const LayoutRect& h = m_Panels.Header;
-    Invalidate(LayoutRect{h.Left + h.Width() / 2, h.Top, h.Right, h.Bottom});
+    const PixelRect& h = m_Panels.Header;
+    Invalidate(PixelRect{h.left + h.Width() / 2, h.top, h.right, h.bottom});
     UpdateNow();
 }
 
-void CActivityScreen::Invalidate(const LayoutRect& rect) {
+void CActivityScreen::Invalidate(const PixelRect& rect) {
     m_bBackingStale = true;
     RefreshRect(ToWxRect(rect), false);
 }
@@ -224,16 +229,18 @@ void CActivityScreen::DrawScreen(wxDC& dc, bool /*flag*/, const wxRect& client) 
 }
 
 void CActivityScreen::DrawHeader(wxDC& dc, const wxRect& client) {
-    const CMainFrame* frame = Frame();
-    if (frame == nullptr) return;
-    const LayoutRect clientRect{client.GetLeft(), client.GetTop(), client.GetRight() + 1, client.GetBottom() + 1};
+    ActivityScreenHost* host = Host();
+    if (host == nullptr) return;
+    const DayHistoryStore& history = *host->GetHistory();
+    const StationInfo stationInfo = host->GetStation();
+    const PixelRect clientRect{client.GetLeft(), client.GetTop(), client.GetRight() + 1, client.GetBottom() + 1};
     const ActivityHeaderLayout layout = LayoutActivityHeader(clientRect, IsStationViewer());
     dc.SetTextForeground(*wxWHITE);
 
-    const std::int64_t shown = frame->m_History.m_tHistoryShown;
+    const std::int64_t shown = history.m_tHistoryShown;
     const std::string date = shown != 0 ? platform::FormatTime("%B %d, %Y", platform::LocalTime(shown)) : "";
-    const std::string station[3] = {platform::Format("Station ID %d", frame->m_Station.StationID),
-                                    frame->m_Station.Name, date};
+    const std::string station[3] = {platform::Format("Station ID %d", stationInfo.StationID), stationInfo.Name,
+                                    date};
     for (int k = 0; k < 3; ++k) {
         DrawCentred(dc, station[k], ActivityScreenFont::kStation, layout.StationCentreX, kStationTextY[k]);
     }
@@ -243,50 +250,51 @@ void CActivityScreen::DrawHeader(wxDC& dc, const wxRect& client) {
     }
 
     const std::array<CurrentValueText, 6> texts =
-        CurrentValueTexts(m_CurrentValues, frame->IsRunning(), frame->m_History.m_Units);
+        CurrentValueTexts(m_CurrentValues, host->IsMonitoringRunning(), history.m_Units);
     dc.SetPen(*wxTRANSPARENT_PEN);
     for (int i = 0; i < 6; ++i) {
-        const LayoutRect& c = layout.Circles[i];
+        const PixelRect& c = layout.Circles[i];
         dc.SetBrush(wxBrush(ToColour(kValueCircleColours[i])));
         dc.DrawEllipse(ToWxRect(c));
-        const int centre = c.Left + c.Width() / 2;
+        const int centre = c.left + c.Width() / 2;
         DrawCentred(dc, texts[i].Value, ActivityScreenFont::kValue, centre, kValueTextY);
         DrawCentred(dc, texts[i].Unit, ActivityScreenFont::kUnit, centre, kUnitTextY);
     }
 }
 
 void CActivityScreen::DrawPpePanel(wxDC& dc) {
-    const CMainFrame* frame = Frame();
-    if (frame == nullptr) return;
+    const ActivityScreenHost* host = Host();
+    if (host == nullptr) return;
+    const PPESettings ppe = host->GetPPE();
     wxDCClipper clip(dc, ToWxRect(m_Panels.Ppe));
     const PpePanelLayout layout = LayoutPpePanel(m_Panels, m_Places);
     dc.SetTextForeground(ToColour(kTitleRed));
     DrawTextAt(dc, "PPE REQUIREMENTS", ActivityScreenFont::kPpeTitle, layout.TitleX, layout.TitleY);
     dc.SetTextForeground(*wxBLACK);
     for (const PpePanelLayout::Name& name : layout.Names) {
-        DrawTextAt(dc, GetPpeName(frame->m_PPE, name.Id).value_or(""), ActivityScreenFont::kPpeName, name.X, name.Y);
+        DrawTextAt(dc, GetPpeName(ppe, name.Id).value_or(""), ActivityScreenFont::kPpeName, name.X, name.Y);
     }
     if (layout.NoneAt) DrawTextAt(dc, "NONE", ActivityScreenFont::kPpeName, (*layout.NoneAt)[0], (*layout.NoneAt)[1]);
     dc.SetTextForeground(ToColour(kTitleRed));
     DrawTextAt(dc, "SPECIAL NOTES", ActivityScreenFont::kNotesTitle, layout.NotesTitleX, layout.NotesTitleY);
 
-    const std::string notes = JoinNotesLines(frame->m_PPE);
+    const std::string notes = JoinNotesLines(ppe);
     const DcTextMeasure measure(dc);
-    const LayoutRect& r = layout.NotesRect;
+    const PixelRect& r = layout.NotesRect;
     const int font = FitNotesFontHeight(notes, r, measure);
     const int lineHeight = measure.LineHeight(font);
     wxDCClipper notesClip(dc, ToWxRect(r));
     dc.SetTextForeground(*wxBLACK);
-    int y = r.Top;
+    int y = r.top;
     for (const std::string& line : WrapText(notes, r.Width(), font, measure)) {
-        DrawTextAt(dc, line, font, r.Left, y);
+        DrawTextAt(dc, line, font, r.left, y);
         y += lineHeight;
     }
 }
 
 void CActivityScreen::DrawActivitiesPanel(wxDC& dc) {
-    const CMainFrame* frame = Frame();
-    if (frame == nullptr) return;
+    ActivityScreenHost* host = Host();
+    if (host == nullptr) return;
     wxDCClipper clip(dc, ToWxRect(m_Panels.Activities));
     const ActivitiesPanelLayout layout = LayoutActivitiesPanel(m_Panels, m_Places);
     dc.SetTextForeground(*wxWHITE);
@@ -295,7 +303,7 @@ void CActivityScreen::DrawActivitiesPanel(wxDC& dc) {
         DrawCentred(dc, kActivitiesHint[k], ActivityScreenFont::kActivitiesHint, layout.CentreX, layout.HintY[k]);
     }
     for (int i = 0; i < kActivityButtons; ++i) {
-        std::string label = frame->m_History.GetActivityName(ActivityButtonBit(i)).value_or("");
+        std::string label = host->GetHistory()->GetActivityName(ActivityButtonBit(i)).value_or("");
         // A station that never had a label for activity 32 still names its button.
         if (label.empty()) label = kActivityTips[i];
         DrawCentred(dc, label, ActivityScreenFont::kActivityLabel, layout.LabelAt[i][0], layout.LabelAt[i][1]);
@@ -303,19 +311,19 @@ void CActivityScreen::DrawActivitiesPanel(wxDC& dc) {
 }
 
 void CActivityScreen::DrawContactPanel(wxDC& dc) {
-    const CMainFrame* frame = Frame();
-    if (frame == nullptr) return;
+    const ActivityScreenHost* host = Host();
+    if (host == nullptr) return;
     wxDCClipper clip(dc, ToWxRect(m_Panels.Contact));
     const ContactLayout layout = LayoutContactStrip(m_Panels);
     dc.SetTextForeground(*wxWHITE);
     DrawCentred(dc, kContactTitle, ActivityScreenFont::kContactTitle, layout.CentreX, layout.TitleY);
     const DcTextMeasure measure(dc);
-    const LayoutRect& r = layout.TextRect;
+    const PixelRect& r = layout.TextRect;
     wxDCClipper textClip(dc, ToWxRect(r));
     const int font = ActivityScreenFont::kContactText;
     const int lineHeight = measure.LineHeight(font);
-    int y = r.Top;
-    for (const std::string& line : WrapText(JoinContactLines(frame->m_PPE), r.Width(), font, measure)) {
+    int y = r.top;
+    for (const std::string& line : WrapText(JoinContactLines(host->GetPPE()), r.Width(), font, measure)) {
         DrawCentred(dc, line, font, layout.CentreX, y);
         y += lineHeight;
     }
@@ -339,54 +347,55 @@ void CActivityScreen::OnButton(wxCommandEvent& event) {
 }
 
 void CActivityScreen::OnActivityButton(int id) {
-    CMainFrame* frame = Frame();
+    ActivityScreenHost* host = Host();
     CToolBtn* button = GetButton(id);
-    if (frame == nullptr || button == nullptr) return;
+    if (host == nullptr || button == nullptr) return;
     const std::int32_t bit = ActivityButtonBit(id - IdActivityFirst);
     if (button->IsLatched()) {
         button->ReleaseLatch();
-        SetActivityRunning(*frame, bit, false);
+        SetActivityRunning(*host->GetHistory(), bit, false);
     } else {
         button->LatchDown();
-        SetActivityRunning(*frame, bit, true);
+        SetActivityRunning(*host->GetHistory(), bit, true);
     }
 }
 
 void CActivityScreen::OnActivityOptions() {
-    CMainFrame* frame = Frame();
-    if (frame == nullptr) return;
-    CActivityOptionsDialog dialog(this, &frame->m_bEnableRevertToActivity, &frame->m_nRevertToActivityTimeoutSecs);
+    ActivityScreenHost* host = Host();
+    if (host == nullptr) return;
+    RevertToActivityOptions options = host->GetRevertToActivity();
+    CActivityOptionsDialog dialog(this, &options.Enable, &options.TimeoutSecs);
     if (dialog.ShowModal() != wxID_OK) return;
+    host->SetRevertToActivity(options);
     PlaceButtons();
     Invalidate(m_Panels.Activities);
-    frame->SaveConfiguration(frame->m_szConfigFile);
+    host->SaveConfiguration();
 }
 
 void CActivityScreen::OnEditActivityLabel() {
-    CMainFrame* frame = Frame();
-    if (frame == nullptr) return;
-    std::string label = frame->m_szOtherLabel;
-    CEditActivityLabelDialog dialog(this, &label, frame->m_szProfilePath);
+    ActivityScreenHost* host = Host();
+    if (host == nullptr) return;
+    std::string label = host->GetOtherLabel();
+    CEditActivityLabelDialog dialog(this, &label, host->GetProfilePath());
     if (dialog.ShowModal() != wxID_OK) return;
-    frame->m_szOtherLabel = label;
-    frame->m_History.m_szOtherLabel = label;
+    host->SetOtherLabel(label);
     Invalidate(m_Panels.Activities);
-    frame->SaveConfiguration(frame->m_szConfigFile);
+    host->SaveConfiguration();
 }
 
 void CActivityScreen::OnEditPpe() {
-    CMainFrame* frame = Frame();
-    if (frame == nullptr) return;
-    CEditPPEDialog dialog(this, &frame->m_PPE);
+    ActivityScreenHost* host = Host();
+    if (host == nullptr) return;
+    PPESettings ppe = host->GetPPE();
+    CEditPPEDialog dialog(this, &ppe);
     if (dialog.ShowModal() != wxID_OK) return;
-    // The day files take the notes from the day store's copy.
-    frame->m_History.m_PPE = frame->m_PPE;
+    host->SetPPE(ppe);
     PlaceButtons();
     Invalidate(m_Panels.Ppe);
     Invalidate(m_Panels.Contact);
-    frame->SaveConfiguration(frame->m_szConfigFile);
+    host->SaveConfiguration();
 }
 
 void CActivityScreen::OnShowDataLogPlots() {
-    if (CMainFrame* frame = Frame()) frame->ShowTimeHistoryView();
+    if (ActivityScreenHost* host = Host()) host->ShowTimeHistoryView();
 }

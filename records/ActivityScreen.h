@@ -10,19 +10,56 @@
 
 #include "records/ActivityScreenLayout.h"
 #include "records/DayHistory.h"
+#include "records/PPESettings.h"
+#include "records/StationInfo.h"
 
 #include <wx/bitmap.h>
 #include <wx/window.h>
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
+#include <string>
 
-class CMainFrame;
 class CToolBtn;
+class DayHistoryStore;
 
-// Starts (run true) or stops one activity bit of the frame's running
+// Starts (run true) or stops one activity bit of the day store's running
 // activities, which every stored second copies into its record.
-void SetActivityRunning(CMainFrame& frame, std::int32_t bit, bool run);
+void SetActivityRunning(DayHistoryStore& history, std::int32_t bit, bool run);
+
+// The return to the Activities screen after inactivity: on or off, and after
+// how many seconds.
+struct RevertToActivityOptions {
+    std::uint8_t Enable = 0;
+    std::int32_t TimeoutSecs = 0;
+};
+
+// What the Activities screen asks of the frame. Without a frame (no day store)
+// the screen draws its panels and buttons without their texts, and its
+// buttons do nothing.
+class ActivityScreenHost {
+public:
+    virtual ~ActivityScreenHost() = default;
+    // The day store: the day shown, its units, the activities' names and the
+    // running activities; null without a frame.
+    virtual DayHistoryStore* GetHistory() { return nullptr; }
+    virtual StationInfo GetStation() const { return {}; }
+    virtual bool IsMonitoringRunning() const { return false; }
+    // The room's PPE requirements, notes and contacts.
+    virtual PPESettings GetPPE() const { return {}; }
+    virtual void SetPPE(const PPESettings& /*ppe*/) {}
+    virtual RevertToActivityOptions GetRevertToActivity() const { return {}; }
+    virtual void SetRevertToActivity(const RevertToActivityOptions& /*options*/) {}
+    // The "Other" activity's label, and the profile its earlier labels are kept in.
+    virtual std::string GetOtherLabel() const { return {}; }
+    virtual void SetOtherLabel(const std::string& /*label*/) {}
+    virtual std::filesystem::path GetProfilePath() const { return {}; }
+    // Writes the settings to the configuration file.
+    virtual void SaveConfiguration() {}
+    virtual void UpdateWindowTitle() {}
+    virtual void ShowTimeHistoryView() {}
+};
 
 class CActivityScreen : public wxWindow {
 public:
@@ -31,7 +68,8 @@ public:
     // All members zero; Create makes the window.
     CActivityScreen();
     // Creates the child window (id 108) on parent, which is the main frame,
-    // with an arrow cursor, then its controls.
+    // with an arrow cursor, then its controls. The screen asks the host that
+    // the frame installs (ViewHost<ActivityScreenHost>).
     bool Create(const char* name, long style, const wxRect& rect, wxWindow* parent);
     // Recomputes the panels, places the buttons, has the frame update its
     // title and repaints (after the station identity or the PPE changed).
@@ -71,8 +109,8 @@ private:
     void DrawPpePanel(wxDC& dc);
     void DrawActivitiesPanel(wxDC& dc);
     void DrawContactPanel(wxDC& dc);
-    void Invalidate(const LayoutRect& rect);
-    CMainFrame* Frame() const;
+    void Invalidate(const PixelRect& rect);
+    static ActivityScreenHost* Host();
 
     void OnPaint(wxPaintEvent& event);
     void OnSize(wxSizeEvent& event);

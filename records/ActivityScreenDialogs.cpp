@@ -1,6 +1,6 @@
 #include "records/ActivityScreenDialogs.h"
 
-#include "app/Bitmaps.h"
+#include "widgets/Bitmaps.h"
 #include "platform/MessageBox.h"
 #include "platform/Text.h"
 #include "records/ActivityDialogs.h"

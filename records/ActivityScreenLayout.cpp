@@ -7,12 +7,12 @@
 
 namespace {
 
-LayoutRect RectAt(int x, int y, int width, int height) {
-    return LayoutRect{x, y, x + width, y + height};
+PixelRect RectAt(int x, int y, int width, int height) {
+    return PixelRect{x, y, x + width, y + height};
 }
 
-int CentreX(const LayoutRect& r) {
-    return r.Left + r.Width() / 2;
+int CentreX(const PixelRect& r) {
+    return r.left + r.Width() / 2;
 }
 
 // The length of the UTF-8 character that starts with byte c (1 for a stray
@@ -70,88 +70,88 @@ void WrapParagraph(std::string_view paragraph, int width, int fontHeight, const 
 
 }  // namespace
 
-ActivityScreenPanels ComputeActivityScreenPanels(const LayoutRect& client) {
+ActivityScreenPanels ComputeActivityScreenPanels(const PixelRect& client) {
     const int half = client.Width() / 2;
     ActivityScreenPanels panels;
-    panels.Header = LayoutRect{client.Left, client.Top, client.Right, 75};
-    panels.Ppe = LayoutRect{client.Left, 75, half, client.Bottom};
-    panels.Activities = LayoutRect{half, 75, client.Right, client.Bottom - 100};
-    panels.Contact = LayoutRect{half, client.Bottom - 100, client.Right, client.Bottom};
+    panels.Header = PixelRect{client.left, client.top, client.right, 75};
+    panels.Ppe = PixelRect{client.left, 75, half, client.bottom};
+    panels.Activities = PixelRect{half, 75, client.right, client.bottom - 100};
+    panels.Contact = PixelRect{half, client.bottom - 100, client.right, client.bottom};
     return panels;
 }
 
 ActivityScreenButtons PlaceActivityScreenButtons(const ActivityScreenPanels& panels, const PPESettings& ppe) {
     ActivityScreenButtons buttons;
-    const LayoutRect& p = panels.Ppe;
-    buttons.EditPpe = RectAt(p.Right - 46, p.Top + 10, 36, 36);
-    int y = p.Top + 54;
+    const PixelRect& p = panels.Ppe;
+    buttons.EditPpe = RectAt(p.right - 46, p.top + 10, 36, 36);
+    int y = p.top + 54;
     for (int i = 0; i < 10; ++i) {
         if (ppe.Require[i] == 0) continue;
-        buttons.PpeItems[i] = RectAt(p.Left + 12, y, 50, 50);
+        buttons.PpeItems[i] = RectAt(p.left + 12, y, 50, 50);
         y += 56;
     }
 
-    const LayoutRect& a = panels.Activities;
-    const int x0 = std::max(a.Left, a.Left + a.Width() / 2 - 280);
-    const int y0 = a.Top + 180;
+    const PixelRect& a = panels.Activities;
+    const int x0 = std::max(a.left, a.left + a.Width() / 2 - 280);
+    const int y0 = a.top + 180;
     for (int i = 0; i < kActivityButtons; ++i) {
         buttons.Activities[i] = RectAt(x0 + 200 * (i % 3), y0 + 200 * (i / 3), 160, 160);
     }
-    buttons.Options = RectAt(a.Right - 46, a.Top + 10, 36, 36);
+    buttons.Options = RectAt(a.right - 46, a.top + 10, 36, 36);
     buttons.Label = RectAt(x0 + 580, y0 + 364, 20, 20);
 
-    const LayoutRect& h = panels.Header;
-    buttons.DataLogPlots = RectAt(h.Right - 98, h.Top + h.Height() / 2 - 37, 94, 75);
+    const PixelRect& h = panels.Header;
+    buttons.DataLogPlots = RectAt(h.right - 98, h.top + h.Height() / 2 - 37, 94, 75);
     return buttons;
 }
 
-ActivityHeaderLayout LayoutActivityHeader(const LayoutRect& client, bool stationViewer) {
+ActivityHeaderLayout LayoutActivityHeader(const PixelRect& client, bool stationViewer) {
     ActivityHeaderLayout layout;
-    const int x0 = client.Right - 578;
+    const int x0 = client.right - 578;
     const int stationRight = stationViewer ? x0 + 124 : x0 - 124;
-    layout.StationCentreX = (client.Left + 308 + stationRight) / 2;
+    layout.StationCentreX = (client.left + 308 + stationRight) / 2;
     for (int i = 0; i < 6; ++i) {
-        const int left = client.Right - 186 - 66 * (5 - i);
-        layout.Circles[i] = LayoutRect{left, 4, left + 62, 65};
+        const int left = client.right - 186 - 66 * (5 - i);
+        layout.Circles[i] = PixelRect{left, 4, left + 62, 65};
     }
-    layout.CurrentRightX = layout.Circles[0].Left - 6;
+    layout.CurrentRightX = layout.Circles[0].left - 6;
     return layout;
 }
 
 PpePanelLayout LayoutPpePanel(const ActivityScreenPanels& panels, const ActivityScreenButtons& buttons) {
-    const LayoutRect& p = panels.Ppe;
+    const PixelRect& p = panels.Ppe;
     PpePanelLayout layout;
-    layout.TitleX = p.Left + 12;
-    layout.TitleY = p.Top + 4;
+    layout.TitleX = p.left + 12;
+    layout.TitleY = p.top + 4;
     std::optional<int> lastTop;
     for (int i = 0; i < 10; ++i) {
         if (!buttons.PpeItems[i]) continue;
-        const LayoutRect& b = *buttons.PpeItems[i];
-        layout.Names.push_back({i, b.Right + 8, b.Top + 8});
-        lastTop = b.Top;
+        const PixelRect& b = *buttons.PpeItems[i];
+        layout.Names.push_back({i, b.right + 8, b.top + 8});
+        lastTop = b.top;
     }
-    if (!lastTop) layout.NoneAt = std::array<int, 2>{p.Left + 32, p.Top + 60};
-    layout.NotesTitleX = p.Left + 12;
+    if (!lastTop) layout.NoneAt = std::array<int, 2>{p.left + 32, p.top + 60};
+    layout.NotesTitleX = p.left + 12;
     layout.NotesTitleY = lastTop ? *lastTop + 54 : 174;
-    layout.NotesRect = LayoutRect{p.Left + 12, layout.NotesTitleY + 40, p.Right - 12, p.Bottom};
+    layout.NotesRect = PixelRect{p.left + 12, layout.NotesTitleY + 40, p.right - 12, p.bottom};
     return layout;
 }
 
 ActivitiesPanelLayout LayoutActivitiesPanel(const ActivityScreenPanels& panels, const ActivityScreenButtons& buttons) {
-    const LayoutRect& a = panels.Activities;
+    const PixelRect& a = panels.Activities;
     ActivitiesPanelLayout layout;
     layout.CentreX = CentreX(a);
-    layout.TitleY = a.Top + 20;
-    layout.HintY = {a.Top + 92, a.Top + 122};
+    layout.TitleY = a.top + 20;
+    layout.HintY = {a.top + 92, a.top + 122};
     for (int i = 0; i < kActivityButtons; ++i) {
-        layout.LabelAt[i] = {CentreX(buttons.Activities[i]), buttons.Activities[i].Bottom + 4};
+        layout.LabelAt[i] = {CentreX(buttons.Activities[i]), buttons.Activities[i].bottom + 4};
     }
     return layout;
 }
 
 ContactLayout LayoutContactStrip(const ActivityScreenPanels& panels) {
-    const LayoutRect& c = panels.Contact;
-    return ContactLayout{CentreX(c), c.Top + 4, LayoutRect{c.Left, c.Top + 40, c.Right, c.Bottom - 6}};
+    const PixelRect& c = panels.Contact;
+    return ContactLayout{CentreX(c), c.top + 4, PixelRect{c.left, c.top + 40, c.right, c.bottom - 6}};
 }
 
 std::array<CurrentValueText, 6> CurrentValueTexts(const HistoryRecord& record, bool monitoring,
@@ -199,7 +199,7 @@ std::vector<std::string> WrapText(std::string_view text, int width, int fontHeig
     return lines;
 }
 
-int FitNotesFontHeight(std::string_view notes, const LayoutRect& rect, const TextMeasure& measure) {
+int FitNotesFontHeight(std::string_view notes, const PixelRect& rect, const TextMeasure& measure) {
     int font = ActivityScreenFont::kNotesLargest;
     while (font > ActivityScreenFont::kNotesSmallest) {
         const std::size_t lines = WrapText(notes, rect.Width(), font, measure).size();

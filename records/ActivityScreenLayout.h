@@ -5,6 +5,7 @@
 // All coordinates are pixels in client coordinates; font heights are pixel
 // heights of the screen's sans-serif face.
 
+#include "platform/PixelRect.h"
 #include "records/DayHistory.h"
 #include "records/DayHistoryStore.h"
 #include "records/PPESettings.h"
@@ -15,16 +16,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-struct LayoutRect {
-    int Left = 0;
-    int Top = 0;
-    int Right = 0;
-    int Bottom = 0;
-    int Width() const { return Right - Left; }
-    int Height() const { return Bottom - Top; }
-    bool operator==(const LayoutRect&) const = default;
-};
 
 struct ScreenColour {
     std::uint8_t Red = 0;
@@ -82,20 +73,20 @@ inline constexpr std::int32_t ActivityButtonBit(int i) { return std::int32_t{1} 
 // Header (top 75 pixels), PPE panel (left half), activities panel (right
 // half above the contact strip) and contact strip (right half, 100 high).
 struct ActivityScreenPanels {
-    LayoutRect Header;
-    LayoutRect Ppe;
-    LayoutRect Activities;
-    LayoutRect Contact;
+    PixelRect Header;
+    PixelRect Ppe;
+    PixelRect Activities;
+    PixelRect Contact;
 };
-ActivityScreenPanels ComputeActivityScreenPanels(const LayoutRect& client);
+ActivityScreenPanels ComputeActivityScreenPanels(const PixelRect& client);
 
 struct ActivityScreenButtons {
-    LayoutRect EditPpe;                              // 440
-    std::array<std::optional<LayoutRect>, 10> PpeItems;  // 401..410; none: hidden
-    std::array<LayoutRect, kActivityButtons> Activities;  // 501..506
-    LayoutRect Options;                              // 520
-    LayoutRect Label;                                // 550
-    LayoutRect DataLogPlots;                         // 302
+    PixelRect EditPpe;                              // 440
+    std::array<std::optional<PixelRect>, 10> PpeItems;  // 401..410; none: hidden
+    std::array<PixelRect, kActivityButtons> Activities;  // 501..506
+    PixelRect Options;                              // 520
+    PixelRect Label;                                // 550
+    PixelRect DataLogPlots;                         // 302
 };
 // The PPE buttons follow the required items (non-zero Require).
 ActivityScreenButtons PlaceActivityScreenButtons(const ActivityScreenPanels& panels, const PPESettings& ppe);
@@ -107,14 +98,14 @@ struct ActivityHeaderLayout {
     // left of the first circle, which they would cover if centred on x0 + 72
     // as the first layout had it.
     int CurrentRightX = 0;
-    std::array<LayoutRect, 6> Circles;  // value at y 18, unit at y 42, centred on the circle
+    std::array<PixelRect, 6> Circles;  // value at y 18, unit at y 42, centred on the circle
 };
 inline constexpr int kStationTextY[3] = {4, 24, 44};
 inline constexpr int kCurrentTextY = 14;
 inline constexpr int kValuesTextY = 34;
 inline constexpr int kValueTextY = 18;
 inline constexpr int kUnitTextY = 42;
-ActivityHeaderLayout LayoutActivityHeader(const LayoutRect& client, bool stationViewer);
+ActivityHeaderLayout LayoutActivityHeader(const PixelRect& client, bool stationViewer);
 
 // The PPE panel's texts: the title at (left + 12, top + 4); each shown item's
 // name beside its button; "NONE" when nothing is required; the notes title
@@ -131,7 +122,7 @@ struct PpePanelLayout {
     std::optional<std::array<int, 2>> NoneAt;  // x, y of "NONE"
     int NotesTitleX = 0;
     int NotesTitleY = 0;
-    LayoutRect NotesRect;
+    PixelRect NotesRect;
 };
 PpePanelLayout LayoutPpePanel(const ActivityScreenPanels& panels, const ActivityScreenButtons& buttons);
 
@@ -153,7 +144,7 @@ ActivitiesPanelLayout LayoutActivitiesPanel(const ActivityScreenPanels& panels, 
 struct ContactLayout {
     int CentreX = 0;
     int TitleY = 0;
-    LayoutRect TextRect;
+    PixelRect TextRect;
 };
 inline constexpr const char* kContactTitle = "EMERGENCY CONTACT";
 ContactLayout LayoutContactStrip(const ActivityScreenPanels& panels);
@@ -190,4 +181,4 @@ public:
 std::vector<std::string> WrapText(std::string_view text, int width, int fontHeight, const TextMeasure& measure);
 // The notes' font height: 29, less 2 at a time while the wrapped notes are
 // taller than the rectangle, never below 17.
-int FitNotesFontHeight(std::string_view notes, const LayoutRect& rect, const TextMeasure& measure);
+int FitNotesFontHeight(std::string_view notes, const PixelRect& rect, const TextMeasure& measure);

@@ -1,7 +1,6 @@
 #include "records/CompositeAlertsDialog.h"
 
-#include "app/MainFrame.h"
-#include "records/TimeOfDayControl.h"
+#include "widgets/TimeOfDayControl.h"
 #include "platform/MessageBox.h"
 #include "records/AlertEmailQueue.h"
 
@@ -16,6 +15,8 @@
 #include <wx/utils.h>
 
 namespace {
+
+constexpr const char* kCaption = "Vantorel";
 
 wxString Text(const std::string& text) { return wxString::FromUTF8(text); }
 std::string Text(const wxString& text) { return text.utf8_string(); }
@@ -213,7 +214,7 @@ void CCompositeAlertsDialog::ApplyAlertType() {
 bool CCompositeAlertsDialog::AcceptFields() {
     const std::optional<std::string> refused = AcceptCompositeAlertsDialog(GetFields(), *m_pEmail, *m_pSettings);
     if (refused) {
-        platform::ShowMessageBox(*refused, MainFrameCore::kCaption, platform::MessageBoxButtons::Ok,
+        platform::ShowMessageBox(*refused, kCaption, platform::MessageBoxButtons::Ok,
                                  platform::MessageBoxIcon::Error);
     }
     return !refused;
@@ -229,24 +230,4 @@ void CCompositeAlertsDialog::SendCompositeTestEmail(bool showSender) {
     wxBusyCursor wait;
     AlertEmailQueue queue(true);
     ::SendCompositeTestEmail(queue, m_Station, *m_pEmail, m_TempFolder, showSender);
-}
-
-// The frame's command "Composite Email Alerts...": the dialog on copies of the
-// frame's records; the period of the composite alerts starts again whatever
-// the outcome.
-void CMainFrame::OnCompositeEmailAlerts() {
-    if constexpr (!IsStationViewer()) return;
-    KillFrameTimer(IDT_COMPOSITE_ALERTS);
-    EmailAlertSettings email = m_EmailSettings;
-    CompositeAlertSettings composite = m_CompositeAlerts;
-    CCompositeAlertsDialog dialog(this, &email, &composite, m_Station, m_Paths.TempFolder);
-    if (dialog.ShowModal() == wxID_OK) {
-        AcceptCompositeAlertSettings(composite, email, m_CompositeAlerts, m_EmailSettings);
-    }
-    SetFrameTimer(IDT_COMPOSITE_ALERTS, m_CompositeAlerts.IntervalMinutes * 60000);
-    if (m_CompositeAlerts.Enable) {
-        StartCompositeAlertEmails(m_AlertQueue, m_Station, m_EmailSettings, m_Paths.LogFolder, m_Paths.TempFolder);
-        ApplySettingsToHistory();
-    }
-    SaveConfiguration(m_szConfigFile);
 }

@@ -1,6 +1,5 @@
 #include "records/DataLogDialogs.h"
 
-#include "app/MainFrame.h"
 #include "platform/MessageBox.h"
 #include "platform/Text.h"
 #include "records/DataLogger.h"
@@ -186,37 +185,4 @@ bool CDataLoggingMainDlg::AcceptPages() {
 
 void CDataLoggingMainDlg::OnOk(wxCommandEvent&) {
     if (AcceptPages()) EndModal(wxID_OK);
-}
-
-// --- the frame's command ---
-
-void CMainFrame::OnAdvancedDataLogging() {
-    KillFrameTimer(IDT_REVERT_TO_ACTIVITY);
-    if (IsRunning()) {
-        OnStopMeasurements();
-        CloseDataLogFiles();
-        UpdateSidebarButtons();
-    }
-    DataLogSettings copy = m_DataLog;
-    DataLogSheetContext context;
-    context.ChannelProcessing = m_ProcessingSettings.ChannelProcessing;
-    context.MicrophoneRefUnits = m_Calibration[0].RefUnits;
-    for (int c = 0; c < 2; ++c) {
-        const char* name = m_Calibration[c].ChannelName;
-        context.ChannelNames[c] = std::string(name, strnlen(name, sizeof m_Calibration[c].ChannelName));
-    }
-    context.LogFolder = [this] { return m_SavedPaths.LogFolder; };
-    context.SetStorageLocations = [this] { SendCommand(ID_SET_STORAGE_LOCATIONS); };
-    context.ShowHelp = [this](int topic) { ShowHelpTopic(topic); };
-    CDataLoggingMainDlg sheet(this, &copy, context);
-    if (sheet.GetPageCount() == 0) ShowDataLogMessage(kNoChannelsText, platform::MessageBoxIcon::Information);
-    const bool ok = sheet.ShowModal() == wxID_OK;
-    if (ok) {
-        m_DataLog = copy;
-        m_DataLog.Active = DataLogActiveFromChannels(m_DataLog, m_ProcessingSettings.Format.NumChannels);
-    }
-    if (m_nDisplayMode != DisplayModeActivities) {
-        SetFrameTimer(IDT_REVERT_TO_ACTIVITY, m_nRevertToActivityTimeoutSecs * 1000);
-    }
-    if (ok) SaveConfiguration(m_szConfigFile);
 }

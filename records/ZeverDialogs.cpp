@@ -1,8 +1,7 @@
 #include "records/ZeverDialogs.h"
 
-#include "app/DateControl.h"
-#include "app/DialogControls.h"
-#include "app/MainFrame.h"
+#include "widgets/DateControl.h"
+#include "widgets/DialogControls.h"
 #include "platform/Text.h"
 #include "platform/Trace.h"
 #include "platform/WindowPost.h"
@@ -193,11 +192,4 @@ void CZeverConfigDialog::AccountSettings() {
     CZeverAccountInfoDialog dialog(this, &account, m_Saved, m_Upload.InProgressFlag(), m_Context.Connection);
     if (m_Wait) dialog.SetWaitStep(m_Wait);
     if (dialog.ShowModal() == wxID_OK) *m_pEdited = account;
-}
-
-void CMainFrame::OnZeverSettings() {
-    if constexpr (IsStationViewer()) return;
-    ZeverSettings edited = m_Zever;
-    CZeverConfigDialog dialog(this, &edited, m_Zever, m_Station, m_Upload, MakeUploadContext());
-    if (dialog.ShowModal() == wxID_OK) ApplyZeverSettings(*this, edited);
 }

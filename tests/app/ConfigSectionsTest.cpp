@@ -108,7 +108,7 @@ TEST_F(ConfigLoad, FixedValuesAreAppliedOnlyWhenTheFileOpens) {
     EXPECT_FLOAT_EQ(s.m_fHistoryWindowStart, 0.0f);
     EXPECT_FLOAT_EQ(s.m_fHistoryWindowEnd, 86399.0f);
     EXPECT_EQ(s.m_nAutoScrollTimeSpanMinutes, 10);
-    if constexpr (IsStationViewer()) {
+    if (IsStationViewer()) {
         EXPECT_EQ(s.m_CompositeAlerts.IntervalMinutes, 1);
         EXPECT_EQ(s.m_CompositeAlerts.Sentry.Enable, 1);
     } else {
@@ -155,7 +155,7 @@ TEST_F(ConfigLoad, AnEmptyFileGivesEveryKeyItsDefault) {
     EXPECT_TRUE(s.m_WindowSlots[0].IsOpen);
     EXPECT_EQ(s.m_WindowSlots[0].Placement, "");
     for (int channel = 0; channel < kAlertChannels; ++channel) EXPECT_EQ(s.m_AlertConfig[channel].Enable, 0);
-    if constexpr (IsStationViewer()) {
+    if (IsStationViewer()) {
         EXPECT_EQ(s.m_CompositeAlerts.Enable, 0);
         EXPECT_EQ(s.m_Report.eventType, 4);
         EXPECT_EQ(s.m_Report.stopTime, 86399);
@@ -534,7 +534,7 @@ TEST(ConfigReadRules, ViewerSections) {
          "stopTime=43200\n",
          [](const MainFrameState& s) {
              const CompositeAlertSettings& c = s.m_CompositeAlerts;
-             if constexpr (IsStationViewer()) {
+             if (IsStationViewer()) {
                  EXPECT_EQ(s.m_nCurrentStationID, 12);
                  EXPECT_EQ(c.Enable, 0);
                  EXPECT_EQ(c.AlertType, 8);
@@ -835,7 +835,7 @@ TEST_P(ConfigGolden, FileWrittenAfterLoadingNonDefaultValuesAndSavedAgain) {
     ASSERT_TRUE(loaded.SaveConfiguration(first));
     const std::string written = ReadBytes(first);
     const fs::path golden = DataFile("NonDefaultFixture-saved.cfg");
-    if constexpr (IsStationViewer()) {
+    if (IsStationViewer()) {
         ExpectGolden(golden, written);
     } else if (!UpdatingGoldenFiles()) {
         EXPECT_EQ(written, WithoutViewerSections(ReadBytes(golden)));
@@ -990,7 +990,7 @@ std::vector<DocumentedValue> DocumentedStartValues() {
                                  {section, "ActiveStopTime", "86400"}, {section, "ThresholdDurationSecs", "1"},
                                  {section, "HoldOffSecs", "300"}});
     }
-    if constexpr (IsStationViewer()) {
+    if (IsStationViewer()) {
         rows.insert(rows.end(),
                     {{"StationViewer", "CurrentStationID", "0"}, {"CompositeAlerts", "Enable", "1"},
                      {"CompositeAlerts", "ActiveStartTime", "0"}, {"CompositeAlerts", "ActiveStopTime", "86400"},

@@ -143,7 +143,7 @@ TEST_F(StartupTest, OverlaySlotFilesMoveIntoTempOnlyInTheStation) {
     WriteBytes(DataRoot() / "Temp" / "L3.ovl", "old L3");
     MainFrameState state;
     Start(state);
-    if constexpr (IsStationViewer()) {
+    if (IsStationViewer()) {
         EXPECT_TRUE(fs::exists(DataRoot() / "Overlay" / "L3.ovl"));
         EXPECT_EQ(ReadBytes(DataRoot() / "Temp" / "L3.ovl"), "old L3");
     } else {
@@ -164,7 +164,7 @@ TEST_F(StartupTest, StockFilesAreCopiedOnceAndTheSwitchIsReset) {
 
     MainFrameState first;
     Start(first);
-    if constexpr (IsStationViewer()) {
+    if (IsStationViewer()) {
         // The Station Viewer takes no stock files and leaves the switches.
         EXPECT_FALSE(fs::exists(DataRoot() / "Overlay" / "Mouse.OVL"));
         EXPECT_EQ(platform::ReadProfileString(InstallIni(), "Install", "GetStockOverlayFiles", "?"), "1");

@@ -9,7 +9,7 @@
 #include "app/StationIdentity.h"
 #include "app/Sidebar.h"
 #include "app/Statusbar.h"
-#include "app/ToolBtn.h"
+#include "widgets/ToolBtn.h"
 #include "app/Toolbar.h"
 #include "generator/SigGenDialogs.h"
 #include "platform/Clock.h"

@@ -86,7 +86,7 @@ TEST_F(PathsProfile, EachEditionReadsItsOwnFolders) {
     EXPECT_EQ(p.TempFolder, fs::path("/p/tmp"));
     EXPECT_EQ(p.LogFolder, fs::path("/p/log"));
     EXPECT_EQ(p.NetworkLogFolder, fs::path("/mnt/share"));
-    if constexpr (IsStationViewer()) {
+    if (IsStationViewer()) {
         EXPECT_EQ(p.ConfigFolder, fs::path("/p/cfg"));
         EXPECT_EQ(p.OverlayFolder, Root() / "Overlay");
         EXPECT_EQ(p.SpeciesFolder, Root() / "Species");

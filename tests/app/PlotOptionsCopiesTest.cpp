@@ -8,7 +8,7 @@
 namespace {
 
 TEST(PlotOptionsSheet, PagesAndStartPage) {
-    if constexpr (IsStationViewer()) {
+    if (IsStationViewer()) {
         EXPECT_EQ(PlotOptionsPageCount(2), 1);
         EXPECT_EQ(PlotOptionsStartPage(PlotOptionsSpectrum, 1, 2), 0);
     } else {

@@ -8,7 +8,7 @@
 #include "app/ProcessingSettingsSheet.h"
 #include "app/Sidebar.h"
 #include "app/StorageLocationsDialogs.h"
-#include "records/TimeOfDayControl.h"
+#include "widgets/TimeOfDayControl.h"
 #include "platform/Clock.h"
 #include "platform/Profile.h"
 #include "plots/LimitScroll.h"

@@ -3,13 +3,13 @@
 // the notes and timed message dialogs and the calibration query.
 
 #include "app/AboutDialog.h"
-#include "app/Bitmaps.h"
-#include "app/DateControl.h"
+#include "widgets/Bitmaps.h"
+#include "widgets/DateControl.h"
 #include "app/MainFrame.h"
 #include "app/NotesDialogs.h"
 #include "app/Sidebar.h"
 #include "app/Statusbar.h"
-#include "app/ToolBtn.h"
+#include "widgets/ToolBtn.h"
 #include "app/Toolbar.h"
 #include "plots/CalibrationQuery.h"
 #include "plots/AnalysisView.h"
@@ -17,7 +17,7 @@
 #include "tests/records/RecordsTestSupport.h"
 #include "tests/ui/WindowTestSupport.h"
 
-#include "app/FrameEvents.h"
+#include "widgets/FrameEvents.h"
 
 #include <wx/frame.h>
 #include <wx/menu.h>

@@ -4,7 +4,7 @@
 
 #include "app/MainFrame.h"
 
-#include "app/DateControl.h"
+#include "widgets/DateControl.h"
 #include "app/Sidebar.h"
 #include "platform/Clock.h"
 #include "tests/engine/SimulatedHardwareScope.h"

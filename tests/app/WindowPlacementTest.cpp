@@ -9,7 +9,7 @@ namespace {
 
 constexpr DesktopSize kDesktop{1920, 1080};
 
-WindowPlacement Placement(int flags, int showCmd, ScreenPoint min, ScreenPoint max, ScreenRect normal) {
+WindowPlacement Placement(int flags, int showCmd, ScreenPoint min, ScreenPoint max, PixelRect normal) {
     WindowPlacement p;
     p.flags = flags;
     p.showCmd = showCmd;
@@ -75,12 +75,12 @@ TEST(PlacementText, TooShortTextIsRefused) {
 }
 
 TEST(SavedWindowRect, FromTheSlotOrTheDefault) {
-    const ScreenRect defaultRect{50, 60, 450, 360};
+    const PixelRect defaultRect{50, 60, 450, 360};
     struct Case {
         const char* name;
         const char* text;
         bool mainFrameMinimized;
-        ScreenRect expected;
+        PixelRect expected;
         bool maximized;
     };
     const Case cases[] = {

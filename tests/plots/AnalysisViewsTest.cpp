@@ -216,12 +216,12 @@ TEST(DataGrid, ClipboardTextOfTwoAndThreeColumns) {
 }
 
 TEST(DataGrid, PaintGeometryAndClicks) {
-    const PlotRect item{0, 0, 100, 50};
+    const PixelRect item{0, 0, 100, 50};
     const GridCellSize size = DataGridCellSize(item, 3, 3);
     EXPECT_EQ(size.height, 17);  // 16.67 + 0.5
     EXPECT_EQ(size.width, 33);
-    EXPECT_EQ(DataGridCellRect(item, size, 2, 2), (PlotRect{67, 34, 99, 50}));
-    EXPECT_EQ(DataGridBorderRect(item, size, 2, 2), (PlotRect{66, 34, 99, 50}));
+    EXPECT_EQ(DataGridCellRect(item, size, 2, 2), (PixelRect{67, 34, 99, 50}));
+    EXPECT_EQ(DataGridBorderRect(item, size, 2, 2), (PixelRect{66, 34, 99, 50}));
     EXPECT_EQ(DataGridTextBaseline({0, 34, 10, 50}), 48);
     EXPECT_EQ(DataGridFontHeight(17), 16);
     EXPECT_EQ(DataGridFontHeight(20), 19);
@@ -230,7 +230,7 @@ TEST(DataGrid, PaintGeometryAndClicks) {
     // Before the first paint, and for a grid without rows, nothing is hit.
     EXPECT_FALSE(DataGridHitCell({}, 10, 10));
     EXPECT_EQ(DataGridCellSize(item, 0, 3).height, 0);
-    EXPECT_EQ(DataGridColumnStrip(item, size, 3, 1), (PlotRect{33, 0, 66, 50}));
+    EXPECT_EQ(DataGridColumnStrip(item, size, 3, 1), (PixelRect{33, 0, 66, 50}));
     EXPECT_EQ(DataGridColumnStrip(item, size, 3, -1), item);
     EXPECT_FALSE(DataGridColumnStrip(item, size, 0, 1));
 }
@@ -246,11 +246,11 @@ TEST(BitmapGrid, ItemsAndBands) {
     // and takes no room; the bands past the control's height are cut.
     const auto bands = BitmapGridBands(items, {0, 0, 800, 400}, [](int i) { return i != 2; });
     ASSERT_GE(bands.size(), 4u);
-    EXPECT_EQ(bands[0].rect, (PlotRect{0, 0, 800, 100}));
-    EXPECT_EQ(bands[1].rect, (PlotRect{0, 100, 800, 300}));
+    EXPECT_EQ(bands[0].rect, (PixelRect{0, 0, 800, 100}));
+    EXPECT_EQ(bands[1].rect, (PixelRect{0, 100, 800, 300}));
     EXPECT_EQ(bands[2].item, 3);
-    EXPECT_EQ(bands[2].rect, (PlotRect{0, 300, 800, 400}));
-    EXPECT_EQ(bands[3].rect, (PlotRect{0, 400, 800, 400}));
+    EXPECT_EQ(bands[2].rect, (PixelRect{0, 300, 800, 400}));
+    EXPECT_EQ(bands[3].rect, (PixelRect{0, 400, 800, 400}));
     items.ClearBitmapFiles();
     EXPECT_EQ(items.Count(), 0);
     EXPECT_FALSE(items.Items()[0].Used);
@@ -339,9 +339,9 @@ TEST(LightSpectrum, LayoutOfAxisLabelsAndBars) {
     DataPlotModel chart;
     SetUpLightSpectrumChart(chart);
     FillLightSpectrum(chart, [](int i) { return i == 12 ? 5000.0f : 0.0f; });  // dark but one
-    const PlotRect item{0, 0, 394, 212};
+    const PixelRect item{0, 0, 394, 212};
     const auto layout = LayoutLightSpectrum(chart, item, [](int i) { return i == 3 ? std::string() : "F" + std::to_string(i + 1); });
-    EXPECT_EQ(layout.plot, (PlotRect{32, 16, 382, 180}));
+    EXPECT_EQ(layout.plot, (PixelRect{32, 16, 382, 180}));
     EXPECT_EQ(layout.fontHeight, 15);
     ASSERT_EQ(layout.axis.size(), 11u);
     EXPECT_EQ(layout.axis[0].text, "1000");

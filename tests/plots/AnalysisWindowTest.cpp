@@ -247,7 +247,7 @@ TEST(LightSpectrum, ChartBarsAxisAndColours) {
     const LightSpectrumLayout layout = LayoutLightSpectrum(chart->Model(), {0, 0, 400, 240}, [](int) { return ""; });
     const wxColour green(0, 255, 0);
     // Channel 7 reads 480 + 20: its bar reaches half-way up the plot area.
-    const PlotRect& bar = layout.bars[6];
+    const PixelRect& bar = layout.bars[6];
     EXPECT_EQ(PixelAt(bitmap, (bar.left + bar.right) / 2, bar.top + 1), green);
     EXPECT_NE(PixelAt(bitmap, (bar.left + bar.right) / 2, bar.top - 2), green);
     EXPECT_NEAR(bar.top, layout.plot.bottom - layout.plot.Height() / 2, 1);

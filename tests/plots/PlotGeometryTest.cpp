@@ -8,7 +8,7 @@ TEST(PlotLayout, OneAreaFillsThePlotAreaInsideTheMarginsAndAboveTheScrollBar) {
     const PlotMargins margins{75, 95, 33, 20, 20, 20};
     PlotAreas areas;
     ASSERT_TRUE(LayoutPlotAreas({0, 0, 800, 600}, margins, GetScrollBarHeight(true, false), 1, areas));
-    EXPECT_EQ(areas.PlotArea, (PlotRect{20, 95, 780, 600 - 33 - 18}));
+    EXPECT_EQ(areas.PlotArea, (PixelRect{20, 95, 780, 600 - 33 - 18}));
     EXPECT_EQ(areas.Area1, areas.PlotArea);
 }
 
@@ -17,7 +17,7 @@ TEST(PlotLayout, ClientTooSmallKeepsEveryRectangle) {
     const PlotAreas before{{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}};
     struct Case {
         const char* name;
-        PlotRect client;
+        PixelRect client;
     };
     const Case cases[] = {
         {"40 wide", {0, 0, 40, 500}},
@@ -37,7 +37,7 @@ TEST(PlotLayout, TwoAreasShareTheHeightAroundTheGap) {
     // H - H/2 - 10 high, the gap 20 or 19.
     struct Case {
         int plotHeight;
-        PlotRect area1, area2;
+        PixelRect area1, area2;
     };
     const Case cases[] = {
         {100, {0, 0, 100, 40}, {0, 60, 100, 100}},
@@ -75,7 +75,7 @@ TEST(PlotHitTest, AreasOfAPoint) {
         const char* name;
         int count;
         PlotPoint point;
-        PlotRect expected;
+        PixelRect expected;
     };
     const Case cases[] = {
         {"one area: no test at all", 1, {500, 500}, areas.PlotArea},
@@ -91,22 +91,22 @@ TEST(PlotHitTest, AreasOfAPoint) {
 }
 
 TEST(PlotReadoutLabels, SitUnderAndLeftOfTheAreaCentredOnTheCursor) {
-    const PlotRect area{150, 78, 1700, 300};
-    EXPECT_EQ(XReadoutLabelRect(area, {400, 200}, 54, 15), (PlotRect{373, 301, 427, 316}));
-    EXPECT_EQ(YReadoutLabelRect(area, {400, 200}, 48, 17), (PlotRect{101, 192, 149, 209}));
+    const PixelRect area{150, 78, 1700, 300};
+    EXPECT_EQ(XReadoutLabelRect(area, {400, 200}, 54, 15), (PixelRect{373, 301, 427, 316}));
+    EXPECT_EQ(YReadoutLabelRect(area, {400, 200}, 48, 17), (PixelRect{101, 192, 149, 209}));
     // Halves of odd sizes round toward zero.
     EXPECT_EQ(XReadoutLabelRect(area, {400, 200}, 55, 15).left, 373);
 }
 
 TEST(PlotReadoutLabels, StripsRepaintedAfterADrag) {
     const auto strips = CursorRepaintStrips({100, 50, 500, 250}, 60, 17);
-    EXPECT_EQ(strips[0], (PlotRect{40, 33, 99, 267}));
-    EXPECT_EQ(strips[1], (PlotRect{40, 32, 560, 49}));
-    EXPECT_EQ(strips[2], (PlotRect{501, 32, 700, 268}));
+    EXPECT_EQ(strips[0], (PixelRect{40, 33, 99, 267}));
+    EXPECT_EQ(strips[1], (PixelRect{40, 32, 560, 49}));
+    EXPECT_EQ(strips[2], (PixelRect{501, 32, 700, 268}));
 }
 
 TEST(PlotWatermark, TopRightOfThePlotAreaOrNone) {
-    EXPECT_EQ(WatermarkRect({20, 95, 780, 549}, 100, 30), (PlotRect{679, 96, 779, 126}));
+    EXPECT_EQ(WatermarkRect({20, 95, 780, 549}, 100, 30), (PixelRect{679, 96, 779, 126}));
     EXPECT_TRUE(WatermarkRect({20, 95, 780, 549}, 0, 0).IsEmpty());
 }
 
@@ -122,7 +122,7 @@ TEST(PrintedPlot, HalfInchMarginsAt600PixelsPerInch) {
     PrintOptions options;
     options.MarginLeft = options.MarginRight = options.MarginTop = options.MarginBottom = 0.5f;
     const PrintPageGeometry page = LayoutPrintedPlot(6600, 5100, 600, 600, options);
-    EXPECT_EQ(page.Frame, (PlotRect{300, 750, 6300, 4800}));
+    EXPECT_EQ(page.Frame, (PixelRect{300, 750, 6300, 4800}));
     EXPECT_EQ(page.ReadoutFontHeight, 75);
     EXPECT_TRUE(page.IsPrintable());
 }

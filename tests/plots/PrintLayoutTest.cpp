@@ -33,7 +33,7 @@ TEST(PrintAnnotations, CommentBlockRaisesThePlotsBottomMargin) {
     options.EnableCommentBlock = 1;
     const PrintAnnotationLayout page = LayoutPrintAnnotations(6600, 5100, 600, 600, options);
     const int t = 300 + 840;  // bottom margin + 1.4 inch
-    EXPECT_EQ(page.CommentBox, (PlotRect{300, 5100 - t, 6300, 4800}));
+    EXPECT_EQ(page.CommentBox, (PixelRect{300, 5100 - t, 6300, 4800}));
     EXPECT_EQ(page.CommentX, 310);
     EXPECT_EQ(page.CommentY, 5100 - t + 10);
     EXPECT_FLOAT_EQ(page.PlotMarginBottom, 1.9f);

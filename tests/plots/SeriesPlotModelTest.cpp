@@ -201,7 +201,7 @@ class SeriesTraceTest : public ::testing::Test {
 protected:
     std::unique_ptr<SampleBuffer> series = MakeDaySeries();
     SeriesPlotOptions options = DefaultSeriesOptions(0);  // 85 .. 60
-    PlotRect area{150, 4, 1150, 254};                      // 1000 x 250
+    PixelRect area{150, 4, 1150, 254};                      // 1000 x 250
 };
 
 TEST_F(SeriesTraceTest, WholeDayIsAnEnvelopeOfTwoPointsPerColumn) {
@@ -263,7 +263,7 @@ TEST_F(SeriesTraceTest, Thresholds) {
 class ActivityBandTest : public ::testing::Test {
 protected:
     std::unique_ptr<SampleBuffer> series = MakeDaySeries(true);
-    PlotRect area{150, 4, 1150, 124};  // 1000 x 120: bands of 17 rows, 3 apart
+    PixelRect area{150, 4, 1150, 124};  // 1000 x 120: bands of 17 rows, 3 apart
 };
 
 TEST_F(ActivityBandTest, BandRows) {
@@ -392,7 +392,7 @@ TEST(SeriesAutoscale, RoundLimitsAroundTheValues) {
 
 TEST(SeriesCursor, ValueAtARowAndBack) {
     SeriesPlotOptions options = DefaultSeriesOptions(0);  // 85 .. 60, middle 72.5
-    const PlotRect area{150, 4, 1150, 254};              // 250 high
+    const PixelRect area{150, 4, 1150, 254};              // 250 high
     const CursorValue middle = ValueAtRow(options, area, 254 - 125 - 1);
     EXPECT_FLOAT_EQ(middle.Value, 72.5f);
     EXPECT_EQ(middle.ReadoutFormat, 2);
@@ -474,7 +474,7 @@ TEST(SeriesTexts, CursorValuesAndWindowText) {
 TEST(SeriesPrinting, AreaOnAPage) {
     PrintOptions options;
     options.MarginLeft = options.MarginRight = options.MarginTop = options.MarginBottom = 0.5f;
-    EXPECT_EQ(PrintedSeriesArea(6600, 5100, 600, 600, options), (PlotRect{750, 1020, 6000, 4500}));
+    EXPECT_EQ(PrintedSeriesArea(6600, 5100, 600, 600, options), (PixelRect{750, 1020, 6000, 4500}));
 }
 
 class SeriesModelTest : public ::testing::Test {

@@ -5,7 +5,7 @@
 #include "plots/PlotPrinting.h"
 #include "plots/SeriesPlot.h"
 
-#include "app/ToolBtn.h"
+#include "widgets/ToolBtn.h"
 #include "platform/Text.h"
 #include "tests/plots/DaySeriesFixture.h"
 #include "tests/ui/WindowTestSupport.h"
@@ -96,7 +96,7 @@ protected:
         PumpEvents(10);
     }
     wxImage Picture() const { return plot->GetPlotBitmap().ConvertToImage(); }
-    const PlotRect& Area() const { return plot->GetModel().GetArea(); }
+    const PixelRect& Area() const { return plot->GetModel().GetArea(); }
 
     TestHost host;
     SeriesPlotOptions options;
@@ -109,10 +109,10 @@ TEST_F(PlotAlone, TraceThresholdsAndPanelsAtTheirPixels) {
     Make(1);  // humidity: 80 .. 20, thresholds 70 and 30, trace 0xAE5F00
     FillDayValues(*series, 0, 86400, 50.0f);
     plot->Recalculate();
-    ASSERT_EQ(Area(), (PlotRect{150, 4, 1064, 204}));
+    ASSERT_EQ(Area(), (PixelRect{150, 4, 1064, 204}));
     const wxImage image = Picture();
     SaveBitmapPng(plot->GetPlotBitmap(), "series-plot-humidity-alone");
-    const PlotRect& a = Area();
+    const PixelRect& a = Area();
     // 50 % is half way up the 200 pixels: row 204 - 100.
     const wxColour trace = Color(options.LineColor);
     EXPECT_EQ(CountInRow(image, 104, a.left + 2, a.right - 2, trace), a.Width() - 4);
@@ -140,7 +140,7 @@ TEST_F(PlotAlone, ActivityBandsOfAKnownRun) {
     plot->Recalculate();
     const wxImage image = Picture();
     SaveBitmapPng(plot->GetPlotBitmap(), "series-plot-activity-alone");
-    const PlotRect& a = Area();
+    const PixelRect& a = Area();
     const auto& columns = plot->GetModel().GetColumns();
     int first = -1;
     int last = -1;
@@ -173,7 +173,7 @@ TEST_F(PlotAlone, ContextMenuOfTheActivityPlot) {
     Make(5);
     SetActivityBits(*series, 36000, 39600, ActivityCageChanges);
     plot->Recalculate();
-    const PlotRect& a = Area();
+    const PixelRect& a = Area();
     const BandRows cages = ActivityBandRows(a, 0);
     const int column = a.left + static_cast<int>(37800 * (a.Width() - 1) / 86399.0);
     const PlotPoint onBand{column, cages.Top + 4};
@@ -289,7 +289,7 @@ TEST_F(PlotAlone, PrintedOnAPageAtAHundredPixelsPerInch) {
     EXPECT_EQ(Pixel(image, 50, 200), *wxBLACK);
     EXPECT_EQ(Pixel(image, 550, 125), *wxBLACK);
     // Its trace at half height of its area on paper.
-    const PlotRect printed = PrintedSeriesArea(1100, 850, 100, 100, [&] {
+    const PixelRect printed = PrintedSeriesArea(1100, 850, 100, 100, [&] {
         PrintOptions o = print;
         o.MarginBottom = 1.9f;
         return o;
@@ -299,7 +299,7 @@ TEST_F(PlotAlone, PrintedOnAPageAtAHundredPixelsPerInch) {
                   CountInRow(image, row - 1, printed.left, printed.right, Color(options.LineColor)),
               printed.Width() / 2);
     // Afterwards the plot is laid out for the screen again.
-    EXPECT_EQ(Area(), (PlotRect{150, 4, 1064, 204}));
+    EXPECT_EQ(Area(), (PixelRect{150, 4, 1064, 204}));
 
     // Margins that leave no width print no plot.
     print.MarginLeft = 6.0f;

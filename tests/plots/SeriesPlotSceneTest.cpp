@@ -49,7 +49,7 @@ TEST(SeriesColors, QuantityAndActivityColours) {
 }
 
 // The top plot of a 1920-pixel view: area 150..1784 (right margin 136).
-const PlotRect kTopArea{150, 78, 1784, 200};
+const PixelRect kTopArea{150, 78, 1784, 200};
 
 TEST(SeriesHeaderTest, StationGeometryAndTexts) {
     SeriesHeaderInputs in;
@@ -59,7 +59,7 @@ TEST(SeriesHeaderTest, StationGeometryAndTexts) {
     in.ShownDate = "May 04, 2019";
     in.Values = {55.25f, 1.5f, 70.0f, 45.0f, 312.4f, 0, 0.75f};
     const SeriesHeader header = BuildSeriesHeader(kTopArea, 136, in);
-    EXPECT_EQ(header.ValuesRect, (PlotRect{1784 + 136 - 2 * (136 + 165), 4, 1920, 65}));
+    EXPECT_EQ(header.ValuesRect, (PixelRect{1784 + 136 - 2 * (136 + 165), 4, 1920, 65}));
     const int yc = 34;
     struct Expected {
         const char* text;
@@ -94,13 +94,13 @@ TEST(SeriesHeaderTest, StationGeometryAndTexts) {
     }
     const auto circles = ItemsOf<SceneEllipse>(header.Scene);
     ASSERT_EQ(circles.size(), 5u);
-    EXPECT_EQ(circles[0].Rect, (PlotRect{1784 - 62, 4, 1784, 65}));
+    EXPECT_EQ(circles[0].Rect, (PixelRect{1784 - 62, 4, 1784, 65}));
     EXPECT_EQ(circles[0].Color, kQuantityColors[4]);
-    EXPECT_EQ(circles[4].Rect, (PlotRect{1784 - 62 - 264, 4, 1784 - 264, 65}));
+    EXPECT_EQ(circles[4].Rect, (PixelRect{1784 - 62 - 264, 4, 1784 - 264, 65}));
     EXPECT_EQ(circles[4].Color, kQuantityColors[0]);
     EXPECT_TRUE(header.ShowDayButtons);
-    EXPECT_EQ(header.PreviousDayButton, (PlotRect{identityX - 106, yc + 12, identityX - 90, yc + 28}));
-    EXPECT_EQ(header.NextDayButton, (PlotRect{identityX + 90, yc + 12, identityX + 106, yc + 28}));
+    EXPECT_EQ(header.PreviousDayButton, (PixelRect{identityX - 106, yc + 12, identityX - 90, yc + 28}));
+    EXPECT_EQ(header.NextDayButton, (PixelRect{identityX + 90, yc + 12, identityX + 106, yc + 28}));
 }
 
 TEST(SeriesHeaderTest, StoppedStationShowsDashesWithUnits) {
@@ -200,7 +200,7 @@ TEST_F(SeriesSceneTest, StatisticsPanel) {
     const PlotScene scene = BuildStatisticsPanel(model, context);
     const auto fills = ItemsOf<SceneFillRect>(scene);
     ASSERT_EQ(fills.size(), 1u);
-    EXPECT_EQ(fills[0].Rect, (PlotRect{1784, 74, 1920, 184}));
+    EXPECT_EQ(fills[0].Rect, (PixelRect{1784, 74, 1920, 184}));
     EXPECT_EQ(fills[0].Color, kQuantityColors[0]);
     const int y0 = 74 + 110 / 2 - 45;  // six lines of 15 pixels around the middle
     struct Expected {

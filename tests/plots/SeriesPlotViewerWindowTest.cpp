@@ -90,7 +90,7 @@ TEST(ViewerHistory, HeaderStatesAndEditsOfTodayAndOfAPastDay) {
     // Today cannot be edited in the Viewer.
     frame.ShowHistoryDate(platform::CurrentTime());
     TSeriesPlot& activity = *frame.m_PHistoryPlot[5];
-    const PlotRect area = activity.GetModel().GetArea();
+    const PixelRect area = activity.GetModel().GetArea();
     const PlotPoint point{area.left + 300, ActivityBandRows(area, 3).Top - 1};
     {
         MessageBoxRecorder boxes;

@@ -5,14 +5,14 @@
 #include "app/MainFrame.h"
 
 #include "app/Sidebar.h"
-#include "app/ToolBtn.h"
+#include "widgets/ToolBtn.h"
 #include "platform/Clock.h"
 #include "platform/Text.h"
 #include "plots/PlotOptionsSheet.h"
 #include "plots/SeriesPlot.h"
 #include "records/ActivityDialog.h"
 #include "records/DayFile.h"
-#include "records/TimeOfDayControl.h"
+#include "widgets/TimeOfDayControl.h"
 #include "tests/engine/SimulatedHardwareScope.h"
 #include "tests/ui/WindowTestSupport.h"
 
@@ -189,7 +189,7 @@ TEST_F(HistoryView, DragZoomOnTheTopPlotArmsAllAndAppliesToAll) {
     EXPECT_TRUE(top.GetToolButton(TSeriesPlot::IDC_ZOOM_IN)->IsLatched());
     // A drag across the noise plot from 25 % to 50 % of its width.
     TSeriesPlot& noise = Plot(3);
-    const PlotRect area = noise.GetModel().GetArea();
+    const PixelRect area = noise.GetModel().GetArea();
     const int y = area.top + area.Height() / 2;
     const int a = area.left + area.Width() / 4;
     const int b = area.left + area.Width() / 2;
@@ -213,7 +213,7 @@ TEST_F(HistoryView, DragZoomOnTheTopPlotArmsAllAndAppliesToAll) {
 
 TEST_F(HistoryView, ADragEndsOnCaptureLossAndReleaseOutsideTheArea) {
     TSeriesPlot& noise = Plot(3);
-    const PlotRect area = noise.GetModel().GetArea();
+    const PixelRect area = noise.GetModel().GetArea();
     wxMouseEvent down(wxEVT_LEFT_DOWN);
     down.SetPosition(wxPoint(area.left + 100, area.top + 10));
     noise.GetEventHandler()->ProcessEvent(down);
@@ -290,7 +290,7 @@ HistoryRecord FileSecond(const fs::path& path, int second) {
 
 // A point of the activity plot at a second, in the band of a bit or between bands.
 PlotPoint ActivityPoint(const TSeriesPlot& plot, int second, int band, bool onBand) {
-    const PlotRect& area = plot.GetModel().GetArea();
+    const PixelRect& area = plot.GetModel().GetArea();
     const int k = plot.GetModel().ColumnOfSample(second);
     EXPECT_GE(k, 0);
     const BandRows rows = ActivityBandRows(area, band);
@@ -559,7 +559,7 @@ TEST(LiveHistory, TodaysPlotsFollowMonitoring) {
 TEST_F(HistoryView, MeasurementCursorAndItsReadouts) {
     Frame().SetHistoryTimeWindow(9 * 3600.0f, 11 * 3600.0f);
     TSeriesPlot& noise = Plot(3);
-    const PlotRect area = noise.GetModel().GetArea();
+    const PixelRect area = noise.GetModel().GetArea();
     wxMouseEvent down(wxEVT_LEFT_DOWN);
     down.SetPosition(wxPoint(area.left + area.Width() / 2, area.top + area.Height() / 2));
     noise.GetEventHandler()->ProcessEvent(down);
@@ -600,7 +600,7 @@ TEST_F(HistoryView, AutoscaleAndTheSymbolStrip) {
         }
         return wxID_CANCEL;
     });
-    const PlotRect area = Plot(1).GetModel().GetArea();
+    const PixelRect area = Plot(1).GetModel().GetArea();
     wxMouseEvent click(wxEVT_LEFT_DOWN);
     click.SetPosition(wxPoint(20, area.top + 10));
     Plot(1).GetEventHandler()->ProcessEvent(click);

@@ -297,7 +297,7 @@ TEST(SpectrumTraces, LineBarAndSteppedPolylines) {
     const auto columns = Columns({0, 0, 1, 1, 1, 2});
     const FakeTrace trace{{20.0f, 60.0f, 40.0f}};
     const LevelScale scale(1, 100.0f, 100.0f, false);
-    const PlotRect area{10, 50, 16, 150};
+    const PixelRect area{10, 50, 16, 150};
 
     // The line passes each group's middle when the next group begins: the
     // last group (bin 2 alone in the last column) is never reached.
@@ -316,7 +316,7 @@ TEST(SpectrumTraces, LineBarAndSteppedPolylines) {
 
 TEST(SpectrumTraces, BandBarsBecomeRectangles) {
     const std::vector<PlotPoint> bars{{10, 150}, {10, 130}, {12, 130}, {12, 150}, {12, 90}, {15, 90}, {15, 150}};
-    EXPECT_EQ(BandBarRects(bars), (std::vector<PlotRect>{{11, 130, 11, 150}, {13, 90, 14, 150}}));
+    EXPECT_EQ(BandBarRects(bars), (std::vector<PixelRect>{{11, 130, 11, 150}, {13, 90, 14, 150}}));
     EXPECT_TRUE(BandBarRects({{1, 1}}).empty());
 }
 
@@ -327,7 +327,7 @@ TEST(SpectrumTraces, ToneLandsOnItsColumnAndRow) {
     SpectralData& d = tone.Data();
     const int width = 800;
     const auto columns = BuildColumnTable(d, 0, 2000.0f, 4000.0f, width, 1.0f);  // about 19 columns a bin
-    const PlotRect area{62, 90, 62 + width, 490};
+    const PixelRect area{62, 90, 62 + width, 490};
     const LevelScale scale(1, 0.0f, 120.0f, false);  // dB re full scale
     const auto points = BuildTracePolyline(columns, area, PlotTypeLine, scale,
                                            [&](int a, int b) { return d.GetMaxAmplitudeInRange(a, b); }, 4 * width);
@@ -343,7 +343,7 @@ TEST(SpectrumTraces, CurvesAsLinesAndStaircases) {
     const TOverlayData curve(folder.Path() / "c.ovl", 0, 0.0f, false, false);
     TestSpectrum s;
     const LevelScale scale(1, 100.0f, 100.0f, false);
-    const PlotRect area{0, 0, 4, 100};
+    const PixelRect area{0, 0, 4, 100};
 
     // Narrowband: the largest point since the previous column (a range that
     // starts at the first point reads the first level, one that reaches the
@@ -361,7 +361,7 @@ TEST(SpectrumTraces, CurvesAsLinesAndStaircases) {
     const SpectralData& b = bands.Data();
     const int band100 = static_cast<int>(b.FrequencyToBin(100.0f));
     std::vector<PlotColumn> bandColumns{{band100, 0}, {band100, 0}, {band100 + 1, 0}, {band100 + 1, 0}, {band100 + 2, 0}};
-    const PlotRect five{0, 0, 5, 100};
+    const PixelRect five{0, 0, 5, 100};
     const auto heightAt = [&](int band) { return 100 - *scale.TraceHeight(curve.GetValueAt(b.BinToFrequency(band)), 100); };
     EXPECT_EQ(BuildCurvePolyline(bandColumns, five, curve, b, scale, true, PlotTypeBar),
               (std::vector<PlotPoint>{{-1, heightAt(band100)},
@@ -412,7 +412,7 @@ TEST(SpectrumMarkers, LabelTexts) {
 
 TEST(SpectrumMarkers, GlyphTipAndLabelFrame) {
     const auto columns = LinearColumns(101, 0.0f, 1000.0f);
-    const PlotRect area{50, 100, 151, 300};
+    const PixelRect area{50, 100, 151, 300};
     const LevelScale scale(1, 100.0f, 100.0f, false);
     const auto tip = MarkerTip(columns, area, 500.0f, 50.0f, scale);
     ASSERT_TRUE(tip);
@@ -423,9 +423,9 @@ TEST(SpectrumMarkers, GlyphTipAndLabelFrame) {
 
     EXPECT_EQ(MarkerTriangle({10, 50}), (std::vector<PlotPoint>{{10, 50}, {7, 42}, {13, 42}, {10, 50}}));
     EXPECT_EQ(MarkerStem({10, 50}), (std::pair<PlotPoint, PlotPoint>{{10, 42}, {10, 30}}));
-    EXPECT_EQ(MarkerGlyphRect({10, 50}), (PlotRect{7, 30, 14, 51}));
+    EXPECT_EQ(MarkerGlyphRect({10, 50}), (PixelRect{7, 30, 14, 51}));
     EXPECT_EQ(MarkerLabelTop({10, 50}, 15), 16);
-    EXPECT_EQ(MarkerLabelFrame({10, 50}, 15, 41, 17), (PlotRect{-12, 16, 33, 32}));
+    EXPECT_EQ(MarkerLabelFrame({10, 50}, 15, 41, 17), (PixelRect{-12, 16, 33, 32}));
 }
 
 TEST(SpectrumMarkers, ValueReadsTheChosenAccessor) {
@@ -463,7 +463,7 @@ TEST(SpectrumCursors, PullToTheTraceAndReadouts) {
     const FakeTrace trace{{0, 0, 0, 0, 10.0f, 70.0f, 30.0f, 20.0f}};
     EXPECT_EQ(TraceValueAtColumn(columns, 2, trace), 70.0f);  // bins 5..6
     EXPECT_EQ(TraceValueAtColumn(columns, 0, trace), 10.0f);  // column -1 reads bin 1
-    const PlotRect area{0, 100, 10, 300};
+    const PixelRect area{0, 100, 10, 300};
     const LevelScale scale(1, 100.0f, 100.0f, false);
     EXPECT_EQ(SnapToLevel(area, 70.0f, scale), 160);
     EXPECT_EQ(SnapToLevel(area, 500.0f, scale), 100);

@@ -175,7 +175,7 @@ TEST(SpectrumPlotWindow, LayoutTablesAndTheTraceOfAKnownTone) {
     const wxBitmap picture = f.Picture();
     SaveBitmapPng(picture, "spectrum-plot-tone");
     EXPECT_EQ(plot.GetAreaCount(), 1);
-    const PlotRect area = plot.GetAreaRect(1);
+    const PixelRect area = plot.GetAreaRect(1);
     // Margins: 62 left, 90 top; the right margin holds the legend (8 x 8)
     // and the power meter (66) beside the 40 of the plot.
     EXPECT_EQ(area.left, 62);
@@ -217,7 +217,7 @@ TEST(SpectrumPlotWindow, PeakHoldDrawsAboveTheFallingTrace) {
     const auto liveTop = std::min_element(trace.begin(), trace.end(), [](auto& a, auto& b) { return a.y < b.y; });
     const auto heldTop = std::min_element(held.begin(), held.end(), [](auto& a, auto& b) { return a.y < b.y; });
     EXPECT_LT(heldTop->y, liveTop->y - 20);
-    const PlotRect area = f.plot->GetAreaRect(1);
+    const PixelRect area = f.plot->GetAreaRect(1);
     EXPECT_NEAR(TopOf(picture, heldTop->x, area.top, area.bottom, f.options.PeakColor), heldTop->y, 1);
     // The power meter's peak bar stands above its live bar.
     const auto meter = f.plot->GetPowerMeter(1);
@@ -237,7 +237,7 @@ TEST(SpectrumPlotWindow, BandBarsStandBetweenTheirBandEdges) {
     f.plot->Recalculate();
     const wxBitmap picture = f.Picture();
     SaveBitmapPng(picture, "spectrum-plot-band-bars");
-    const PlotRect area = f.plot->GetAreaRect(1);
+    const PixelRect area = f.plot->GetAreaRect(1);
     const SpectralData& d = f.spectrum.Data();
     // The band of 3000 Hz (the tone) is a bar from its band's first column
     // to the next band's: its middle is filled, the pixel left of its left
@@ -268,8 +268,8 @@ TEST(SpectrumPlotWindow, BandBarsStandBetweenTheirBandEdges) {
 TEST(SpectrumPlotWindow, TwoTracesSplitTheArea) {
     PlotFixture f({.fftSize = 1024, .rate = 48000, .ampScale = 1}, true);
     EXPECT_EQ(f.plot->GetAreaCount(), 2);
-    const PlotRect one = f.plot->GetAreaRect(1);
-    const PlotRect two = f.plot->GetAreaRect(2);
+    const PixelRect one = f.plot->GetAreaRect(1);
+    const PixelRect two = f.plot->GetAreaRect(2);
     // A gap of 20, 19 when the plot area's height is odd.
     EXPECT_EQ(two.top - one.bottom, (two.bottom - one.top) % 2 == 0 ? 20 : 19);
     EXPECT_FALSE(f.plot->GetTracePoints(2).empty());
@@ -393,7 +393,7 @@ TEST(SpectrumPlotWindow, AutoscaleCursorAndMarkers) {
     plot.Recalculate();
 
     // A marker set at a right click's column sits at that column's frequency.
-    const PlotRect area = plot.GetAreaRect(1);
+    const PixelRect area = plot.GetAreaRect(1);
     const int column = ColumnOfValue(plot.GetColumns(), 3000.0f);
     plot.SetMarkerAt(3, {area.left + column, area.top + 50});
     EXPECT_EQ(f.markers.MarkerEnable[2], 1);
@@ -719,7 +719,7 @@ TEST(SpectrumPlotFrame, TheTwoPlotsShowTheSimulatedTone) {
     const float peakFrequency = ValueOfColumn(left.GetColumns(), peak->x - left.GetAreaRect(1).left);
     EXPECT_NEAR(peakFrequency, 3000.0f, 1.5f * analyser.GetBinWidth());
     // Its row reads back as the analyser's level at the tone, within a pixel.
-    const PlotRect area = left.GetAreaRect(1);
+    const PixelRect area = left.GetAreaRect(1);
     const LevelScale scale = left.ScaleOf(1);
     const int b0 = static_cast<int>(analyser.FrequencyToBin(2000.0f));
     const int b1 = static_cast<int>(analyser.FrequencyToBin(4000.0f));

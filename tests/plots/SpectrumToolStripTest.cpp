@@ -69,25 +69,25 @@ TEST(SpectrumToolStrip, TypedValues) {
 
 TEST(SpectrumToolStrip, Layouts) {
     const ToolStripLayout strip = LayoutToolStrip(70);
-    EXPECT_EQ(strip.zoomIn, (PlotRect{2, 1, 67, 66}));
-    EXPECT_EQ(strip.zoomFull, (PlotRect{203, 1, 268, 66}));
-    EXPECT_EQ(strip.plotTopEdit, (PlotRect{395, 25, 451, 45}));
-    EXPECT_EQ(strip.plotRangeSpin, (PlotRect{636, 25, 648, 45}));
-    EXPECT_EQ(strip.peakHoldList, (PlotRect{724, 24, 796, 224}));
+    EXPECT_EQ(strip.zoomIn, (PixelRect{2, 1, 67, 66}));
+    EXPECT_EQ(strip.zoomFull, (PixelRect{203, 1, 268, 66}));
+    EXPECT_EQ(strip.plotTopEdit, (PixelRect{395, 25, 451, 45}));
+    EXPECT_EQ(strip.plotRangeSpin, (PixelRect{636, 25, 648, 45}));
+    EXPECT_EQ(strip.peakHoldList, (PixelRect{724, 24, 796, 224}));
 
-    const PlotRect client{0, 0, 1000, 600};
-    const PlotRect plot{62, 90, 830, 567};
+    const PixelRect client{0, 0, 1000, 600};
+    const PixelRect plot{62, 90, 830, 567};
     const ToggleLayout toggles = LayoutToggles(client, 70, plot, 170);
-    EXPECT_EQ(toggles.toolbar, (PlotRect{4, 74, 14, 84}));
-    EXPECT_EQ(toggles.powerMeter, (PlotRect{846, 588, 856, 598}));
-    EXPECT_EQ(toggles.overlayControls, (PlotRect{988, 588, 998, 598}));
+    EXPECT_EQ(toggles.toolbar, (PixelRect{4, 74, 14, 84}));
+    EXPECT_EQ(toggles.powerMeter, (PixelRect{846, 588, 856, 598}));
+    EXPECT_EQ(toggles.overlayControls, (PixelRect{988, 588, 998, 598}));
     EXPECT_STREQ(ToggleText(true), "-");
     EXPECT_STREQ(ToggleText(false), "+");
 
     const OverlayControlsLayout overlay = LayoutOverlayControls(plot, plot, true);
-    EXPECT_EQ(overlay.saveButton[0], (PlotRect{903, 111, 917, 125}));
-    EXPECT_EQ(overlay.showBox[6], (PlotRect{920, 208, 934, 222}));
-    EXPECT_EQ(overlay.optionsButton, (PlotRect{900, 224, 964, 242}));
+    EXPECT_EQ(overlay.saveButton[0], (PixelRect{903, 111, 917, 125}));
+    EXPECT_EQ(overlay.showBox[6], (PixelRect{920, 208, 934, 222}));
+    EXPECT_EQ(overlay.optionsButton, (PixelRect{900, 224, 964, 242}));
     const OverlayLegendLayout legend = LayoutOverlayLegend(plot, overlay, 170, true, 15);
     EXPECT_EQ(legend.heading, (PlotPoint{830 + 85 + 36, 75}));
     EXPECT_EQ(legend.rows[0], (PlotPoint{936, 112 + 7 - 8}));

@@ -16,11 +16,11 @@ public:
 
 TEST(ActivityScreenLayout, PanelsSplitTheClientArea) {
     const ActivityScreenPanels panels = ComputeActivityScreenPanels({0, 0, 1280, 800});
-    EXPECT_EQ(panels.Header, (LayoutRect{0, 0, 1280, 75}));
-    EXPECT_EQ(panels.Ppe, (LayoutRect{0, 75, 640, 800}));
-    EXPECT_EQ(panels.Activities, (LayoutRect{640, 75, 1280, 700}));
-    EXPECT_EQ(panels.Contact, (LayoutRect{640, 700, 1280, 800}));
-    EXPECT_EQ(ComputeActivityScreenPanels({0, 0, 1281, 800}).Ppe.Right, 640) << "half rounded down";
+    EXPECT_EQ(panels.Header, (PixelRect{0, 0, 1280, 75}));
+    EXPECT_EQ(panels.Ppe, (PixelRect{0, 75, 640, 800}));
+    EXPECT_EQ(panels.Activities, (PixelRect{640, 75, 1280, 700}));
+    EXPECT_EQ(panels.Contact, (PixelRect{640, 700, 1280, 800}));
+    EXPECT_EQ(ComputeActivityScreenPanels({0, 0, 1281, 800}).Ppe.right, 640) << "half rounded down";
 }
 
 TEST(ActivityScreenLayout, ActivityButtonsStartAtTheLargerOfPanelLeftAndCentreLess280) {
@@ -31,19 +31,19 @@ TEST(ActivityScreenLayout, ActivityButtonsStartAtTheLargerOfPanelLeftAndCentreLe
     for (const auto& c : cases) {
         const ActivityScreenPanels panels = ComputeActivityScreenPanels({0, 0, c.Width, 800});
         const ActivityScreenButtons buttons = PlaceActivityScreenButtons(panels, PPESettings{});
-        EXPECT_EQ(buttons.Activities[0], (LayoutRect{c.X0, 255, c.X0 + 160, 415})) << c.Width;
-        EXPECT_EQ(buttons.Activities[2].Left, c.X0 + 400);
-        EXPECT_EQ(buttons.Activities[5], (LayoutRect{c.X0 + 400, 455, c.X0 + 560, 615}));
-        EXPECT_EQ(buttons.Label, (LayoutRect{c.X0 + 580, 619, c.X0 + 600, 639})) << "beside 506's corner";
+        EXPECT_EQ(buttons.Activities[0], (PixelRect{c.X0, 255, c.X0 + 160, 415})) << c.Width;
+        EXPECT_EQ(buttons.Activities[2].left, c.X0 + 400);
+        EXPECT_EQ(buttons.Activities[5], (PixelRect{c.X0 + 400, 455, c.X0 + 560, 615}));
+        EXPECT_EQ(buttons.Label, (PixelRect{c.X0 + 580, 619, c.X0 + 600, 639})) << "beside 506's corner";
     }
 }
 
 TEST(ActivityScreenLayout, SmallButtonsSitInTheirCorners) {
     const ActivityScreenPanels panels = ComputeActivityScreenPanels({0, 0, 1280, 800});
     const ActivityScreenButtons buttons = PlaceActivityScreenButtons(panels, PPESettings{});
-    EXPECT_EQ(buttons.EditPpe, (LayoutRect{594, 85, 630, 121}));
-    EXPECT_EQ(buttons.Options, (LayoutRect{1234, 85, 1270, 121}));
-    EXPECT_EQ(buttons.DataLogPlots, (LayoutRect{1182, 0, 1276, 75}));
+    EXPECT_EQ(buttons.EditPpe, (PixelRect{594, 85, 630, 121}));
+    EXPECT_EQ(buttons.Options, (PixelRect{1234, 85, 1270, 121}));
+    EXPECT_EQ(buttons.DataLogPlots, (PixelRect{1182, 0, 1276, 75}));
 }
 
 TEST(ActivityScreenLayout, RequiredPpeItemsStackWithTheirNamesAndTheNotesFollow) {
@@ -53,9 +53,9 @@ TEST(ActivityScreenLayout, RequiredPpeItemsStackWithTheirNamesAndTheNotesFollow)
     ppe.Require[9] = 1;
     const ActivityScreenPanels panels = ComputeActivityScreenPanels({0, 0, 1280, 800});
     const ActivityScreenButtons buttons = PlaceActivityScreenButtons(panels, ppe);
-    EXPECT_EQ(buttons.PpeItems[0], (LayoutRect{12, 129, 62, 179}));
-    EXPECT_EQ(buttons.PpeItems[3], (LayoutRect{12, 185, 62, 235}));
-    EXPECT_EQ(buttons.PpeItems[9], (LayoutRect{12, 241, 62, 291}));
+    EXPECT_EQ(buttons.PpeItems[0], (PixelRect{12, 129, 62, 179}));
+    EXPECT_EQ(buttons.PpeItems[3], (PixelRect{12, 185, 62, 235}));
+    EXPECT_EQ(buttons.PpeItems[9], (PixelRect{12, 241, 62, 291}));
     EXPECT_FALSE(buttons.PpeItems[1]);
 
     const PpePanelLayout layout = LayoutPpePanel(panels, buttons);
@@ -67,7 +67,7 @@ TEST(ActivityScreenLayout, RequiredPpeItemsStackWithTheirNamesAndTheNotesFollow)
     EXPECT_EQ(layout.Names[1].Y, 193);
     EXPECT_FALSE(layout.NoneAt);
     EXPECT_EQ(layout.NotesTitleY, 295);
-    EXPECT_EQ(layout.NotesRect, (LayoutRect{12, 335, 628, 800}));
+    EXPECT_EQ(layout.NotesRect, (PixelRect{12, 335, 628, 800}));
 }
 
 TEST(ActivityScreenLayout, NoRequiredItemShowsNoneAndTheNotesTitleAt174) {
@@ -80,8 +80,8 @@ TEST(ActivityScreenLayout, NoRequiredItemShowsNoneAndTheNotesTitleAt174) {
 
 TEST(ActivityScreenLayout, HeaderCirclesCountFromTheRightEdge) {
     const ActivityHeaderLayout layout = LayoutActivityHeader({0, 0, 1280, 800}, false);
-    EXPECT_EQ(layout.Circles[5], (LayoutRect{1094, 4, 1156, 65}));
-    EXPECT_EQ(layout.Circles[0], (LayoutRect{764, 4, 826, 65}));
+    EXPECT_EQ(layout.Circles[5], (PixelRect{1094, 4, 1156, 65}));
+    EXPECT_EQ(layout.Circles[0], (PixelRect{764, 4, 826, 65}));
     EXPECT_EQ(layout.CurrentRightX, 758);
     EXPECT_EQ(layout.StationCentreX, (308 + 578) / 2);
     EXPECT_EQ(LayoutActivityHeader({0, 0, 1280, 800}, true).StationCentreX, (308 + 826) / 2);
@@ -98,7 +98,7 @@ TEST(ActivityScreenLayout, ActivitiesAndContactTexts) {
     const ContactLayout contact = LayoutContactStrip(panels);
     EXPECT_EQ(contact.CentreX, 960);
     EXPECT_EQ(contact.TitleY, 704);
-    EXPECT_EQ(contact.TextRect, (LayoutRect{640, 740, 1280, 794}));
+    EXPECT_EQ(contact.TextRect, (PixelRect{640, 740, 1280, 794}));
 }
 
 TEST(ActivityScreenLayout, CurrentValuesReadDashesWhileStoppedAndKeepTheirUnits) {
@@ -155,13 +155,13 @@ TEST(WrapText, BreaksAtLineEndsAndBetweenWords) {
 
 TEST(WrapText, NotesFontShrinksByTwoToSeventeen) {
     const FixedWidthMeasure measure;
-    const LayoutRect rect{0, 0, 600, 200};
+    const PixelRect rect{0, 0, 600, 200};
     EXPECT_EQ(FitNotesFontHeight("Gowns in the ante room", rect, measure), 29);
     // Five lines: 5 x 33 = 165 fits at 29.
     EXPECT_EQ(FitNotesFontHeight("1\r\n2\r\n3\r\n4\r\n5", rect, measure), 29);
     // Text exactly as tall as the rectangle fits; a pixel less and it shrinks.
-    EXPECT_EQ(FitNotesFontHeight("1\r\n2\r\n3\r\n4\r\n5", LayoutRect{0, 0, 600, 165}, measure), 29);
-    EXPECT_EQ(FitNotesFontHeight("1\r\n2\r\n3\r\n4\r\n5", LayoutRect{0, 0, 600, 164}, measure), 27);
+    EXPECT_EQ(FitNotesFontHeight("1\r\n2\r\n3\r\n4\r\n5", PixelRect{0, 0, 600, 165}, measure), 29);
+    EXPECT_EQ(FitNotesFontHeight("1\r\n2\r\n3\r\n4\r\n5", PixelRect{0, 0, 600, 164}, measure), 27);
     // Seven lines: 7 x 33 = 231, 7 x 31 = 217, 7 x 29 = 203, 7 x 27 = 189.
     EXPECT_EQ(FitNotesFontHeight("1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7", rect, measure), 23);
     std::string tooMuch;

@@ -5,7 +5,7 @@
 #include "records/ActivityScreen.h"
 
 #include "app/MainFrame.h"
-#include "app/ToolBtn.h"
+#include "widgets/ToolBtn.h"
 #include "platform/Clock.h"
 #include "platform/Profile.h"
 #include "platform/Text.h"
@@ -47,7 +47,7 @@ void FurnishRoom(MainFrameState& settings) {
     settings.m_szOtherLabel = "VISITORS";
 }
 
-LayoutRect ToLayout(const wxRect& r) { return LayoutRect{r.GetLeft(), r.GetTop(), r.GetRight() + 1, r.GetBottom() + 1}; }
+PixelRect ToLayout(const wxRect& r) { return PixelRect{r.GetLeft(), r.GetTop(), r.GetRight() + 1, r.GetBottom() + 1}; }
 
 TEST(ActivityScreenWindow, ShowsTheRoomOnAWallSizedScreen) {
     SimulatedHardwareScope hardware({{"VANTOREL_SIM_TEMP_C", "21.5"}, {"VANTOREL_SIM_RH", "45"}});
@@ -78,15 +78,15 @@ TEST(ActivityScreenWindow, ShowsTheRoomOnAWallSizedScreen) {
         // Panels in their colours and the circles in theirs.
         const wxBitmap picture = screen->RenderBitmap();
         const ActivityScreenPanels& panels = screen->GetPanels();
-        EXPECT_EQ(PixelAt(picture, panels.Ppe.Right - 3, panels.Ppe.Bottom - 3), *wxWHITE);
-        EXPECT_EQ(PixelAt(picture, panels.Activities.Right - 3, panels.Activities.Bottom - 3), *wxBLACK);
-        EXPECT_EQ(PixelAt(picture, panels.Contact.Left + 3, panels.Contact.Bottom - 3), wxColour(210, 45, 32));
+        EXPECT_EQ(PixelAt(picture, panels.Ppe.right - 3, panels.Ppe.bottom - 3), *wxWHITE);
+        EXPECT_EQ(PixelAt(picture, panels.Activities.right - 3, panels.Activities.bottom - 3), *wxBLACK);
+        EXPECT_EQ(PixelAt(picture, panels.Contact.left + 3, panels.Contact.bottom - 3), wxColour(210, 45, 32));
         EXPECT_EQ(PixelAt(picture, 250, 2), wxColour(69, 68, 70));
         const ActivityHeaderLayout header = LayoutActivityHeader(panels.Header, false);
         for (int i = 0; i < 6; ++i) {
-            const LayoutRect& c = header.Circles[i];
+            const PixelRect& c = header.Circles[i];
             const ScreenColour& colour = kValueCircleColours[i];
-            EXPECT_EQ(PixelAt(picture, c.Left + c.Width() / 2, c.Top + 4), wxColour(colour.Red, colour.Green, colour.Blue))
+            EXPECT_EQ(PixelAt(picture, c.left + c.Width() / 2, c.top + 4), wxColour(colour.Red, colour.Green, colour.Blue))
                 << i;
         }
         SaveWindowPng(screen, name + "-stopped");
@@ -301,7 +301,7 @@ TEST(ActivityScreenWindow, PpeDialogSetsThePicturesNotesAndContact) {
     for (int i = 0; i < 10; ++i) {
         EXPECT_EQ(screen->GetButton(IdPpeItemFirst + i)->IsShown(), i == 4 || i == 9) << i;
     }
-    EXPECT_EQ(screen->GetButton(IdPpeItemFirst + 9)->GetRect().GetTop(), screen->GetPanels().Ppe.Top + 54 + 56);
+    EXPECT_EQ(screen->GetButton(IdPpeItemFirst + 9)->GetRect().GetTop(), screen->GetPanels().Ppe.top + 54 + 56);
     EXPECT_NE(ReadBytes(frame.m_szConfigFile).find("NotesLine10=Note line 10"), std::string::npos);
     PumpEvents(200);
     SaveWindowPng(screen, "activities-screen-after-ppe-dialog");

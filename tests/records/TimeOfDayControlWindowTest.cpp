@@ -1,7 +1,7 @@
 // The 24-hour time-of-day field of the activity dialog and the e-mail alert
 // times: its text both ways, and what it reads from what is typed.
 
-#include "records/TimeOfDayControl.h"
+#include "widgets/TimeOfDayControl.h"
 
 #include <wx/frame.h>
 #include <wx/textctrl.h>

@@ -3,10 +3,10 @@
 
 #include "app/MainFrame.h"
 
-#include "app/Bitmaps.h"
-#include "app/DateControl.h"
+#include "widgets/Bitmaps.h"
+#include "widgets/DateControl.h"
 #include "app/Sidebar.h"
-#include "records/TimeOfDayControl.h"
+#include "widgets/TimeOfDayControl.h"
 #include "records/CompositeAlertsDialog.h"
 #include "records/ReportWindows.h"
 #include "platform/Clock.h"

@@ -1,4 +1,4 @@
-#include "app/DateControl.h"
+#include "widgets/DateControl.h"
 
 #include "platform/Clock.h"
 #include "platform/Text.h"

@@ -1,4 +1,4 @@
-#include "app/StationListRows.h"
+#include "widgets/StationListRows.h"
 
 #include <wx/listctrl.h>
 

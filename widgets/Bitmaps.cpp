@@ -1,4 +1,4 @@
-#include "app/Bitmaps.h"
+#include "widgets/Bitmaps.h"
 
 #include "platform/Files.h"
 

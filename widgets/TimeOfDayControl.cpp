@@ -1,4 +1,4 @@
-#include "records/TimeOfDayControl.h"
+#include "widgets/TimeOfDayControl.h"
 
 #include "records/DayHistory.h"
 

@@ -3,6 +3,7 @@
 // hand to it (the common time window, day steps, activity edits).
 
 #include "app/Edition.h"
+#include "app/FrameViewHosts.h"
 #include "app/MainFrame.h"
 #include "app/PlotOptionsCopies.h"
 #include "app/Sidebar.h"
@@ -224,7 +225,4 @@ private:
 
 }  // namespace
 
-SeriesPlotHost* GetFrameSeriesPlotHost() {
-    static FrameSeriesPlotHost host;
-    return &host;
-}
+std::unique_ptr<SeriesPlotHost> MakeFrameSeriesPlotHost() { return std::make_unique<FrameSeriesPlotHost>(); }

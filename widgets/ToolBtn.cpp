@@ -1,6 +1,6 @@
-#include "app/ToolBtn.h"
+#include "widgets/ToolBtn.h"
 
-#include "app/Bitmaps.h"
+#include "widgets/Bitmaps.h"
 
 #include <wx/dcbuffer.h>
 #include <wx/dcclient.h>

@@ -5,6 +5,8 @@
 
 #include <wx/event.h>
 
+class wxWindow;
+
 // A utility window that closes itself tells the frame (lParam: the window,
 // carried as the event's object).
 wxDECLARE_EVENT(wxEVT_VANTOREL_CLOSING_UTILITY, wxCommandEvent);
@@ -15,3 +17,9 @@ wxDECLARE_EVENT(wxEVT_VANTOREL_SET_PROGRESS, wxThreadEvent);
 wxDECLARE_EVENT(wxEVT_VANTOREL_HIDE_PROGRESS, wxThreadEvent);
 // The Station Viewer's side panel refreshes its station list.
 wxDECLARE_EVENT(wxEVT_VANTOREL_REFRESH_STATIONS, wxCommandEvent);
+
+// A tool window's close box: while the close may be vetoed and the window has
+// an owner, the owner is asked (an event of closingType, posted, with the
+// window as its object) to close it, so that it records what it keeps of the
+// window and releases it; otherwise the window goes at once.
+void CloseThroughOwner(wxWindow& window, wxCloseEvent& event, wxEvtHandler* owner, wxEventType closingType);

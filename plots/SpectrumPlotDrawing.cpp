@@ -1,0 +1,402 @@
+// Drawing the spectrum plot: labels, grids, axes, title, power meter, traces,
+// overlays with their legend, and markers.
+
+#include "plots/SpectrumPlotParts.h"
+
+using namespace spectrum_plot_parts;
+
+// --- drawing ----------------------------------------------------------------------------------
+
+wxColour TTessalPlot::PrintColour(COLORREF color) const {
+    // White does not show on paper.
+    return color == ColorRef(255, 255, 255) ? wxColour(192, 192, 192) : Colour(color);
+}
+
+void TTessalPlot::DrawPolyline(wxDC& dc, const std::vector<PlotPoint>& points, const wxColour& colour, int width,
+                               const PixelRect& clip, int printStyle) {
+    if (points.size() < 2) return;
+    wxDCClipper clipper(dc, ToWxRect(clip));
+    wxPen pen(colour, width);
+    if (m_bPrinting && printStyle != 0) {
+        static const wxDash kDashDotDot[] = {6, 2, 1, 2, 1, 2};
+        switch (printStyle) {
+        case 1: pen.SetStyle(wxPENSTYLE_LONG_DASH); break;
+        case 2: pen.SetStyle(wxPENSTYLE_DOT); break;
+        case 3: pen.SetStyle(wxPENSTYLE_DOT_DASH); break;
+        case 4:
+            pen.SetStyle(wxPENSTYLE_USER_DASH);
+            pen.SetDashes(6, kDashDotDot);
+            break;
+        default: break;
+        }
+    }
+    dc.SetPen(pen);
+    const auto draw = [&dc](const std::vector<PlotPoint>& part) {
+        std::vector<wxPoint> wx;
+        wx.reserve(part.size());
+        for (const PlotPoint& p : part) wx.emplace_back(p.x, p.y);
+        dc.DrawLines(static_cast<int>(wx.size()), wx.data());
+    };
+    if (m_bPrinting && !IsColorDevice(dc)) {
+        for (const auto& half : SplitPolylineInHalves(points)) draw(half);
+    } else {
+        draw(points);
+    }
+}
+
+void TTessalPlot::PaintLabels(wxDC& dc, int flag, const PixelRect& client) {
+    TPlotBase::PaintLabels(dc, flag, client);
+    if (m_bPrinting || !m_POptions || !m_POptions->ShowToolbar || !m_PPlotTopEdit) return;
+    dc.SetFont(m_hReadoutFont);
+    dc.SetTextForeground(*wxWHITE);
+    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+    const auto right = [&](const char* text, const wxRect& control) {
+        const wxSize size = dc.GetTextExtent(text);
+        dc.DrawText(text, control.x - 3 - size.x, control.y + (control.height - size.y) / 2);
+    };
+    right("Plot Top:", m_PPlotTopEdit->GetRect());
+    right(PlotRangeLabel(AmpScaleType()), m_PPlotRangeEdit->GetRect());
+    right("Peak Hold:", m_PPeakHoldList->GetRect());
+}
+
+void TTessalPlot::Paint(wxDC& dc, int flag, const PixelRect& clip) {
+    if (!m_PSpectrum1 || !m_POptions) {
+        TPlotBase::Paint(dc, flag, clip);
+        return;
+    }
+    const wxSize size = GetClientSize();
+    if (m_bPrinting) {
+        PaintStatic(dc);
+    } else {
+        // The axes, labels and legends change only with the layout: a live
+        // redraw starts from the picture they made last time.
+        if (!m_bLiveUpdate || !m_StaticLayer.IsOk() || m_StaticLayer.GetSize() != size) {
+            m_StaticLayer = wxBitmap(size, 24);
+            wxMemoryDC layer(m_StaticLayer);
+            DisableAntialiasing(layer);
+            layer.SetBackground(wxBrush(Colour(kPlotBackgroundColor)));
+            layer.Clear();
+            PaintStatic(layer);
+        }
+        dc.DrawBitmap(m_StaticLayer, 0, 0, false);
+    }
+    PaintDynamic(dc);
+    TPlotBase::PaintExtras(dc, flag, clip);
+}
+
+void TTessalPlot::PaintStatic(wxDC& dc) {
+    const wxSize size = GetClientSize();
+    TPlotBase::Paint(dc, 1, {0, 0, size.x, size.y});
+    dc.SetFont(m_hReadoutFont);
+    for (int area = 1; area <= m_nAreaCount; ++area) {
+        if (!m_bPrinting) {
+            const PixelRect r = Area(area);
+            dc.SetPen(*wxTRANSPARENT_PEN);
+            dc.SetBrush(wxBrush(Colour(m_POptions->BackgroundColor)));
+            dc.DrawRectangle(ToWxRect(r));
+        }
+        PaintTitle(dc, area);
+        PaintGrids(dc, area);
+        PaintAxes(dc, area);
+        if (m_POptions->ShowPowerMeter) PaintPowerMeterScale(dc, area);
+        if (m_POptions->ShowOverlayControls || m_bPrinting) PaintOverlayLegend(dc, area);
+    }
+    // The axis titles.
+    dc.SetTextForeground(m_bPrinting ? *wxBLACK : *wxWHITE);
+    const std::string xTitle = m_bQuefrency ? "Quefrency (msec)" : "Frequency (Hz)";
+    const wxSize xSize = dc.GetTextExtent(xTitle);
+    if (m_bPrinting) {
+        const PixelRect last = Area(m_nAreaCount);
+        dc.DrawText(xTitle, (last.left + last.right - xSize.x) / 2, last.bottom + m_nReadoutFontHeight + 50);
+    } else {
+        dc.DrawText(xTitle, (size.x - xSize.x) / 2, size.y - m_nReadoutFontHeight - 2);
+    }
+    const int processing = m_PProcessing ? m_PProcessing->ChannelProcessing : 0;
+    std::string yTitle = m_PSpectrum1->GetSpectralUnitName(false);
+    if (IsCoherenceArea(processing, 1)) yTitle = "Coherence";
+    if (IsVelocityDisplay()) yTitle = "Velocity micro-m/s";
+    const wxSize ySize = dc.GetTextExtent(yTitle);
+    const PixelRect& plot = m_Areas.PlotArea;
+    const int yMiddle = (plot.top + plot.bottom) / 2 + 6;
+    const int yX = m_bPrinting ? plot.left - static_cast<int>(0.65 * dc.GetPPI().x) : 4;
+    dc.DrawRotatedText(yTitle, yX, yMiddle + ySize.x / 2, 90.0);
+    // The window of channel 0 closes its bottom row with a line.
+    if (!m_bPrinting && m_nChannel == 0) {
+        dc.SetPen(*wxBLACK_PEN);
+        dc.DrawLine(0, size.y - 1, size.x, size.y - 1);
+    }
+}
+
+void TTessalPlot::PaintDynamic(wxDC& dc) {
+    dc.SetFont(m_hReadoutFont);
+    for (int area = 1; area <= m_nAreaCount; ++area) {
+        PaintTraces(dc, area);
+        if (IsBandScale() && m_POptions->PlotType == PlotTypeBar) PaintGrids(dc, area);
+        PaintOverlays(dc, area);
+        PaintMarkers(dc, area);
+        PaintOverallLevel(dc, area);
+        if (m_POptions->ShowPowerMeter) PaintPowerMeterBars(dc, area);
+    }
+}
+
+void TTessalPlot::PaintGrids(wxDC& dc, int area) {
+    const PixelRect r = Area(area);
+    dc.SetPen(wxPen(m_bPrinting ? wxColour(128, 128, 128) : Colour(m_POptions->GridColor)));
+    if (m_POptions->GridXEnabled) {
+        for (const AxisLabel& label : m_FreqLabels) {
+            const int x = r.left + label.position;
+            dc.DrawLine(x, r.top, x, r.bottom);
+        }
+    }
+    if (m_POptions->GridYEnabled) {
+        const int processing = m_PProcessing ? m_PProcessing->ChannelProcessing : 0;
+        const auto& labels = IsCoherenceArea(processing, area) ? m_CoherenceLabels : m_LevelLabels;
+        for (const AxisLabel& label : labels) {
+            const int y = r.top + label.position;
+            dc.DrawLine(r.left, y, r.right, y);
+        }
+    }
+}
+
+void TTessalPlot::PaintAxes(wxDC& dc, int area) {
+    const PixelRect r = Area(area);
+    const wxColour text = m_bPrinting ? *wxBLACK : *wxWHITE;
+    dc.SetTextForeground(text);
+    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+    const int processing = m_PProcessing ? m_PProcessing->ChannelProcessing : 0;
+    const auto& levels = IsCoherenceArea(processing, area) ? m_CoherenceLabels : m_LevelLabels;
+    dc.SetPen(wxPen(text));
+    for (const AxisLabel& label : levels) {
+        const int y = r.top + label.position;
+        dc.DrawLine(r.left, y, r.left - 3, y);
+        if (label.text.empty()) continue;
+        const wxSize size = dc.GetTextExtent(label.text);
+        const int x = (m_bPrinting ? r.left - 80 : r.left - 6) - size.x;
+        dc.DrawText(label.text, x, y - size.y / 2);
+    }
+    // Frequency labels under the single plot rectangle, or under area 2.
+    if (area != m_nAreaCount) return;
+    const int base = r.bottom + GetScrollBarHeight();
+    for (const AxisLabel& label : m_FreqLabels) {
+        const int x = r.left + label.position;
+        dc.DrawLine(x, base, x, base + 3);
+        if (label.text.empty()) continue;
+        const wxSize size = dc.GetTextExtent(label.text);
+        dc.DrawText(label.text, x - size.x / 2, base + 3 + (m_bPrinting ? 20 : 0));
+    }
+}
+
+void TTessalPlot::PaintTitle(wxDC& dc, int area) {
+    SpectralData* trace = TraceOf(area);
+    if (!trace || !m_PScaling) return;
+    const PixelRect r = Area(area);
+    const int y = r.top - m_nReadoutFontHeight - 3;
+    dc.SetTextForeground(m_bPrinting ? *wxBLACK : *wxWHITE);
+    const std::string title = trace->GetTitle();
+    const wxSize titleSize = dc.GetTextExtent(wxString::FromUTF8(title));
+    const bool rms = m_POptions->ShowRMSLevel != 0;
+    if (m_PScaling->SpectralDensityFlag) {
+        const std::string psd = m_PScaling->SpectralDensityType == 0 ? "PSD: Units^2/Hz" : "PSD: Units/sqrt(Hz)";
+        dc.DrawText(psd, r.right - dc.GetTextExtent(psd).x, y);
+        dc.DrawText(wxString::FromUTF8(title), rms ? (r.left + r.right - titleSize.x) / 2 : r.left, y);
+    } else {
+        dc.DrawText(wxString::FromUTF8(title), rms ? r.right - titleSize.x : (r.left + r.right - titleSize.x) / 2, y);
+    }
+}
+
+void TTessalPlot::PaintOverallLevel(wxDC& dc, int area) {
+    SpectralData* trace = TraceOf(area);
+    if (!m_POptions->ShowRMSLevel || !trace || !m_PScaling) return;
+    const PixelRect r = Area(area);
+    const float level =
+        trace->GetTotalPower(m_nVisibleStart, m_nVisibleEnd, static_cast<std::int16_t>(AmpScaleType()), -1);
+    dc.SetTextForeground(m_bPrinting ? *wxBLACK : *wxWHITE);
+    dc.DrawText(OverallLevelText(m_PScaling->StandardWeighting, level), r.left, r.top - m_nReadoutFontHeight - 3);
+}
+
+void TTessalPlot::PaintPowerMeterScale(wxDC& dc, int area) {
+    const PixelRect r = Area(area);
+    const int ppi = m_bPrinting ? dc.GetPPI().x : 0;
+    const int left = r.right + (m_bPrinting ? ppi / 8 : 10);
+    const int right = r.right + (m_bPrinting ? ppi / 4 : 30);
+    const int scroll = GetScrollBarHeight();
+    Draw3DFrame(dc, {left - 1, r.top - 1, right + 1, r.bottom + 1 + scroll}, 1);
+    if (!m_bPrinting) {
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.SetBrush(wxBrush(Colour(m_POptions->BackgroundColor)));
+        dc.DrawRectangle(left, r.top, right - left, r.Height());
+    }
+    const wxColour text = m_bPrinting ? *wxBLACK : *wxWHITE;
+    dc.SetPen(wxPen(text));
+    dc.SetTextForeground(text);
+    const int processing = m_PProcessing ? m_PProcessing->ChannelProcessing : 0;
+    const auto& levels = IsCoherenceArea(processing, area) ? m_CoherenceLabels : m_LevelLabels;
+    for (const AxisLabel& label : levels) {
+        const int y = r.top + label.position;
+        dc.DrawLine(right, y, right + 3, y);
+        if (label.text.empty()) continue;
+        const wxSize size = dc.GetTextExtent(label.text);
+        dc.DrawText(label.text, right + (m_bPrinting ? 60 : 6), y - size.y / 2);
+    }
+    const char* name = PowerLabel(m_PScaling ? m_PScaling->TotalPowerWeighting : 0);
+    dc.DrawText(name, left, r.bottom + scroll + 3 + (m_bPrinting ? 20 : 0));
+}
+
+void TTessalPlot::PaintPowerMeterBars(wxDC& dc, int area) {
+    const auto& meter = m_Meter[Index(area)];
+    if (!meter) return;
+    const PixelRect r = Area(area);
+    const int ppi = m_bPrinting ? dc.GetPPI().x : 0;
+    const int left = r.right + (m_bPrinting ? ppi / 8 : 10) + 2;
+    const int right = r.right + (m_bPrinting ? ppi / 4 : 30) - 2;
+    const bool outlines = m_bPrinting && !IsColorDevice(dc);
+    const auto bar = [&](int height, const wxColour& colour) {
+        dc.SetPen(wxPen(outlines ? *wxBLACK : colour));
+        dc.SetBrush(outlines ? *wxTRANSPARENT_BRUSH : wxBrush(colour));
+        dc.DrawRectangle(left, r.bottom - height, right - left, height - 1);
+    };
+    if (IsPeakHoldOn()) bar(meter->peak, m_bPrinting ? PrintColour(m_POptions->PeakColor) : Colour(m_POptions->PeakColor));
+    bar(meter->live, m_bPrinting ? PrintColour(m_POptions->LineColor) : Colour(m_POptions->LineColor));
+}
+
+void TTessalPlot::PaintTraces(wxDC& dc, int area) {
+    const auto a = Index(area);
+    const PixelRect clip = m_nAreaCount == 1 ? m_Areas.PlotArea : Area(area);
+    const bool colour = !m_bPrinting || IsColorDevice(dc);
+    const wxColour peak = m_bPrinting ? (colour ? PrintColour(m_POptions->PeakColor) : *wxBLACK)
+                                      : Colour(m_POptions->PeakColor);
+    const wxColour line = m_bPrinting ? (colour ? PrintColour(m_POptions->LineColor) : *wxBLACK)
+                                      : Colour(m_POptions->LineColor);
+    const int peakWidth = m_bPrinting ? 4 : (m_POptions->DrawThickPeakHold ? 2 : 1);
+    const int lineWidth = m_bPrinting ? 4 : (m_POptions->DrawThickSpectrum ? 2 : 1);
+    if (!m_bPrinting && IsBandScale() && m_POptions->PlotType == PlotTypeBar) {
+        // Band bars are filled on the screen.
+        wxDCClipper clipper(dc, ToWxRect(clip));
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        if (IsPeakHoldOn()) {
+            dc.SetBrush(wxBrush(peak));
+            for (const PixelRect& bar : BandBarRects(m_PeakPoints[a])) {
+                dc.DrawRectangle(bar.left, bar.top, bar.Width() + 1, bar.Height());
+            }
+        }
+        dc.SetBrush(wxBrush(line));
+        for (const PixelRect& bar : BandBarRects(m_TracePoints[a])) {
+            dc.DrawRectangle(bar.left, bar.top, bar.Width() + 1, bar.Height());
+        }
+        return;
+    }
+    if (IsPeakHoldOn()) DrawPolyline(dc, m_PeakPoints[a], peak, peakWidth, clip, 0);
+    DrawPolyline(dc, m_TracePoints[a], line, lineWidth, clip, 0);
+}
+
+void TTessalPlot::PaintOverlays(wxDC& dc, int area) {
+    const auto t = Index(area);
+    const PixelRect clip = Area(area);
+    const bool colour = !m_bPrinting || IsColorDevice(dc);
+    const int width = m_bPrinting ? 4 : (m_POptions->DrawThickOverlays ? 2 : 1);
+    for (int n = 0; n < kOverlaySlots; ++n) {
+        const auto s = static_cast<std::size_t>(n);
+        const OverlaySlotSettings& slot = m_POptions->Overlays[s];
+        if ((area == 1 ? slot.Show1 : slot.Show2) == 0) continue;
+        const wxColour c = m_bPrinting ? (colour ? PrintColour(slot.OverlayColor) : *wxBLACK) : Colour(slot.OverlayColor);
+        // On paper in black and white slots 1 to 4 are dashed, dotted,
+        // dash-dotted and dash-dot-dotted.
+        const int style = colour ? 0 : (n < 4 ? n + 1 : 0);
+        DrawPolyline(dc, m_POverlayPoints[t][s], c, width, clip, style);
+    }
+}
+
+void TTessalPlot::PaintOverlayLegend(wxDC& dc, int area) {
+    const PixelRect r = Area(area);
+    const auto t = Index(area);
+    const int h = m_nReadoutFontHeight;
+    const OverlayControlsLayout controls = ::LayoutOverlayControls(r, m_Areas.PlotArea, m_POptions->ShowPowerMeter != 0);
+    const OverlayLegendLayout legend =
+        LayoutOverlayLegend(r, controls, m_Margins.Right, m_POptions->ShowPowerMeter != 0, h);
+    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+    if (!m_bPrinting) {
+        if (area == 1) {
+            wxFont underlined = m_hReadoutFont;
+            underlined.SetUnderlined(true);
+            dc.SetFont(underlined);
+            dc.SetTextForeground(*wxWHITE);
+            const wxSize size = dc.GetTextExtent("Overlays");
+            dc.DrawText("Overlays", legend.heading.x - size.x / 2, legend.heading.y);
+            dc.SetFont(m_hReadoutFont);
+        }
+        for (int n = 0; n < kOverlaySlots; ++n) {
+            const auto s = static_cast<std::size_t>(n);
+            dc.SetTextForeground(Colour(m_POptions->Overlays[s].OverlayColor));
+            dc.DrawText(wxString::FromUTF8(m_OverlayNames[t][s]), legend.rows[s].x, legend.rows[s].y);
+        }
+        // The column heads, written upwards above the buttons and boxes.
+        dc.SetFont(MakePixelFont("Arial", std::max(h - 2, 6)));
+        dc.SetTextForeground(*wxWHITE);
+        dc.DrawRotatedText("Set", legend.set.x, legend.set.y, 90.0);
+        dc.DrawRotatedText("On", legend.on.x, legend.on.y, 90.0);
+        dc.SetFont(m_hReadoutFont);
+        return;
+    }
+    // Printed: only the shown slots, each with a short line of its style.
+    const wxSize ppi = dc.GetPPI();
+    const bool colour = IsColorDevice(dc);
+    int y = controls.showBox[0].top;
+    for (int n = 0; n < kOverlaySlots; ++n) {
+        const auto s = static_cast<std::size_t>(n);
+        const OverlaySlotSettings& slot = m_POptions->Overlays[s];
+        if ((area == 1 ? slot.Show1 : slot.Show2) == 0) continue;
+        const wxColour c = colour ? PrintColour(slot.OverlayColor) : *wxBLACK;
+        const int x = controls.showBox[0].left;
+        DrawPolyline(dc, {{x + static_cast<int>(0.55 * ppi.x), y + static_cast<int>(0.1 * ppi.y)},
+                          {x + static_cast<int>(0.58 * ppi.x), y + static_cast<int>(0.1 * ppi.y)}},
+                     c, 4, {0, 0, 100000, 100000}, colour ? 0 : (n == 6 ? 4 : n % 4 + 1));
+        dc.SetTextForeground(c);
+        dc.DrawText(wxString::FromUTF8(m_OverlayNames[t][s]), x + static_cast<int>(0.6 * ppi.x), y);
+        y += static_cast<int>(0.15 * ppi.y);
+    }
+}
+
+void TTessalPlot::PaintMarkers(wxDC& dc, int area) {
+    SpectralData* trace = TraceOf(area);
+    if (!trace || !m_PMarkers) return;
+    const PixelRect r = Area(area);
+    const LevelScale scale = ScaleOf(area);
+    const int set = m_nAreaCount == 1 ? 2 : (area == 2 ? 1 : 0);
+    const bool thick = m_POptions->DrawThickMarkers != 0;
+    const wxColour colour = m_bPrinting && !IsColorDevice(dc) ? *wxBLACK : Colour(m_POptions->MarkerColor);
+    std::optional<wxDCClipper> clipper;
+    if (!m_bPrinting) clipper.emplace(dc, ToWxRect(r));
+    dc.SetPen(wxPen(colour, (!m_bPrinting && thick) ? 2 : (m_bPrinting ? 2 : 1)));
+    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    const int fontHeight = m_nReadoutFontHeight + (thick ? 2 : 0);
+    dc.SetFont(MakePixelFont("Arial", fontHeight));
+    dc.SetTextForeground(colour);
+    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+    const bool markHeld = m_PMarkers->PeakHoldFlag != 0 && IsPeakHoldOn();
+    const bool velocity = area == 1 && IsVelocityDisplay();
+    for (int n = 0; n < kMarkers; ++n) {
+        const auto i = static_cast<std::size_t>(n);
+        if (m_PMarkers->MarkerEnable[i] == 0) continue;
+        const float frequency = m_PMarkers->MarkerFreq[i];
+        const float value = MarkerValue(*trace, frequency, velocity, markHeld);
+        const std::optional<PlotPoint> tip = MarkerTip(m_Columns, r, frequency, value, scale);
+        if (!tip) break;  // a logarithmic scale upside down: no more markers
+        const std::vector<PlotPoint> triangle = MarkerTriangle(*tip);
+        for (std::size_t k = 0; k + 1 < triangle.size(); ++k) {
+            dc.DrawLine(triangle[k].x, triangle[k].y, triangle[k + 1].x, triangle[k + 1].y);
+        }
+        const auto stem = MarkerStem(*tip);
+        dc.DrawLine(stem.first.x, stem.first.y, stem.second.x, stem.second.y);
+        if (!m_bPrinting) m_MarkerPos[static_cast<std::size_t>(set)][i] = *tip;
+        const std::string text =
+            MarkerLabelText(m_PMarkers->LabelType[i], frequency, value, AmpScaleType() == 1, m_PMarkers->CustomLabel[i]);
+        if (text.empty()) continue;
+        const wxSize size = dc.GetTextExtent(wxString::FromUTF8(text));
+        dc.DrawText(wxString::FromUTF8(text), tip->x - size.x / 2, MarkerLabelTop(*tip, fontHeight));
+        const PixelRect frame = MarkerLabelFrame(*tip, fontHeight, size.x, size.y);
+        dc.DrawRectangle(frame.left, frame.top, frame.Width(), frame.Height());
+        if (!m_bPrinting) m_MarkerLabelRect[static_cast<std::size_t>(set)][i] = frame;
+    }
+    dc.SetTextForeground(*wxBLACK);
+    dc.SetFont(m_hReadoutFont);
+}
