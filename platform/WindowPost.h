@@ -13,7 +13,9 @@ using WindowTask = std::function<void()>;
 using WindowPostHook = std::function<void(WindowTask)>;
 
 // Installs hook (an empty one restores the built-in queue) and returns the
-// hook it replaces. Window thread, while no device is running.
+// hook it replaces. Window thread, while no device is running. The hook must
+// return without waiting for the window thread: the window thread joins
+// worker threads (the waveform builder) that post through it.
 WindowPostHook SetWindowPostHook(WindowPostHook hook);
 
 // Carries task to the window thread. Any thread; never runs task itself.

@@ -56,7 +56,7 @@ std::int64_t NoonOfDate(const wxDateTime& date) {
 }
 
 CDateControl::CDateControl(wxWindow* parent, int id, const wxPoint& position, const wxSize& size)
-    : wxControl(parent, id, position, size, wxBORDER_NONE), m_Date(wxDateTime::Today()) {
+    : wxControl(parent, id, position, size, wxBORDER_NONE), m_Date(DateOfTime(platform::CurrentTime())) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Bind(wxEVT_PAINT, &CDateControl::OnPaint, this);
     Bind(wxEVT_LEFT_DOWN, &CDateControl::OnLeftDown, this);

@@ -238,7 +238,11 @@ TEST(MainFrameCommands, MenusCarryTheCommandsAndAltKeysStartAndStop) {
     frame.ShowTimeHistoryView();
     frame.Raise();
     frame.SetFocus();
-    PumpEvents(100);
+    // The keys go where the focus is.
+    PumpUntil([&] {
+        wxWindow* focus = wxWindow::FindFocus();
+        return focus != nullptr && wxGetTopLevelParent(focus) == &frame;
+    }, 3000);
     wxUIActionSimulator keys;
     keys.Char('r', wxMOD_ALT);
     ASSERT_TRUE(PumpUntil([&] { return frame.IsRunning(); }, 5000));
@@ -375,7 +379,13 @@ TEST(MainFrameHelp, EveryHelpContextOfTheProgramOpensItsOwnTopic) {
         SCOPED_TRACE(topic.context);
         contexts.insert(topic.context);
         frame.ShowHelpTopic(topic.context);
-        PumpEvents(20);
+        auto opened = [&] {
+            wxHtmlHelpController* controller = frame.HelpController();
+            if (controller == nullptr || controller->GetHelpWindow() == nullptr) return false;
+            const wxHtmlWindow* page = controller->GetHelpWindow()->GetHtmlWindow();
+            return page != nullptr && wxFileName(page->GetOpenedPage()).GetFullName() == topic.page;
+        };
+        PumpUntil(opened, 5000);
         wxHtmlHelpController* help = frame.HelpController();
         ASSERT_NE(help, nullptr);
         ASSERT_NE(help->GetHelpWindow(), nullptr);

@@ -45,7 +45,7 @@ struct TestWindow {
     TestWindow() : frame(new wxFrame(nullptr, wxID_ANY, "test", wxPoint(50, 50), wxSize(400, 300))) {
         frame->SetBackgroundColour(wxColour(69, 68, 70));
         frame->Show();
-        PumpEvents(20);
+        PumpUntil([this] { return frame->IsShownOnScreen(); }, 3000);
     }
     ~TestWindow() {
         frame->Destroy();
@@ -238,6 +238,14 @@ TEST(SidePanel, StationButtonsAndDateControlAtTheirPlaces) {
     SaveWindowPng(panel, "side-panel-station");
 }
 
+TEST(SidePanel, TheDateControlStartsOnTodayByTheProgramsClock) {
+    // Just before midnight at the end of a leap day.
+    const vantorel::test::ShiftedClock clock{2024, 2, 29, 23, 59, 30};
+    TestWindow window;
+    auto* date = new CDateControl(window.frame, wxID_ANY, wxPoint(0, 0), wxSize(200, 28));
+    EXPECT_TRUE(date->GetDate().IsSameDate(wxDateTime(29, wxDateTime::Feb, 2024)));
+}
+
 TEST(Dialogs, AboutBoxNotesAndTimedMessage) {
     TestWindow window;
     StationInfo station{12, "Room 12", "Test Facility"};
@@ -288,12 +296,19 @@ TEST(ToolBtn, RestingThePointerShowsTheTipAndLeavingHidesIt) {
     TestWindow window;
     auto* button = new CToolBtn(window.frame, 430, "SettingsUp", "SettingsDown", nullptr, "Change Processing Settings...");
     button->SetSize(20, 20, 200, 75);
+    int motions = 0;
+    button->Bind(wxEVT_MOTION, [&](wxMouseEvent& event) {
+        ++motions;
+        event.Skip();
+    });
     window.frame->Raise();
-    PumpEvents(150);
+    ASSERT_TRUE(PumpUntil([&] { return button->IsShownOnScreen(); }, 3000));
     wxUIActionSimulator mouse;
     const wxPoint inside = button->ClientToScreen(wxPoint(100, 30));
     mouse.MouseMove(inside);
-    PumpEvents(30);
+    // The pointer may enter before the window is mapped; a second move is
+    // then the one the button sees.
+    PumpUntil([&] { return motions > 0; }, 2000);
     mouse.MouseMove(inside + wxPoint(1, 0));
     EXPECT_TRUE(PumpUntil([&] { return button->IsTipShown(); }, 2000));
     // Outside the button the watch timer takes the tip away.
@@ -351,13 +366,13 @@ TEST(HelpAndDocuments, HelpContentsOpensTheHelpBook) {
     frame.SendCommand(ID_HELP_CONTENTS);
     EXPECT_TRUE(PumpUntil([&] { return wxTopLevelWindows.GetCount() > before; }, 5000));
     EXPECT_TRUE(harness.Messages().Shown().empty());
-    PumpEvents(300);
-    bool shown = false;
-    for (wxWindow* top : wxTopLevelWindows) {
-        if (!top->GetLabel().Contains("Help")) continue;
-        shown = true;
-        top->SetSize(800, 560);
-        SaveWindowPng(top, "help-contents");
-    }
-    EXPECT_TRUE(shown);
+    auto helpWindow = [] {
+        for (wxWindow* top : wxTopLevelWindows)
+            if (top->GetLabel().Contains("Help") && top->IsShownOnScreen()) return top;
+        return static_cast<wxWindow*>(nullptr);
+    };
+    ASSERT_TRUE(PumpUntil([&] { return helpWindow() != nullptr; }, 5000));
+    wxWindow* help = helpWindow();
+    help->SetSize(800, 560);
+    SaveWindowPng(help, "help-contents");
 }

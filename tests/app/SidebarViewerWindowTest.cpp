@@ -115,7 +115,7 @@ TEST_F(ViewerSidePanel, CalendarDaysOfTheChosenStation) {
     // No station chosen yet: a day asks for one first.
     frame->m_nCurrentStationID = 0;
     calendar->SetDate(DateOfTime(AddCalendarDays(today, -2)));
-    PumpEvents(50);
+    ASSERT_TRUE(PumpUntil([&] { return calendar->GetDate().IsSameDate(DateOfTime(AddCalendarDays(today, -2))); }, 3000));
     wxCalendarEvent pick(calendar, calendar->GetDate(), wxEVT_CALENDAR_SEL_CHANGED);
     calendar->GetEventHandler()->ProcessEvent(pick);
     ASSERT_EQ(harness->Messages().Shown().size(), 1u);
@@ -123,7 +123,7 @@ TEST_F(ViewerSidePanel, CalendarDaysOfTheChosenStation) {
 
     frame->m_Sidebar->SelectStation(3);
     calendar->SetDate(DateOfTime(AddCalendarDays(today, -2)));
-    PumpEvents(50);
+    ASSERT_TRUE(PumpUntil([&] { return calendar->GetDate().IsSameDate(DateOfTime(AddCalendarDays(today, -2))); }, 3000));
     calendar->GetEventHandler()->ProcessEvent(pick);
     EXPECT_TRUE(IsSameLocalDate(frame->m_History.m_tHistoryShown, AddCalendarDays(today, -2)));
     EXPECT_FLOAT_EQ((*frame->m_History.m_HistoryShown)[3599].Spl, 43.0f);

@@ -280,7 +280,7 @@ TEST(StationEndToEnd, ANoiseLevelAboveItsThresholdSendsAnAlertEmail) {
 // program closes by its own close within 5 s and exits 0, the day written.
 TEST(StationEndToEnd, SigtermOverAMessageBoxEndsItAndClosesWithTheDayWritten) {
     TempHome home;
-    ScopedEnvironment env({{"VANTOREL_SIMULATED_HARDWARE", "1"}});
+    ScopedEnvironment env({{"VANTOREL_SIMULATED_HARDWARE", "1"}, {"VANTOREL_SIM_CLOCK_START", g_stationStart.c_str()}});
     WriteStationSettings([](MainFrameState& settings) { settings.m_Calibration[0].PctFullScale = -1.0f; });
     const fs::path log = home.Path() / "station.log";
     StationProgram station(log);
@@ -296,7 +296,7 @@ class SecondStation : public testing::TestWithParam<bool> {};
 
 TEST_P(SecondStation, IsRefusedWithItsMessageAndTheFirstRunsOnWhateverItsRuntimeFolder) {
     TempHome home;
-    ScopedEnvironment env({{"VANTOREL_SIMULATED_HARDWARE", "1"}});
+    ScopedEnvironment env({{"VANTOREL_SIMULATED_HARDWARE", "1"}, {"VANTOREL_SIM_CLOCK_START", g_stationStart.c_str()}});
     WriteStationSettings();
     StationProgram first(home.Path() / "first.log");
     ASSERT_TRUE(first.Started());

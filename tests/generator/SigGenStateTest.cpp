@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -95,13 +96,20 @@ protected:
 
 // Holds every task posted to the window thread, and the posting thread too
 // when it is not the window thread, until opened.
+//
+// A held poster is a builder thread that the window thread may join: the gate
+// lets it go after kLongestHold however the test goes, so that a fault shows
+// as a failure (HeldTooLong) and never as a hang.
 class PostGate {
 public:
+    static constexpr std::chrono::seconds kLongestHold{10};
+
     PostGate() {
         platform::SetWindowPostHook([this](platform::WindowTask task) {
             std::unique_lock<std::mutex> lock(m_mutex);
             m_held.push_back(std::move(task));
-            if (std::this_thread::get_id() != m_window) m_changed.wait(lock, [this] { return m_open; });
+            if (std::this_thread::get_id() == m_window) return;
+            if (!m_changed.wait_for(lock, kLongestHold, [this] { return m_open; })) m_heldTooLong = true;
         });
     }
     ~PostGate() {
@@ -114,6 +122,10 @@ public:
             m_open = true;
         }
         m_changed.notify_all();
+    }
+    bool HeldTooLong() {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        return m_heldTooLong;
     }
     // Runs what was held, on this (the window) thread.
     void RunHeld() {
@@ -130,6 +142,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     bool m_open = false;
+    bool m_heldTooLong = false;
     std::vector<platform::WindowTask> m_held;
 };
 
@@ -325,7 +338,11 @@ TEST(SigGenBuilds, ACompletionOfAnOlderBuildNeverEnablesRunOnTheNewOne) {
     RecordingPanel panel(frame);
     panel.OnControlsCreated();
     // The first build ends; its completion waits in the window thread's queue.
+    // The builder posts it just after it stops counting as building: joined
+    // here, its thread has posted it before the gate is set up, which would
+    // otherwise hold it and so block the thread that the next start joins.
     ASSERT_TRUE(WaitUntil([&] { return !panel.IsBuildingWaveform(); }, false));
+    panel.EndWaveformBuild();
 
     // The next build's news is held at its first post, so it is surely
     // running while the old completion is delivered.
@@ -347,6 +364,7 @@ TEST(SigGenBuilds, ACompletionOfAnOlderBuildNeverEnablesRunOnTheNewOne) {
     EXPECT_TRUE(panel.IsWaveformReady());
     EXPECT_TRUE(panel.runStopEnabled);
     EXPECT_EQ(panel.caption, kSigGenCaption);
+    EXPECT_FALSE(gate.HeldTooLong());
 }
 
 TEST(SigGenBuilds, AnOversizedSignalIsRefusedWithItsMessageAndThePanelKeepsBuilding) {

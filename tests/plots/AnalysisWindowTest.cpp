@@ -213,7 +213,7 @@ TEST(LightSpectrum, TheNotConnectedMessageShowsOnlyWhileMonitoring) {
     RunMonitoring(frame);
     frame.RelayoutUtilityWindows();
     EXPECT_FALSE(window->GetChart()->Model().IsSensorConnected());
-    PumpEvents(100);
+    ASSERT_TRUE(PumpUntil([&] { return window->GetChart()->GetSize() == window->GetClientSize(); }, 3000));
     const wxBitmap shot = vantorel::test::CaptureWindow(window->GetChart());
     SaveBitmapPng(shot, "light-spectrum-not-connected");
     const LightSpectrumLayout layout = LayoutLightSpectrum(

@@ -87,7 +87,7 @@ protected:
         ASSERT_TRUE(plot->Create("Time History", 0, wxRect(0, 0, 1200, 220), &options, series.get(), nullptr,
                                  nullptr, index, frame));
         frame->Show();
-        PumpEvents(20);
+        ASSERT_TRUE(vantorel::test::PumpUntil([this] { return plot->IsShownOnScreen(); }, 3000));
         plot->SetSize(0, 0, 1200, 220);
         plot->Recalculate();
     }

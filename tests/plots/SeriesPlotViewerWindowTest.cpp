@@ -7,6 +7,7 @@
 #include "plots/SeriesPlot.h"
 #include "records/ActivityDialog.h"
 #include "records/DayFile.h"
+#include "records/DayHistory.h"
 #include "tests/engine/SimulatedHardwareScope.h"
 #include "tests/ui/WindowTestSupport.h"
 
@@ -19,7 +20,6 @@ namespace fs = std::filesystem;
 using vantorel::test::FrameHarness;
 using vantorel::test::FrameSetup;
 using vantorel::test::MessageBoxRecorder;
-using vantorel::test::PumpEvents;
 using vantorel::test::SaveWindowPng;
 using vantorel::test::SimulatedHardwareScope;
 
@@ -102,7 +102,7 @@ TEST(ViewerHistory, HeaderStatesAndEditsOfTodayAndOfAPastDay) {
     }
 
     frame.ShowHistoryDate(yesterday);
-    PumpEvents(20);
+    ASSERT_TRUE(vantorel::test::PumpUntil([&] { return IsSameLocalDate(frame.m_History.m_tHistoryShown, yesterday); }, 3000));
     ChooseCleaning dialog;
     activity.CarryOutContextCommand(TSeriesPlot::ID_INSERT_ACTIVITY, point);
     EXPECT_EQ(dialog.count, 1);

@@ -110,7 +110,13 @@ protected:
         WriteFixtureDay(*harness, Yesterday(), *FixtureDay());
         Frame().ShowTimeHistoryView();
         Frame().ShowHistoryDate(Yesterday());
-        PumpEvents(50);
+        ASSERT_TRUE(vantorel::test::PumpUntil(
+            [this] {
+                for (int i = 0; i < 6; ++i)
+                    if (!Plot(i).IsShownOnScreen() || !Plot(i).GetPlotBitmap().IsOk()) return false;
+                return true;
+            },
+            5000));
     }
     CMainFrame& Frame() { return harness->Frame(); }
     TSeriesPlot& Plot(int index) { return *Frame().m_PHistoryPlot[static_cast<std::size_t>(index)]; }

@@ -128,8 +128,7 @@ struct PlotFixture {
         plot->Create("Spectrum", 0, wxRect(wxPoint(0, 0), frame->GetClientSize()), &processing, &scaling, &markers,
                      &options, &spectrum.Data(), twoTraces ? &second.Data() : nullptr, 0, frame);
         frame->Show();
-        PumpUntil([this] { return plot->IsShownOnScreen() && plot->GetClientSize().x > 0; }, 3000);
-        PumpEvents(100);
+        PumpUntil([this] { return plot->IsShownOnScreen() && plot->GetSize() == frame->GetClientSize(); }, 3000);
     }
     ~PlotFixture() {
         frame->Destroy();
@@ -347,7 +346,6 @@ TEST(SpectrumPlotWindow, EditsListAndToggles) {
     wxMouseEvent release(wxEVT_LEFT_UP);
     spin->GetEventHandler()->ProcessEvent(release);
     EXPECT_FLOAT_EQ(f.options.PlotTop, -10.0f);
-    vantorel::test::PumpEvents(50);
     const wxBitmap arrows = vantorel::test::CaptureWindow(spin);
     ASSERT_TRUE(arrows.IsOk());
     EXPECT_LT(vantorel::test::PixelAt(arrows, 6, 5).Red(), 60);

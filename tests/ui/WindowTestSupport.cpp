@@ -157,7 +157,7 @@ FrameHarness::FrameHarness(FrameSetup setup) {
     // The start-up puts the window where its slot says; the tests want it at
     // a size of their own.
     m_frame->SetClientSize(setup.clientSize);
-    PumpEvents(50);
+    PumpUntil([&] { return m_frame->GetClientSize() == setup.clientSize; }, 3000);
 }
 
 FrameHarness::~FrameHarness() { Close(); }
