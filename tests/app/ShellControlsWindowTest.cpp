@@ -259,6 +259,9 @@ TEST(Dialogs, AboutBoxNotesAndTimedMessage) {
         auto* systemId = dynamic_cast<wxStaticText*>(about.FindWindow(2358));
         ASSERT_NE(systemId, nullptr);
         EXPECT_EQ(systemId->GetLabel(), "System ID 12");
+        const wxWindow* logo = about.FindWindow(102);
+        ASSERT_NE(logo, nullptr);
+        EXPECT_EQ(logo->GetRect(), wxRect(24, 12, 500, 266));
         SaveWindowPng(&about, "about-box");
         about.Hide();
     }
