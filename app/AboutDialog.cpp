@@ -23,8 +23,8 @@ CAboutDialog::CAboutDialog(wxWindow* parent, const StationInfo* station, bool sp
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* logo = new CToolBtn(this, 102, "SPLASH_SCREEN_LOGO", "SPLASH_SCREEN_LOGO", nullptr, "");
     logo->SetMinSize(wxSize(500, 266));
-    top->Add(logo, 0, wxLEFT | wxRIGHT | wxTOP, 12);
-    top->GetItem(logo)->SetBorder(12);
+    top->AddSpacer(12);
+    top->Add(logo, 0, wxLEFT | wxRIGHT, 24);
 
     auto* version = new wxStaticText(this, kVersionStatic, VersionText());
     top->Add(version, 0, wxLEFT | wxRIGHT | wxTOP, 24);

@@ -27,8 +27,16 @@ std::string SpecialNotesCaption(std::int64_t date) {
     return "Special Notes for " + FormatShownDate(date);
 }
 
+namespace {
+
+// Opened from the side panel, a dialog still belongs to (and is centred
+// over) the main window, not the narrow strip at its edge.
+wxWindow* OwnerWindow(wxWindow* parent) { return parent != nullptr ? wxGetTopLevelParent(parent) : nullptr; }
+
+}  // namespace
+
 CShowSpecialNotesDialog::CShowSpecialNotesDialog(wxWindow* parent, const std::int64_t* date, const PPESettings* notes)
-    : wxDialog(parent, 205, "Special Notes", wxDefaultPosition, wxDefaultSize,
+    : wxDialog(OwnerWindow(parent), 205, "Special Notes", wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER) {
     auto* top = new wxBoxSizer(wxVERTICAL);
     m_pEdit = new wxTextCtrl(this, kNotesEdit, "", wxDefaultPosition, wxSize(560, 260),
@@ -46,7 +54,7 @@ CShowSpecialNotesDialog::CShowSpecialNotesDialog(wxWindow* parent, const std::in
 }
 
 CMessageWithTimeout::CMessageWithTimeout(wxWindow* parent, const std::string& text, int timeoutMs)
-    : wxDialog(parent, 212, "", wxDefaultPosition, wxDefaultSize, wxBORDER_SIMPLE | wxFRAME_FLOAT_ON_PARENT),
+    : wxDialog(OwnerWindow(parent), 212, "", wxDefaultPosition, wxDefaultSize, wxBORDER_SIMPLE | wxFRAME_FLOAT_ON_PARENT),
       m_szText(text),
       m_Timer(this, kTimer) {
     auto* top = new wxBoxSizer(wxVERTICAL);

@@ -2,6 +2,7 @@
 
 #include "platform/Files.h"
 
+#include <wx/dcmemory.h>
 #include <wx/graphics.h>
 #include <wx/log.h>
 #include <wx/image.h>
@@ -55,6 +56,23 @@ wxFont MakePixelFont(const char* face, int pixelHeight, bool bold) {
     info.FaceName(mapped);
     if (bold) info.Bold();
     return wxFont(info);
+}
+
+double AverageCharWidth(const wxFont& font) {
+    static const wxString kLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    wxBitmap bitmap(1, 1);
+    wxMemoryDC dc(bitmap);
+    dc.SetFont(font);
+    return static_cast<double>(dc.GetTextExtent(kLetters).x) / static_cast<double>(kLetters.length());
+}
+
+wxFont MakePixelFont(const char* face, int pixelHeight, int averageWidth) {
+    wxFont font = MakePixelFont(face, pixelHeight);
+    // A few steps down: each measures the face at the smaller size.
+    for (int height = pixelHeight - 1; height >= 6 && AverageCharWidth(font) > averageWidth; --height) {
+        font = MakePixelFont(face, height);
+    }
+    return font;
 }
 
 wxImage ReadImageFile(const std::filesystem::path& path, wxBitmapType type) {

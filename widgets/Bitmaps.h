@@ -30,6 +30,12 @@ bool IsColorDevice(const wxDC& dc);
 // Liberation Sans, "Times New Roman" to Liberation Serif, "Courier New" to
 // Liberation Mono).
 wxFont MakePixelFont(const char* face, int pixelHeight, bool bold = false);
+// The same with an average character width in pixels as well. GTK cannot
+// narrow a face's letters, so where the face's own letters are wider on
+// average than averageWidth, the font is made smaller until they are not.
+wxFont MakePixelFont(const char* face, int pixelHeight, int averageWidth);
+// The average width in pixels of the letters of a font.
+double AverageCharWidth(const wxFont& font);
 
 // An image file read through the platform's file layer: only a regular file,
 // never waiting on the open (a FIFO or a device named like an image, a

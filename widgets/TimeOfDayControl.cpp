@@ -17,7 +17,9 @@ CTimeOfDayControl::CTimeOfDayControl(wxWindow* parent, int id) : wxPanel(parent,
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);
     sizer->Add(m_pText, 1, wxALIGN_CENTER_VERTICAL);
     sizer->Add(m_pSpin, 0, wxEXPAND | wxLEFT, 2);
-    SetSizer(sizer);
+    // Sized to its content from the start: a field left at the default
+    // size squeezes its arrows below what GTK can draw them in.
+    SetSizerAndFit(sizer);
     m_pText->Bind(wxEVT_TEXT, &CTimeOfDayControl::OnText, this);
     m_pText->Bind(wxEVT_KILL_FOCUS, &CTimeOfDayControl::OnKillFocus, this);
     m_pSpin->Bind(wxEVT_SPIN_UP, &CTimeOfDayControl::OnSpinUp, this);

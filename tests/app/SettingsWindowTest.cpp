@@ -70,6 +70,9 @@ TEST(ProcessingSettingsWindow, FourPagesInTabOrderEachSavedAsAPicture) {
     FrameHarness harness;
     CMainFrame& frame = harness.Frame();
     SetLastSettingsPage(PageEmailAlerts);
+    // Every control gets the room GTK needs to draw it: GTK logs no warning
+    // while the sheet is built and its pages shown.
+    auto complaints = std::make_unique<vantorel::test::GtkComplaints>();
     const auto ran = WhenModal<COptionsMain>([&](COptionsMain& sheet) {
         EXPECT_EQ(sheet.GetTitle(), "Processing Settings");
         EXPECT_EQ(sheet.GetActivePage(), PageEmailAlerts);  // F3 in a new process
@@ -82,6 +85,8 @@ TEST(ProcessingSettingsWindow, FourPagesInTabOrderEachSavedAsAPicture) {
         const char* names[] = {"processing-email-alerts", "processing-noise-vibration", "processing-calibration",
                                "processing-device"};
         for (int i = 0; i < 4; ++i) SavePage(sheet, i, names[i]);
+        for (const std::string& message : complaints->Messages()) ADD_FAILURE() << "GTK: " << message;
+        complaints.reset();
         // Pages that are not valid keep the sheet on them.
         SetText(sheet.GetNoiseVibrationPage(), CSettingsDlg::IDC_MIC_START, "0");
         book->ChangeSelection(PageDevice);

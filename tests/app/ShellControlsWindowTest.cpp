@@ -13,6 +13,7 @@
 #include "app/Toolbar.h"
 #include "plots/CalibrationQuery.h"
 #include "plots/AnalysisView.h"
+#include "tests/app/SettingsWindowSupport.h"
 #include "tests/engine/SimulatedHardwareScope.h"
 #include "tests/records/RecordsTestSupport.h"
 #include "tests/ui/WindowTestSupport.h"
@@ -258,6 +259,9 @@ TEST(Dialogs, AboutBoxNotesAndTimedMessage) {
         auto* systemId = dynamic_cast<wxStaticText*>(about.FindWindow(2358));
         ASSERT_NE(systemId, nullptr);
         EXPECT_EQ(systemId->GetLabel(), "System ID 12");
+        const wxWindow* logo = about.FindWindow(102);
+        ASSERT_NE(logo, nullptr);
+        EXPECT_EQ(logo->GetRect(), wxRect(24, 12, 500, 266));
         SaveWindowPng(&about, "about-box");
         about.Hide();
     }
@@ -356,6 +360,40 @@ TEST(SidePanel, ChoosingADayWithoutDataSaysSoAndTheSameDayDoesNothing) {
     panel->OnPreviousDay();
     EXPECT_TRUE(IsSameLocalDate(frame.m_History.m_tHistoryShown, vantorel::test::LocalDate(2025, 1, 14)));
     EXPECT_EQ(panel->GetDateControl()->GetDate().GetDay(), 14);
+}
+
+// Opened from the side panel, the timed message and the special notes open
+// centred over the main window, not over the narrow panel at its left edge.
+TEST(SidePanel, ItsDialogsOpenCentredOverTheMainWindow) {
+    SimulatedHardwareScope hardware;
+    FrameHarness harness;
+    CMainFrame& frame = harness.Frame();
+    frame.ShowTimeHistoryView();
+    CSidebar* panel = frame.m_Sidebar;
+    const wxRect main = frame.GetScreenRect();
+    const auto expectCentred = [&](wxWindow* dialog) {
+        const wxRect rect = dialog->GetScreenRect();
+        EXPECT_EQ(dialog->GetParent(), &frame);
+        EXPECT_TRUE(main.Contains(rect)) << rect.x << "," << rect.y << " " << rect.width << "x" << rect.height;
+        const wxPoint centre(rect.x + rect.width / 2, rect.y + rect.height / 2);
+        const wxPoint mainCentre(main.x + main.width / 2, main.y + main.height / 2);
+        EXPECT_NEAR(centre.x, mainCentre.x, 2);
+        EXPECT_NEAR(centre.y, mainCentre.y, 2);
+    };
+
+    panel->ShowNoDataMessage(vantorel::test::LocalDate(2025, 1, 15));
+    CMessageWithTimeout* message = nullptr;
+    for (wxWindow* top : wxTopLevelWindows) {
+        if (auto* shown = dynamic_cast<CMessageWithTimeout*>(top)) message = shown;
+    }
+    ASSERT_NE(message, nullptr);
+    expectCentred(message);
+    message->Destroy();
+
+    const auto ran = vantorel::test::WhenModal<CShowSpecialNotesDialog>(
+        [&](CShowSpecialNotesDialog& notes) { expectCentred(&notes); });
+    panel->OnSpecialNotes();
+    EXPECT_TRUE(*ran);
 }
 
 TEST(HelpAndDocuments, HelpContentsOpensTheHelpBook) {

@@ -7,11 +7,13 @@
 #include "widgets/DateControl.h"
 #include "app/Sidebar.h"
 #include "platform/Clock.h"
+#include "widgets/Bitmaps.h"
 #include "tests/engine/SimulatedHardwareScope.h"
 #include "tests/records/StationFolderFixture.h"
 #include "tests/ui/WindowTestSupport.h"
 
 #include <wx/calctrl.h>
+#include <wx/dcclient.h>
 #include <wx/listctrl.h>
 
 #include <gtest/gtest.h>
@@ -139,6 +141,20 @@ TEST_F(ViewerSidePanel, TheRefreshShowsANewCopy) {
     WriteStationDay(network.Path(), 3, today, "Room 3", *StationDay(3), 10800);
     frame->OnTimer(IDT_VIEWER_REFRESH);
     EXPECT_FLOAT_EQ((*frame->m_History.m_HistoryShown)[9000].Spl, 43.0f);
+}
+
+// The calendar's narrow font keeps the weekday names of its 202-pixel width
+// apart: each name, with a little room either side, fits its seventh.
+TEST_F(ViewerSidePanel, CalendarWeekdayNamesStandApart) {
+    ASSERT_NE(calendar, nullptr);
+    const wxFont font = calendar->GetFont();
+    EXPECT_LE(AverageCharWidth(font), 6.0);
+    EXPECT_LE(font.GetPixelSize().y, 16);
+    wxClientDC dc(calendar);
+    dc.SetFont(font);
+    for (const char* name : {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"}) {
+        EXPECT_LE(dc.GetTextExtent(name).x + 4, 202 / 7) << name;
+    }
 }
 
 }  // namespace

@@ -64,6 +64,40 @@ bool PumpUntil(const std::function<bool()>& done, int ms) {
     return true;
 }
 
+namespace {
+
+// GLib takes one log writer a process, so it is set once and hands GTK's
+// warnings to the recorder alive at the time.
+std::vector<std::string>* gComplaints = nullptr;
+
+GLogWriterOutput WriteLog(GLogLevelFlags level, const GLogField* fields, gsize count, gpointer data) {
+    if (gComplaints != nullptr && (level & (G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL)) != 0) {
+        std::string domain;
+        std::string message;
+        for (gsize i = 0; i < count; ++i) {
+            const std::string key = fields[i].key;
+            if (fields[i].length >= 0) continue;  // only text fields are read
+            if (key == "GLIB_DOMAIN") domain = static_cast<const char*>(fields[i].value);
+            if (key == "MESSAGE") message = static_cast<const char*>(fields[i].value);
+        }
+        if (domain == "Gtk") gComplaints->push_back(message);
+    }
+    return g_log_writer_default(level, fields, count, data);
+}
+
+}  // namespace
+
+GtkComplaints::GtkComplaints() {
+    static const bool installed = [] {
+        g_log_set_writer_func(&WriteLog, nullptr, nullptr);
+        return true;
+    }();
+    (void)installed;
+    gComplaints = &m_messages;
+}
+
+GtkComplaints::~GtkComplaints() { gComplaints = nullptr; }
+
 // The toolkit draws the window's widget into an image of our own: the
 // picture does not depend on what else is on the display (other test
 // programs share it) and no pixel is read back from the screen.

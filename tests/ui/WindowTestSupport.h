@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace vantorel::test {
 
@@ -35,6 +36,21 @@ std::filesystem::path SaveBitmapPng(const wxBitmap& bitmap, const std::string& n
 
 // The colour of one pixel of a bitmap.
 wxColour PixelAt(const wxBitmap& bitmap, int x, int y);
+
+// Records, while it lives, the warnings and criticals GTK logs (a widget
+// given less room than it needs, a failed assertion), which it would
+// otherwise only print.
+class GtkComplaints {
+public:
+    GtkComplaints();
+    ~GtkComplaints();
+    GtkComplaints(const GtkComplaints&) = delete;
+    GtkComplaints& operator=(const GtkComplaints&) = delete;
+    const std::vector<std::string>& Messages() const { return m_messages; }
+
+private:
+    std::vector<std::string> m_messages;
+};
 
 // A main frame on a temporary home with the simulated hardware: the station
 // identity written first (no splash wait, no prompt), message boxes recorded,
