@@ -69,7 +69,7 @@ void CSidebar::CreateControls() {
                                        "Show Special Notes");
         m_pDate = new CDateControl(this, IDC_DATE, wxPoint(2, 696), wxSize(200, 28));
         m_pDate->SetFont(MakePixelFont("Arial", 20));
-        m_pDate->SetCalendarFont(MakePixelFont("Arial", 20, 10));
+        m_pDate->SetCalendarFont(MakePixelFontOfWidth("Arial", 20, 10));
     } else {
         CreateViewerControls();
     }

@@ -50,7 +50,7 @@ void CSidebar::CreateViewerControls() {
     // Today by the program's clock, as every date the panel shows.
     m_pCalendar = new wxCalendarCtrl(this, IDC_CALENDAR, DateOfTime(platform::CurrentTime()), wxPoint(2, 427),
                                      wxSize(202, 168), wxCAL_SHOW_SURROUNDING_WEEKS);
-    m_pCalendar->SetFont(MakePixelFont("Arial", 16, 6));
+    m_pCalendar->SetFont(MakePixelFontOfWidth("Arial", 16, 6));
     // Moving to another month also moves the chosen day: that is no choice
     // of a day, only the marks follow.
     m_pCalendar->Bind(wxEVT_CALENDAR_PAGE_CHANGED, [this](wxCalendarEvent&) {

@@ -66,7 +66,7 @@ double AverageCharWidth(const wxFont& font) {
     return static_cast<double>(dc.GetTextExtent(kLetters).x) / static_cast<double>(kLetters.length());
 }
 
-wxFont MakePixelFont(const char* face, int pixelHeight, int averageWidth) {
+wxFont MakePixelFontOfWidth(const char* face, int pixelHeight, int averageWidth) {
     wxFont font = MakePixelFont(face, pixelHeight);
     // A few steps down: each measures the face at the smaller size.
     for (int height = pixelHeight - 1; height >= 6 && AverageCharWidth(font) > averageWidth; --height) {

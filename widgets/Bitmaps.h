@@ -30,10 +30,11 @@ bool IsColorDevice(const wxDC& dc);
 // Liberation Sans, "Times New Roman" to Liberation Serif, "Courier New" to
 // Liberation Mono).
 wxFont MakePixelFont(const char* face, int pixelHeight, bool bold = false);
-// The same with an average character width in pixels as well. GTK cannot
+// MakePixelFont with an average character width in pixels as well (a name of
+// its own: beside the bold overload an int would pass for a bool). GTK cannot
 // narrow a face's letters, so where the face's own letters are wider on
 // average than averageWidth, the font is made smaller until they are not.
-wxFont MakePixelFont(const char* face, int pixelHeight, int averageWidth);
+wxFont MakePixelFontOfWidth(const char* face, int pixelHeight, int averageWidth);
 // The average width in pixels of the letters of a font.
 double AverageCharWidth(const wxFont& font);
 
