@@ -2,6 +2,7 @@
 
 #include "widgets/Bitmaps.h"
 #include "widgets/DateControl.h"
+#include "widgets/PrinterOrigin.h"
 #include "widgets/StationListRows.h"
 #include "widgets/TimeOfDayControl.h"
 #include "platform/Clock.h"
@@ -437,6 +438,8 @@ void CReportPrintout::GetPageInfo(int* minPage, int* maxPage, int* pageFrom, int
 bool CReportPrintout::OnPrintPage(int page) {
     wxDC* dc = GetDC();
     if (dc == nullptr || !HasPage(page)) return false;
+    // The margins below count from the paper's edges.
+    PutOriginOnPaperCorner(*dc);
     int ppiX = 0, ppiY = 0, width = 0, height = 0;
     GetPPIPrinter(&ppiX, &ppiY);
     GetPageSizePixels(&width, &height);

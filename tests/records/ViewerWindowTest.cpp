@@ -14,6 +14,7 @@
 #include "plots/SeriesPlot.h"
 #include "tests/engine/SimulatedHardwareScope.h"
 #include "tests/records/DialogAnswer.h"
+#include "tests/ui/GtkPrintExport.h"
 #include "tests/records/StationFolderFixture.h"
 #include "tests/ui/WindowTestSupport.h"
 
@@ -331,6 +332,37 @@ TEST(ReportPrint, APageFillsThePrintableAreaAtAFixedResolution) {
     EXPECT_EQ(PixelAt(paper, 1000, 27), kHeaderColour);
     EXPECT_EQ(PixelAt(paper, 600, 25 + 61 + 2), *wxRED);      // band 1 from 25 + 800 x 75 / 975
     EXPECT_EQ(PixelAt(paper, 600, 25 + 800 - 2), kBandColours[5]);  // band 6 to the bottom
+}
+
+// A landscape report on GTK's printer device: half an inch of paper left and
+// right of the page on Letter, whose margins differ at its foot, and on A4.
+TEST(ReportPrint, TheSideMarginsAreHalfAnInchOnTheGtkPrinter) {
+    TempFolder temp;
+    const std::vector<ReportPage> pages{ColourBandsPage(temp.Path())};
+    const struct {
+        wxPaperSize paper;
+        double widthPoints;  // landscape
+    } papers[] = {{wxPAPER_LETTER, 792.0}, {wxPAPER_A4, 841.9}};
+    for (const auto& p : papers) {
+        SCOPED_TRACE(p.paper == wxPAPER_LETTER ? "Letter" : "A4");
+        wxPrintData data;
+        data.SetOrientation(wxLANDSCAPE);
+        data.SetPaperId(p.paper);
+        CReportPrintout printout(pages);
+        int checked = 0;
+        const bool printed = vantorel::test::ExportThroughGtk(
+            data, printout, temp.Path() / "report.pdf", 1, [&](wxPrinterDC& dc, cairo_t* paper) {
+                int w = 0, h = 0;
+                dc.GetSize(&w, &h);
+                const wxRect area = ReportPrintArea({w, h}, dc.GetPPI());
+                EXPECT_NEAR(vantorel::test::PointsFromPaperLeft(dc, paper, area.GetLeft()), 36.0, 0.5);
+                EXPECT_NEAR(vantorel::test::PointsFromPaperLeft(dc, paper, area.GetRight() + 1), p.widthPoints - 36.0,
+                            0.5);
+                ++checked;
+            });
+        EXPECT_TRUE(printed);
+        EXPECT_EQ(checked, 1);
+    }
 }
 
 // The report in a print preview: one preview page per report page, in
