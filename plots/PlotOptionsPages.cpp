@@ -18,6 +18,15 @@ float NumberOf(const std::string& text) {
 
 std::string HistoryNumber(float value) { return platform::FormatShownNumber(3, 1, value); }
 
+// A frequency as "%3.4f": four decimals say more than a plot can show.
+std::string FrequencyText(float hz) { return platform::Format("%3.4f", static_cast<double>(hz)); }
+// The frequency an edit holds. An edit left as it was shown keeps the stored
+// value its four decimals round (a start set by zooming), so that OK without
+// a change changes no plot.
+float FrequencyOf(const std::string& text, float stored) {
+    return text == FrequencyText(stored) ? stored : NumberOf(text);
+}
+
 // A top or a threshold: at most limit; a negative value becomes 1000.
 float LimitTop(float value, float limit) { return value < 0.0f ? 1000.0f : std::min(value, limit); }
 
@@ -118,8 +127,8 @@ SpectrumPageFields FillSpectrumPage(const SpectrumPlotOptions& options, int ampS
     fields.ShowToolbar = options.ShowToolbar != 0;
     fields.ShowOverlayControls = options.ShowOverlayControls != 0;
     fields.PullCursor = options.GrabCursorFlag != 0;
-    fields.StartFreq = platform::FormatShownNumber(3, 4, options.StartFreq);
-    fields.StopFreq = platform::FormatShownNumber(3, 4, options.StopFreq);
+    fields.StartFreq = FrequencyText(options.StartFreq);
+    fields.StopFreq = FrequencyText(options.StopFreq);
     fields.SpecificInterval = options.IntervalFlag == 1;
     fields.Interval = platform::FormatShownNumber(6, 3, options.IntervalSecs);
     fields.PowerMeter = options.ShowPowerMeter != 0;
@@ -160,10 +169,10 @@ bool ReadSpectrumPage(const SpectrumPageFields& fields, int ampScaleType, Spectr
         options.PlotRange = range;
     }
 
-    const float start = NumberOf(fields.StartFreq);
+    const float start = FrequencyOf(fields.StartFreq, options.StartFreq);
     if (start < 0.0f) return Refuse(kStartFrequencyNegative);
     options.StartFreq = start;
-    const float stop = NumberOf(fields.StopFreq);
+    const float stop = FrequencyOf(fields.StopFreq, options.StopFreq);
     if (stop < 0.0f) return Refuse(kStopFrequencyNegative);
     options.StopFreq = stop;
     if (!(start < stop)) return Refuse(kStopNotAboveStart);

@@ -112,6 +112,8 @@ struct SpectrumPageFields {
     COLORREF LineColor = 0, PeakColor = 0, BackgroundColor = 0, GridColor = 0, MarkerColor = 0;
 };
 
+// Start and stop as "%3.4f"; an edit still showing that text reads back as
+// the value stored, not its rounding.
 SpectrumPageFields FillSpectrumPage(const SpectrumPlotOptions& options, int ampScaleType);
 // Stores the controls into options; refuses a negative start or stop, a start
 // not below the stop, a dB Plot Range below 0.1 and a specific interval

@@ -366,14 +366,15 @@ CPlotOptionsMain::CPlotOptionsMain(wxWindow* parent, PlotOptionsCopies* copies,
         m_Pages.push_back(
             new CPlotOptionsSpectrum(book, c, scaling[i].AmpScaleType, &copies->Spectrum[i], &copies->Markers[i]));
     }
-    // Wide enough for every tab's title: GTK's notebook would otherwise
-    // scroll the tabs and hide the last page's.
+    // Wide enough for every tab's title (GTK's notebook would otherwise
+    // scroll the tabs and hide the last page's) and for the widest page: the
+    // sheet opens with every page whole.
     int tabsWidth = 0;
     for (int page = 0; page < pages; ++page) {
         book->AddPage(m_Pages[static_cast<std::size_t>(page)], kPlotOptionsTabs[page]);
         tabsWidth += book->GetTextExtent(kPlotOptionsTabs[page]).x + kTabPadding;
     }
-    book->SetMinSize(wxSize(tabsWidth, -1));
+    book->SetMinSize(wxSize(std::max(tabsWidth, book->GetBestSize().x), -1));
     CreateButtons(wxOK | wxCANCEL);
     LayoutDialog();
     book->ChangeSelection(static_cast<std::size_t>(PlotOptionsStartPage(kind, channel, channels)));

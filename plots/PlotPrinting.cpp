@@ -4,6 +4,7 @@
 #include "plots/PlotPrinting.h"
 
 #include "widgets/Bitmaps.h"
+#include "widgets/PrinterOrigin.h"
 #include "platform/Clock.h"
 #include "plots/PrintAnnotationDialog.h"
 #include "plots/SpectrumPlot.h"
@@ -47,6 +48,8 @@ public:
     bool OnPrintPage(int /*page*/) override {
         wxDC* dc = GetDC();
         if (dc == nullptr) return false;
+        // The margins count from the paper's edges.
+        PutOriginOnPaperCorner(*dc);
         int w = 0;
         int h = 0;
         GetPageSizePixels(&w, &h);

@@ -115,9 +115,11 @@ ToolStripLayout LayoutToolStrip(int h) {
     l.zoom2xOut = button(136);
     l.zoomFull = button(203);
     const int y = h / 2 - 10;
-    l.plotTopEdit = {395, y, 395 + 56, y + 20};
+    // The spinners stand where they always stood; the edits reach left of
+    // them as far as the widest text they show needs.
+    l.plotTopEdit = {451 - kPlotTopEditWidth, y, 451, y + 20};
     l.plotTopSpin = {453, y, 453 + 12, y + 20};
-    l.plotRangeEdit = {578, y, 578 + 56, y + 20};
+    l.plotRangeEdit = {634 - kPlotRangeEditWidth, y, 634, y + 20};
     l.plotRangeSpin = {636, y, 636 + 12, y + 20};
     l.peakHoldList = {724, h / 2 - 11, 724 + 72, h / 2 - 11 + 200};
     return l;

@@ -74,6 +74,11 @@ struct ToolStripLayout {
     PixelRect zoomIn, zoom2xIn, zoom2xOut, zoomFull;  // 65 x 65
     PixelRect plotTopEdit, plotTopSpin, plotRangeEdit, plotRangeSpin, peakHoldList;
 };
+// The "Plot Top" and range edits' widths: their widest texts ("10000000.000"
+// of a linear top, "100.000000" of a logarithmic bottom) with an entry's
+// frame and padding, in the plot's readout font.
+inline constexpr int kPlotTopEditWidth = 106;
+inline constexpr int kPlotRangeEditWidth = 92;
 // The strip's controls for a strip height h.
 ToolStripLayout LayoutToolStrip(int stripHeight);
 

@@ -2,6 +2,7 @@
 
 #include "widgets/Bitmaps.h"
 #include "widgets/DateControl.h"
+#include "widgets/PrinterOrigin.h"
 #include "widgets/StationListRows.h"
 #include "widgets/TimeOfDayControl.h"
 #include "platform/Clock.h"
@@ -13,6 +14,7 @@
 #include <wx/choice.h>
 #include <wx/dcbuffer.h>
 #include <wx/dcmemory.h>
+#include <wx/display.h>
 #include <wx/graphics.h>
 #include <wx/listctrl.h>
 #include <wx/log.h>
@@ -249,30 +251,6 @@ void CReportsConfigDialog::OnOK(wxCommandEvent&) {
 
 // --- the viewer ---
 
-CReportPageView::CReportPageView(wxWindow* parent, const wxSize& size)
-    : wxWindow(parent, kId, wxDefaultPosition, size, wxBORDER_NONE) {
-    SetBackgroundStyle(wxBG_STYLE_PAINT);
-    Bind(wxEVT_PAINT, &CReportPageView::OnPaint, this);
-}
-
-void CReportPageView::ShowPage(const ReportPage* page) {
-    m_pPage = page;
-    m_Images = page != nullptr ? LoadReportPageImages(*page) : ReportPageImages{};
-    if (page != nullptr) {
-        for (std::size_t i = 0; i < page->BitmapPath.size(); ++i) {
-            if (!page->BitmapPath[i].empty()) platform::TraceF("%s\n", page->BitmapPath[i].c_str());
-        }
-    }
-    Refresh();
-}
-
-void CReportPageView::OnPaint(wxPaintEvent&) {
-    wxAutoBufferedPaintDC dc(this);
-    dc.SetBackground(*wxWHITE_BRUSH);
-    dc.Clear();
-    if (m_pPage != nullptr) DrawReportPage(dc, *m_pPage, m_Images, wxRect(GetClientSize()));
-}
-
 namespace {
 
 // The page's size in pixels: the header's width, and its images' heights.
@@ -283,6 +261,71 @@ wxSize PageSize(const ReportPage& page) {
 }
 
 }  // namespace
+
+wxRect FitReportPage(const wxSize& pageSize, const wxRect& area) {
+    if (pageSize.x <= 0 || pageSize.y <= 0 || area.width <= 0 || area.height <= 0) return wxRect();
+    // The narrower of the two ratios decides, in integers so that the page
+    // never leaves the area by rounding.
+    int width = area.width;
+    int height = static_cast<int>(static_cast<std::int64_t>(pageSize.y) * area.width / pageSize.x);
+    if (height > area.height) {
+        height = area.height;
+        width = static_cast<int>(static_cast<std::int64_t>(pageSize.x) * area.height / pageSize.y);
+    }
+    return wxRect(area.x + (area.width - width) / 2, area.y + (area.height - height) / 2, width, height);
+}
+
+CReportPageView::CReportPageView(wxWindow* parent)
+    : wxWindow(parent, kId, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE) {
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    Bind(wxEVT_PAINT, &CReportPageView::OnPaint, this);
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        Refresh();
+        event.Skip();
+    });
+}
+
+void CReportPageView::ShowPage(const ReportPage* page) {
+    m_pPage = page;
+    m_Images = page != nullptr ? LoadReportPageImages(*page) : ReportPageImages{};
+    m_Scaled = {};
+    if (page != nullptr) {
+        for (std::size_t i = 0; i < page->BitmapPath.size(); ++i) {
+            if (!page->BitmapPath[i].empty()) platform::TraceF("%s\n", page->BitmapPath[i].c_str());
+        }
+    }
+    Refresh();
+}
+
+wxRect CReportPageView::GetPageRect() const {
+    if (m_pPage == nullptr) return wxRect();
+    return FitReportPage(PageSize(*m_pPage), wxRect(GetClientSize()));
+}
+
+void CReportPageView::OnPaint(wxPaintEvent&) {
+    wxAutoBufferedPaintDC dc(this);
+    dc.SetBackground(wxBrush(GetParent()->GetBackgroundColour()));
+    dc.Clear();
+    if (m_pPage == nullptr) return;
+    const wxRect shown = GetPageRect();
+    dc.SetBrush(*wxWHITE_BRUSH);
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.DrawRectangle(shown);
+    // A page shown smaller than its images is scaled with averaging, where
+    // nearest-neighbour sampling would drop a plot's one-pixel lines; a
+    // larger one keeps its lines sharp.
+    const auto bands = ReportPageBands(*m_pPage, {shown.x, shown.y, shown.width, shown.height});
+    for (std::size_t i = 0; i < bands.size(); ++i) {
+        const ReportRect& band = bands[i];
+        if (!m_Images[i].IsOk() || band.width <= 0 || band.height <= 0) continue;
+        if (!m_Scaled[i].IsOk() || m_Scaled[i].GetSize() != wxSize(band.width, band.height)) {
+            const bool smaller = band.width < m_Images[i].GetWidth() || band.height < m_Images[i].GetHeight();
+            m_Scaled[i] = wxBitmap(m_Images[i].Scale(band.width, band.height,
+                                                     smaller ? wxIMAGE_QUALITY_HIGH : wxIMAGE_QUALITY_NEAREST));
+        }
+        dc.DrawBitmap(m_Scaled[i], band.x, band.y);
+    }
+}
 
 CViewReportDlg::CViewReportDlg(wxWindow* parent, const ReportSettings& /*settings*/,
                                const std::vector<ReportPage>& pages)
@@ -299,19 +342,23 @@ CViewReportDlg::CViewReportDlg(wxWindow* parent, const ReportSettings& /*setting
     }
     m_pLabel = new wxStaticText(this, IDC_PAGE_LABEL, "");
     bar->Add(m_pLabel, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, FromDIP(12));
+    bar->AddStretchSpacer();
+    // The window closes with this button and with Escape.
+    bar->Add(new wxButton(this, IDC_CLOSE, "Close"));
+    SetEscapeId(IDC_CLOSE);
 
-    // The page at its own size in pixels, scrolled when the window is
-    // smaller.
-    m_pScroll = new wxScrolledWindow(this, wxID_ANY);
-    m_pScroll->SetScrollRate(FromDIP(10), FromDIP(10));
-    m_pView = new CReportPageView(m_pScroll, m_Pages.empty() ? wxSize(1, 1) : PageSize(m_Pages.front()));
-    m_pScroll->SetVirtualSize(m_pView->GetSize());
-
+    m_pView = new CReportPageView(this);
     auto* top = new wxBoxSizer(wxVERTICAL);
-    top->Add(bar, 0, wxALL, FromDIP(8));
-    top->Add(m_pScroll, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, FromDIP(8));
+    top->Add(bar, 0, wxEXPAND | wxALL, FromDIP(8));
+    top->Add(m_pView, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, FromDIP(8));
     SetSizer(top);
-    SetSize(FromDIP(wxSize(1200, 800)));
+    // The page is scaled to the window, so any size shows it whole; the
+    // window itself stays on the screen that shows its parent.
+    wxSize size = FromDIP(wxSize(kDefaultWidth, kDefaultHeight));
+    const int display = wxDisplay::GetFromWindow(parent != nullptr ? parent : this);
+    const wxRect work = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
+    if (!work.IsEmpty()) size.DecTo(work.GetSize());
+    SetSize(size);
     CentreOnParent();
 
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnPrint(); }, IDC_PRINT);
@@ -331,10 +378,7 @@ void CViewReportDlg::ShowReportPage(int page) {
         m_pLabel->SetLabel(Text(ReportPageLabel(page, 0)));
         return;
     }
-    const ReportPage& shown = m_Pages[static_cast<std::size_t>(page)];
-    m_pView->SetSize(PageSize(shown));
-    m_pScroll->SetVirtualSize(m_pView->GetSize());
-    m_pView->ShowPage(&shown);
+    m_pView->ShowPage(&m_Pages[static_cast<std::size_t>(page)]);
     m_pLabel->SetLabel(Text(ReportPageLabel(page, static_cast<int>(m_Pages.size()))));
     Layout();
 }
@@ -394,6 +438,8 @@ void CReportPrintout::GetPageInfo(int* minPage, int* maxPage, int* pageFrom, int
 bool CReportPrintout::OnPrintPage(int page) {
     wxDC* dc = GetDC();
     if (dc == nullptr || !HasPage(page)) return false;
+    // The margins below count from the paper's edges.
+    PutOriginOnPaperCorner(*dc);
     int ppiX = 0, ppiY = 0, width = 0, height = 0;
     GetPPIPrinter(&ppiX, &ppiY);
     GetPageSizePixels(&width, &height);

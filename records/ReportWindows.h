@@ -12,7 +12,6 @@
 #include <wx/dialog.h>
 #include <wx/image.h>
 #include <wx/print.h>
-#include <wx/scrolwin.h>
 
 #include <array>
 #include <filesystem>
@@ -112,18 +111,28 @@ private:
     CTimeOfDayControl* m_pEndTime = nullptr;
 };
 
-// The page of the viewer: draws the page it is given into its whole area.
+// Where a page of pageSize pixels is shown in an area: as large as the area
+// holds it whole, its proportions kept, centred. Empty for an empty area or
+// page.
+wxRect FitReportPage(const wxSize& pageSize, const wxRect& area);
+
+// The page of the viewer: draws the page it is given whole, scaled to fit its
+// area, so that every plot shows its whole time axis at any window size.
 class CReportPageView : public wxWindow {
 public:
     static constexpr int kId = 2305;
-    CReportPageView(wxWindow* parent, const wxSize& size);
+    explicit CReportPageView(wxWindow* parent);
     void ShowPage(const ReportPage* page);
+    // Where the page is drawn now, in the view's client pixels.
+    wxRect GetPageRect() const;
 
 private:
     void OnPaint(wxPaintEvent& event);
 
     const ReportPage* m_pPage = nullptr;
     ReportPageImages m_Images;
+    // The images scaled to their bands, kept while the bands stay.
+    std::array<wxBitmap, kReportImages> m_Scaled;
 };
 
 // "Report": pages through a report and prints it.
@@ -137,7 +146,10 @@ public:
         IDC_NEXT = 2430,
         IDC_LAST = 2431,
         IDC_PAGE_LABEL = 2433,
+        IDC_CLOSE = wxID_CANCEL,  // "Close", also Escape
     };
+    // The viewer's size when it opens, held inside the screen's work area.
+    static constexpr int kDefaultWidth = 1200, kDefaultHeight = 800;
 
     CViewReportDlg(wxWindow* parent, const ReportSettings& settings, const std::vector<ReportPage>& pages);
 
@@ -162,7 +174,6 @@ private:
     int m_nCurrentPage = 0;
     wxStaticText* m_pLabel = nullptr;
     std::array<wxButton*, 4> m_pNavigation{};  // |<, <, >, >|
-    wxScrolledWindow* m_pScroll = nullptr;
     CReportPageView* m_pView = nullptr;
 };
 

@@ -148,12 +148,43 @@ TEST(SpectrumPlotPage, EveryFieldReadsBackUnchangedOnEachScale) {
         before.PlotRange = scale == 2 ? 1.5e-6f : 33.3f;
         before.IntervalSecs = 0.0125f;
         before.StartFreq = 0.5f;
+        before.StopFreq = 2345.678f;
         before.ShowRMSLevel = 0;
         const SpectrumPageFields fields = FillSpectrumPage(before, scale);
         EXPECT_EQ(fields.PlotRange == "N/A", scale == 0);
         SpectrumPlotOptions after = before;
         ASSERT_TRUE(ReadSpectrumPage(fields, scale, after));
         EXPECT_EQ(after, before);
+    }
+}
+
+// Start and stop show four decimals; a start set by zooming to a bin keeps
+// its exact value through an OK that leaves the edit alone, and takes what is
+// typed otherwise.
+TEST(SpectrumPlotPage, FrequenciesShowFourDecimals) {
+    const struct {
+        float stored;
+        const char* shown;
+        const char* typed;  // nullptr: left as shown
+        float read;
+    } cases[] = {
+        {900.0f, "900.0000", nullptr, 900.0f},
+        {11.71875f, "11.7188", nullptr, 11.71875f},
+        {11.71875f, "11.7188", "11.7189", 11.7189f},
+        {11.71875f, "11.7188", "11.71875", 11.71875f},
+        {0.123456f, "0.1235", "0.1235", 0.123456f},  // the shown text typed again is the stored value
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        SpectrumPlotOptions options = SomeSpectrum();
+        options.StartFreq = c.stored;
+        SpectrumPageFields fields = FillSpectrumPage(options, 1);
+        EXPECT_EQ(fields.StartFreq, c.shown);
+        EXPECT_EQ(fields.StopFreq, "95000.0000");
+        if (c.typed != nullptr) fields.StartFreq = c.typed;
+        ASSERT_TRUE(ReadSpectrumPage(fields, 1, options));
+        EXPECT_FLOAT_EQ(options.StartFreq, c.read);
+        EXPECT_EQ(options.StopFreq, 95000.0f);
     }
 }
 

@@ -71,7 +71,8 @@ TEST(SpectrumToolStrip, Layouts) {
     const ToolStripLayout strip = LayoutToolStrip(70);
     EXPECT_EQ(strip.zoomIn, (PixelRect{2, 1, 67, 66}));
     EXPECT_EQ(strip.zoomFull, (PixelRect{203, 1, 268, 66}));
-    EXPECT_EQ(strip.plotTopEdit, (PixelRect{395, 25, 451, 45}));
+    EXPECT_EQ(strip.plotTopEdit, (PixelRect{451 - kPlotTopEditWidth, 25, 451, 45}));  // 2 pixels left of its spinner
+    EXPECT_EQ(strip.plotRangeEdit, (PixelRect{634 - kPlotRangeEditWidth, 25, 634, 45}));
     EXPECT_EQ(strip.plotRangeSpin, (PixelRect{636, 25, 648, 45}));
     EXPECT_EQ(strip.peakHoldList, (PixelRect{724, 24, 796, 224}));
 

@@ -14,12 +14,16 @@
 #include "plots/SeriesPlot.h"
 #include "tests/engine/SimulatedHardwareScope.h"
 #include "tests/records/DialogAnswer.h"
+#include "tests/ui/GtkPrintExport.h"
 #include "tests/records/StationFolderFixture.h"
 #include "tests/ui/WindowTestSupport.h"
 
+#include <wx/app.h>
+#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/dcmemory.h>
+#include <wx/display.h>
 #include <wx/listctrl.h>
 #include <wx/modalhook.h>
 #include <wx/print.h>
@@ -31,6 +35,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <sys/stat.h>
 
 namespace fs = std::filesystem;
@@ -201,26 +206,99 @@ TEST(ReportImages, AFifoNamedLikeAnImageIsSkippedAtOnce) {
 const wxColour kBandColours[6] = {*wxRED, *wxGREEN, *wxBLUE, wxColour(255, 255, 0), wxColour(0, 255, 255),
                                   wxColour(255, 0, 255)};
 
-// A page of a 1000-pixel header and six plots of 150 pixels, each one
-// colour, with its files in folder.
-ReportPage ColourBandsPage(const fs::path& folder) {
+// A page of a header and six plots of 150 pixels, each one colour, width
+// pixels wide, with its files in folder.
+ReportPage ColourBandsPage(const fs::path& folder, int width = 1000) {
     ReportPage page;
-    const wxBitmap header = RenderReportHeader({"Station ID 3", "Room 3", "March 01, 2026"}, 1000);
+    const wxBitmap header = RenderReportHeader({"Station ID 3", "Room 3", "March 01, 2026"}, width);
     EXPECT_TRUE(header.SaveFile((folder / "h.bmp").string(), wxBITMAP_TYPE_BMP));
     page.BitmapPath[0] = folder / "h.bmp";
-    page.Width[0] = 1000;
+    page.Width[0] = width;
     page.Height[0] = 75;
     for (int i = 1; i <= 6; ++i) {
         const wxColour& colour = kBandColours[i - 1];
-        wxImage plot(1000, 150);
-        plot.SetRGB(wxRect(0, 0, 1000, 150), colour.Red(), colour.Green(), colour.Blue());
+        wxImage plot(width, 150);
+        plot.SetRGB(wxRect(0, 0, width, 150), colour.Red(), colour.Green(), colour.Blue());
         const fs::path path = folder / ("p" + std::to_string(i) + ".bmp");
         EXPECT_TRUE(plot.SaveFile(path.string(), wxBITMAP_TYPE_BMP));
         page.BitmapPath[static_cast<std::size_t>(i)] = path;
-        page.Width[static_cast<std::size_t>(i)] = 1000;
+        page.Width[static_cast<std::size_t>(i)] = width;
         page.Height[static_cast<std::size_t>(i)] = 150;
     }
     return page;
+}
+
+TEST(ReportViewer, FitAPageKeepsItsProportionsInsideTheArea) {
+    const struct {
+        wxSize page;
+        wxRect area;
+        wxRect fitted;
+    } cases[] = {
+        {{2000, 975}, {8, 40, 1184, 744}, {8, 40 + (744 - 577) / 2, 1184, 577}},  // wide: the width decides
+        {{1000, 975}, {0, 0, 1184, 744}, {(1184 - 763) / 2, 0, 763, 744}},        // tall: the height decides
+        {{1000, 975}, {0, 0, 0, 744}, {}},                                       // no room
+        {{0, 975}, {0, 0, 1184, 744}, {}},                                        // no page
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FitReportPage(c.page, c.area), c.fitted) << c.page.x << " x " << c.page.y;
+    }
+}
+
+// A page wider than the window (the plots of a wide main window) is shown
+// whole: the last column of every band is drawn. Close and Escape close the
+// window.
+TEST(ReportViewer, ShowsTheWholePageAndClosesWithEscapeOrClose) {
+    TempFolder temp;
+    const std::vector<ReportPage> pages{ColourBandsPage(temp.Path(), 2000), ColourBandsPage(temp.Path(), 2000)};
+    CViewReportDlg viewer(nullptr, ReportSettings{}, pages);
+    viewer.Show();
+    PumpEvents(200);
+    const wxRect screen = wxDisplay(0u).GetClientArea();
+    EXPECT_TRUE(screen.Contains(viewer.GetScreenRect())) << "the viewer opens inside the screen";
+    EXPECT_LE(viewer.GetSize().x, CViewReportDlg::kDefaultWidth);
+
+    CReportPageView* view = viewer.GetPageView();
+    const wxRect page = view->GetPageRect();
+    EXPECT_TRUE(wxRect(view->GetClientSize()).Contains(page));
+    EXPECT_NEAR(static_cast<double>(page.width) / page.height, 2000.0 / 975.0, 0.01);
+    const wxBitmap shown = vantorel::test::CaptureWindow(view);
+    ASSERT_TRUE(shown.IsOk());
+    for (int band = 1; band <= 6; ++band) {
+        const int y = page.y + page.height * (75 + 150 * band - 75) / 975;
+        EXPECT_EQ(PixelAt(shown, page.GetRight() - 1, y), kBandColours[band - 1]) << "band " << band;
+        EXPECT_EQ(PixelAt(shown, page.x + 1, y), kBandColours[band - 1]) << "band " << band;
+    }
+    SaveWindowPng(&viewer, "report-viewer-wide-page");
+
+    auto* close = dynamic_cast<wxButton*>(viewer.FindWindow(CViewReportDlg::IDC_CLOSE));
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(close->GetLabel(), "Close");
+    EXPECT_TRUE(viewer.GetClientRect().Contains(close->GetRect()));
+    viewer.Hide();
+
+    // Each way out ends the viewer's modal run; a viewer left open is ended
+    // with an answer of its own, so the test cannot hang.
+    constexpr int kStillOpen = 4711;
+    const auto runClosing = [&](const std::function<void()>& leave) {
+        wxTheApp->CallAfter([&] {
+            leave();
+            if (viewer.IsModal()) viewer.EndModal(kStillOpen);
+        });
+        return viewer.ShowModal();
+    };
+    EXPECT_EQ(runClosing([&] {
+                  wxKeyEvent escape(wxEVT_CHAR_HOOK);
+                  escape.m_keyCode = WXK_ESCAPE;
+                  escape.SetEventObject(&viewer);
+                  viewer.GetEventHandler()->ProcessEvent(escape);
+              }),
+              wxID_CANCEL);
+    EXPECT_EQ(runClosing([&] {
+                  wxCommandEvent click(wxEVT_BUTTON, CViewReportDlg::IDC_CLOSE);
+                  click.SetEventObject(close);
+                  close->GetEventHandler()->ProcessEvent(click);
+              }),
+              wxID_CANCEL);
 }
 
 TEST(ReportPrint, APageFillsThePrintableAreaAtAFixedResolution) {
@@ -254,6 +332,37 @@ TEST(ReportPrint, APageFillsThePrintableAreaAtAFixedResolution) {
     EXPECT_EQ(PixelAt(paper, 1000, 27), kHeaderColour);
     EXPECT_EQ(PixelAt(paper, 600, 25 + 61 + 2), *wxRED);      // band 1 from 25 + 800 x 75 / 975
     EXPECT_EQ(PixelAt(paper, 600, 25 + 800 - 2), kBandColours[5]);  // band 6 to the bottom
+}
+
+// A landscape report on GTK's printer device: half an inch of paper left and
+// right of the page on Letter, whose margins differ at its foot, and on A4.
+TEST(ReportPrint, TheSideMarginsAreHalfAnInchOnTheGtkPrinter) {
+    TempFolder temp;
+    const std::vector<ReportPage> pages{ColourBandsPage(temp.Path())};
+    const struct {
+        wxPaperSize paper;
+        double widthPoints;  // landscape
+    } papers[] = {{wxPAPER_LETTER, 792.0}, {wxPAPER_A4, 841.9}};
+    for (const auto& p : papers) {
+        SCOPED_TRACE(p.paper == wxPAPER_LETTER ? "Letter" : "A4");
+        wxPrintData data;
+        data.SetOrientation(wxLANDSCAPE);
+        data.SetPaperId(p.paper);
+        CReportPrintout printout(pages);
+        int checked = 0;
+        const bool printed = vantorel::test::ExportThroughGtk(
+            data, printout, temp.Path() / "report.pdf", 1, [&](wxPrinterDC& dc, cairo_t* paper) {
+                int w = 0, h = 0;
+                dc.GetSize(&w, &h);
+                const wxRect area = ReportPrintArea({w, h}, dc.GetPPI());
+                EXPECT_NEAR(vantorel::test::PointsFromPaperLeft(dc, paper, area.GetLeft()), 36.0, 0.5);
+                EXPECT_NEAR(vantorel::test::PointsFromPaperLeft(dc, paper, area.GetRight() + 1), p.widthPoints - 36.0,
+                            0.5);
+                ++checked;
+            });
+        EXPECT_TRUE(printed);
+        EXPECT_EQ(checked, 1);
+    }
 }
 
 // The report in a print preview: one preview page per report page, in
