@@ -2,6 +2,9 @@
 
 #include "records/DataLogger.h"
 
+#include <optional>
+#include <string>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -78,8 +81,14 @@ TEST(DataLogSheet, PrefixOnOpeningFallsBackToTheChannelName) {
 TEST(DataLogSheet, OkRefusesAnEmptyPrefixAndAnEnabledChannelWithoutItems) {
     DataLogChannel channel;
     channel.DataItem[2] = 1;  // not in the list: cleared by the store
-    EXPECT_EQ(StoreDataLogPage({true, "", {0}}, channel), std::optional<const char*>(kNoFilenameText));
-    EXPECT_EQ(StoreDataLogPage({true, "Mic", {}}, channel), std::optional<const char*>(kNoDataItemText));
+    // The refusals are compared as texts: each file may hold its own copy of a literal, so two pointers to
+    // equal texts need not be equal (they are not under the address sanitizer).
+    const auto refusal = [&](const DataLogPageFields& fields) {
+        const std::optional<const char*> text = StoreDataLogPage(fields, channel);
+        return text ? std::optional<std::string>(*text) : std::nullopt;
+    };
+    EXPECT_EQ(refusal({true, "", {0}}), std::optional<std::string>(kNoFilenameText));
+    EXPECT_EQ(refusal({true, "Mic", {}}), std::optional<std::string>(kNoDataItemText));
     EXPECT_EQ(StoreDataLogPage({false, "Mic", {}}, channel), std::nullopt) << "a disabled channel needs no item";
     EXPECT_EQ(StoreDataLogPage({true, "Mic", {0, 59}}, channel), std::nullopt);
     std::array<std::uint8_t, kDataLogItems> expected{};
