@@ -1,5 +1,6 @@
 #include "engine/FFT.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -170,6 +171,37 @@ void Deinterleave(const float* __restrict data, float* __restrict re, float* __r
     }
 }
 
+// Eight interleaved complex values from p into their real and imaginary parts.
+#define LOAD_INTERLEAVED(p, vr, vi)                                                  \
+    do {                                                                             \
+        V8 lo_, hi_;                                                                 \
+        std::memcpy(&lo_, (p), sizeof lo_);                                          \
+        std::memcpy(&hi_, (p) + 8, sizeof hi_);                                      \
+        vr = __builtin_shufflevector(lo_, hi_, 0, 2, 4, 6, 8, 10, 12, 14);           \
+        vi = __builtin_shufflevector(lo_, hi_, 1, 3, 5, 7, 9, 11, 13, 15);           \
+    } while (0)
+
+// The radix-2 stage of n = 2 half points straight from the interleaved data
+// into (re, im), for half a multiple of 8: the parts are split on the way.
+VANTOREL_FFT_CLONES
+void Radix2StageFromInterleaved(const float* __restrict data, float* __restrict re, float* __restrict im,
+                                const float* __restrict wr, const float* __restrict wi, std::uint32_t half) {
+    for (std::uint32_t j = 0; j < half; j += 8) {
+        V8 ar, ai, br, bi, cr, ci;
+        LOAD_INTERLEAVED(data + 2 * j, ar, ai);
+        LOAD_INTERLEAVED(data + 2 * (j + half), br, bi);
+        std::memcpy(&cr, wr + j, sizeof cr);
+        std::memcpy(&ci, wi + j, sizeof ci);
+        const V8 sr = ar + br, si = ai + bi;
+        V8 dr = ar - br, di = ai - bi;
+        COMPLEX_MUL(dr, di, cr, ci);
+        std::memcpy(re + j, &sr, sizeof sr);
+        std::memcpy(im + j, &si, sizeof si);
+        std::memcpy(re + j + half, &dr, sizeof dr);
+        std::memcpy(im + j + half, &di, sizeof di);
+    }
+}
+
 VANTOREL_FFT_CLONES
 void Radix2Stage(float* __restrict re, float* __restrict im, const float* __restrict wr, const float* __restrict wi,
                  std::uint32_t half) {
@@ -257,6 +289,35 @@ void Radix4StageWide(float* __restrict re, float* __restrict im, const float* __
     }
 }
 
+// The first radix-4 stage (span n, quarter q a multiple of 8) straight from
+// the interleaved data into (re, im).
+VANTOREL_FFT_CLONES
+void Radix4StageFromInterleaved(const float* __restrict data, float* __restrict re, float* __restrict im,
+                                const float* __restrict w, std::uint32_t q) {
+    for (std::uint32_t j = 0; j < q; j += 8) {
+        V8 ar, ai, br, bi, cr, ci, dr, di, w1r, w1i, w2r, w2i, w3r, w3i;
+        LOAD_INTERLEAVED(data + 2 * j, ar, ai);
+        LOAD_INTERLEAVED(data + 2 * (j + q), br, bi);
+        LOAD_INTERLEAVED(data + 2 * (j + 2 * q), cr, ci);
+        LOAD_INTERLEAVED(data + 2 * (j + 3 * q), dr, di);
+        std::memcpy(&w1r, w + j, sizeof w1r);
+        std::memcpy(&w1i, w + q + j, sizeof w1i);
+        std::memcpy(&w2r, w + 2 * q + j, sizeof w2r);
+        std::memcpy(&w2i, w + 3 * q + j, sizeof w2i);
+        std::memcpy(&w3r, w + 4 * q + j, sizeof w3r);
+        std::memcpy(&w3i, w + 5 * q + j, sizeof w3i);
+        RADIX4_BUTTERFLY(V8, ar, ai, br, bi, cr, ci, dr, di, w1r, w1i, w2r, w2i, w3r, w3i);
+        std::memcpy(re + j, &ar, sizeof ar);
+        std::memcpy(im + j, &ai, sizeof ai);
+        std::memcpy(re + j + q, &br, sizeof br);
+        std::memcpy(im + j + q, &bi, sizeof bi);
+        std::memcpy(re + j + 2 * q, &cr, sizeof cr);
+        std::memcpy(im + j + 2 * q, &ci, sizeof ci);
+        std::memcpy(re + j + 3 * q, &dr, sizeof dr);
+        std::memcpy(im + j + 3 * q, &di, sizeof di);
+    }
+}
+
 VANTOREL_FFT_CLONES
 void Radix4StageQuarter4(float* __restrict re, float* __restrict im, const float* __restrict w, std::uint32_t n) {
     constexpr std::uint32_t q = 4;
@@ -309,13 +370,14 @@ void Radix4StageQuarter4(float* __restrict re, float* __restrict im, const float
         c3 = __builtin_shufflevector(t1_, t3_, 2, 3, 6, 7);                  \
     } while (0)
 
-// The span-4 stage (all rotation factors 1) for n >= 16: output t of block b
-// goes to index t (n/4) + b of (outRe, outIm).
+// The span-4 stage (all rotation factors 1) for n >= 16, on the 4-point
+// blocks from .. to - 1: output t of block b goes to index t (n/4) + b of
+// (outRe, outIm).
 VANTOREL_FFT_CLONES
 void LastStageTransposed(const float* __restrict re, const float* __restrict im, float* __restrict outRe,
-                         float* __restrict outIm, std::uint32_t n) {
+                         float* __restrict outIm, std::uint32_t n, std::uint32_t from, std::uint32_t to) {
     const std::uint32_t quarterN = n / 4;
-    for (std::uint32_t b = 0; b < quarterN; b += 4) {
+    for (std::uint32_t b = from; b < to; b += 4) {
         V4 ar, br, cr, dr, ai, bi, ci, di;
         TRANSPOSE4(re + 4 * b, ar, br, cr, dr);
         TRANSPOSE4(im + 4 * b, ai, bi, ci, di);
@@ -358,6 +420,47 @@ void Radix4StageScalar(float* re, float* im, const float* w, std::uint32_t n, st
     }
 }
 
+// Stages of spans up to this many points run block by block, each block
+// through all of them while it is in the first-level cache (re and im of
+// 2048 points are 16 KB, their rotation factors 11 KB); larger spans run as
+// passes over all points. Every butterfly sees the same values either way.
+constexpr std::uint32_t kBlockPoints = 2048;
+
+// Runs the radix-4 stages from plan.stages[first] on, on (re, im); outRe and
+// outIm receive the arrays that hold the result, in the plan's order.
+void RunRadix4Stages(const Plan& plan, std::size_t first, float* re, float* im, float*& outRe, float*& outIm) {
+    const std::uint32_t n = plan.n;
+    outRe = re;
+    outIm = im;
+    if (plan.lastTransposed) {
+        outRe = re + 2 * static_cast<std::size_t>(n);
+        outIm = re + 3 * static_cast<std::size_t>(n);
+    }
+    std::size_t s = first;
+    for (; s < plan.stages.size() && plan.stages[s].span > kBlockPoints; ++s) {
+        const Radix4Stage& stage = plan.stages[s];
+        Radix4StageWide(re, im, plan.twiddles.data() + stage.twiddleOffset, n, stage.span, stage.quarter);
+    }
+    const std::uint32_t block = std::min(n, kBlockPoints);
+    for (std::uint32_t at = 0; at < n; at += block) {
+        float* r = re + at;
+        float* i = im + at;
+        for (std::size_t t = s; t < plan.stages.size(); ++t) {
+            const Radix4Stage& stage = plan.stages[t];
+            const float* w = plan.twiddles.data() + stage.twiddleOffset;
+            if (stage.quarter >= 8) {
+                Radix4StageWide(r, i, w, block, stage.span, stage.quarter);
+            } else if (stage.quarter == 4) {
+                Radix4StageQuarter4(r, i, w, block);
+            } else if (stage.quarter == 1 && plan.lastTransposed) {
+                LastStageTransposed(re, im, outRe, outIm, n, at / 4, (at + block) / 4);
+            } else {
+                Radix4StageScalar(r, i, w, block, stage.span, stage.quarter);
+            }
+        }
+    }
+}
+
 // Runs every stage on (re, im); returns the arrays that hold the result, in the
 // plan's order.
 void RunStages(const Plan& plan, float* re, float* im, float*& outRe, float*& outIm) {
@@ -366,22 +469,7 @@ void RunStages(const Plan& plan, float* re, float* im, float*& outRe, float*& ou
         const std::uint32_t half = n / 2;
         Radix2Stage(re, im, plan.radix2Twiddles.data(), plan.radix2Twiddles.data() + half, half);
     }
-    outRe = re;
-    outIm = im;
-    for (const Radix4Stage& stage : plan.stages) {
-        const float* w = plan.twiddles.data() + stage.twiddleOffset;
-        if (stage.quarter >= 8) {
-            Radix4StageWide(re, im, w, n, stage.span, stage.quarter);
-        } else if (stage.quarter == 4) {
-            Radix4StageQuarter4(re, im, w, n);
-        } else if (stage.quarter == 1 && plan.lastTransposed) {
-            outRe = re + 2 * static_cast<std::size_t>(n);
-            outIm = re + 3 * static_cast<std::size_t>(n);
-            LastStageTransposed(re, im, outRe, outIm, n);
-        } else {
-            Radix4StageScalar(re, im, w, n, stage.span, stage.quarter);
-        }
-    }
+    RunRadix4Stages(plan, 0, re, im, outRe, outIm);
 }
 
 VANTOREL_FFT_CLONES
@@ -393,46 +481,53 @@ void SplitFromOrdered(const Plan& plan, const float* __restrict zr, const float*
     const float z0r = zr[order[0]], z0i = zi[order[0]];
     out[0] = 2.0f * (z0r + z0i);
     out[1] = 2.0f * (z0r - z0i);
-    std::uint32_t k = 1;
-    // Eight k at a time (and their partners n - k, below them in the output,
-    // eight at a time from the top), while the two groups stay apart: the
-    // same sums as one k at a time, in vectors. The values are read through
-    // the order table one by one; the output is written whole.
-    for (; k + 8 <= n / 2; k += 8) {
-        alignas(32) float a[4][8];
-        for (std::uint32_t i = 0; i < 8; ++i) {
-            const std::uint32_t ik = order[k + i], ip = order[n - k - i];
-            a[0][i] = zr[ik];
-            a[1][i] = zi[ik];
-            a[2][i] = zr[ip];
-            a[3][i] = zi[ip];
+    // Eight k at a time, k = 8 g .. 8 g + 7 for g from 1 while below n/2, and
+    // their partners n - k (below them in the output, eight at a time from
+    // the top): the same sums as one k at a time, in vectors. The rest, one
+    // at a time.
+    //
+    // The values are read through the order table one by one. The eight
+    // values of a group lie in eight cache lines, and a line holds values
+    // of k n/64 apart, so the groups are taken in that stride: the lines of
+    // one column of groups are used up while they are in the first-level
+    // cache, instead of being read again from further out for every value.
+    const std::uint32_t groups = n / 16;
+    const std::uint32_t stride = std::max<std::uint32_t>(1, n / 512);
+    for (std::uint32_t column = 0; column < stride; ++column) {
+        for (std::uint32_t g = column; g < groups; g += stride) {
+            if (g == 0) continue;
+            const std::uint32_t k = 8 * g;
+            V8 kr, ki, pr, pi, wr, wi;
+            for (std::uint32_t i = 0; i < 8; ++i) {
+                const std::uint32_t ik = order[k + i], ip = order[n - k - i];
+                kr[i] = zr[ik];
+                ki[i] = zi[ik];
+                pr[i] = zr[ip];
+                pi[i] = zi[ip];
+            }
+            std::memcpy(&wr, wrTable + k, sizeof wr);
+            std::memcpy(&wi, wiTable + k, sizeof wi);
+            const V8 sumR = kr + pr, diffR = kr - pr;
+            const V8 sumI = ki + pi, diffI = ki - pi;
+            const V8 tr = sumI * wr - diffR * wi;
+            const V8 ti = -sumI * wi - diffR * wr;
+            const V8 xr = sumR + tr, xi = ti + diffI;
+            // The partners of k .. k+7 are n-k .. n-k-7: reversed, they are
+            // the pairs from n-k-7 up.
+            const V8 yr = __builtin_shufflevector(sumR - tr, sumR - tr, 7, 6, 5, 4, 3, 2, 1, 0);
+            const V8 yi = __builtin_shufflevector(ti - diffI, ti - diffI, 7, 6, 5, 4, 3, 2, 1, 0);
+            const V8 x0 = __builtin_shufflevector(xr, xi, 0, 8, 1, 9, 2, 10, 3, 11);
+            const V8 x1 = __builtin_shufflevector(xr, xi, 4, 12, 5, 13, 6, 14, 7, 15);
+            const V8 y0 = __builtin_shufflevector(yr, yi, 0, 8, 1, 9, 2, 10, 3, 11);
+            const V8 y1 = __builtin_shufflevector(yr, yi, 4, 12, 5, 13, 6, 14, 7, 15);
+            std::memcpy(out + 2 * k, &x0, sizeof x0);
+            std::memcpy(out + 2 * k + 8, &x1, sizeof x1);
+            std::memcpy(out + 2 * (n - k - 7), &y0, sizeof y0);
+            std::memcpy(out + 2 * (n - k - 7) + 8, &y1, sizeof y1);
         }
-        V8 kr, ki, pr, pi, wr, wi;
-        std::memcpy(&kr, a[0], sizeof kr);
-        std::memcpy(&ki, a[1], sizeof ki);
-        std::memcpy(&pr, a[2], sizeof pr);
-        std::memcpy(&pi, a[3], sizeof pi);
-        std::memcpy(&wr, wrTable + k, sizeof wr);
-        std::memcpy(&wi, wiTable + k, sizeof wi);
-        const V8 sumR = kr + pr, diffR = kr - pr;
-        const V8 sumI = ki + pi, diffI = ki - pi;
-        const V8 tr = sumI * wr - diffR * wi;
-        const V8 ti = -sumI * wi - diffR * wr;
-        const V8 xr = sumR + tr, xi = ti + diffI;
-        // The partners of k .. k+7 are n-k .. n-k-7: reversed, they are the
-        // pairs from n-k-7 up.
-        const V8 yr = __builtin_shufflevector(sumR - tr, sumR - tr, 7, 6, 5, 4, 3, 2, 1, 0);
-        const V8 yi = __builtin_shufflevector(ti - diffI, ti - diffI, 7, 6, 5, 4, 3, 2, 1, 0);
-        const V8 x0 = __builtin_shufflevector(xr, xi, 0, 8, 1, 9, 2, 10, 3, 11);
-        const V8 x1 = __builtin_shufflevector(xr, xi, 4, 12, 5, 13, 6, 14, 7, 15);
-        const V8 y0 = __builtin_shufflevector(yr, yi, 0, 8, 1, 9, 2, 10, 3, 11);
-        const V8 y1 = __builtin_shufflevector(yr, yi, 4, 12, 5, 13, 6, 14, 7, 15);
-        std::memcpy(out + 2 * k, &x0, sizeof x0);
-        std::memcpy(out + 2 * k + 8, &x1, sizeof x1);
-        std::memcpy(out + 2 * (n - k - 7), &y0, sizeof y0);
-        std::memcpy(out + 2 * (n - k - 7) + 8, &y1, sizeof y1);
     }
-    for (; k <= n / 2; ++k) {
+    // k = 1 .. 7 and n/2, one at a time.
+    auto one = [&](std::uint32_t k) {
         const std::uint32_t p = n - k;
         const std::uint32_t ik = order[k], ip = order[p];
         const float wr = wrTable[k], wi = wiTable[k];
@@ -445,7 +540,9 @@ void SplitFromOrdered(const Plan& plan, const float* __restrict zr, const float*
         out[2 * k + 1] = ti + diffI;
         out[2 * p] = sumR - tr;
         out[2 * p + 1] = ti - diffI;
-    }
+    };
+    for (std::uint32_t k = 1; k <= std::min<std::uint32_t>(7, n / 2); ++k) one(k);
+    if (n / 2 >= 8) one(n / 2);
 }
 
 // The complex transform of n interleaved values into this thread's work
@@ -453,8 +550,22 @@ void SplitFromOrdered(const Plan& plan, const float* __restrict zr, const float*
 // maps.
 void TransformIntoWorkSpace(const Plan& plan, const float* data, std::uint32_t n, float*& outRe, float*& outIm) {
     float* work = WorkSpace(n);
-    Deinterleave(data, work, work + n, n);
-    RunStages(plan, work, work + n, outRe, outIm);
+    float* re = work;
+    float* im = work + n;
+    // The first stage splits the interleaved parts as it reads them, where it
+    // runs on whole vectors.
+    if (plan.radix2First && n / 2 >= 8) {
+        const std::uint32_t half = n / 2;
+        Radix2StageFromInterleaved(data, re, im, plan.radix2Twiddles.data(), plan.radix2Twiddles.data() + half, half);
+        RunRadix4Stages(plan, 0, re, im, outRe, outIm);
+    } else if (!plan.radix2First && !plan.stages.empty() && plan.stages[0].quarter >= 8) {
+        Radix4StageFromInterleaved(data, re, im, plan.twiddles.data() + plan.stages[0].twiddleOffset,
+                                   plan.stages[0].quarter);
+        RunRadix4Stages(plan, 1, re, im, outRe, outIm);
+    } else {
+        Deinterleave(data, re, im, n);
+        RunStages(plan, re, im, outRe, outIm);
+    }
 }
 
 }  // namespace
