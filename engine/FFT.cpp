@@ -18,8 +18,12 @@
 // - the last radix-4 stage (span 4) reads four blocks at once through a 4x4
 //   transpose and writes its four outputs to four separate quarters, so no
 //   transpose back is needed; a per-size table says where X[k] ended up;
-// - the real split step reads through that table, so the reorder costs no
-//   pass of its own.
+// - stages of spans up to 2048 points run block by block, each block through
+//   all of them while it is in the first-level cache;
+// - the real split step reads through that table for small sizes; from
+//   1024 real samples on, the values are first put in natural order a tile
+//   at a time (8 x 8 transposes of whole cache lines), which costs less than
+//   reading them one by one from all over the arrays.
 // Rotation factors are computed in double precision once per size and rounded
 // to float, which is more accurate than advancing them by recurrence.
 
@@ -481,53 +485,46 @@ void SplitFromOrdered(const Plan& plan, const float* __restrict zr, const float*
     const float z0r = zr[order[0]], z0i = zi[order[0]];
     out[0] = 2.0f * (z0r + z0i);
     out[1] = 2.0f * (z0r - z0i);
-    // Eight k at a time, k = 8 g .. 8 g + 7 for g from 1 while below n/2, and
-    // their partners n - k (below them in the output, eight at a time from
-    // the top): the same sums as one k at a time, in vectors. The rest, one
-    // at a time.
-    //
-    // The values are read through the order table one by one. The eight
-    // values of a group lie in eight cache lines, and a line holds values
-    // of k n/64 apart, so the groups are taken in that stride: the lines of
-    // one column of groups are used up while they are in the first-level
-    // cache, instead of being read again from further out for every value.
-    const std::uint32_t groups = n / 16;
-    const std::uint32_t stride = std::max<std::uint32_t>(1, n / 512);
-    for (std::uint32_t column = 0; column < stride; ++column) {
-        for (std::uint32_t g = column; g < groups; g += stride) {
-            if (g == 0) continue;
-            const std::uint32_t k = 8 * g;
-            V8 kr, ki, pr, pi, wr, wi;
-            for (std::uint32_t i = 0; i < 8; ++i) {
-                const std::uint32_t ik = order[k + i], ip = order[n - k - i];
-                kr[i] = zr[ik];
-                ki[i] = zi[ik];
-                pr[i] = zr[ip];
-                pi[i] = zi[ip];
-            }
-            std::memcpy(&wr, wrTable + k, sizeof wr);
-            std::memcpy(&wi, wiTable + k, sizeof wi);
-            const V8 sumR = kr + pr, diffR = kr - pr;
-            const V8 sumI = ki + pi, diffI = ki - pi;
-            const V8 tr = sumI * wr - diffR * wi;
-            const V8 ti = -sumI * wi - diffR * wr;
-            const V8 xr = sumR + tr, xi = ti + diffI;
-            // The partners of k .. k+7 are n-k .. n-k-7: reversed, they are
-            // the pairs from n-k-7 up.
-            const V8 yr = __builtin_shufflevector(sumR - tr, sumR - tr, 7, 6, 5, 4, 3, 2, 1, 0);
-            const V8 yi = __builtin_shufflevector(ti - diffI, ti - diffI, 7, 6, 5, 4, 3, 2, 1, 0);
-            const V8 x0 = __builtin_shufflevector(xr, xi, 0, 8, 1, 9, 2, 10, 3, 11);
-            const V8 x1 = __builtin_shufflevector(xr, xi, 4, 12, 5, 13, 6, 14, 7, 15);
-            const V8 y0 = __builtin_shufflevector(yr, yi, 0, 8, 1, 9, 2, 10, 3, 11);
-            const V8 y1 = __builtin_shufflevector(yr, yi, 4, 12, 5, 13, 6, 14, 7, 15);
-            std::memcpy(out + 2 * k, &x0, sizeof x0);
-            std::memcpy(out + 2 * k + 8, &x1, sizeof x1);
-            std::memcpy(out + 2 * (n - k - 7), &y0, sizeof y0);
-            std::memcpy(out + 2 * (n - k - 7) + 8, &y1, sizeof y1);
+    std::uint32_t k = 1;
+    // Eight k at a time (and their partners n - k, below them in the output,
+    // eight at a time from the top), while the two groups stay apart: the
+    // same sums as one k at a time, in vectors. The values are read through
+    // the order table one by one; the output is written whole.
+    for (; k + 8 <= n / 2; k += 8) {
+        alignas(32) float a[4][8];
+        for (std::uint32_t i = 0; i < 8; ++i) {
+            const std::uint32_t ik = order[k + i], ip = order[n - k - i];
+            a[0][i] = zr[ik];
+            a[1][i] = zi[ik];
+            a[2][i] = zr[ip];
+            a[3][i] = zi[ip];
         }
+        V8 kr, ki, pr, pi, wr, wi;
+        std::memcpy(&kr, a[0], sizeof kr);
+        std::memcpy(&ki, a[1], sizeof ki);
+        std::memcpy(&pr, a[2], sizeof pr);
+        std::memcpy(&pi, a[3], sizeof pi);
+        std::memcpy(&wr, wrTable + k, sizeof wr);
+        std::memcpy(&wi, wiTable + k, sizeof wi);
+        const V8 sumR = kr + pr, diffR = kr - pr;
+        const V8 sumI = ki + pi, diffI = ki - pi;
+        const V8 tr = sumI * wr - diffR * wi;
+        const V8 ti = -sumI * wi - diffR * wr;
+        const V8 xr = sumR + tr, xi = ti + diffI;
+        // The partners of k .. k+7 are n-k .. n-k-7: reversed, they are the
+        // pairs from n-k-7 up.
+        const V8 yr = __builtin_shufflevector(sumR - tr, sumR - tr, 7, 6, 5, 4, 3, 2, 1, 0);
+        const V8 yi = __builtin_shufflevector(ti - diffI, ti - diffI, 7, 6, 5, 4, 3, 2, 1, 0);
+        const V8 x0 = __builtin_shufflevector(xr, xi, 0, 8, 1, 9, 2, 10, 3, 11);
+        const V8 x1 = __builtin_shufflevector(xr, xi, 4, 12, 5, 13, 6, 14, 7, 15);
+        const V8 y0 = __builtin_shufflevector(yr, yi, 0, 8, 1, 9, 2, 10, 3, 11);
+        const V8 y1 = __builtin_shufflevector(yr, yi, 4, 12, 5, 13, 6, 14, 7, 15);
+        std::memcpy(out + 2 * k, &x0, sizeof x0);
+        std::memcpy(out + 2 * k + 8, &x1, sizeof x1);
+        std::memcpy(out + 2 * (n - k - 7), &y0, sizeof y0);
+        std::memcpy(out + 2 * (n - k - 7) + 8, &y1, sizeof y1);
     }
-    // k = 1 .. 7 and n/2, one at a time.
-    auto one = [&](std::uint32_t k) {
+    for (; k <= n / 2; ++k) {
         const std::uint32_t p = n - k;
         const std::uint32_t ik = order[k], ip = order[p];
         const float wr = wrTable[k], wi = wiTable[k];
@@ -540,9 +537,150 @@ void SplitFromOrdered(const Plan& plan, const float* __restrict zr, const float*
         out[2 * k + 1] = ti + diffI;
         out[2 * p] = sumR - tr;
         out[2 * p + 1] = ti - diffI;
-    };
-    for (std::uint32_t k = 1; k <= std::min<std::uint32_t>(7, n / 2); ++k) one(k);
-    if (n / 2 >= 8) one(n / 2);
+    }
+}
+
+// Eight rows of eight into eight columns: column b holds element b of each
+// row, row a at element a.
+#define TRANSPOSE8(r0, r1, r2, r3, r4, r5, r6, r7)                                  \
+    do {                                                                          \
+        const V8 t0_ = __builtin_shufflevector(r0, r1, 0, 8, 1, 9, 4, 12, 5, 13);   \
+        const V8 t1_ = __builtin_shufflevector(r0, r1, 2, 10, 3, 11, 6, 14, 7, 15); \
+        const V8 t2_ = __builtin_shufflevector(r2, r3, 0, 8, 1, 9, 4, 12, 5, 13);   \
+        const V8 t3_ = __builtin_shufflevector(r2, r3, 2, 10, 3, 11, 6, 14, 7, 15); \
+        const V8 t4_ = __builtin_shufflevector(r4, r5, 0, 8, 1, 9, 4, 12, 5, 13);   \
+        const V8 t5_ = __builtin_shufflevector(r4, r5, 2, 10, 3, 11, 6, 14, 7, 15); \
+        const V8 t6_ = __builtin_shufflevector(r6, r7, 0, 8, 1, 9, 4, 12, 5, 13);   \
+        const V8 t7_ = __builtin_shufflevector(r6, r7, 2, 10, 3, 11, 6, 14, 7, 15); \
+        const V8 u0_ = __builtin_shufflevector(t0_, t2_, 0, 1, 8, 9, 4, 5, 12, 13); \
+        const V8 u1_ = __builtin_shufflevector(t0_, t2_, 2, 3, 10, 11, 6, 7, 14, 15); \
+        const V8 u2_ = __builtin_shufflevector(t1_, t3_, 0, 1, 8, 9, 4, 5, 12, 13); \
+        const V8 u3_ = __builtin_shufflevector(t1_, t3_, 2, 3, 10, 11, 6, 7, 14, 15); \
+        const V8 u4_ = __builtin_shufflevector(t4_, t6_, 0, 1, 8, 9, 4, 5, 12, 13); \
+        const V8 u5_ = __builtin_shufflevector(t4_, t6_, 2, 3, 10, 11, 6, 7, 14, 15); \
+        const V8 u6_ = __builtin_shufflevector(t5_, t7_, 0, 1, 8, 9, 4, 5, 12, 13); \
+        const V8 u7_ = __builtin_shufflevector(t5_, t7_, 2, 3, 10, 11, 6, 7, 14, 15); \
+        r0 = __builtin_shufflevector(u0_, u4_, 0, 1, 2, 3, 8, 9, 10, 11);          \
+        r4 = __builtin_shufflevector(u0_, u4_, 4, 5, 6, 7, 12, 13, 14, 15);        \
+        r1 = __builtin_shufflevector(u1_, u5_, 0, 1, 2, 3, 8, 9, 10, 11);          \
+        r5 = __builtin_shufflevector(u1_, u5_, 4, 5, 6, 7, 12, 13, 14, 15);        \
+        r2 = __builtin_shufflevector(u2_, u6_, 0, 1, 2, 3, 8, 9, 10, 11);          \
+        r6 = __builtin_shufflevector(u2_, u6_, 4, 5, 6, 7, 12, 13, 14, 15);        \
+        r3 = __builtin_shufflevector(u3_, u7_, 0, 1, 2, 3, 8, 9, 10, 11);          \
+        r7 = __builtin_shufflevector(u3_, u7_, 4, 5, 6, 7, 12, 13, 14, 15);        \
+    } while (0)
+
+// The final arrays (X[k] at order[k], for n >= 512) into natural order:
+// X[k] at k of (zr, zi). In that order k = i + 8 c + (n/64) m (i below 8, c
+// below n/512, m below 64) sits at (m5 + 2 m4) n/4 + 2^(L-5) rev3(i) +
+// 16 rev(c) + rev4(m mod 16), with L = log2 n, m5 and m4 the top bits of m
+// and rev a bit reversal. So for each c, every i and the four top bit pairs
+// of m, 16 values lie side by side: eight rows of 16 (two halves of 8),
+// transposed, give the eight k of each m together.
+VANTOREL_FFT_CLONES
+void NaturalOrder(const float* __restrict fromRe, const float* __restrict fromIm, float* __restrict zr,
+                  float* __restrict zi, std::uint32_t n, unsigned log2n) {
+    const std::uint32_t columns = n / 512;
+    const unsigned columnBits = log2n - 9;
+    const std::uint32_t rowStride = n >> 5;  // 2^(L-5)
+    const std::uint32_t mStride = n / 64;
+    static constexpr std::uint32_t kRev3[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    static constexpr std::uint32_t kRev4[16] = {0, 8, 4, 12, 2, 10, 6, 14, 1, 9, 5, 13, 3, 11, 7, 15};
+    // Two columns at a time, one after the other into the same output
+    // lines, so that each line is written whole while it is in the cache
+    // (the lines of one column lie 2^(L-6) floats apart, where a cache of
+    // few ways would drop them before the next column came).
+    const std::uint32_t step = std::min<std::uint32_t>(2, columns);
+    for (std::uint32_t first = 0; first < columns; first += step) {
+        for (std::uint32_t top = 0; top < 4; ++top) {
+            // top = 2 m5 + m4: the quarter is m5 + 2 m4.
+            const std::uint32_t quarter = (top >> 1) + 2 * (top & 1);
+            for (int part = 0; part < 2; ++part) {
+                const float* from = part == 0 ? fromRe : fromIm;
+                float* to = part == 0 ? zr : zi;
+                for (std::uint32_t half = 0; half < 2; ++half) {
+                    for (std::uint32_t c = first; c < first + step; ++c) {
+                        std::uint32_t revC = 0;
+                        for (unsigned b = 0; b < columnBits; ++b) revC |= ((c >> b) & 1u) << (columnBits - 1 - b);
+                        const float* at = from + static_cast<std::size_t>(quarter) * (n / 4) + 16 * static_cast<std::size_t>(revC) + 8 * half;
+                        V8 r0, r1, r2, r3, r4, r5, r6, r7;
+                        std::memcpy(&r0, at + kRev3[0] * rowStride, sizeof r0);
+                        std::memcpy(&r1, at + kRev3[1] * rowStride, sizeof r1);
+                        std::memcpy(&r2, at + kRev3[2] * rowStride, sizeof r2);
+                        std::memcpy(&r3, at + kRev3[3] * rowStride, sizeof r3);
+                        std::memcpy(&r4, at + kRev3[4] * rowStride, sizeof r4);
+                        std::memcpy(&r5, at + kRev3[5] * rowStride, sizeof r5);
+                        std::memcpy(&r6, at + kRev3[6] * rowStride, sizeof r6);
+                        std::memcpy(&r7, at + kRev3[7] * rowStride, sizeof r7);
+                        TRANSPOSE8(r0, r1, r2, r3, r4, r5, r6, r7);
+                        // Column j of this half is position 8 half + j of
+                        // the rows: m mod 16 = rev4(8 half + j).
+                        float* const out = to + 8 * c + static_cast<std::size_t>(mStride) * 16 * top;
+                        const std::uint32_t* rev = kRev4 + 8 * half;
+                        std::memcpy(out + static_cast<std::size_t>(mStride) * rev[0], &r0, sizeof r0);
+                        std::memcpy(out + static_cast<std::size_t>(mStride) * rev[1], &r1, sizeof r1);
+                        std::memcpy(out + static_cast<std::size_t>(mStride) * rev[2], &r2, sizeof r2);
+                        std::memcpy(out + static_cast<std::size_t>(mStride) * rev[3], &r3, sizeof r3);
+                        std::memcpy(out + static_cast<std::size_t>(mStride) * rev[4], &r4, sizeof r4);
+                        std::memcpy(out + static_cast<std::size_t>(mStride) * rev[5], &r5, sizeof r5);
+                        std::memcpy(out + static_cast<std::size_t>(mStride) * rev[6], &r6, sizeof r6);
+                        std::memcpy(out + static_cast<std::size_t>(mStride) * rev[7], &r7, sizeof r7);
+                    }
+                }
+            }
+        }
+    }
+}
+
+// The split step from values in natural order, as SplitFromOrdered makes it.
+VANTOREL_FFT_CLONES
+void SplitFromNatural(const Plan& plan, const float* __restrict zr, const float* __restrict zi, float* __restrict out) {
+    const std::uint32_t n = plan.n;
+    const float* wrTable = plan.splitCos.data();
+    const float* wiTable = plan.splitSin.data();
+    out[0] = 2.0f * (zr[0] + zi[0]);
+    out[1] = 2.0f * (zr[0] - zi[0]);
+    std::uint32_t k = 1;
+    // Eight k at a time and their partners n - k, below them in the output,
+    // while the two groups stay apart.
+    for (; k + 8 <= n / 2; k += 8) {
+        V8 kr, ki, pr, pi, wr, wi;
+        std::memcpy(&kr, zr + k, sizeof kr);
+        std::memcpy(&ki, zi + k, sizeof ki);
+        std::memcpy(&pr, zr + n - k - 7, sizeof pr);
+        std::memcpy(&pi, zi + n - k - 7, sizeof pi);
+        pr = __builtin_shufflevector(pr, pr, 7, 6, 5, 4, 3, 2, 1, 0);
+        pi = __builtin_shufflevector(pi, pi, 7, 6, 5, 4, 3, 2, 1, 0);
+        std::memcpy(&wr, wrTable + k, sizeof wr);
+        std::memcpy(&wi, wiTable + k, sizeof wi);
+        const V8 sumR = kr + pr, diffR = kr - pr;
+        const V8 sumI = ki + pi, diffI = ki - pi;
+        const V8 tr = sumI * wr - diffR * wi;
+        const V8 ti = -sumI * wi - diffR * wr;
+        const V8 xr = sumR + tr, xi = ti + diffI;
+        const V8 yr = __builtin_shufflevector(sumR - tr, sumR - tr, 7, 6, 5, 4, 3, 2, 1, 0);
+        const V8 yi = __builtin_shufflevector(ti - diffI, ti - diffI, 7, 6, 5, 4, 3, 2, 1, 0);
+        const V8 x0 = __builtin_shufflevector(xr, xi, 0, 8, 1, 9, 2, 10, 3, 11);
+        const V8 x1 = __builtin_shufflevector(xr, xi, 4, 12, 5, 13, 6, 14, 7, 15);
+        const V8 y0 = __builtin_shufflevector(yr, yi, 0, 8, 1, 9, 2, 10, 3, 11);
+        const V8 y1 = __builtin_shufflevector(yr, yi, 4, 12, 5, 13, 6, 14, 7, 15);
+        std::memcpy(out + 2 * k, &x0, sizeof x0);
+        std::memcpy(out + 2 * k + 8, &x1, sizeof x1);
+        std::memcpy(out + 2 * (n - k - 7), &y0, sizeof y0);
+        std::memcpy(out + 2 * (n - k - 7) + 8, &y1, sizeof y1);
+    }
+    for (; k <= n / 2; ++k) {
+        const std::uint32_t p = n - k;
+        const float wr = wrTable[k], wi = wiTable[k];
+        const float sumR = zr[k] + zr[p], diffR = zr[k] - zr[p];
+        const float sumI = zi[k] + zi[p], diffI = zi[k] - zi[p];
+        const float tr = sumI * wr - diffR * wi;
+        const float ti = -sumI * wi - diffR * wr;
+        out[2 * k] = sumR + tr;
+        out[2 * k + 1] = ti + diffI;
+        out[2 * p] = sumR - tr;
+        out[2 * p + 1] = ti - diffI;
+    }
 }
 
 // The complex transform of n interleaved values into this thread's work
@@ -612,5 +750,14 @@ void TFFT::Forward(float* data) const {
     float* outRe = nullptr;
     float* outIm = nullptr;
     TransformIntoWorkSpace(*plan, data, n, outRe, outIm);
-    SplitFromOrdered(*plan, outRe, outIm, data);
+    if (n >= 512) {
+        // From n = 512 on the values are put in natural order first, a
+        // block at a time, into the arrays the stages are done with; the
+        // split step then reads them in order rather than one by one.
+        float* zr = WorkSpace(n);
+        NaturalOrder(outRe, outIm, zr, zr + n, n, Log2(n));
+        SplitFromNatural(*plan, zr, zr + n, data);
+    } else {
+        SplitFromOrdered(*plan, outRe, outIm, data);
+    }
 }
