@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
-#include <memory>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -181,42 +180,41 @@ bool IsReadableRegularFile(const fs::path& path, Links links) {
 // POSIX reads rather than a stream: a stream's buffer throws when a read fails
 // (a folder, an I/O error) instead of reporting it.
 std::optional<std::string> ReadFileBytes(const fs::path& path, std::size_t maxBytes, Links links) {
-    // The file is read in chunks into this small buffer, which stays in the
-    // cache, and each chunk appended to the text: the text's memory is
-    // written once, not filled with zeros first and then read into.
-    constexpr std::size_t kChunkBytes = 256 * 1024;
-    const auto chunk = std::make_unique_for_overwrite<char[]>(kChunkBytes);
     struct stat info {};
     const int fd = OpenRegularFile(path, info, links);
     if (fd < 0) return std::nullopt;
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
     if (info.st_size > 0 && static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
+        ::close(fd);
         errno = EFBIG;
         return std::nullopt;
     }
     // Room for the whole file at once, and a byte more so that the read that
     // meets the end need not grow it. Files that report no size (/proc) or
-    // that grow meanwhile grow the text as they are read, never past
-    // maxBytes + 1.
+    // that grow meanwhile are read on in blocks, never past maxBytes + 1.
     const std::size_t limit = maxBytes == static_cast<std::size_t>(-1) ? maxBytes : maxBytes + 1;
     std::string bytes;
-    if (info.st_size > 0) bytes.reserve(std::min(limit, static_cast<std::size_t>(info.st_size) + 1));
-    while (bytes.size() < limit) {
-        const ssize_t n = ::read(fd, chunk.get(), std::min(kChunkBytes, limit - bytes.size()));
+    if (info.st_size > 0) bytes.resize(static_cast<std::size_t>(info.st_size) + 1);
+    std::size_t filled = 0;
+    for (;;) {
+        if (filled == bytes.size()) {
+            if (filled == limit) break;
+            bytes.resize(std::min(limit, bytes.size() + 65536));
+        }
+        const ssize_t n = ::read(fd, bytes.data() + filled, bytes.size() - filled);
         if (n < 0) {
             if (errno == EINTR) continue;
+            ::close(fd);
             return std::nullopt;
         }
         if (n == 0) break;
-        bytes.append(chunk.get(), static_cast<std::size_t>(n));
+        filled += static_cast<std::size_t>(n);
     }
-    if (bytes.size() > maxBytes) {
+    ::close(fd);
+    if (filled > maxBytes) {
         errno = EFBIG;
         return std::nullopt;
     }
+    bytes.resize(filled);
     return bytes;
 }
 

@@ -32,12 +32,7 @@ constexpr std::size_t kMaxDescriptionChars = 15;
 constexpr std::size_t kMaxNoteChars = 79;
 
 // The blanks that the C library's scanf skips.
-bool IsBlank(char c) {
-    // One bit each for tab, LF, VT, FF, CR and the space.
-    constexpr std::uint64_t kBlanks = (std::uint64_t{1} << ' ') | (std::uint64_t{0x1F} << '\t');
-    const auto u = static_cast<unsigned char>(c);
-    return u <= ' ' && ((kBlanks >> u) & 1u) != 0;
-}
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
 // The header ends at the first line that starts, after blanks, with
 // "[EndHeader]".
@@ -108,47 +103,11 @@ private:
     std::vector<Entry> m_keys;
 };
 
-// The row parser's small steps, inlined into its loop.
-#define VANTOREL_INLINE inline __attribute__((always_inline))
-
-// Eight characters from p, the first in the lowest byte.
-std::uint64_t LoadEight(const char* p) {
-    std::uint64_t x = 0;
-    std::memcpy(&x, p, sizeof x);
-    if constexpr (std::endian::native == std::endian::big) x = __builtin_bswap64(x);
-    return x;
-}
-
-// How many of the eight characters in x (as LoadEight gives them) are digits
-// before the first that is not; 8 when all are.
-int LeadingDigits(std::uint64_t x) {
-    constexpr std::uint64_t kHighNibbles = 0xF0F0F0F0F0F0F0F0u;
-    constexpr std::uint64_t kThrees = 0x3030303030303030u;
-    // A digit is 0x30 .. 0x39: high nibble 3, and still 3 after adding 6. A
-    // carry out of a byte that is no digit can spoil only the bytes after it.
-    const std::uint64_t notDigit = ((x & kHighNibbles) ^ kThrees) | (((x + 0x0606060606060606u) & kHighNibbles) ^ kThrees);
-    return notDigit == 0 ? 8 : std::countr_zero(notDigit) / 8;
-}
-
-// The number the first count (1 .. 8) characters of x write, all of them
-// digits: shifted up so that they end at the top byte, the bytes below read
-// as leading zeros; then pairs, fours and eights of digits are joined.
-std::uint64_t DigitsValue(std::uint64_t x, int count) {
-    std::uint64_t v = (x << (64 - 8 * count)) & 0x0F0F0F0F0F0F0F0Fu;
-    v = (v * 2561) >> 8;
-    v = ((v & 0x00FF00FF00FF00FFu) * 6553601) >> 16;
-    return ((v & 0x0000FFFF0000FFFFu) * 42949672960001u) >> 32;
-}
-
 // Number parsing as the C library's scanf reads "%f" and "%d": blanks
-// skipped, an optional sign, then the longest number; no locale. readEnd
-// (at or after the end of text) is where the memory that holds text ends:
-// up to there characters may be looked at eight at a time, though none past
-// the text counts.
+// skipped, an optional sign, then the longest number; no locale.
 class Scanner {
 public:
-    Scanner(std::string_view text, const char* readEnd)
-        : m_p(text.data()), m_end(text.data() + text.size()), m_readEnd(std::max(readEnd, m_end)) {}
+    explicit Scanner(std::string_view text) : m_p(text.data()), m_end(text.data() + text.size()) {}
 
     void SkipBlanks() {
         while (m_p < m_end && IsBlank(*m_p)) ++m_p;
@@ -172,7 +131,7 @@ public:
         }
         return false;
     }
-    VANTOREL_INLINE bool Float(float& value) {
+    bool Float(float& value) {
         SkipBlanks();
         const char* start = m_p;
         bool negative = false;
@@ -181,16 +140,6 @@ public:
             ++start;
         }
         if (start < m_end && (*start == '+' || *start == '-')) return false;
-        float v = 0.0f;
-        const char* stop = ShortDecimal(start, v);
-        if (!stop) return LongFloat(start, negative, value);
-        value = negative ? -v : v;
-        m_p = stop;
-        return true;
-    }
-    // Float for numbers that are not short decimals, from their first digit
-    // (after the sign) on.
-    __attribute__((noinline)) bool LongFloat(const char* start, bool negative, float& value) {
         float v = 0.0f;
         if (const char* stop = PlainDecimal(start, v)) {
             value = negative ? -v : v;
@@ -247,58 +196,9 @@ private:
     // decimal value). Returns the end of the number, or null for anything
     // else (more than 19 digits, m above 2^53, an exponent, a half-way case),
     // which from_chars then reads.
-    static constexpr double kExactPow10[20] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
-                                               1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
-
-    // The float of m / 10^fraction (m at most 2^53, fraction at most 19) as
-    // PlainDecimal makes it; false for a half-way case.
-    static bool ScaledDecimal(std::uint64_t m, std::ptrdiff_t fraction, float& v) {
-        const double d = static_cast<double>(m) / kExactPow10[fraction];
-        // The 29 bits of a double's mantissa below a float's: 1 then zeros
-        // is half-way.
-        if ((std::bit_cast<std::uint64_t>(d) & 0x1FFFFFFF) == 0x10000000) return false;
-        v = static_cast<float>(d);
-        return true;
-    }
-
-    // PlainDecimal for up to seven digits before the point and seven after,
-    // eight characters at a time; null when it cannot tell (too near the
-    // end of memory, more digits), and PlainDecimal looks again. The value
-    // is m times 10^-fraction: a product within two units of the last place
-    // of the quotient (the factor and the product each rounded once), so the
-    // float it rounds to is the quotient's float unless the product lies
-    // within a few units of a half-way point, which the quotient settles.
-    VANTOREL_INLINE const char* ShortDecimal(const char* start, float& v) const {
-        static constexpr double kTenths[8] = {1e0, 1e-1, 1e-2, 1e-3, 1e-4, 1e-5, 1e-6, 1e-7};
-        static constexpr std::uint64_t kPow10[8] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
-        if (m_readEnd - start < 8) return nullptr;
-        const std::uint64_t head = LoadEight(start);
-        const int whole = static_cast<int>(std::min<std::ptrdiff_t>(LeadingDigits(head), m_end - start));
-        if (whole == 8) return nullptr;
-        std::uint64_t m = whole > 0 ? DigitsValue(head, whole) : 0;
-        const char* q = start + whole;
-        int fraction = 0;
-        if (q < m_end && *q == '.') {
-            ++q;
-            if (m_readEnd - q < 8) return nullptr;
-            const std::uint64_t tail = LoadEight(q);
-            fraction = static_cast<int>(std::min<std::ptrdiff_t>(LeadingDigits(tail), m_end - q));
-            if (fraction == 8) return nullptr;
-            if (fraction > 0) m = m * kPow10[fraction] + DigitsValue(tail, fraction);
-            q += fraction;
-        }
-        if (whole + fraction == 0 || (q < m_end && (*q == 'e' || *q == 'E'))) return nullptr;
-        const double product = static_cast<double>(m) * kTenths[fraction];
-        const auto low = static_cast<std::int64_t>(std::bit_cast<std::uint64_t>(product) & 0x1FFFFFFF);
-        if (low >= 0x10000000 - 4 && low <= 0x10000000 + 4) {
-            if (!ScaledDecimal(m, fraction, v)) return nullptr;
-        } else {
-            v = static_cast<float>(product);
-        }
-        return q;
-    }
-
     const char* PlainDecimal(const char* start, float& v) const {
+        static constexpr double kExactPow10[20] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
+                                                   1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
         auto isDigit = [](char c) { return static_cast<unsigned char>(c - '0') <= 9; };
         const char* q = start;
         std::uint64_t m = 0;  // wraps past 19 digits, and is then not used
@@ -315,12 +215,16 @@ private:
         if (m > (std::uint64_t{1} << 53)) return nullptr;
         // 0, or from 1e-19 to 2^53: well inside the normal floats, whose
         // half-way points are all doubles.
-        return ScaledDecimal(m, fraction, v) ? q : nullptr;
+        const double d = static_cast<double>(m) / kExactPow10[fraction];
+        // The 29 bits of a double's mantissa below a float's: 1 then zeros
+        // is half-way.
+        if ((std::bit_cast<std::uint64_t>(d) & 0x1FFFFFFF) == 0x10000000) return nullptr;
+        v = static_cast<float>(d);
+        return q;
     }
 
     const char* m_p;
     const char* m_end;
-    const char* m_readEnd;
 };
 
 // Number of values after TIME in a row of the version; 0 for a version that
@@ -333,17 +237,15 @@ int ValuesOfVersion(std::int32_t version) {
 }
 
 // Parses one row into record. False when the line holds nothing to read.
-// readEnd: where the memory that holds the line ends (see Scanner).
-bool ParseRow(std::string_view line, const char* readEnd, bool resave, int values, HistoryRecord& record) {
+bool ParseRow(std::string_view line, bool resave, int values, HistoryRecord& record) {
     record = HistoryRecord{};
     std::string replaced;
     if (resave) {
         replaced.assign(line);
         std::replace(replaced.begin(), replaced.end(), ',', ' ');
         line = replaced;
-        readEnd = replaced.data() + replaced.size();
     }
-    Scanner scan(line, readEnd);
+    Scanner scan(line);
     if (!scan.SkipWord(resave ? kMaxTimeWordChars : kMaxLineChars)) return false;
     float* const floats[5] = {&record.Spl, &record.VibMilliG, &record.TempF, &record.Rh, &record.Lux};
     for (int k = 0; k < values; ++k) {
@@ -580,14 +482,12 @@ DayFileReadResult ReadHistoryDataFile(const fs::path& path, HistoryDayBuffer& bu
     if (values > 0) {
         lines.Next();  // the column titles
         result.Complete = true;
-        const char* const textEnd = bytes->data() + bytes->size();
         for (int i = 0; i <= last; ++i) {
             const auto line = lines.Next();
             if (!line) break;
             if (i < first) continue;
-            // Straight into the buffer: a row with nothing to read leaves
-            // its second zero, as the buffer was cleared.
-            if (!ParseRow(*line, textEnd, result.SpreadsheetResave, values, buffer[static_cast<std::size_t>(i)])) {
+            HistoryRecord record;
+            if (!ParseRow(*line, result.SpreadsheetResave, values, record)) {
                 // Blank lines at the end are only the end; anything else
                 // after the stop is rows the buffer does not hold.
                 for (auto rest = line; rest && result.Complete; rest = lines.Next()) {
@@ -595,6 +495,7 @@ DayFileReadResult ReadHistoryDataFile(const fs::path& path, HistoryDayBuffer& bu
                 }
                 break;
             }
+            buffer[static_cast<std::size_t>(i)] = record;
         }
     }
     platform::TraceF("ReadHistoryDataFile() execution time: %d\n",
