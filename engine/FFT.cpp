@@ -476,6 +476,50 @@ void RunStages(const Plan& plan, float* re, float* im, float*& outRe, float*& ou
     RunRadix4Stages(plan, 0, re, im, outRe, outIm);
 }
 
+// The split step of the eight k from k on, given X[k + i] in (kr, ki) and
+// X[n - k - i] in (pr, pi) at lane i: writes bins k .. k+7 and their
+// partners n-k-7 .. n-k (below them in the output) of out. Uses n, out and
+// the split tables wrTable and wiTable of the caller.
+#define SPLIT_EIGHT(kr, ki, pr, pi, k)                                                           \
+    do {                                                                                         \
+        V8 wr_, wi_;                                                                             \
+        std::memcpy(&wr_, wrTable + (k), sizeof wr_);                                            \
+        std::memcpy(&wi_, wiTable + (k), sizeof wi_);                                            \
+        const V8 sumR_ = (kr) + (pr), diffR_ = (kr) - (pr);                                      \
+        const V8 sumI_ = (ki) + (pi), diffI_ = (ki) - (pi);                                      \
+        const V8 tr_ = sumI_ * wr_ - diffR_ * wi_;                                               \
+        const V8 ti_ = -sumI_ * wi_ - diffR_ * wr_;                                              \
+        const V8 xr_ = sumR_ + tr_, xi_ = ti_ + diffI_;                                          \
+        /* The partners of k .. k+7 are n-k .. n-k-7: reversed, they are the pairs from n-k-7 up. */ \
+        const V8 yr_ = __builtin_shufflevector(sumR_ - tr_, sumR_ - tr_, 7, 6, 5, 4, 3, 2, 1, 0);     \
+        const V8 yi_ = __builtin_shufflevector(ti_ - diffI_, ti_ - diffI_, 7, 6, 5, 4, 3, 2, 1, 0);   \
+        const V8 x0_ = __builtin_shufflevector(xr_, xi_, 0, 8, 1, 9, 2, 10, 3, 11);              \
+        const V8 x1_ = __builtin_shufflevector(xr_, xi_, 4, 12, 5, 13, 6, 14, 7, 15);            \
+        const V8 y0_ = __builtin_shufflevector(yr_, yi_, 0, 8, 1, 9, 2, 10, 3, 11);              \
+        const V8 y1_ = __builtin_shufflevector(yr_, yi_, 4, 12, 5, 13, 6, 14, 7, 15);            \
+        std::memcpy(out + 2 * (k), &x0_, sizeof x0_);                                            \
+        std::memcpy(out + 2 * (k) + 8, &x1_, sizeof x1_);                                        \
+        std::memcpy(out + 2 * (n - (k) - 7), &y0_, sizeof y0_);                                  \
+        std::memcpy(out + 2 * (n - (k) - 7) + 8, &y1_, sizeof y1_);                              \
+    } while (0)
+
+// The split step of one k (1 .. n/2), given X[k] = (kr, ki) and X[n - k] =
+// (pr, pi). At k = n/2 both halves are the same element: the second write
+// stands.
+#define SPLIT_ONE(kr, ki, pr, pi, k)                      \
+    do {                                                  \
+        const std::uint32_t p_ = n - (k);                 \
+        const float wr_ = wrTable[k], wi_ = wiTable[k];   \
+        const float sumR_ = (kr) + (pr), diffR_ = (kr) - (pr); \
+        const float sumI_ = (ki) + (pi), diffI_ = (ki) - (pi); \
+        const float tr_ = sumI_ * wr_ - diffR_ * wi_;     \
+        const float ti_ = -sumI_ * wi_ - diffR_ * wr_;    \
+        out[2 * (k)] = sumR_ + tr_;                       \
+        out[2 * (k) + 1] = ti_ + diffI_;                  \
+        out[2 * p_] = sumR_ - tr_;                        \
+        out[2 * p_ + 1] = ti_ - diffI_;                   \
+    } while (0)
+
 VANTOREL_FFT_CLONES
 void SplitFromOrdered(const Plan& plan, const float* __restrict zr, const float* __restrict zi, float* __restrict out) {
     const std::uint32_t n = plan.n;
@@ -499,44 +543,16 @@ void SplitFromOrdered(const Plan& plan, const float* __restrict zr, const float*
             a[2][i] = zr[ip];
             a[3][i] = zi[ip];
         }
-        V8 kr, ki, pr, pi, wr, wi;
+        V8 kr, ki, pr, pi;
         std::memcpy(&kr, a[0], sizeof kr);
         std::memcpy(&ki, a[1], sizeof ki);
         std::memcpy(&pr, a[2], sizeof pr);
         std::memcpy(&pi, a[3], sizeof pi);
-        std::memcpy(&wr, wrTable + k, sizeof wr);
-        std::memcpy(&wi, wiTable + k, sizeof wi);
-        const V8 sumR = kr + pr, diffR = kr - pr;
-        const V8 sumI = ki + pi, diffI = ki - pi;
-        const V8 tr = sumI * wr - diffR * wi;
-        const V8 ti = -sumI * wi - diffR * wr;
-        const V8 xr = sumR + tr, xi = ti + diffI;
-        // The partners of k .. k+7 are n-k .. n-k-7: reversed, they are the
-        // pairs from n-k-7 up.
-        const V8 yr = __builtin_shufflevector(sumR - tr, sumR - tr, 7, 6, 5, 4, 3, 2, 1, 0);
-        const V8 yi = __builtin_shufflevector(ti - diffI, ti - diffI, 7, 6, 5, 4, 3, 2, 1, 0);
-        const V8 x0 = __builtin_shufflevector(xr, xi, 0, 8, 1, 9, 2, 10, 3, 11);
-        const V8 x1 = __builtin_shufflevector(xr, xi, 4, 12, 5, 13, 6, 14, 7, 15);
-        const V8 y0 = __builtin_shufflevector(yr, yi, 0, 8, 1, 9, 2, 10, 3, 11);
-        const V8 y1 = __builtin_shufflevector(yr, yi, 4, 12, 5, 13, 6, 14, 7, 15);
-        std::memcpy(out + 2 * k, &x0, sizeof x0);
-        std::memcpy(out + 2 * k + 8, &x1, sizeof x1);
-        std::memcpy(out + 2 * (n - k - 7), &y0, sizeof y0);
-        std::memcpy(out + 2 * (n - k - 7) + 8, &y1, sizeof y1);
+        SPLIT_EIGHT(kr, ki, pr, pi, k);
     }
     for (; k <= n / 2; ++k) {
-        const std::uint32_t p = n - k;
-        const std::uint32_t ik = order[k], ip = order[p];
-        const float wr = wrTable[k], wi = wiTable[k];
-        const float sumR = zr[ik] + zr[ip], diffR = zr[ik] - zr[ip];
-        const float sumI = zi[ik] + zi[ip], diffI = zi[ik] - zi[ip];
-        const float tr = sumI * wr - diffR * wi;
-        const float ti = -sumI * wi - diffR * wr;
-        // At k = n/2 both halves are the same element: the second write stands.
-        out[2 * k] = sumR + tr;
-        out[2 * k + 1] = ti + diffI;
-        out[2 * p] = sumR - tr;
-        out[2 * p + 1] = ti - diffI;
+        const std::uint32_t ik = order[k], ip = order[n - k];
+        SPLIT_ONE(zr[ik], zi[ik], zr[ip], zi[ip], k);
     }
 }
 
@@ -644,43 +660,16 @@ void SplitFromNatural(const Plan& plan, const float* __restrict zr, const float*
     // Eight k at a time and their partners n - k, below them in the output,
     // while the two groups stay apart.
     for (; k + 8 <= n / 2; k += 8) {
-        V8 kr, ki, pr, pi, wr, wi;
+        V8 kr, ki, pr, pi;
         std::memcpy(&kr, zr + k, sizeof kr);
         std::memcpy(&ki, zi + k, sizeof ki);
         std::memcpy(&pr, zr + n - k - 7, sizeof pr);
         std::memcpy(&pi, zi + n - k - 7, sizeof pi);
         pr = __builtin_shufflevector(pr, pr, 7, 6, 5, 4, 3, 2, 1, 0);
         pi = __builtin_shufflevector(pi, pi, 7, 6, 5, 4, 3, 2, 1, 0);
-        std::memcpy(&wr, wrTable + k, sizeof wr);
-        std::memcpy(&wi, wiTable + k, sizeof wi);
-        const V8 sumR = kr + pr, diffR = kr - pr;
-        const V8 sumI = ki + pi, diffI = ki - pi;
-        const V8 tr = sumI * wr - diffR * wi;
-        const V8 ti = -sumI * wi - diffR * wr;
-        const V8 xr = sumR + tr, xi = ti + diffI;
-        const V8 yr = __builtin_shufflevector(sumR - tr, sumR - tr, 7, 6, 5, 4, 3, 2, 1, 0);
-        const V8 yi = __builtin_shufflevector(ti - diffI, ti - diffI, 7, 6, 5, 4, 3, 2, 1, 0);
-        const V8 x0 = __builtin_shufflevector(xr, xi, 0, 8, 1, 9, 2, 10, 3, 11);
-        const V8 x1 = __builtin_shufflevector(xr, xi, 4, 12, 5, 13, 6, 14, 7, 15);
-        const V8 y0 = __builtin_shufflevector(yr, yi, 0, 8, 1, 9, 2, 10, 3, 11);
-        const V8 y1 = __builtin_shufflevector(yr, yi, 4, 12, 5, 13, 6, 14, 7, 15);
-        std::memcpy(out + 2 * k, &x0, sizeof x0);
-        std::memcpy(out + 2 * k + 8, &x1, sizeof x1);
-        std::memcpy(out + 2 * (n - k - 7), &y0, sizeof y0);
-        std::memcpy(out + 2 * (n - k - 7) + 8, &y1, sizeof y1);
+        SPLIT_EIGHT(kr, ki, pr, pi, k);
     }
-    for (; k <= n / 2; ++k) {
-        const std::uint32_t p = n - k;
-        const float wr = wrTable[k], wi = wiTable[k];
-        const float sumR = zr[k] + zr[p], diffR = zr[k] - zr[p];
-        const float sumI = zi[k] + zi[p], diffI = zi[k] - zi[p];
-        const float tr = sumI * wr - diffR * wi;
-        const float ti = -sumI * wi - diffR * wr;
-        out[2 * k] = sumR + tr;
-        out[2 * k + 1] = ti + diffI;
-        out[2 * p] = sumR - tr;
-        out[2 * p + 1] = ti - diffI;
-    }
+    for (; k <= n / 2; ++k) SPLIT_ONE(zr[k], zi[k], zr[n - k], zi[n - k], k);
 }
 
 // The complex transform of n interleaved values into this thread's work
