@@ -185,24 +185,33 @@ void Deinterleave(const float* __restrict data, float* __restrict re, float* __r
         vi = __builtin_shufflevector(lo_, hi_, 1, 3, 5, 7, 9, 11, 13, 15);           \
     } while (0)
 
+// The rest of an eight-wide radix-2 butterfly once its inputs are in ar ..
+// bi: the rotation factors of j from (wr, wi), the butterfly, and the
+// outputs to j and j + half of (re, im).
+#define RADIX2_WIDE_REST(re, im, wr, wi, j, half)          \
+    do {                                                   \
+        V8 cr_, ci_;                                       \
+        std::memcpy(&cr_, (wr) + (j), sizeof cr_);         \
+        std::memcpy(&ci_, (wi) + (j), sizeof ci_);         \
+        const V8 sr_ = ar + br, si_ = ai + bi;             \
+        V8 dr_ = ar - br, di_ = ai - bi;                   \
+        COMPLEX_MUL(dr_, di_, cr_, ci_);                   \
+        std::memcpy((re) + (j), &sr_, sizeof sr_);         \
+        std::memcpy((im) + (j), &si_, sizeof si_);         \
+        std::memcpy((re) + (j) + (half), &dr_, sizeof dr_); \
+        std::memcpy((im) + (j) + (half), &di_, sizeof di_); \
+    } while (0)
+
 // The radix-2 stage of n = 2 half points straight from the interleaved data
 // into (re, im), for half a multiple of 8: the parts are split on the way.
 VANTOREL_FFT_CLONES
 void Radix2StageFromInterleaved(const float* __restrict data, float* __restrict re, float* __restrict im,
                                 const float* __restrict wr, const float* __restrict wi, std::uint32_t half) {
     for (std::uint32_t j = 0; j < half; j += 8) {
-        V8 ar, ai, br, bi, cr, ci;
+        V8 ar, ai, br, bi;
         LOAD_INTERLEAVED(data + 2 * j, ar, ai);
         LOAD_INTERLEAVED(data + 2 * (j + half), br, bi);
-        std::memcpy(&cr, wr + j, sizeof cr);
-        std::memcpy(&ci, wi + j, sizeof ci);
-        const V8 sr = ar + br, si = ai + bi;
-        V8 dr = ar - br, di = ai - bi;
-        COMPLEX_MUL(dr, di, cr, ci);
-        std::memcpy(re + j, &sr, sizeof sr);
-        std::memcpy(im + j, &si, sizeof si);
-        std::memcpy(re + j + half, &dr, sizeof dr);
-        std::memcpy(im + j + half, &di, sizeof di);
+        RADIX2_WIDE_REST(re, im, wr, wi, j, half);
     }
 }
 
@@ -212,20 +221,12 @@ void Radix2Stage(float* __restrict re, float* __restrict im, const float* __rest
     std::uint32_t j = 0;
     if (half >= 8) {
         for (; j < half; j += 8) {
-            V8 ar, ai, br, bi, cr, ci;
+            V8 ar, ai, br, bi;
             std::memcpy(&ar, re + j, sizeof ar);
             std::memcpy(&ai, im + j, sizeof ai);
             std::memcpy(&br, re + j + half, sizeof br);
             std::memcpy(&bi, im + j + half, sizeof bi);
-            std::memcpy(&cr, wr + j, sizeof cr);
-            std::memcpy(&ci, wi + j, sizeof ci);
-            const V8 sr = ar + br, si = ai + bi;
-            V8 dr = ar - br, di = ai - bi;
-            COMPLEX_MUL(dr, di, cr, ci);
-            std::memcpy(re + j, &sr, sizeof sr);
-            std::memcpy(im + j, &si, sizeof si);
-            std::memcpy(re + j + half, &dr, sizeof dr);
-            std::memcpy(im + j + half, &di, sizeof di);
+            RADIX2_WIDE_REST(re, im, wr, wi, j, half);
         }
     }
     for (; j < half; ++j) {
@@ -258,6 +259,29 @@ void Radix2Stage(float* __restrict re, float* __restrict im, const float* __rest
         COMPLEX_MUL(dr, di, w3r, w3i);                                                       \
     } while (0)
 
+// The rest of an eight-wide radix-4 butterfly once its inputs are in ar ..
+// di: the rotation factors of j from w (quarter q), the butterfly, and the
+// outputs to j, j + q, j + 2q and j + 3q of (r, i).
+#define RADIX4_WIDE_REST(r, i, w, j, q)                                                       \
+    do {                                                                                      \
+        V8 w1r_, w1i_, w2r_, w2i_, w3r_, w3i_;                                                \
+        std::memcpy(&w1r_, (w) + (j), sizeof w1r_);                                           \
+        std::memcpy(&w1i_, (w) + (q) + (j), sizeof w1i_);                                     \
+        std::memcpy(&w2r_, (w) + 2 * (q) + (j), sizeof w2r_);                                 \
+        std::memcpy(&w2i_, (w) + 3 * (q) + (j), sizeof w2i_);                                 \
+        std::memcpy(&w3r_, (w) + 4 * (q) + (j), sizeof w3r_);                                 \
+        std::memcpy(&w3i_, (w) + 5 * (q) + (j), sizeof w3i_);                                 \
+        RADIX4_BUTTERFLY(V8, ar, ai, br, bi, cr, ci, dr, di, w1r_, w1i_, w2r_, w2i_, w3r_, w3i_); \
+        std::memcpy((r) + (j), &ar, sizeof ar);                                               \
+        std::memcpy((i) + (j), &ai, sizeof ai);                                               \
+        std::memcpy((r) + (j) + (q), &br, sizeof br);                                         \
+        std::memcpy((i) + (j) + (q), &bi, sizeof bi);                                         \
+        std::memcpy((r) + (j) + 2 * (q), &cr, sizeof cr);                                     \
+        std::memcpy((i) + (j) + 2 * (q), &ci, sizeof ci);                                     \
+        std::memcpy((r) + (j) + 3 * (q), &dr, sizeof dr);                                     \
+        std::memcpy((i) + (j) + 3 * (q), &di, sizeof di);                                     \
+    } while (0)
+
 VANTOREL_FFT_CLONES
 void Radix4StageWide(float* __restrict re, float* __restrict im, const float* __restrict w, std::uint32_t n,
                      std::uint32_t span, std::uint32_t q) {
@@ -265,7 +289,7 @@ void Radix4StageWide(float* __restrict re, float* __restrict im, const float* __
         float* r = re + block;
         float* i = im + block;
         for (std::uint32_t j = 0; j < q; j += 8) {
-            V8 ar, ai, br, bi, cr, ci, dr, di, w1r, w1i, w2r, w2i, w3r, w3i;
+            V8 ar, ai, br, bi, cr, ci, dr, di;
             std::memcpy(&ar, r + j, sizeof ar);
             std::memcpy(&ai, i + j, sizeof ai);
             std::memcpy(&br, r + j + q, sizeof br);
@@ -274,21 +298,7 @@ void Radix4StageWide(float* __restrict re, float* __restrict im, const float* __
             std::memcpy(&ci, i + j + 2 * q, sizeof ci);
             std::memcpy(&dr, r + j + 3 * q, sizeof dr);
             std::memcpy(&di, i + j + 3 * q, sizeof di);
-            std::memcpy(&w1r, w + j, sizeof w1r);
-            std::memcpy(&w1i, w + q + j, sizeof w1i);
-            std::memcpy(&w2r, w + 2 * q + j, sizeof w2r);
-            std::memcpy(&w2i, w + 3 * q + j, sizeof w2i);
-            std::memcpy(&w3r, w + 4 * q + j, sizeof w3r);
-            std::memcpy(&w3i, w + 5 * q + j, sizeof w3i);
-            RADIX4_BUTTERFLY(V8, ar, ai, br, bi, cr, ci, dr, di, w1r, w1i, w2r, w2i, w3r, w3i);
-            std::memcpy(r + j, &ar, sizeof ar);
-            std::memcpy(i + j, &ai, sizeof ai);
-            std::memcpy(r + j + q, &br, sizeof br);
-            std::memcpy(i + j + q, &bi, sizeof bi);
-            std::memcpy(r + j + 2 * q, &cr, sizeof cr);
-            std::memcpy(i + j + 2 * q, &ci, sizeof ci);
-            std::memcpy(r + j + 3 * q, &dr, sizeof dr);
-            std::memcpy(i + j + 3 * q, &di, sizeof di);
+            RADIX4_WIDE_REST(r, i, w, j, q);
         }
     }
 }
@@ -299,26 +309,12 @@ VANTOREL_FFT_CLONES
 void Radix4StageFromInterleaved(const float* __restrict data, float* __restrict re, float* __restrict im,
                                 const float* __restrict w, std::uint32_t q) {
     for (std::uint32_t j = 0; j < q; j += 8) {
-        V8 ar, ai, br, bi, cr, ci, dr, di, w1r, w1i, w2r, w2i, w3r, w3i;
+        V8 ar, ai, br, bi, cr, ci, dr, di;
         LOAD_INTERLEAVED(data + 2 * j, ar, ai);
         LOAD_INTERLEAVED(data + 2 * (j + q), br, bi);
         LOAD_INTERLEAVED(data + 2 * (j + 2 * q), cr, ci);
         LOAD_INTERLEAVED(data + 2 * (j + 3 * q), dr, di);
-        std::memcpy(&w1r, w + j, sizeof w1r);
-        std::memcpy(&w1i, w + q + j, sizeof w1i);
-        std::memcpy(&w2r, w + 2 * q + j, sizeof w2r);
-        std::memcpy(&w2i, w + 3 * q + j, sizeof w2i);
-        std::memcpy(&w3r, w + 4 * q + j, sizeof w3r);
-        std::memcpy(&w3i, w + 5 * q + j, sizeof w3i);
-        RADIX4_BUTTERFLY(V8, ar, ai, br, bi, cr, ci, dr, di, w1r, w1i, w2r, w2i, w3r, w3i);
-        std::memcpy(re + j, &ar, sizeof ar);
-        std::memcpy(im + j, &ai, sizeof ai);
-        std::memcpy(re + j + q, &br, sizeof br);
-        std::memcpy(im + j + q, &bi, sizeof bi);
-        std::memcpy(re + j + 2 * q, &cr, sizeof cr);
-        std::memcpy(im + j + 2 * q, &ci, sizeof ci);
-        std::memcpy(re + j + 3 * q, &dr, sizeof dr);
-        std::memcpy(im + j + 3 * q, &di, sizeof di);
+        RADIX4_WIDE_REST(re, im, w, j, q);
     }
 }
 
