@@ -14,6 +14,7 @@
 #include "records/StationAlerts.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -146,12 +147,13 @@ void MainFrameCore::MakeSecondRecord(float t) {
         const int hi = static_cast<int>(analyser->FrequencyToBin(m_Scaling[c].HistoryDataStopFreq));
         ChannelValues& v = values.Channel[static_cast<std::size_t>(c)];
         v.PeakFrequency = analyser->GetPeakHoldPeakFrequency(lo, hi);
-        v.AvgLevel = analyser->GetTotalPower(lo, hi, 1, 0);
+        const std::array<float, 4> levels = analyser->GetWeightedTotalPowers(lo, hi, 1);
+        v.AvgLevel = levels[0];
         v.PeakLevel = analyser->GetPeakHoldTotalPower(lo, hi, 0);
         v.Velocity = analyser->GetCheckedMaxVelocityInRange(lo, hi);
-        v.AvgLevelA = analyser->GetTotalPower(lo, hi, 1, 1);
-        v.AvgLevelB = analyser->GetTotalPower(lo, hi, 1, 2);
-        v.AvgLevelC = analyser->GetTotalPower(lo, hi, 1, 3);
+        v.AvgLevelA = levels[1];
+        v.AvgLevelB = levels[2];
+        v.AvgLevelC = levels[3];
         v.TemperatureF = m_EnvSensors.GetTemperatureF();
         v.Humidity = m_EnvSensors.GetHumidity();
         v.Lux = m_EnvSensors.GetLightLux();

@@ -17,6 +17,7 @@
 #include <fftw3.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -87,15 +88,13 @@ void MonitoringBlock(benchmark::State& state) {
     for (auto _ : state) {
         Analyse(live, window, block);
         Analyse(perSecond, window, block);
-        float values[7];
+        float values[3];
         values[0] = perSecond.GetPeakHoldPeakFrequency(lo, hi);
-        values[1] = perSecond.GetTotalPower(lo, hi, 1, 0);
-        values[2] = perSecond.GetPeakHoldTotalPower(lo, hi, 0);
-        values[3] = perSecond.GetCheckedMaxVelocityInRange(lo, hi);
-        values[4] = perSecond.GetTotalPower(lo, hi, 1, 1);
-        values[5] = perSecond.GetTotalPower(lo, hi, 1, 2);
-        values[6] = perSecond.GetTotalPower(lo, hi, 1, 3);
+        values[1] = perSecond.GetPeakHoldTotalPower(lo, hi, 0);
+        values[2] = perSecond.GetCheckedMaxVelocityInRange(lo, hi);
+        const std::array<float, 4> totals = perSecond.GetWeightedTotalPowers(lo, hi, 1);
         benchmark::DoNotOptimize(values);
+        benchmark::DoNotOptimize(totals);
         perSecond.ClearAverages();
         perSecond.ClearPeakHold();
     }

@@ -23,6 +23,7 @@
 #include "engine/SplineTable.h"
 #include "engine/Units.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -210,6 +211,9 @@ public:
     // unweighted (0 when empty); 0 none, 1 A, 2 B, 3 C from the averaged power
     // (-999.0 when empty). scale 1: dB (with the reference offset), else rms.
     float GetTotalPower(int first, int last, std::int16_t scale, int weighting);
+    // GetTotalPower of weightings 0, 1, 2 and 3 (none, A, B, C) of the range,
+    // the same values, in one pass over the bins.
+    std::array<float, 4> GetWeightedTotalPowers(int first, int last, std::int16_t scale);
     // The same from the held values (weighting 0..3).
     float GetPeakHoldTotalPower(int first, int last, int weighting);
     // Vibration velocity in micrometres per second from an acceleration
@@ -261,6 +265,11 @@ private:
     // a weighting (0 none, 1 A, 2 B, 3 C): that curve's factor squared over
     // the built-in StandardWeighting's squared. Null when every factor is 1.
     const float* TotalPowerFactors(int weighting);
+    // The bins a weighted total sums for the range first .. last (bands in
+    // band mode); false when none.
+    bool WeightedTotalBins(int& first, int& last) const;
+    // A weighted total from its sum of powers over the bins.
+    float FinishWeightedTotal(double sum, std::int16_t scale) const;
     // GetAmplitudeInUnits of the bins first .. last (narrowband, within the
     // bins) into out[first .. last].
     void FillAmplitudes(std::uint8_t latest, std::uint32_t first, std::uint32_t last, float* out) const;

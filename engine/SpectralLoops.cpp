@@ -150,6 +150,38 @@ double SumPowers(const float* power, const float* factor, std::size_t first, std
 }
 
 VANTOREL_LOOP_CLONES
+void SumPowersFour(const float* power, const float* const factors[4], std::size_t first, std::size_t last,
+                   double sums[4]) {
+    for (int i = 0; i < 4; ++i) sums[i] = 0.0;
+    if (first > last) return;
+    // The partial sums of SumPowers for each factor array, term by term as
+    // there (a missing factor multiplies by 1, which changes no bit).
+    V4d a[4], b[4];
+    for (int i = 0; i < 4; ++i) a[i] = b[i] = SPLAT4D(0.0);
+    const bool all = factors[0] && factors[1] && factors[2] && factors[3];
+    std::size_t k = first;
+    for (; k + 8 <= last + 1; k += 8) {
+        const V4d p0 = WIDEN(power + k), p1 = WIDEN(power + k + 4);
+        for (int i = 0; i < 4; ++i) {
+            const float* f = factors[i];
+            if (all || f) {
+                a[i] += p0 * WIDEN(f + k);
+                b[i] += p1 * WIDEN(f + k + 4);
+            } else {
+                a[i] += p0;
+                b[i] += p1;
+            }
+        }
+    }
+    for (int i = 0; i < 4; ++i) {
+        const float* f = factors[i];
+        double sum = Sum(a[i] + b[i]);
+        for (std::size_t j = k; j <= last; ++j) sum += f ? static_cast<double>(power[j]) * f[j] : power[j];
+        sums[i] = sum;
+    }
+}
+
+VANTOREL_LOOP_CLONES
 double SumPowersOfDb(const float* db, const float* factor, std::size_t first, std::size_t last) {
     if (first > last) return 0.0;
     V4d a = SPLAT4D(0.0);

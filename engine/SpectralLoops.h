@@ -19,6 +19,12 @@ void PowersToDb(const float* power, float* db, std::size_t n);
 // given, in double precision; 0 for an empty range.
 double SumPowers(const float* power, const float* factor, std::size_t first, std::size_t last);
 
+// SumPowers of power with each of the four factor arrays (a null one sums
+// the powers alone), in one pass over the powers: sums[i] has the bits
+// SumPowers(power, factors[i], first, last) gives.
+void SumPowersFour(const float* power, const float* const factors[4], std::size_t first, std::size_t last,
+                   double sums[4]);
+
 // The sum over k = first .. last of the power of each dB value,
 // (10^(db[k]/20))^2, times factor[k] when given. Values at or below -903 dB
 // (the empty -999.9 among them) add nothing, as their amplitude in single

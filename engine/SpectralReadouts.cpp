@@ -385,17 +385,42 @@ float SpectralData::GetTotalPower(int first, int last, std::int16_t scale, int w
         if (!(sum > 0.0)) return 0.0f;
         return static_cast<float>(scale == 1 ? 10.0 * std::log10(sum) : std::sqrt(sum));
     }
+    double sum = 0.0;
+    if (WeightedTotalBins(first, last)) {
+        sum = spectral::SumPowers(m_pAveragedPower.data(), TotalPowerFactors(weighting),
+                                  static_cast<std::size_t>(first), static_cast<std::size_t>(last));
+    }
+    return FinishWeightedTotal(sum, scale);
+}
+
+std::array<float, 4> SpectralData::GetWeightedTotalPowers(int first, int last, std::int16_t scale) {
+    std::array<float, 4> totals;
+    if (m_bFailed) {
+        totals.fill(kEmptyWeightedTotal);
+        return totals;
+    }
+    double sums[4] = {0.0, 0.0, 0.0, 0.0};
+    if (WeightedTotalBins(first, last)) {
+        const float* const factors[4] = {TotalPowerFactors(0), TotalPowerFactors(1), TotalPowerFactors(2),
+                                         TotalPowerFactors(3)};
+        spectral::SumPowersFour(m_pAveragedPower.data(), factors, static_cast<std::size_t>(first),
+                                static_cast<std::size_t>(last), sums);
+    }
+    for (std::size_t w = 0; w < 4; ++w) totals[w] = FinishWeightedTotal(sums[w], scale);
+    return totals;
+}
+
+bool SpectralData::WeightedTotalBins(int& first, int& last) const {
     if (IsBandMode()) {
         first = static_cast<int>(FrequencyToNarrowbandBin(GetBandLowerEdge(std::clamp(first, 0, LastBand()))));
         last = static_cast<int>(FrequencyToNarrowbandBin(GetBandUpperEdge(std::clamp(last, 0, LastBand()))));
     }
     ClampToBins(first, last);
-    double sum = 0.0;
-    if (first <= last) {
-        sum = spectral::SumPowers(m_pAveragedPower.data(), TotalPowerFactors(weighting),
-                                  static_cast<std::size_t>(first), static_cast<std::size_t>(last));
-    }
-    if (!IsBandMode()) sum *= nbw;
+    return first <= last;
+}
+
+float SpectralData::FinishWeightedTotal(double sum, std::int16_t scale) const {
+    if (!IsBandMode()) sum *= GetWindowNoiseBandwidthFactor();
     if (!(sum > 0.0)) return kEmptyWeightedTotal;
     if (scale == 1) {
         double level = 10.0 * std::log10(sum);

@@ -149,10 +149,11 @@ TEST(TFFT, ComplexTransformAndSplitStepComposeToForward) {
 
 TEST(TFFT, ForwardGivesTheBitsOfTheComplexTransformAndSplitStep) {
     // Forward runs the split step eight bins at a time beside the two ends
-    // of the spectrum, and one at a time where those meet; every bin must
+    // of the spectrum, and one at a time where those meet, from values put
+    // in natural order a tile at a time at the larger sizes; every bin must
     // come out as the plain split step makes it, at sizes where either part
-    // is empty, short or long.
-    for (std::uint32_t n = 4; n <= 65536; n *= 2) {
+    // is empty, short or long, up to the largest size.
+    for (std::uint32_t n = 4; n <= (1u << 21); n *= 2) {
         SCOPED_TRACE(n);
         const std::vector<float> frame = RandomFrame(n, n + 11u);
         std::vector<float> plain = frame;

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cfloat>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -63,6 +65,41 @@ TEST(SpectralLoops, SumsAsThePlainFormulas) {
     withNaN[6] = kNaN;
     EXPECT_TRUE(std::isnan(spectral::SumPowersOfDb(withNaN.data(), nullptr, 0, 8)));
     EXPECT_EQ(spectral::SumPowers(power.data(), nullptr, 5, 4), 0.0);  // empty range
+}
+
+TEST(SpectralLoops, FourWeightedSumsInOnePassHaveTheBitsOfSeparateSums) {
+    // Powers over some 40 decades, and factors of the kinds the weightings
+    // make: none, small, large, and zero at the ends of the range.
+    std::vector<float> power, small, large, zeroEnds;
+    for (int k = 0; k < 203; ++k) {
+        power.push_back(std::pow(1.6f, static_cast<float>(k % 97 - 50)) * (k % 3 == 0 ? 1.0f : 0.37f));
+        small.push_back(1e-4f + 1e-5f * static_cast<float>(k));
+        large.push_back(std::pow(10.0f, static_cast<float>(k % 13) / 3.0f));
+        zeroEnds.push_back(k < 5 || k > 190 ? 0.0f : 0.5f + 0.003f * static_cast<float>(k));
+    }
+    struct Case {
+        std::size_t first, last;
+    };
+    // Vectors only, vectors and a tail of every length, a tail only, one
+    // bin, an empty range.
+    const Case cases[] = {{0, 202}, {0, 7}, {0, 15}, {3, 10}, {3, 11}, {3, 12}, {5, 17}, {1, 200},
+                          {7, 202}, {9, 9}, {0, 0}, {4, 6}, {13, 12}, {202, 0}};
+    const float* const factorSets[][4] = {{nullptr, small.data(), large.data(), zeroEnds.data()},
+                                          {small.data(), large.data(), zeroEnds.data(), power.data()},
+                                          {nullptr, nullptr, nullptr, nullptr},
+                                          {large.data(), nullptr, small.data(), nullptr}};
+    for (const auto& factors : factorSets) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.first << ".." << c.last);
+            double sums[4] = {-1.0, -1.0, -1.0, -1.0};
+            spectral::SumPowersFour(power.data(), factors, c.first, c.last, sums);
+            for (int i = 0; i < 4; ++i) {
+                const double separate = spectral::SumPowers(power.data(), factors[i], c.first, c.last);
+                EXPECT_EQ(std::bit_cast<std::uint64_t>(sums[i]), std::bit_cast<std::uint64_t>(separate))
+                    << "factor " << i << ": " << sums[i] << " against " << separate;
+            }
+        }
+    }
 }
 
 TEST(SpectralLoops, LargestAndTheFirstOfIt) {

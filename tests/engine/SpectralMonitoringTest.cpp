@@ -14,7 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -70,7 +73,39 @@ std::vector<float> Block(int index) {
     return block;
 }
 
+// The weighted totals of every analyser and range the chains read, taken
+// one weighting at a time and all four in one pass.
+struct WeightedTotals {
+    std::string name;
+    std::array<float, 4> separate;
+    std::array<float, 4> onePass;
+};
+
+std::vector<WeightedTotals>& OnePassTotals() {
+    static std::vector<WeightedTotals> totals;
+    return totals;
+}
+
+void CollectWeightedTotals(const std::string& prefix, SpectralData& a, int lo, int hi) {
+    // The history range, one whose bins end in a tail of less than eight,
+    // an empty one, ones beyond either end, and a single bin.
+    const int ranges[][2] = {{lo, hi}, {lo + 1, lo + 12}, {hi, lo}, {-5, 3}, {hi - 2, 1 << 20}, {lo, lo}};
+    for (const auto& range : ranges) {
+        WeightedTotals t;
+        t.name = prefix + " " + std::to_string(range[0]) + ".." + std::to_string(range[1]);
+        for (int w = 0; w <= 3; ++w) t.separate[static_cast<std::size_t>(w)] = a.GetTotalPower(range[0], range[1], 1, w);
+        t.onePass = a.GetWeightedTotalPowers(range[0], range[1], 1);
+        OnePassTotals().push_back(t);
+        // And in rms.
+        t.name += " rms";
+        for (int w = 0; w <= 3; ++w) t.separate[static_cast<std::size_t>(w)] = a.GetTotalPower(range[0], range[1], 0, w);
+        t.onePass = a.GetWeightedTotalPowers(range[0], range[1], 0);
+        OnePassTotals().push_back(t);
+    }
+}
+
 void Collect(std::vector<Value>& out, const std::string& prefix, SpectralData& a, int lo, int hi) {
+    CollectWeightedTotals(prefix, a, lo, hi);
     const bool db = a.GetAmpScaleType() == 1;
     const char kind = db ? 'd' : 'l';
     out.push_back({prefix + " overall", kind, a.GetOverallLevel()});
@@ -222,6 +257,20 @@ TEST(SpectralDataMonitoring, ChainAgreesWithLevelsWorkedOutFromTheSamples) {
     const double tone = 8e6 * kPascalRms;
     EXPECT_NEAR(ValueNamed(mic + "3 second total -1"), 20.0 * std::log10(tone) + dbSpl20uPa - 10.0 * std::log10(2.0),
                 0.02);
+}
+
+TEST(SpectralDataMonitoring, WeightedTotalsInOnePassAreTheSeparateTotals) {
+    ASSERT_FALSE(ChainValues().empty());
+    ASSERT_GE(OnePassTotals().size(), 6u * 5u * 2u * 12u);
+    bool someLevel = false;
+    for (const WeightedTotals& t : OnePassTotals()) {
+        for (std::size_t w = 0; w < 4; ++w) {
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(t.onePass[w]), std::bit_cast<std::uint32_t>(t.separate[w]))
+                << t.name << ", weighting " << w << ": " << t.onePass[w] << " against " << t.separate[w];
+            someLevel |= t.separate[w] != SpectralData::kEmptyWeightedTotal;
+        }
+    }
+    EXPECT_TRUE(someLevel);
 }
 
 TEST(SpectralDataMonitoring, ChainGivesWhatItGaveBefore) {
