@@ -23,6 +23,8 @@
 #include "tests/ui/Gallery.h"
 #include "tests/ui/WindowTestSupport.h"
 
+#include <wx/html/helpfrm.h>
+
 #include <gtest/gtest.h>
 
 using namespace vantorel::test;
@@ -153,6 +155,12 @@ TEST(StationGallery, EveryWindowAndDialogPicturedAndChecked) {
         std::uint8_t answer = 0;
         CQueryCalibrationDlg query(&frame, &answer);
         gallery.ShowAndTake(query, Gallery::NameOf(query.GetTitle()));
+    }
+
+    // The help viewer on its contents.
+    TakeNewWindows(gallery, [&] { frame.SendCommand(ID_HELP_CONTENTS); }, "help-contents");
+    for (wxWindow* window : wxTopLevelWindows) {
+        if (wxDynamicCast(window, wxHtmlHelpFrame) != nullptr) window->Hide();
     }
 
     ExpectGalleryFaults(gallery, kKnownStationFaults);

@@ -23,6 +23,8 @@
 #include <wx/choice.h>
 #include <wx/listctrl.h>
 
+#include <wx/html/helpfrm.h>
+
 #include <gtest/gtest.h>
 
 using namespace vantorel::test;
@@ -107,6 +109,12 @@ TEST(ViewerGallery, EveryWindowAndDialogPicturedAndChecked) {
         PrintOptions options;
         CPrintAnnotationDialog annotations(&frame, &options);
         gallery.ShowAndTake(annotations, Gallery::NameOf(annotations.GetTitle()));
+    }
+
+    // The help viewer on its contents.
+    TakeNewWindows(gallery, [&] { frame.SendCommand(ID_HELP_CONTENTS); }, "help-contents");
+    for (wxWindow* window : wxTopLevelWindows) {
+        if (wxDynamicCast(window, wxHtmlHelpFrame) != nullptr) window->Hide();
     }
 
     ExpectGalleryFaults(gallery, kKnownViewerFaults);
