@@ -43,6 +43,13 @@ const std::vector<KnownFault> kKnownViewerFaults = {
     {"plot-options-*", kClippedText},
     {"plot-options-*", kOutsideParent},
     {"plot-options-*", kOverlappingSiblings},
+    {"plot-options-*", kToolkitComplaint},
+
+    // Found by the gallery in code being changed on other branches, reported
+    // rather than mended here.
+    // The help window's scroll bars are squeezed while it opens (help
+    // opening, app/MainFrameCommands).
+    {"help-contents", kToolkitComplaint, "GtkScrollbar"},
 };
 
 // A report set-up answered as a person would: station 3 over the last three

@@ -109,6 +109,10 @@ void Gallery::Take(wxTopLevelWindow& window, const std::string& name) {
     for (const LayoutFault& fault : CheckWindowLayout(window, ScreenOf(window))) {
         m_faults.push_back({unique, fault.check, fault.detail});
     }
+    const std::vector<std::string>& complaints = m_complaints.Messages();
+    for (; m_complaintsSeen < complaints.size(); ++m_complaintsSeen) {
+        m_faults.push_back({unique, kToolkitComplaint, complaints[m_complaintsSeen]});
+    }
 }
 
 void Gallery::TakePages(wxTopLevelWindow& window, wxBookCtrlBase& book, const std::string& name) {

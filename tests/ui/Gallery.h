@@ -6,6 +6,7 @@
 // that shows every window at each screen size side by side.
 
 #include "tests/ui/GalleryChecks.h"
+#include "tests/ui/WindowTestSupport.h"
 
 #include <wx/bookctrl.h>
 #include <wx/dialog.h>
@@ -33,7 +34,9 @@ public:
     explicit Gallery(std::string program);
 
     // Takes the picture of a shown top-level window as name and checks its
-    // layout. A name taken before gets a number after it.
+    // layout; what GTK complained of since the picture before is counted to
+    // this window, built and shown since. A name taken before gets a number
+    // after it.
     void Take(wxTopLevelWindow& window, const std::string& name);
     // Each page of the book in turn, as "<name>-<page's tab text>".
     void TakePages(wxTopLevelWindow& window, wxBookCtrlBase& book, const std::string& name);
@@ -65,6 +68,8 @@ private:
     std::vector<std::string> m_names;
     std::vector<std::string> m_skipped;
     std::vector<GalleryFault> m_faults;
+    GtkComplaints m_complaints;
+    std::size_t m_complaintsSeen = 0;
 };
 
 // While it lives, every modal dialog of the toolkit's own is pictured instead

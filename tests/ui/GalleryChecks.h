@@ -26,6 +26,10 @@ inline constexpr const char* kOutsideParent = "outside parent";
 inline constexpr const char* kOverlappingSiblings = "overlapping siblings";
 inline constexpr const char* kClippedText = "clipped text";
 inline constexpr const char* kOffScreen = "off screen";
+// GTK's own word that it gave a widget less room than the widget needs (a
+// check box's mark squeezed, a scroll bar without room for its arrows),
+// logged while the window was built and shown.
+inline constexpr const char* kToolkitComplaint = "toolkit complaint";
 
 // One thing found wrong in one window.
 struct LayoutFault {
