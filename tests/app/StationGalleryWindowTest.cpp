@@ -6,10 +6,14 @@
 
 #include "app/MainFrame.h"
 
+#include "app/NoiseVibrationPage.h"
 #include "app/NotesDialogs.h"
 #include "app/Sidebar.h"
+#include "app/TessalApp.h"
+#include "app/ZeverSettingsEditing.h"
 #include "generator/SigGen.h"
 #include "generator/SigGenSettings.h"
+#include "platform/MessageBox.h"
 #include "plots/CalibrationQuery.h"
 #include "plots/OverlayDialogs.h"
 #include "plots/PlotSettings.h"
@@ -165,6 +169,19 @@ TEST(StationGallery, EveryWindowAndDialogPicturedAndChecked) {
     for (wxWindow* window : wxTopLevelWindows) {
         if (wxDynamicCast(window, wxHtmlHelpFrame) != nullptr) window->Hide();
     }
+
+    // The program's message boxes are the toolkit's own dialog, shown by the
+    // program's handler rather than recorded: one of each kind.
+    CTessalApp::InstallPlatformHooks();
+    dialogs.NameNext("message-information");
+    platform::ShowMessageBox(CMainFrame::kStationIdZeroText, "Vantorel", platform::MessageBoxButtons::Ok,
+                             platform::MessageBoxIcon::Information);
+    dialogs.NameNext("message-error");
+    platform::ShowMessageBox(kBandReversedMessage, "Vantorel", platform::MessageBoxButtons::Ok,
+                             platform::MessageBoxIcon::Error);
+    dialogs.NameNext("message-question");
+    platform::ShowMessageBox(kDiscardChangesQuestion, kZeverDialogCaption, platform::MessageBoxButtons::YesNo,
+                             platform::MessageBoxIcon::Question);
 
     ExpectGalleryFaults(gallery, kKnownStationFaults);
 }

@@ -4,6 +4,9 @@
 
 #include <wx/display.h>
 #include <wx/filedlg.h>
+#include <wx/app.h>
+#include <wx/msgdlg.h>
+#include <wx/weakref.h>
 #include <wx/propdlg.h>
 
 #include <gtk/gtk.h>
@@ -201,6 +204,20 @@ void GalleryDialogs::On(const std::string& title, std::function<int(wxDialog&)> 
 
 int GalleryDialogs::Enter(wxDialog* dialog) {
     const std::string title = dialog->GetTitle().ToStdString(wxConvUTF8);
+    if (wxDynamicCast(dialog, wxGenericMessageDialog) != nullptr && dialog->GetHandle() == nullptr) {
+        // The toolkit's message box is made only once it runs: it is
+        // pictured from inside its own loop, then ended.
+        const std::string name = m_nextName.empty() ? Gallery::NameOf(title) : m_nextName;
+        m_nextName.clear();
+        m_seen.push_back(title);
+        const wxWeakRef<wxDialog> alive(dialog);
+        wxTheApp->CallAfter([this, alive, name] {
+            if (!alive) return;
+            m_gallery.Take(*alive, name);
+            if (alive && alive->IsModal()) alive->EndModal(wxID_CANCEL);
+        });
+        return wxID_NONE;
+    }
     if (IsDesktopDialog(*dialog)) {
         std::string what = wxString(dialog->GetClassInfo()->GetClassName()).ToStdString();
         if (auto* file = wxDynamicCast(dialog, wxFileDialogBase)) {
@@ -212,13 +229,15 @@ int GalleryDialogs::Enter(wxDialog* dialog) {
         return wxID_CANCEL;
     }
     m_seen.push_back(title);
+    const std::string name = m_nextName.empty() ? Gallery::NameOf(title) : m_nextName;
+    m_nextName.clear();
     dialog->Show();
     PumpEvents(50);
     auto* sheet = wxDynamicCast(dialog, wxPropertySheetDialog);
     if (sheet != nullptr && sheet->GetBookCtrl() != nullptr) {
-        m_gallery.TakePages(*dialog, *sheet->GetBookCtrl(), Gallery::NameOf(title));
+        m_gallery.TakePages(*dialog, *sheet->GetBookCtrl(), name);
     } else {
-        m_gallery.Take(*dialog, Gallery::NameOf(title));
+        m_gallery.Take(*dialog, name);
     }
     int answer = wxID_CANCEL;
     const auto inside = m_inside.find(title);

@@ -88,6 +88,8 @@ public:
     // While the dialog of that title is shown, after its picture: inside runs
     // (it may open the dialog's own dialogs) and returns the answer.
     void On(const std::string& title, std::function<int(wxDialog&)> inside);
+    // The next dialog is pictured as name rather than by its title.
+    void NameNext(const std::string& name) { m_nextName = name; }
     // The titles of the dialogs pictured, in order.
     const std::vector<std::string>& Seen() const { return m_seen; }
 
@@ -99,6 +101,7 @@ private:
     Gallery& m_gallery;
     std::map<std::string, std::function<int(wxDialog&)>> m_inside;
     std::vector<std::string> m_seen;
+    std::string m_nextName;
 };
 
 // Faults known and being mended elsewhere: window name ("name*" for every
