@@ -189,6 +189,17 @@ void Gallery::WriteIndex() const {
             html << "</tr>\n";
         }
         html << "</table>\n";
+        for (const std::string& size : sizes) {
+            std::ifstream skipped(program / size / "skipped.txt");
+            std::string line;
+            bool first = true;
+            while (std::getline(skipped, line)) {
+                if (first) html << "<p>Not pictured at " << size << " (the desktop's own dialogs):</p><ul>";
+                first = false;
+                html << "<li>" << HtmlText(line) << "</li>";
+            }
+            if (!first) html << "</ul>\n";
+        }
     }
     html << "</body></html>\n";
     std::ofstream(m_root / "index.html") << html.str();
