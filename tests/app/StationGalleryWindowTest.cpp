@@ -23,11 +23,10 @@
 #include "records/ActivityLog.h"
 #include "records/ActivityScreen.h"
 #include "records/ZeverDialogs.h"
+#include "tests/app/GalleryFrame.h"
 #include "tests/engine/SimulatedHardwareScope.h"
 #include "tests/ui/Gallery.h"
 #include "tests/ui/WindowTestSupport.h"
-
-#include <wx/html/helpfrm.h>
 
 #include <gtest/gtest.h>
 
@@ -76,18 +75,7 @@ TEST(StationGallery, EveryWindowAndDialogPicturedAndChecked) {
 
     // The views, each as the frame shows it.
     gallery.Take(frame, "main-activities");
-    frame.ShowTimeHistoryView();
-    PumpEvents(100);
-    gallery.Take(frame, "main-time-history");
-    frame.m_bShowButtonBar = 1;
-    frame.m_bShowStatusbar = 1;
-    frame.RecalcLayout();
-    PumpEvents(100);
-    gallery.Take(frame, "main-time-history-with-bars");
-    frame.SendCommand(ID_PLOT_OPTIONS);
-    frame.m_bShowButtonBar = 0;
-    frame.m_bShowStatusbar = 0;
-    frame.RecalcLayout();
+    TakeTimeHistoryViews(gallery, frame, [&] { frame.SendCommand(ID_PLOT_OPTIONS); });
     frame.ShowSpectrumView();
     PumpEvents(100);
     gallery.Take(frame, "main-spectrum");
@@ -164,11 +152,7 @@ TEST(StationGallery, EveryWindowAndDialogPicturedAndChecked) {
         gallery.ShowAndTake(query, Gallery::NameOf(query.GetTitle()));
     }
 
-    // The help viewer on its contents.
-    TakeNewWindows(gallery, [&] { frame.SendCommand(ID_HELP_CONTENTS); }, "help-contents");
-    for (wxWindow* window : wxTopLevelWindows) {
-        if (wxDynamicCast(window, wxHtmlHelpFrame) != nullptr) window->Hide();
-    }
+    TakeHelpContents(gallery, frame);
 
     // The program's message boxes are the toolkit's own dialog, shown by the
     // program's handler rather than recorded: one of each kind.

@@ -14,6 +14,7 @@
 #include "records/ActivityLog.h"
 #include "records/DayHistory.h"
 #include "records/ReportWindows.h"
+#include "tests/app/GalleryFrame.h"
 #include "tests/engine/SimulatedHardwareScope.h"
 #include "tests/records/StationFolderFixture.h"
 #include "tests/ui/Gallery.h"
@@ -23,7 +24,6 @@
 #include <wx/choice.h>
 #include <wx/listctrl.h>
 
-#include <wx/html/helpfrm.h>
 
 #include <gtest/gtest.h>
 
@@ -88,16 +88,7 @@ TEST(ViewerGallery, EveryWindowAndDialogPicturedAndChecked) {
     dialogs.On("Configure Event Report", [&](wxDialog& d) { return ReportOfStation3(d, today); });
 
     // The view, with its bars and without.
-    gallery.Take(frame, "main-time-history");
-    frame.m_bShowButtonBar = 1;
-    frame.m_bShowStatusbar = 1;
-    frame.RecalcLayout();
-    PumpEvents(100);
-    gallery.Take(frame, "main-time-history-with-bars");
-    frame.m_bShowButtonBar = 0;
-    frame.m_bShowStatusbar = 0;
-    frame.RecalcLayout();
-    PumpEvents(50);
+    TakeTimeHistoryViews(gallery, frame);
 
     // The menus' settings, dialogs and reports (each report's set-up, then
     // the report viewer).
@@ -118,11 +109,7 @@ TEST(ViewerGallery, EveryWindowAndDialogPicturedAndChecked) {
         gallery.ShowAndTake(annotations, Gallery::NameOf(annotations.GetTitle()));
     }
 
-    // The help viewer on its contents.
-    TakeNewWindows(gallery, [&] { frame.SendCommand(ID_HELP_CONTENTS); }, "help-contents");
-    for (wxWindow* window : wxTopLevelWindows) {
-        if (wxDynamicCast(window, wxHtmlHelpFrame) != nullptr) window->Hide();
-    }
+    TakeHelpContents(gallery, frame);
 
     ExpectGalleryFaults(gallery, kKnownViewerFaults);
     g_nReportPauseMs = 100;

@@ -3,7 +3,9 @@
 list(APPEND VANTOREL_UI_STATION_TEST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/GalleryChecksWindowTest.cpp
     ${PROJECT_SOURCE_DIR}/tests/app/StationGalleryWindowTest.cpp
+    ${PROJECT_SOURCE_DIR}/tests/app/GalleryFrame.h
 )
 list(APPEND VANTOREL_UI_VIEWER_TEST_SOURCES
     ${PROJECT_SOURCE_DIR}/tests/app/ViewerGalleryWindowTest.cpp
+    ${PROJECT_SOURCE_DIR}/tests/app/GalleryFrame.h
 )
