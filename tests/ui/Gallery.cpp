@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <set>
@@ -78,6 +79,11 @@ bool IsDesktopDialog(wxDialog& dialog) {
 Gallery::Gallery(std::string program) : m_program(std::move(program)) {
     const wxRect screen = wxDisplay(0u).GetGeometry();
     m_screenName = std::to_string(screen.width) + "x" + std::to_string(screen.height);
+    // A run asked for a screen size has it, or its pictures would stand under
+    // another size's name.
+    if (const char* asked = std::getenv("VANTOREL_SCREEN")) {
+        EXPECT_EQ(m_screenName, asked);
+    }
     m_root = VANTOREL_GALLERY_DIR;
     m_folder = m_root / m_program / m_screenName;
     std::error_code ec;
