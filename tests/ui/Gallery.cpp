@@ -38,11 +38,21 @@ std::string HtmlText(const std::string& text) {
     return out;
 }
 
+// The entries of a folder, none when it cannot be read: the gallery of the
+// other program may be emptying or filling its folders at the same time.
+std::vector<fs::directory_entry> EntriesOf(const fs::path& folder) {
+    std::vector<fs::directory_entry> entries;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) entries.push_back(*it);
+    return entries;
+}
+
 // Screen sizes in the order of their widths.
 std::vector<std::string> SizesOf(const fs::path& program) {
     std::vector<std::pair<int, std::string>> sizes;
-    for (const auto& entry : fs::directory_iterator(program)) {
-        if (!entry.is_directory()) continue;
+    for (const auto& entry : EntriesOf(program)) {
+        std::error_code ec;
+        if (!entry.is_directory(ec)) continue;
         const std::string name = entry.path().filename().string();
         sizes.emplace_back(std::atoi(name.c_str()), name);
     }
@@ -162,8 +172,9 @@ void Gallery::WriteIndex() const {
             "img{max-width:46vw;border:1px solid #888} .fault{color:#b00;font-size:small}</style>"
             "</head><body>\n<h1>Window gallery</h1>\n";
     std::vector<fs::path> programs;
-    for (const auto& entry : fs::directory_iterator(m_root)) {
-        if (entry.is_directory()) programs.push_back(entry.path());
+    for (const auto& entry : EntriesOf(m_root)) {
+        std::error_code ec;
+        if (entry.is_directory(ec)) programs.push_back(entry.path());
     }
     std::sort(programs.begin(), programs.end());
     for (const fs::path& program : programs) {
@@ -171,7 +182,7 @@ void Gallery::WriteIndex() const {
         std::set<std::string> names;
         std::map<std::string, std::multimap<std::string, std::string>> faults;
         for (const std::string& size : sizes) {
-            for (const auto& entry : fs::directory_iterator(program / size)) {
+            for (const auto& entry : EntriesOf(program / size)) {
                 if (entry.path().extension() == ".png") names.insert(entry.path().stem().string());
             }
             faults[size] = ReadFaults(program / size / "faults.txt");
@@ -185,7 +196,8 @@ void Gallery::WriteIndex() const {
             for (const std::string& size : sizes) {
                 const std::string file = programName + "/" + size + "/" + name + ".png";
                 html << "<td>";
-                if (fs::exists(m_root / file)) html << "<img src=\"" << HtmlText(file) << "\">";
+                std::error_code ec;
+                if (fs::exists(m_root / file, ec)) html << "<img src=\"" << HtmlText(file) << "\">";
                 const auto range = faults[size].equal_range(name);
                 for (auto it = range.first; it != range.second; ++it) {
                     html << "<div class=\"fault\">" << HtmlText(it->second) << "</div>";
@@ -208,7 +220,12 @@ void Gallery::WriteIndex() const {
         }
     }
     html << "</body></html>\n";
-    std::ofstream(m_root / "index.html") << html.str();
+    // Written whole under a name of its own, then put in place, so that two
+    // galleries ending together leave one whole page.
+    const fs::path part = m_root / ("index.html." + m_program + "-" + m_screenName);
+    std::ofstream(part) << html.str();
+    std::error_code ec;
+    fs::rename(part, m_root / "index.html", ec);
 }
 
 GalleryDialogs::GalleryDialogs(Gallery& gallery) : m_gallery(gallery) { Register(); }
