@@ -4,9 +4,7 @@
 
 #include <wx/display.h>
 #include <wx/filedlg.h>
-#include <wx/app.h>
 #include <wx/msgdlg.h>
-#include <wx/weakref.h>
 #include <wx/propdlg.h>
 
 #include <gtk/gtk.h>
@@ -239,18 +237,15 @@ void GalleryDialogs::On(const std::string& title, std::function<int(wxDialog&)> 
 int GalleryDialogs::Enter(wxDialog* dialog) {
     const std::string title = dialog->GetTitle().ToStdString(wxConvUTF8);
     if (wxDynamicCast(dialog, wxGenericMessageDialog) != nullptr && dialog->GetHandle() == nullptr) {
-        // The toolkit's message box is made only once it runs: it is
-        // pictured from inside its own loop, then ended.
-        const std::string name = m_nextName.empty() ? Gallery::NameOf(title) : m_nextName;
+        // The toolkit's message box is made only as it runs, and comes here
+        // again once made: it is pictured then, under the name meant now.
+        m_madeLater[dialog] = m_nextName;
         m_nextName.clear();
-        m_seen.push_back(title);
-        const wxWeakRef<wxDialog> alive(dialog);
-        wxTheApp->CallAfter([this, alive, name] {
-            if (!alive) return;
-            m_gallery.Take(*alive, name);
-            if (alive && alive->IsModal()) alive->EndModal(wxID_CANCEL);
-        });
         return wxID_NONE;
+    }
+    if (const auto later = m_madeLater.find(dialog); later != m_madeLater.end()) {
+        m_nextName = later->second;
+        m_madeLater.erase(later);
     }
     if (IsDesktopDialog(*dialog)) {
         std::string what = wxString(dialog->GetClassInfo()->GetClassName()).ToStdString();

@@ -102,6 +102,7 @@ private:
     std::map<std::string, std::function<int(wxDialog&)>> m_inside;
     std::vector<std::string> m_seen;
     std::string m_nextName;
+    std::map<wxDialog*, std::string> m_madeLater;  // message boxes not made yet, and their names
 };
 
 // Faults known and being mended elsewhere: window name ("name*" for every
