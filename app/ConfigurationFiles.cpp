@@ -76,9 +76,16 @@ CSetupSpeciesOverlays::CSetupSpeciesOverlays(wxWindow* parent, SpeciesOverlayCho
         return grid;
     };
     auto* columns = new wxBoxSizer(wxHORIZONTAL);
-    columns->Add(column(this, kFirstList), 0, wxALL, 8);
+    auto* left = new wxBoxSizer(wxVERTICAL);
+    left->Add(column(this, kFirstList));
+    columns->Add(left, 0, wxALL, 8);
     auto* right = new wxStaticBoxSizer(wxVERTICAL, this, "Right Channel Overlays");
     right->GetStaticBox()->SetId(kRightGroup);
+    // The left lists start as low as the right ones below their group's
+    // label, so that each slot's two lists stand on one line.
+    int boxTop = 0, boxOther = 0;
+    right->GetStaticBox()->GetBordersForSizer(&boxTop, &boxOther);
+    left->PrependSpacer(boxTop + 8);
     right->Add(column(right->GetStaticBox(), kFirstList + kSpeciesOverlaySlots), 0, wxALL, 8);
     columns->Add(right, 0, wxALL, 8);
     top->Add(columns, 0, wxLEFT | wxRIGHT, 2);

@@ -12,6 +12,9 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 constexpr const char* kCaption = "Vantorel";
@@ -83,7 +86,34 @@ CSignalSettingsDialog::CSignalSettingsDialog(wxWindow* parent, int id, const cha
     Bind(wxEVT_BUTTON, &CSignalSettingsDialog::OnHelp, this, IDC_HELP);
 }
 
+namespace {
+
+// The labels of the two-column grids in a sizer, at any depth.
+void CollectGridLabels(wxSizer* sizer, std::vector<wxWindow*>& labels) {
+    auto* grid = dynamic_cast<wxFlexGridSizer*>(sizer);
+    const bool twoColumns = grid != nullptr && grid->GetCols() == 2;
+    std::size_t index = 0;
+    for (wxSizerItem* item : sizer->GetChildren()) {
+        if (item->IsSizer()) CollectGridLabels(item->GetSizer(), labels);
+        if (twoColumns && index % 2 == 0 && item->IsWindow()) labels.push_back(item->GetWindow());
+        ++index;
+    }
+}
+
+// Every grid's labels take the widest one's width, so that the edits of the
+// dialog's groups stand in one column.
+void AlignGridLabels(wxSizer* content) {
+    std::vector<wxWindow*> labels;
+    CollectGridLabels(content, labels);
+    int widest = 0;
+    for (wxWindow* label : labels) widest = std::max(widest, label->GetBestSize().x);
+    for (wxWindow* label : labels) label->SetMinSize(wxSize(widest, -1));
+}
+
+}  // namespace
+
 void CSignalSettingsDialog::Finish(wxSizer* content) {
+    AlignGridLabels(content);
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(content, 1, wxEXPAND | wxALL, 10);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);

@@ -61,7 +61,19 @@ void CDataGrid::DrawItem(wxDC& dc, const wxRect& rect, bool colourDevice) {
     // A grid without rows or columns shows only its white face.
     m_CellSize = DataGridCellSize(item, m_Cells.Rows(), m_Cells.Columns());
     if (m_CellSize.height > 0 && m_CellSize.width > 0) {
-        const int fontHeight = std::max(DataGridFontHeight(m_CellSize.height), 1);
+        const int fontHeight = DataGridFittingFontHeight(
+            std::max(DataGridFontHeight(m_CellSize.height), 1), m_CellSize.width, [&](int height) {
+                dc.SetFont(MakePixelFont("Arial", height, !colourDevice));
+                wxCoord widest = 0;
+                for (int r = 0; r < m_Cells.Rows(); ++r) {
+                    for (int c = 0; c < m_Cells.Columns(); ++c) {
+                        wxCoord w = 0, h = 0;
+                        dc.GetTextExtent(wxString::FromUTF8(m_Cells.Cell(r, c)->Text), &w, &h);
+                        widest = std::max(widest, w);
+                    }
+                }
+                return static_cast<int>(widest);
+            });
         const wxFont normal = MakePixelFont("Arial", fontHeight);
         const wxFont bold = MakePixelFont("Arial", fontHeight, true);
         dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);

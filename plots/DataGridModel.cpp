@@ -63,6 +63,14 @@ int DataGridFontHeight(int cellHeight) {
     return cellHeight <= 20 ? cellHeight - 1 : static_cast<int>(cellHeight * 0.9);
 }
 
+int DataGridFittingFontHeight(int fontHeight, int cellWidth, const std::function<int(int fontHeight)>& widestTextAt) {
+    constexpr int kSmallest = 6;
+    constexpr int kIndentAndEdge = 3;  // the text starts 2 pixels in; the border takes the last
+    int height = fontHeight;
+    while (height > kSmallest && widestTextAt(height) + kIndentAndEdge > cellWidth) --height;
+    return height;
+}
+
 bool DataGridBoldOnMonochrome(COLORREF textColor) { return textColor == 0x0000FF; }
 
 std::optional<std::pair<int, int>> DataGridHitCell(GridCellSize size, int x, int y) {

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -64,6 +65,11 @@ PixelRect DataGridBorderRect(const PixelRect& item, GridCellSize size, int row, 
 int DataGridTextBaseline(const PixelRect& cell);
 // The font height for a cell height: height - 1 up to 20, else 90 % of it.
 int DataGridFontHeight(int cellHeight);
+// The font height, at most fontHeight, at which the widest text of the grid
+// (widestTextAt: its width in pixels at a font height) fits a cell of
+// cellWidth pixels beside the 2-pixel indent: a number the cell would cut at
+// its edge is written smaller instead. Never below 6 pixels.
+int DataGridFittingFontHeight(int fontHeight, int cellWidth, const std::function<int(int fontHeight)>& widestTextAt);
 // On a monochrome device text is black, bold where its colour is pure red.
 bool DataGridBoldOnMonochrome(COLORREF textColor);
 

@@ -226,6 +226,12 @@ TEST(DataGrid, PaintGeometryAndClicks) {
     EXPECT_EQ(DataGridFontHeight(17), 16);
     EXPECT_EQ(DataGridFontHeight(20), 19);
     EXPECT_EQ(DataGridFontHeight(30), 27);
+    // A text half as wide as the font is high per letter: "-999.0000" (9
+    // letters) at 27 pixels needs 121 + 3; a 100-pixel cell takes it at 21.
+    const auto nineLetters = [](int height) { return 9 * height / 2; };
+    EXPECT_EQ(DataGridFittingFontHeight(27, 200, nineLetters), 27);
+    EXPECT_EQ(DataGridFittingFontHeight(27, 100, nineLetters), 21);
+    EXPECT_EQ(DataGridFittingFontHeight(27, 10, nineLetters), 6);
     EXPECT_EQ(DataGridHitCell(size, 70, 20), std::make_pair(1, 2));
     // Before the first paint, and for a grid without rows, nothing is hit.
     EXPECT_FALSE(DataGridHitCell({}, 10, 10));

@@ -7,6 +7,7 @@
 
 #include <wx/app.h>
 #include <wx/dcmemory.h>
+#include <wx/display.h>
 #include <wx/evtloop.h>
 #include <wx/image.h>
 #include <wx/weakref.h>
@@ -165,13 +166,16 @@ FrameHarness::FrameHarness(FrameSetup setup) {
     }
     // The program's names come from its file: the tests' frame is the
     // station's, not the test program's.
-    StartupEnvironment environment = CurrentStartupEnvironment(DesktopSize{1920, 1080});
+    const bool ownPlacement = setup.clientSize == wxDefaultSize;
+    const wxRect display = wxDisplay(0u).GetGeometry();
+    StartupEnvironment environment = CurrentStartupEnvironment(
+        ownPlacement ? DesktopSize{display.width, display.height} : DesktopSize{1920, 1080});
     environment.programFile = VANTOREL_PROGRAM;
     environment.sharedAppDataFolder = SharedAppDataFolder(environment.programFile);
 
     // The settings the tests start from.
     {
-        MainFrameState settings;
+        MainFrameState settings(environment.desktop);
         settings.LoadStartupSettings(environment);
         settings.m_ProcessingSettings.Format.Set(settings.m_ProcessingSettings.Format.SamplingRate, 2,
                                                  settings.m_ProcessingSettings.Format.BytesPerSample);
@@ -188,8 +192,18 @@ FrameHarness::FrameHarness(FrameSetup setup) {
     m_frame = new CMainFrame(options);
     m_frame->Show();
     m_frame->RunStartup();
-    // The start-up puts the window where its slot says; the tests want it at
+    // The start-up puts the window where its slot says; most tests want it at
     // a size of their own.
+    if (ownPlacement) {
+        // The main window opens maximized when its slot says so; the virtual
+        // display has no window manager to do it, so it is done here.
+        if (m_frame->IsWindowSlotOpen(UtilityWindowMain)) {
+            m_frame->SetSize(display);
+            PumpUntil([&] { return m_frame->GetSize() == display.GetSize(); }, 3000);
+        }
+        PumpEvents(50);
+        return;
+    }
     m_frame->SetClientSize(setup.clientSize);
     PumpUntil([&] { return m_frame->GetClientSize() == setup.clientSize; }, 3000);
 }

@@ -61,6 +61,8 @@ struct FrameSetup {
     std::string stationName = "Room 12";
     bool autostart = false;
     std::string commandLine;
+    // wxDefaultSize: where and as large as the program itself places it on
+    // the test's display.
     wxSize clientSize{1280, 960};
     // Changes to the settings the frame starts from; Vantorel.cfg is written
     // from them (the frame's defaults, two channels, autostart as asked)

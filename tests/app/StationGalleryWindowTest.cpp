@@ -1,0 +1,171 @@
+// The station's gallery: every view, settings page, dialog, utility window
+// and the generator panel, opened through the program's own commands where
+// it has one, pictured at the test display's size and checked for what a
+// picture shows wrong (tests/ui/Gallery.h). It runs at 1920 x 1080 and again
+// at 1280 x 800; <build>/gallery/index.html shows both side by side.
+
+#include "app/MainFrame.h"
+
+#include "app/NoiseVibrationPage.h"
+#include "app/NotesDialogs.h"
+#include "app/Sidebar.h"
+#include "app/TessalApp.h"
+#include "app/ZeverSettingsEditing.h"
+#include "generator/SigGen.h"
+#include "generator/SigGenSettings.h"
+#include "platform/MessageBox.h"
+#include "plots/CalibrationQuery.h"
+#include "plots/OverlayDialogs.h"
+#include "plots/PlotSettings.h"
+#include "plots/PrintAnnotationDialog.h"
+#include "plots/SpectrumPlot.h"
+#include "records/ActivityDialog.h"
+#include "records/ActivityLog.h"
+#include "records/ActivityScreen.h"
+#include "records/ZeverDialogs.h"
+#include "tests/app/GalleryFrame.h"
+#include "tests/engine/SimulatedHardwareScope.h"
+#include "tests/ui/Gallery.h"
+#include "tests/ui/WindowTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace vantorel::test;
+
+namespace {
+
+// Faults the gallery finds in windows that are being mended on other
+// branches right now. EMPTY THIS TABLE when those branches are merged: each
+// line is one window and one check expected to fail until then.
+const std::vector<KnownFault> kKnownStationFaults = {
+    // The button bar: 65-pixel buttons in its 32-pixel band, over the side
+    // panel's logo (branch i26st).
+    {"main-time-history-with-bars", kOverlappingSiblings, "\"Toolbar2\""},
+    {"main-time-history-with-bars", kOutsideParent, "in wxWindow \"Toolbar2\""},
+
+    // Found by the gallery in files being changed on other branches, reported
+    // rather than mended here.
+    // At 1280 pixels the day plots' previous-day arrow lands on their "24 h"
+    // button (plots/SeriesPlot).
+    {"main-time-history*", kOverlappingSiblings, "(287,46 16x16)"},
+    // With both bars shown on an 800-pixel screen the side panel's Special
+    // Notes button runs past its bottom (app/Sidebar).
+    {"main-time-history-with-bars", kOutsideParent, "in wxWindow \"Sidebar\""},
+    // The help window's scroll bars are squeezed while it opens (help
+    // opening, app/MainFrameCommands).
+    {"help-contents", kToolkitComplaint, "GtkScrollbar"},
+};
+
+}  // namespace
+
+TEST(StationGallery, EveryWindowAndDialogPicturedAndChecked) {
+    ShiftedClock clock(2026, 3, 10, 12);  // one day and one set of dates in every picture
+    SimulatedHardwareScope hardware;
+    FrameSetup setup;
+    setup.clientSize = wxDefaultSize;  // as the program places itself on this screen
+    FrameHarness harness(setup);
+    CMainFrame& frame = harness.Frame();
+    Gallery gallery("station");
+    GalleryDialogs dialogs(gallery);
+    // The Zadu@rov settings open the account's dialog from their button.
+    dialogs.On(kZeverSettingsTitle, [](wxDialog& d) {
+        ClickButton(d, CZeverConfigDialog::IDC_ACCOUNT);
+        return wxID_CANCEL;
+    });
+
+    // The views, each as the frame shows it.
+    gallery.Take(frame, "main-activities");
+    TakeTimeHistoryViews(gallery, frame, [&] { frame.SendCommand(ID_PLOT_OPTIONS); });
+    frame.ShowSpectrumView();
+    PumpEvents(100);
+    gallery.Take(frame, "main-spectrum");
+
+    // The spectrum plot's own dialogs and its data window.
+    TTessalPlot& plot = *frame.m_PSpectrumPlot[0];
+    plot.RunCommand(TTessalPlot::ID_MARKER_OPTIONS);
+    plot.RunCommand(TTessalPlot::ID_OVERLAY_OPTIONS_1);
+    plot.RunCommand(TTessalPlot::ID_SAVE_OVERLAY_1 + kOverlaySlots - 1);  // the composite overlay
+    TakeNewWindows(gallery, [&] { plot.RunCommand(TTessalPlot::ID_VIEW_DATA_VALUES); });
+    plot.RunCommand(TTessalPlot::ID_VIEW_DATA_VALUES);
+    {
+        std::uint8_t choice = 1;
+        TOverlaySourceSelectDialog source(&frame, &choice);
+        gallery.ShowAndTake(source, Gallery::NameOf(source.GetTitle()));
+    }
+
+    // The menus' settings and dialogs.
+    for (const int command : {ID_PROCESSING_SETTINGS, ID_SET_STORAGE_LOCATIONS, ID_ADVANCED_DATA_LOGGING,
+                              ID_ZEVER_SETTINGS, ID_STATION_INFORMATION, ID_APP_ABOUT, ID_SAVE_SPECIES_FILE}) {
+        frame.SendCommand(command);
+    }
+
+    // The utility windows and the generator panel.
+    for (const int command : {ID_PEAK_FREQUENCY, ID_PEAK_LEVEL, ID_AVERAGE_LEVEL, ID_ENVIRONMENTAL, ID_LIGHT_SPECTRUM}) {
+        TakeNewWindows(gallery, [&] { frame.SendCommand(command); });
+    }
+    // No menu opens the generator panel: the frame's own call does.
+    TakeNewWindows(gallery, [&] { frame.OnSignalGenerator(); }, "signal-generator");
+    if (CSigGen* generator = frame.m_PSigGen) {
+        // Each signal's details, as its Details button opens them, and the
+        // output level.
+        for (const int type : {SIGGEN_MULTIPLE_TONES, SIGGEN_FREQ_SWEEP, SIGGEN_LEVEL_SWEEP, SIGGEN_FREQ_STEP}) {
+            frame.m_SigGenChannel[0].SignalType = type;
+            generator->OnDetails(0);
+        }
+        generator->OnLevel();
+    } else {
+        ADD_FAILURE() << "no generator panel";
+    }
+    frame.OnSignalGenerator();
+    frame.SendCommand(ID_CLOSE_ALL_UTILITIES);
+    PumpEvents(50);
+
+    // The Activities screen's dialogs.
+    frame.ShowActivitiesView();
+    PumpEvents(50);
+    frame.m_PActivityScreen->OnActivityOptions();
+    frame.m_PActivityScreen->OnEditActivityLabel();
+    frame.m_PActivityScreen->OnEditPpe();
+
+    // The side panel's notes and the timed message.
+    frame.ShowTimeHistoryView();
+    PumpEvents(50);
+    frame.m_Sidebar->OnSpecialNotes();
+    TakeNewWindows(gallery, [&] {
+        // As the frame shows it when a day picked has no data.
+        auto* message = new CMessageWithTimeout(&frame, "Data is not available for the selected date (May 04, 2019)");
+        message->CentreOnParent();
+        message->Show();
+    }, "timed-message");
+
+    // Dialogs a plot opens on a click or a printer's answer: built as their
+    // callers build them.
+    {
+        ActivityEdit edit;
+        CInsertActivityDialog insert(&frame, &edit, true);
+        gallery.ShowAndTake(insert, Gallery::NameOf(insert.GetTitle()));
+        PrintOptions options;
+        CPrintAnnotationDialog annotations(&frame, &options);
+        gallery.ShowAndTake(annotations, Gallery::NameOf(annotations.GetTitle()));
+        std::uint8_t answer = 0;
+        CQueryCalibrationDlg query(&frame, &answer);
+        gallery.ShowAndTake(query, Gallery::NameOf(query.GetTitle()));
+    }
+
+    TakeHelpContents(gallery, frame);
+
+    // The program's message boxes are the toolkit's own dialog, shown by the
+    // program's handler rather than recorded: one of each kind.
+    CTessalApp::InstallPlatformHooks();
+    dialogs.NameNext("message-information");
+    platform::ShowMessageBox(CMainFrame::kStationIdZeroText, "Vantorel", platform::MessageBoxButtons::Ok,
+                             platform::MessageBoxIcon::Information);
+    dialogs.NameNext("message-error");
+    platform::ShowMessageBox(kBandReversedMessage, "Vantorel", platform::MessageBoxButtons::Ok,
+                             platform::MessageBoxIcon::Error);
+    dialogs.NameNext("message-question");
+    platform::ShowMessageBox(kDiscardChangesQuestion, kZeverDialogCaption, platform::MessageBoxButtons::YesNo,
+                             platform::MessageBoxIcon::Question);
+
+    ExpectGalleryFaults(gallery, kKnownStationFaults);
+}
