@@ -39,11 +39,6 @@ const std::vector<KnownFault> kKnownViewerFaults = {
     // panel's logo (branch i26st).
     {"main-time-history-with-bars", kOverlappingSiblings, "\"Toolbar2\""},
     {"main-time-history-with-bars", kOutsideParent, "in wxWindow \"Toolbar2\""},
-    // Plot Options opens too small for its pages (branch i26vw).
-    {"plot-options-*", kClippedText},
-    {"plot-options-*", kOutsideParent},
-    {"plot-options-*", kOverlappingSiblings},
-    {"plot-options-*", kToolkitComplaint},
 
     // Found by the gallery in code being changed on other branches, reported
     // rather than mended here.
