@@ -245,8 +245,9 @@ void CActivityScreen::DrawBacking() {
     if (!m_Backing.IsOk() || m_Backing.GetSize() != made) m_Backing = wxBitmap(made, 24);
     wxMemoryDC dc(m_Backing);
     DrawScreen(dc, false, wxRect(size));
-    dc.SelectObject(wxNullBitmap);
     m_DrawnHeader = MakeHeaderTexts();
+    m_DrawnItems = LayoutHeader(dc, m_DrawnHeader, PixelRect{0, 0, size.GetWidth(), size.GetHeight()});
+    dc.SelectObject(wxNullBitmap);
     m_bBackingStale = false;
 }
 
@@ -346,8 +347,8 @@ void CActivityScreen::UpdateHeader() {
     const wxSize size = GetClientSize();
     const PixelRect client{0, 0, size.GetWidth(), size.GetHeight()};
     wxMemoryDC dc(m_Backing);
-    const std::vector<HeaderItem> before = LayoutHeader(dc, m_DrawnHeader, client);
-    const std::vector<HeaderItem> after = LayoutHeader(dc, now, client);
+    const std::vector<HeaderItem>& before = m_DrawnItems;
+    std::vector<HeaderItem> after = LayoutHeader(dc, now, client);
     // Items come in the same order for any texts: a changed text is
     // redrawn over the pixels of its old and its new text (and the circle
     // under it).
@@ -370,6 +371,7 @@ void CActivityScreen::UpdateHeader() {
     }
     dc.SelectObject(wxNullBitmap);
     m_DrawnHeader = now;
+    m_DrawnItems = std::move(after);
 }
 
 void CActivityScreen::DrawPpePanel(wxDC& dc) {

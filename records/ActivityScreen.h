@@ -168,6 +168,7 @@ private:
     wxBitmap m_Backing;       // the picture of the client area
     bool m_bBackingStale = true;
     HeaderTexts m_DrawnHeader;  // the header texts m_Backing shows
+    std::vector<HeaderItem> m_DrawnItems;  // and where they lie
     std::vector<PixelRect> m_LastHeaderUpdate;
     wxBitmap m_Logo;            // decoded once
     std::map<int, wxFont> m_Fonts;  // by pixel height
