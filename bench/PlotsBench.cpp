@@ -123,10 +123,8 @@ void BM_FullRedrawOfSixPlots(benchmark::State& state) {
 }
 BENCHMARK(BM_FullRedrawOfSixPlots)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_OneNewSecondOnSixPlots(benchmark::State& state) {
-    SixPlots& f = Fixture();
-    f.host.running = true;
-    for (TSeriesPlot* plot : f.plots) plot->Recalculate();
+// One new second on each of the six plots per round, timed.
+double TimeNewSeconds(SixPlots& f, benchmark::State& state) {
     int second = 43200;
     double total = 0.0;
     for (auto _ : state) {
@@ -136,6 +134,14 @@ void BM_OneNewSecondOnSixPlots(benchmark::State& state) {
         total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         if (++second > 86399) second = 43200;
     }
+    return total;
+}
+
+void BM_OneNewSecondOnSixPlots(benchmark::State& state) {
+    SixPlots& f = Fixture();
+    f.host.running = true;
+    for (TSeriesPlot* plot : f.plots) plot->Recalculate();
+    const double total = TimeNewSeconds(f, state);
     Report(state, total, state.iterations());
 }
 BENCHMARK(BM_OneNewSecondOnSixPlots)->Unit(benchmark::kMicrosecond)->UseRealTime();
@@ -145,15 +151,7 @@ void BM_OneNewSecondOnSixHiddenPlots(benchmark::State& state) {
     f.host.running = true;
     for (TSeriesPlot* plot : f.plots) plot->Recalculate();
     f.ShowPlots(false);
-    int second = 43200;
-    double total = 0.0;
-    for (auto _ : state) {
-        for (auto& s : f.series) s->SetSampleValue(static_cast<std::uint32_t>(second), 4000 + second % 2000);
-        const auto t0 = std::chrono::steady_clock::now();
-        for (TSeriesPlot* plot : f.plots) plot->RefreshData(static_cast<float>(second));
-        total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-        if (++second > 86399) second = 43200;
-    }
+    const double total = TimeNewSeconds(f, state);
     f.ShowPlots(true);
     Report(state, total, state.iterations());
 }

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace fs = std::filesystem;
 using namespace vantorel::test;
@@ -125,20 +126,34 @@ HistoryRecord SecondOfValues(float tempF, float rh, float lux, float spl, float 
     return record;
 }
 
+// The furnished screen on the frame, painted once; monitoring as the circles
+// see it, the test handing the seconds in itself.
+class PaintedScreen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FrameSetup setup;
+        setup.configure = FurnishRoom;
+        harness = std::make_unique<FrameHarness>(setup);
+        screen = harness->Frame().m_PActivityScreen;
+        ASSERT_NE(screen, nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return screen->GetScreenBitmap().IsOk(); }, 3000));
+        harness->Frame().m_bIsRunning = true;
+    }
+    void TearDown() override {
+        if (harness) harness->Frame().m_bIsRunning = false;
+    }
+
+    SimulatedHardwareScope hardware;
+    std::unique_ptr<FrameHarness> harness;
+    CActivityScreen* screen = nullptr;
+};
+
 // Each second redraws in the screen's picture only the header texts that
 // changed, and the picture is the one a full redraw makes.
-TEST(ActivityScreenWindow, ANewSecondRedrawsOnlyTheChangedValuesAsAFullRedrawWould) {
-    SimulatedHardwareScope hardware;
-    FrameSetup setup;
-    setup.configure = FurnishRoom;
-    FrameHarness harness(setup);
-    CMainFrame& frame = harness.Frame();
-    CActivityScreen* screen = frame.m_PActivityScreen;
-    ASSERT_TRUE(PumpUntil([&] { return screen->GetScreenBitmap().IsOk(); }, 3000));
+TEST_F(PaintedScreen, ANewSecondRedrawsOnlyTheChangedValuesAsAFullRedrawWould) {
+    CMainFrame& frame = harness->Frame();
     const ActivityScreenPanels panels = screen->GetPanels();
     const ActivityHeaderLayout header = LayoutActivityHeader(panels.Header, false);
-    // Monitoring as the circles see it; the test hands the seconds in itself.
-    frame.m_bIsRunning = true;
 
     struct Step {
         HistoryRecord Second;
@@ -174,15 +189,8 @@ TEST(ActivityScreenWindow, ANewSecondRedrawsOnlyTheChangedValuesAsAFullRedrawWou
 
 // Hidden behind the plots the screen keeps no picture and draws nothing; shown
 // again it shows the newest values as a full redraw does.
-TEST(ActivityScreenWindow, AScreenShownAgainShowsTheValuesThatCameWhileHidden) {
-    SimulatedHardwareScope hardware;
-    FrameSetup setup;
-    setup.configure = FurnishRoom;
-    FrameHarness harness(setup);
-    CMainFrame& frame = harness.Frame();
-    CActivityScreen* screen = frame.m_PActivityScreen;
-    ASSERT_TRUE(PumpUntil([&] { return screen->GetScreenBitmap().IsOk(); }, 3000));
-    frame.m_bIsRunning = true;
+TEST_F(PaintedScreen, AScreenShownAgainShowsTheValuesThatCameWhileHidden) {
+    CMainFrame& frame = harness->Frame();
     frame.ShowTimeHistoryView();
     PumpEvents(50);
     EXPECT_FALSE(screen->IsShown());
@@ -199,7 +207,6 @@ TEST(ActivityScreenWindow, AScreenShownAgainShowsTheValuesThatCameWhileHidden) {
     // The values shown are the last second's.
     screen->SetCurrentValues(SecondOfValues(74.0f, 45.0f, 320.0f, 54.0f, 1.0f));
     EXPECT_TRUE(screen->GetLastHeaderUpdate().empty());
-    frame.m_bIsRunning = false;
 }
 
 TEST(ActivityScreenWindow, AnActivityButtonLogsTheActivityIntoTheDay) {
