@@ -49,6 +49,9 @@ void CMainFrame::CreateSpectrumPlot(int index) {
     const char* title = "Spectrum";
     if (independent) title = index == 0 ? "Spectrum - Left" : "Spectrum - Right";
     auto* plot = new TTessalPlot();
+    // Made hidden: a plot draws its first picture when its view shows it, at
+    // the size the layout gives it, not at the size it is made with.
+    plot->Hide();
     const auto i = static_cast<std::size_t>(index);
     if (!plot->Create(title, 0, ToWxRect(GetSavedWindowRect(-1)), &m_ProcessingSettings, &m_Scaling[i], &m_Markers[i],
                       &m_SpectrumOptions[i], GetPlotAnalyser(index, false), GetPlotAnalyser(index, true), index,
@@ -65,12 +68,12 @@ void CMainFrame::CreateTimeHistoryPlot(int index) {
     if (index < 0 || index >= kHistorySeries || m_PHistoryPlot[static_cast<std::size_t>(index)] != nullptr) return;
     const auto i = static_cast<std::size_t>(index);
     auto* plot = new TSeriesPlot();
+    plot->Hide();
     if (!plot->Create("Time History", 0, ToWxRect(GetSavedWindowRect(-1)), &m_SeriesOptions[i],
                       m_PHistorySeries[i].get(), nullptr, nullptr, index, this)) {
         delete plot;
         return;
     }
-    plot->Hide();
     m_PHistoryPlot[i] = plot;
     if (m_Toolbar != nullptr) m_Toolbar->UpdateToolbarButtons();
 }

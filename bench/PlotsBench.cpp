@@ -1,7 +1,9 @@
 // The six time-history plots of a whole day at 1920 x 1080: a full redraw of
 // all six (tables, trace of 86400 seconds, statistics, the picture into each
 // plot's bitmap) and what one new second costs (six plots, the store's
-// RefreshData). Targets: full redraw at most 30 ms, a new second at most 1 ms.
+// RefreshData), shown and hidden (another view in front: the plots keep
+// their statistics and draw nothing). Targets: full redraw at most 30 ms, a
+// new second at most 1 ms shown and a small fraction of that hidden.
 // Each is also given as a ratio to a reference measured in the same run:
 // clearing a 1920 x 1080 bitmap and copying it to another, the cost of one
 // frame's pixels on this machine. Needs an X display (Xvfb).
@@ -16,6 +18,7 @@
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/init.h>
+#include <wx/utils.h>
 
 #include <algorithm>
 #include <array>
@@ -77,6 +80,19 @@ struct SixPlots {
             plots[i]->SetSize(214, y, width, height);
             y += height;
         }
+        // Plots draw only while they are on the screen.
+        frame->Show();
+        for (int k = 0; k < 200 && !plots[5]->IsShownOnScreen(); ++k) {
+            wxTheApp->Yield(true);
+            wxMilliSleep(5);
+        }
+    }
+    void ShowPlots(bool show) {
+        for (TSeriesPlot* plot : plots) plot->Show(show);
+        for (int k = 0; k < 200 && plots[5]->IsShownOnScreen() != show; ++k) {
+            wxTheApp->Yield(true);
+            wxMilliSleep(5);
+        }
     }
     BenchHost host;
     wxFrame* frame = nullptr;
@@ -107,10 +123,8 @@ void BM_FullRedrawOfSixPlots(benchmark::State& state) {
 }
 BENCHMARK(BM_FullRedrawOfSixPlots)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_OneNewSecondOnSixPlots(benchmark::State& state) {
-    SixPlots& f = Fixture();
-    f.host.running = true;
-    for (TSeriesPlot* plot : f.plots) plot->Recalculate();
+// One new second on each of the six plots per round, timed.
+double TimeNewSeconds(SixPlots& f, benchmark::State& state) {
     int second = 43200;
     double total = 0.0;
     for (auto _ : state) {
@@ -120,8 +134,27 @@ void BM_OneNewSecondOnSixPlots(benchmark::State& state) {
         total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         if (++second > 86399) second = 43200;
     }
+    return total;
+}
+
+void BM_OneNewSecondOnSixPlots(benchmark::State& state) {
+    SixPlots& f = Fixture();
+    f.host.running = true;
+    for (TSeriesPlot* plot : f.plots) plot->Recalculate();
+    const double total = TimeNewSeconds(f, state);
     Report(state, total, state.iterations());
 }
 BENCHMARK(BM_OneNewSecondOnSixPlots)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_OneNewSecondOnSixHiddenPlots(benchmark::State& state) {
+    SixPlots& f = Fixture();
+    f.host.running = true;
+    for (TSeriesPlot* plot : f.plots) plot->Recalculate();
+    f.ShowPlots(false);
+    const double total = TimeNewSeconds(f, state);
+    f.ShowPlots(true);
+    Report(state, total, state.iterations());
+}
+BENCHMARK(BM_OneNewSecondOnSixHiddenPlots)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace

@@ -101,6 +101,7 @@ bool TPlotBase::CreatePlotWindow(wxWindow* parent, const std::string& title, con
     SetBackgroundColour(ToWxColour(kPlotBackgroundColor));
     Bind(wxEVT_PAINT, &TPlotBase::OnPaintEvent, this);
     Bind(wxEVT_SIZE, &TPlotBase::OnSizeEvent, this);
+    Bind(wxEVT_SHOW, &TPlotBase::OnShowEvent, this);
     Bind(wxEVT_LEFT_DOWN, &TPlotBase::OnLeftDownEvent, this);
     Bind(wxEVT_LEFT_UP, &TPlotBase::OnLeftUpEvent, this);
     Bind(wxEVT_MOTION, &TPlotBase::OnMotionEvent, this);
@@ -242,23 +243,41 @@ const SceneFonts& TPlotBase::GetSceneFonts() {
     return m_SceneFonts;
 }
 
+bool TPlotBase::IsDrawingShown() const { return IsShownOnScreen(); }
+
 void TPlotBase::RedrawPlot() {
-    const wxSize size = GetClientSize();
-    if (size.x <= 0 || size.y <= 0) return;
-    if (!m_Backing.IsOk() || m_Backing.GetSize() != size) m_Backing = wxBitmap(size, 24);
-    {
-        wxMemoryDC dc(m_Backing);
-        DisableAntialiasing(dc);
-        dc.SetBackground(wxBrush(ToWxColour(kPlotBackgroundColor)));
-        dc.Clear();
-        Paint(dc, 1, {0, 0, size.x, size.y});
+    if (!IsDrawingShown()) {
+        m_bPictureStale = true;
+        return;
     }
+    DrawWholePicture();
     Refresh(false);
 }
 
-void TPlotBase::RedrawPlotPart(const PixelRect& part) {
+void TPlotBase::DrawWholePicture() {
     const wxSize size = GetClientSize();
-    if (!m_Backing.IsOk() || m_Backing.GetSize() != size) {
+    if (size.x <= 0 || size.y <= 0) return;
+    if (!m_Backing.IsOk() || m_Backing.GetSize() != size) m_Backing = wxBitmap(size, 24);
+    m_bPictureStale = false;
+    wxMemoryDC dc(m_Backing);
+    DisableAntialiasing(dc);
+    dc.SetBackground(wxBrush(ToWxColour(kPlotBackgroundColor)));
+    dc.Clear();
+    Paint(dc, 1, {0, 0, size.x, size.y});
+}
+
+const wxBitmap& TPlotBase::GetCurrentPlotBitmap() {
+    if (m_bPictureStale || !m_Backing.IsOk() || m_Backing.GetSize() != GetClientSize()) DrawWholePicture();
+    return m_Backing;
+}
+
+void TPlotBase::RedrawPlotPart(const PixelRect& part) {
+    if (!IsDrawingShown()) {
+        m_bPictureStale = true;
+        return;
+    }
+    const wxSize size = GetClientSize();
+    if (m_bPictureStale || !m_Backing.IsOk() || m_Backing.GetSize() != size) {
         RedrawPlot();
         return;
     }
@@ -276,7 +295,11 @@ void TPlotBase::RedrawPlotPart(const PixelRect& part) {
 }
 
 void TPlotBase::DrawOnPlot(const PlotScene& scene, const PixelRect& changed) {
-    if (!m_Backing.IsOk() || m_Backing.GetSize() != GetClientSize()) {
+    if (!IsDrawingShown()) {
+        m_bPictureStale = true;
+        return;
+    }
+    if (m_bPictureStale || !m_Backing.IsOk() || m_Backing.GetSize() != GetClientSize()) {
         RedrawPlot();
         return;
     }
@@ -308,7 +331,8 @@ void TPlotBase::FormatAxisNumber(float value, char* output, std::size_t size) {
 void TPlotBase::OnPaintEvent(wxPaintEvent& /*event*/) {
     wxPaintDC dc(this);
     const wxSize size = GetClientSize();
-    if (!m_Backing.IsOk() || m_Backing.GetSize() != size) RedrawPlot();
+    // A picture left behind while the plot was hidden is drawn whole now.
+    if (m_bPictureStale || !m_Backing.IsOk() || m_Backing.GetSize() != size) DrawWholePicture();
     if (m_Backing.IsOk()) {
         dc.DrawBitmap(m_Backing, 0, 0, false);
     } else {
@@ -317,6 +341,16 @@ void TPlotBase::OnPaintEvent(wxPaintEvent& /*event*/) {
     }
     DisableAntialiasing(dc);
     PaintOverlay(dc);
+}
+
+void TPlotBase::OnShowEvent(wxShowEvent& event) {
+    event.Skip();
+    // A hidden plot keeps no picture: the next paint draws it at the size
+    // the plot has then.
+    if (!event.IsShown()) {
+        m_Backing = wxNullBitmap;
+        m_bPictureStale = true;
+    }
 }
 
 void TPlotBase::OnSizeEvent(wxSizeEvent& event) {
@@ -563,8 +597,7 @@ void TPlotBase::OnCaptureLost(wxMouseCaptureLostEvent& /*event*/) {
 // --- copy, export and printing ---
 
 bool TPlotBase::CopyBitmapToClipboard() {
-    if (!m_Backing.IsOk()) RedrawPlot();
-    if (!m_Backing.IsOk()) return false;
+    if (!GetCurrentPlotBitmap().IsOk()) return false;
     const int strip = std::clamp(m_Margins.ToolStripHeight, 0, m_Backing.GetHeight() - 1);
     const wxBitmap copy = m_Backing.GetSubBitmap(wxRect(0, strip, m_Backing.GetWidth(), m_Backing.GetHeight() - strip));
     if (!wxTheClipboard->Open()) return false;
@@ -615,7 +648,7 @@ bool TPlotBase::SaveAsBitmap(const std::filesystem::path* path) {
                                  platform::MessageBoxButtons::Ok, platform::MessageBoxIcon::Error);
         return false;
     }
-    if (!m_Backing.IsOk()) RedrawPlot();
+    GetCurrentPlotBitmap();
     // The failure is reported here, not by the toolkit's own log window.
     const bool ok = WriteImageFile(MakeExportBitmap().ConvertToImage(), file, wxBITMAP_TYPE_BMP);
     if (!ok && path == nullptr) {

@@ -84,8 +84,14 @@ public:
     wxBitmap MakeExportBitmap() const;
 
     // The picture as the plot drew it last (the backing bitmap, without the
-    // cursors and labels drawn over it).
+    // cursors and labels drawn over it). A hidden plot draws nothing and
+    // holds no picture: it draws the whole picture when it shows again.
     const wxBitmap& GetPlotBitmap() const { return m_Backing; }
+    // The picture brought up to date first (drawn now when it is missing or
+    // behind the data, hidden or not): what copies and exports take.
+    const wxBitmap& GetCurrentPlotBitmap();
+    // True while the picture is behind the plot's data (a hidden plot).
+    bool IsPictureStale() const { return m_bPictureStale; }
 
     // The area of a point (see HitTestPlotArea in plots/PlotGeometry.h).
     PixelRect HitTestPlotArea(PlotPoint point) const;
@@ -147,14 +153,21 @@ protected:
     virtual void PaintOverlay(wxDC& dc);
 
     // Draws Paint into the backing bitmap (sized to the client) and shows it.
+    // A plot not shown on the screen draws nothing: its picture is marked
+    // stale and drawn whole when it is painted next.
     void RedrawPlot();
     // Draws Paint into part of the backing bitmap only (the DC clipped to
-    // part) and shows that part; the whole plot when the bitmap is missing or
-    // of another size.
+    // part) and shows that part; the whole plot when the bitmap is missing,
+    // stale or of another size; nothing while the plot is not shown.
     void RedrawPlotPart(const PixelRect& part);
     // Draws a scene over the backing bitmap inside changed only (an
-    // incremental redraw) and shows that part.
+    // incremental redraw) and shows that part; as RedrawPlotPart otherwise.
     void DrawOnPlot(const PlotScene& scene, const PixelRect& changed);
+    // Marks the picture as behind the data without drawing (a hidden plot).
+    void MarkPictureStale() { m_bPictureStale = true; }
+    // False while the plot is not shown on the screen: what it would draw
+    // then is drawn at its next paint.
+    bool IsDrawingShown() const;
     // The fonts of the scenes at the current readout font height.
     const SceneFonts& GetSceneFonts();
 
@@ -218,6 +231,9 @@ protected:
 private:
     void OnPaintEvent(wxPaintEvent& event);
     void OnSizeEvent(wxSizeEvent& event);
+    void OnShowEvent(wxShowEvent& event);
+    // Draws the whole picture into the backing bitmap, shown or not.
+    void DrawWholePicture();
     void OnLeftDownEvent(wxMouseEvent& event);
     void OnLeftUpEvent(wxMouseEvent& event);
     void OnMotionEvent(wxMouseEvent& event);
@@ -229,6 +245,7 @@ private:
     void DrawReadoutLabel(wxDC& dc, const PixelRect& rect, const std::string& text);
 
     wxBitmap m_Backing;
+    bool m_bPictureStale = false;
     SceneFonts m_SceneFonts;
     int m_nSceneFontHeight = 0;
 };

@@ -244,7 +244,19 @@ void TSeriesPlot::RefreshData(float timeOfDay) {
     if (!m_Model.AcceptRefresh(timeOfDay)) return;
     const bool running = m_pHost != nullptr && m_pHost->IsMonitoringRunning();
     m_Model.RefreshStatistics(running, timeOfDay);
+    if (!IsDrawingShown()) {
+        // A hidden plot keeps its statistics current; its trace and its
+        // picture are made whole when it shows again.
+        m_bTraceStale = true;
+        MarkPictureStale();
+        return;
+    }
     const bool draw = !m_bRecalculating && m_Model.GetSeries() != nullptr && m_pHost != nullptr;
+    if (draw && m_bTraceStale) {
+        // Shown again: trace, panels and picture made whole at once.
+        RedrawPlot();
+        return;
+    }
     if (draw) {
         const SeriesPaintContext context = MakePaintContext({0, 0, GetClientSize().x, GetClientSize().y});
         PlotScene panel = BuildStatisticsPanel(m_Model, context);
@@ -256,6 +268,7 @@ void TSeriesPlot::RefreshData(float timeOfDay) {
     if (m_Model.GetPointCapacity() == 0) return;
     if (!draw || timeOfDay <= 0.0f) {
         if (m_Model.ComputeTrace()) m_Model.KeepTrace();
+        m_bTraceStale = false;
         if (draw) RedrawPlot();
         return;
     }
@@ -271,7 +284,11 @@ void TSeriesPlot::RefreshData(float timeOfDay) {
 
 void TSeriesPlot::SetCurrentValues(HistoryRecord record) {
     m_CurrentValues = record;
-    if (!IsTopPlot() || m_pHost == nullptr || !GetPlotBitmap().IsOk()) return;
+    if (!IsTopPlot() || m_pHost == nullptr) return;
+    if (!IsDrawingShown() || !GetPlotBitmap().IsOk()) {
+        MarkPictureStale();
+        return;
+    }
     SeriesHeaderInputs inputs = m_pHost->GetHeaderInputs(*m_pOptions);
     inputs.Values = m_CurrentValues;
     m_Header = BuildSeriesHeader(m_Model.GetArea(), m_Margins.Right, inputs);
@@ -320,6 +337,10 @@ void TSeriesPlot::Paint(wxDC& dc, int flag, const PixelRect& clip) {
     if (m_Model.GetPointCapacity() == 0) return;
     TPlotBase::Paint(dc, flag, clip);
     if (m_Model.GetSeries() == nullptr || m_pHost == nullptr) return;
+    if (m_bTraceStale && !m_bPrinting) {
+        if (m_Model.ComputeTrace()) m_Model.KeepTrace();
+        m_bTraceStale = false;
+    }
     const SeriesPaintContext context = MakePaintContext(clip);
     m_rcSymbol = SymbolRect(m_Model, context);
     m_rcStatistics = StatisticsRect(m_Model, context);
@@ -678,6 +699,7 @@ wxBitmap TSeriesPlot::MakeCopyBitmap() const {
 }
 
 bool TSeriesPlot::CopyBitmap() {
+    GetCurrentPlotBitmap();
     const wxBitmap bitmap = MakeCopyBitmap();
     if (!wxTheClipboard->Open()) return false;
     wxTheClipboard->Clear();

@@ -188,6 +188,8 @@ private:
     int m_nPlotIndex = 0;
     bool m_bInitialising = false;
     bool m_bRecalculating = false;
+    // The trace is behind the series: the plot was hidden when data came.
+    bool m_bTraceStale = false;
     HistoryRecord m_CurrentValues;
     SeriesHeader m_Header;
     // The statistics panel as drawn last: a second that changes none of its

@@ -408,7 +408,7 @@ void KeepInStrip(PlotScene& scene, const PixelRect& strip) {
                                           std::max(line->From.x, line->To.x) + 1,
                                           std::max(line->From.y, line->To.y) + 1};
             if (!box.Intersects(strip)) continue;
-            line->Clip = strip;
+            if (line->Pen == ScenePen::Solid) line->Clip = strip;
         } else if (auto* fill = std::get_if<SceneFillRect>(&item)) {
             const PixelRect r{std::max(fill->Rect.left, strip.left), std::max(fill->Rect.top, strip.top),
                              std::min(fill->Rect.right, strip.right), std::min(fill->Rect.bottom, strip.bottom)};
@@ -435,11 +435,11 @@ PlotScene BuildSeriesColumnsScene(const SeriesPlotModel& model, int firstColumn,
     if (strip != nullptr) *strip = band;
     scene.Fill(band, model.Options().BackgroundColor);
 
+    // In the whole picture's order: the thresholds and the bands lie over
+    // the trace.
     PlotScene parts;
     parts.Append(BuildTimeGrid(model));
     parts.Append(BuildValueGrid(model));
-    parts.Append(BuildThresholds(model));
-    parts.Append(BuildActivityBands(model));
     // The trace's points of the columns that can reach into the strip: a
     // segment from a point left or right of it may cross it.
     const std::vector<PlotPoint>& points = model.GetPoints();
@@ -458,6 +458,8 @@ PlotScene BuildSeriesColumnsScene(const SeriesPlotModel& model, int firstColumn,
         if (auto* polyline = std::get_if<ScenePolyline>(&item)) polyline->Markers = markers;
     }
     parts.Append(std::move(trace));
+    parts.Append(BuildThresholds(model));
+    parts.Append(BuildActivityBands(model));
     KeepInStrip(parts, band);
     scene.Append(std::move(parts));
     return scene;

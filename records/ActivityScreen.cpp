@@ -14,6 +14,9 @@
 #include <wx/dcbuffer.h>
 #include <wx/dcmemory.h>
 
+#include <algorithm>
+#include <functional>
+
 namespace {
 
 constexpr const char* kFace = "Arial";
@@ -25,33 +28,45 @@ constexpr const char* kActivityTips[kActivityButtons] = {"CAGE CHANGES", "FOOD/H
 wxColour ToColour(const ScreenColour& c) { return wxColour(c.Red, c.Green, c.Blue); }
 wxString Utf8(std::string_view text) { return wxString::FromUTF8(text.data(), text.size()); }
 
-// Text measurement of a device context in the screen's face.
+// Text measurement of a device context in the screen's face, its fonts
+// made once per height.
 class DcTextMeasure : public TextMeasure {
 public:
-    explicit DcTextMeasure(wxDC& dc) : m_dc(dc) {}
+    DcTextMeasure(wxDC& dc, std::function<const wxFont&(int)> font) : m_dc(dc), m_font(std::move(font)) {}
     int TextWidth(std::string_view text, int fontHeight) const override {
-        m_dc.SetFont(MakePixelFont(kFace, fontHeight));
+        m_dc.SetFont(m_font(fontHeight));
         return m_dc.GetTextExtent(Utf8(text)).GetWidth();
     }
     int LineHeight(int fontHeight) const override {
-        m_dc.SetFont(MakePixelFont(kFace, fontHeight));
+        m_dc.SetFont(m_font(fontHeight));
         return m_dc.GetCharHeight();
     }
 
 private:
     wxDC& m_dc;
+    std::function<const wxFont&(int)> m_font;
 };
 
-void DrawTextAt(wxDC& dc, std::string_view text, int fontHeight, int x, int y) {
-    dc.SetFont(MakePixelFont(kFace, fontHeight));
+void DrawTextAt(wxDC& dc, std::string_view text, const wxFont& font, int x, int y) {
+    dc.SetFont(font);
     dc.DrawText(Utf8(text), x, y);
 }
 
 // Text centred on x, its top at y.
-void DrawCentred(wxDC& dc, std::string_view text, int fontHeight, int centreX, int y) {
-    dc.SetFont(MakePixelFont(kFace, fontHeight));
+void DrawCentred(wxDC& dc, std::string_view text, const wxFont& font, int centreX, int y) {
+    dc.SetFont(font);
     const wxString s = Utf8(text);
     dc.DrawText(s, centreX - dc.GetTextExtent(s).GetWidth() / 2, y);
+}
+
+// The pixels a text may touch beyond its measured box (overhanging glyphs).
+constexpr int kInkMargin = 3;
+
+PixelRect Union(const PixelRect& a, const PixelRect& b) {
+    if (a.IsEmpty()) return b;
+    if (b.IsEmpty()) return a;
+    return PixelRect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                     std::max(a.bottom, b.bottom)};
 }
 
 void FillRect(wxDC& dc, const PixelRect& r, const ScreenColour& colour) {
@@ -77,8 +92,10 @@ bool CActivityScreen::Create(const char* name, long style, const wxRect& rect, w
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     // Without its own cursor the screen would show whatever the frame had.
     SetCursor(wxCursor(wxCURSOR_ARROW));
+    m_Logo = LoadBitmapResource("SIDEBAR_LOGO");
     Bind(wxEVT_PAINT, &CActivityScreen::OnPaint, this);
     Bind(wxEVT_SIZE, &CActivityScreen::OnSize, this);
+    Bind(wxEVT_SHOW, &CActivityScreen::OnShow, this);
     Bind(wxEVT_BUTTON, &CActivityScreen::OnButton, this);
     Bind(wxEVT_CLOSE_WINDOW, &CActivityScreen::OnCloseWindow, this);
     CreateControls();
@@ -171,8 +188,10 @@ void CActivityScreen::UpdateNow() { Update(); }
 
 void CActivityScreen::SetCurrentValues(HistoryRecord record) {
     m_CurrentValues = record;
-    const PixelRect& h = m_Panels.Header;
-    Invalidate(PixelRect{h.left + h.Width() / 2, h.top, h.right, h.bottom});
+    // Hidden, or not painted yet since the last change of size or settings:
+    // the next paint draws the whole picture with these values.
+    if (!IsShownOnScreen() || m_bBackingStale || !m_Backing.IsOk() || m_Backing.GetSize() != GetClientSize()) return;
+    UpdateHeader();
     UpdateNow();
 }
 
@@ -195,6 +214,21 @@ void CActivityScreen::OnCloseWindow(wxCloseEvent& event) {
     if (event.CanVeto()) event.Veto();
 }
 
+void CActivityScreen::OnShow(wxShowEvent& event) {
+    event.Skip();
+    // A hidden screen keeps no picture: the next paint draws it whole.
+    if (!event.IsShown()) {
+        m_Backing = wxNullBitmap;
+        m_bBackingStale = true;
+    }
+}
+
+const wxFont& CActivityScreen::Font(int pixelHeight) {
+    auto found = m_Fonts.find(pixelHeight);
+    if (found == m_Fonts.end()) found = m_Fonts.emplace(pixelHeight, MakePixelFont(kFace, pixelHeight)).first;
+    return found->second;
+}
+
 wxBitmap CActivityScreen::RenderBitmap() {
     const wxSize size = GetClientSize();
     wxBitmap bitmap(std::max(size.GetWidth(), 1), std::max(size.GetHeight(), 1), 24);
@@ -204,62 +238,140 @@ wxBitmap CActivityScreen::RenderBitmap() {
     return bitmap;
 }
 
+void CActivityScreen::DrawBacking() {
+    const wxSize size = GetClientSize();
+    const wxSize made(std::max(size.GetWidth(), 1), std::max(size.GetHeight(), 1));
+    // The bitmap is made again only when the size changed.
+    if (!m_Backing.IsOk() || m_Backing.GetSize() != made) m_Backing = wxBitmap(made, 24);
+    wxMemoryDC dc(m_Backing);
+    DrawScreen(dc, false, wxRect(size));
+    m_DrawnHeader = MakeHeaderTexts();
+    m_DrawnItems = LayoutHeader(dc, m_DrawnHeader, PixelRect{0, 0, size.GetWidth(), size.GetHeight()});
+    dc.SelectObject(wxNullBitmap);
+    m_bBackingStale = false;
+}
+
 void CActivityScreen::OnPaint(wxPaintEvent&) {
     wxAutoBufferedPaintDC dc(this);
-    if (m_bBackingStale || !m_Backing.IsOk() || m_Backing.GetSize() != GetClientSize()) {
-        m_Backing = RenderBitmap();
-        m_bBackingStale = false;
-    }
+    if (m_bBackingStale || !m_Backing.IsOk() || m_Backing.GetSize() != GetClientSize()) DrawBacking();
     dc.DrawBitmap(m_Backing, 0, 0, false);
 }
 
 void CActivityScreen::DrawScreen(wxDC& dc, bool /*flag*/, const wxRect& client) {
     DisableAntialiasing(dc);
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-    FillRect(dc, m_Panels.Header, kHeaderColour);
     FillRect(dc, m_Panels.Ppe, kPpePanelColour);
     FillRect(dc, m_Panels.Activities, kActivitiesPanelColour);
     FillRect(dc, m_Panels.Contact, kContactColour);
-    const wxBitmap logo = LoadBitmapResource("SIDEBAR_LOGO");
-    if (logo.IsOk()) dc.DrawBitmap(logo, client.GetLeft(), client.GetTop(), true);
-    DrawHeader(dc, client);
+    const PixelRect clientRect{client.GetLeft(), client.GetTop(), client.GetRight() + 1, client.GetBottom() + 1};
+    DrawHeaderPart(dc, LayoutHeader(dc, MakeHeaderTexts(), clientRect), m_Panels.Header, clientRect);
     DrawPpePanel(dc);
     DrawActivitiesPanel(dc);
     DrawContactPanel(dc);
 }
 
-void CActivityScreen::DrawHeader(wxDC& dc, const wxRect& client) {
+CActivityScreen::HeaderTexts CActivityScreen::MakeHeaderTexts() const {
+    HeaderTexts texts;
     ActivityScreenHost* host = Host();
-    if (host == nullptr) return;
+    if (host == nullptr) return texts;
     const DayHistoryStore& history = *host->GetHistory();
     const StationInfo stationInfo = host->GetStation();
-    const PixelRect clientRect{client.GetLeft(), client.GetTop(), client.GetRight() + 1, client.GetBottom() + 1};
-    const ActivityHeaderLayout layout = LayoutActivityHeader(clientRect, IsStationViewer());
-    dc.SetTextForeground(*wxWHITE);
-
     const std::int64_t shown = history.m_tHistoryShown;
-    const std::string date = shown != 0 ? platform::FormatTime("%B %d, %Y", platform::LocalTime(shown)) : "";
-    const std::string station[3] = {platform::Format("Station ID %d", stationInfo.StationID), stationInfo.Name,
-                                    date};
-    for (int k = 0; k < 3; ++k) {
-        DrawCentred(dc, station[k], ActivityScreenFont::kStation, layout.StationCentreX, kStationTextY[k]);
-    }
-    for (const auto& [text, y] : {std::pair{"Current", kCurrentTextY}, std::pair{"Values", kValuesTextY}}) {
-        dc.SetFont(MakePixelFont(kFace, ActivityScreenFont::kValue));
-        dc.DrawText(text, layout.CurrentRightX - dc.GetTextExtent(text).GetWidth(), y);
-    }
+    texts.Station = {platform::Format("Station ID %d", stationInfo.StationID), stationInfo.Name,
+                     shown != 0 ? platform::FormatTime("%B %d, %Y", platform::LocalTime(shown)) : ""};
+    texts.Values = CurrentValueTexts(m_CurrentValues, host->IsMonitoringRunning(), history.m_Units);
+    return texts;
+}
 
-    const std::array<CurrentValueText, 6> texts =
-        CurrentValueTexts(m_CurrentValues, host->IsMonitoringRunning(), history.m_Units);
-    dc.SetPen(*wxTRANSPARENT_PEN);
+std::vector<CActivityScreen::HeaderItem> CActivityScreen::LayoutHeader(wxDC& dc, const HeaderTexts& texts,
+                                                                       const PixelRect& client) {
+    std::vector<HeaderItem> items;
+    if (Host() == nullptr) return items;
+    const ActivityHeaderLayout layout = LayoutActivityHeader(client, IsStationViewer());
+    const auto text = [&](const std::string& content, int fontHeight, int x, int y, bool centred) {
+        dc.SetFont(Font(fontHeight));
+        const wxSize extent = dc.GetTextExtent(Utf8(content));
+        HeaderItem item;
+        item.Content = content;
+        item.FontHeight = fontHeight;
+        item.X = centred ? x - extent.GetWidth() / 2 : x - extent.GetWidth();
+        item.Y = y;
+        item.Covers = PixelRect{item.X - kInkMargin, y - kInkMargin, item.X + extent.GetWidth() + kInkMargin,
+                                y + extent.GetHeight() + kInkMargin};
+        items.push_back(std::move(item));
+    };
+    for (int k = 0; k < 3; ++k) {
+        text(texts.Station[k], ActivityScreenFont::kStation, layout.StationCentreX, kStationTextY[k], true);
+    }
+    text("Current", ActivityScreenFont::kValue, layout.CurrentRightX, kCurrentTextY, false);
+    text("Values", ActivityScreenFont::kValue, layout.CurrentRightX, kValuesTextY, false);
     for (int i = 0; i < 6; ++i) {
         const PixelRect& c = layout.Circles[i];
-        dc.SetBrush(wxBrush(ToColour(kValueCircleColours[i])));
-        dc.DrawEllipse(ToWxRect(c));
+        HeaderItem circle;
+        circle.What = HeaderItem::Circle;
+        circle.Colour = i;
+        circle.Covers = PixelRect{c.left - 1, c.top - 1, c.right + 1, c.bottom + 1};
+        items.push_back(circle);
         const int centre = c.left + c.Width() / 2;
-        DrawCentred(dc, texts[i].Value, ActivityScreenFont::kValue, centre, kValueTextY);
-        DrawCentred(dc, texts[i].Unit, ActivityScreenFont::kUnit, centre, kUnitTextY);
+        text(texts.Values[i].Value, ActivityScreenFont::kValue, centre, kValueTextY, true);
+        text(texts.Values[i].Unit, ActivityScreenFont::kUnit, centre, kUnitTextY, true);
     }
+    return items;
+}
+
+void CActivityScreen::DrawHeaderPart(wxDC& dc, const std::vector<HeaderItem>& items, const PixelRect& clip,
+                                     const PixelRect& client) {
+    wxDCClipper clipper(dc, ToWxRect(clip));
+    DisableAntialiasing(dc);
+    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+    FillRect(dc, m_Panels.Header, kHeaderColour);
+    if (m_Logo.IsOk()) dc.DrawBitmap(m_Logo, client.left, client.top, true);
+    dc.SetTextForeground(*wxWHITE);
+    for (const HeaderItem& item : items) {
+        if (!item.Covers.Intersects(clip)) continue;
+        if (item.What == HeaderItem::Circle) {
+            dc.SetPen(*wxTRANSPARENT_PEN);
+            dc.SetBrush(wxBrush(ToColour(kValueCircleColours[static_cast<std::size_t>(item.Colour)])));
+            dc.DrawEllipse(ToWxRect(PixelRect{item.Covers.left + 1, item.Covers.top + 1, item.Covers.right - 1,
+                                              item.Covers.bottom - 1}));
+        } else if (!item.Content.empty()) {
+            DrawTextAt(dc, item.Content, Font(item.FontHeight), item.X, item.Y);
+        }
+    }
+}
+
+void CActivityScreen::UpdateHeader() {
+    const HeaderTexts now = MakeHeaderTexts();
+    m_LastHeaderUpdate.clear();
+    if (now == m_DrawnHeader) return;
+    const wxSize size = GetClientSize();
+    const PixelRect client{0, 0, size.GetWidth(), size.GetHeight()};
+    wxMemoryDC dc(m_Backing);
+    const std::vector<HeaderItem>& before = m_DrawnItems;
+    std::vector<HeaderItem> after = LayoutHeader(dc, now, client);
+    // Items come in the same order for any texts: a changed text is
+    // redrawn over the pixels of its old and its new text (and the circle
+    // under it).
+    std::vector<PixelRect> changed;
+    for (std::size_t k = 0; k < after.size() && k < before.size(); ++k) {
+        if (after[k].Content == before[k].Content && after[k].Covers == before[k].Covers) continue;
+        PixelRect r = Union(before[k].Covers, after[k].Covers);
+        for (const HeaderItem& item : after) {
+            if (item.What == HeaderItem::Circle && item.Covers.Intersects(r)) r = Union(r, item.Covers);
+        }
+        changed.push_back(r);
+    }
+    for (const PixelRect& r : changed) {
+        const PixelRect inside{std::max(r.left, client.left), std::max(r.top, client.top),
+                               std::min(r.right, client.right), std::min(r.bottom, m_Panels.Header.bottom)};
+        if (inside.IsEmpty()) continue;
+        DrawHeaderPart(dc, after, inside, client);
+        RefreshRect(ToWxRect(inside), false);
+        m_LastHeaderUpdate.push_back(inside);
+    }
+    dc.SelectObject(wxNullBitmap);
+    m_DrawnHeader = now;
+    m_DrawnItems = std::move(after);
 }
 
 void CActivityScreen::DrawPpePanel(wxDC& dc) {
@@ -269,17 +381,17 @@ void CActivityScreen::DrawPpePanel(wxDC& dc) {
     wxDCClipper clip(dc, ToWxRect(m_Panels.Ppe));
     const PpePanelLayout layout = LayoutPpePanel(m_Panels, m_Places);
     dc.SetTextForeground(ToColour(kTitleRed));
-    DrawTextAt(dc, "PPE REQUIREMENTS", ActivityScreenFont::kPpeTitle, layout.TitleX, layout.TitleY);
+    DrawTextAt(dc, "PPE REQUIREMENTS", Font(ActivityScreenFont::kPpeTitle), layout.TitleX, layout.TitleY);
     dc.SetTextForeground(*wxBLACK);
     for (const PpePanelLayout::Name& name : layout.Names) {
-        DrawTextAt(dc, GetPpeName(ppe, name.Id).value_or(""), ActivityScreenFont::kPpeName, name.X, name.Y);
+        DrawTextAt(dc, GetPpeName(ppe, name.Id).value_or(""), Font(ActivityScreenFont::kPpeName), name.X, name.Y);
     }
-    if (layout.NoneAt) DrawTextAt(dc, "NONE", ActivityScreenFont::kPpeName, (*layout.NoneAt)[0], (*layout.NoneAt)[1]);
+    if (layout.NoneAt) DrawTextAt(dc, "NONE", Font(ActivityScreenFont::kPpeName), (*layout.NoneAt)[0], (*layout.NoneAt)[1]);
     dc.SetTextForeground(ToColour(kTitleRed));
-    DrawTextAt(dc, "SPECIAL NOTES", ActivityScreenFont::kNotesTitle, layout.NotesTitleX, layout.NotesTitleY);
+    DrawTextAt(dc, "SPECIAL NOTES", Font(ActivityScreenFont::kNotesTitle), layout.NotesTitleX, layout.NotesTitleY);
 
     const std::string notes = JoinNotesLines(ppe);
-    const DcTextMeasure measure(dc);
+    const DcTextMeasure measure(dc, [this](int height) -> const wxFont& { return Font(height); });
     const PixelRect& r = layout.NotesRect;
     const int font = FitNotesFontHeight(notes, r, measure);
     const int lineHeight = measure.LineHeight(font);
@@ -287,7 +399,7 @@ void CActivityScreen::DrawPpePanel(wxDC& dc) {
     dc.SetTextForeground(*wxBLACK);
     int y = r.top;
     for (const std::string& line : WrapText(notes, r.Width(), font, measure)) {
-        DrawTextAt(dc, line, font, r.left, y);
+        DrawTextAt(dc, line, Font(font), r.left, y);
         y += lineHeight;
     }
 }
@@ -298,15 +410,15 @@ void CActivityScreen::DrawActivitiesPanel(wxDC& dc) {
     wxDCClipper clip(dc, ToWxRect(m_Panels.Activities));
     const ActivitiesPanelLayout layout = LayoutActivitiesPanel(m_Panels, m_Places);
     dc.SetTextForeground(*wxWHITE);
-    DrawCentred(dc, kActivitiesTitle, ActivityScreenFont::kActivitiesTitle, layout.CentreX, layout.TitleY);
+    DrawCentred(dc, kActivitiesTitle, Font(ActivityScreenFont::kActivitiesTitle), layout.CentreX, layout.TitleY);
     for (int k = 0; k < 2; ++k) {
-        DrawCentred(dc, kActivitiesHint[k], ActivityScreenFont::kActivitiesHint, layout.CentreX, layout.HintY[k]);
+        DrawCentred(dc, kActivitiesHint[k], Font(ActivityScreenFont::kActivitiesHint), layout.CentreX, layout.HintY[k]);
     }
     for (int i = 0; i < kActivityButtons; ++i) {
         std::string label = host->GetHistory()->GetActivityName(ActivityButtonBit(i)).value_or("");
         // A station that never had a label for activity 32 still names its button.
         if (label.empty()) label = kActivityTips[i];
-        DrawCentred(dc, label, ActivityScreenFont::kActivityLabel, layout.LabelAt[i][0], layout.LabelAt[i][1]);
+        DrawCentred(dc, label, Font(ActivityScreenFont::kActivityLabel), layout.LabelAt[i][0], layout.LabelAt[i][1]);
     }
 }
 
@@ -316,15 +428,15 @@ void CActivityScreen::DrawContactPanel(wxDC& dc) {
     wxDCClipper clip(dc, ToWxRect(m_Panels.Contact));
     const ContactLayout layout = LayoutContactStrip(m_Panels);
     dc.SetTextForeground(*wxWHITE);
-    DrawCentred(dc, kContactTitle, ActivityScreenFont::kContactTitle, layout.CentreX, layout.TitleY);
-    const DcTextMeasure measure(dc);
+    DrawCentred(dc, kContactTitle, Font(ActivityScreenFont::kContactTitle), layout.CentreX, layout.TitleY);
+    const DcTextMeasure measure(dc, [this](int height) -> const wxFont& { return Font(height); });
     const PixelRect& r = layout.TextRect;
     wxDCClipper textClip(dc, ToWxRect(r));
     const int font = ActivityScreenFont::kContactText;
     const int lineHeight = measure.LineHeight(font);
     int y = r.top;
     for (const std::string& line : WrapText(JoinContactLines(host->GetPPE()), r.Width(), font, measure)) {
-        DrawCentred(dc, line, font, layout.CentreX, y);
+        DrawCentred(dc, line, Font(font), layout.CentreX, y);
         y += lineHeight;
     }
 }

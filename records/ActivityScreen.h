@@ -6,7 +6,10 @@
 //
 // The picture is drawn into an off-screen bitmap by DrawScreen (the layout
 // numbers are the plain functions of records/ActivityScreenLayout.h) and
-// shown by the paint handler; the buttons are child windows on top.
+// shown by the paint handler; the buttons are child windows on top. The
+// bitmap is drawn whole only when the size or the room's settings change;
+// each second redraws just the header texts that changed. A hidden screen
+// keeps no bitmap and draws nothing until it shows again.
 
 #include "records/ActivityScreenLayout.h"
 #include "records/DayHistory.h"
@@ -19,7 +22,9 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <vector>
 
 class CToolBtn;
 class DayHistoryStore;
@@ -74,8 +79,9 @@ public:
     // Recomputes the panels, places the buttons, has the frame update its
     // title and repaints (after the station identity or the PPE changed).
     void RefreshLayout();
-    // The values of the second just stored; the right half of the header is
-    // repainted at once ("---" while monitoring is stopped).
+    // The values of the second just stored; the header texts that changed
+    // are repainted at once ("---" while monitoring is stopped). A hidden
+    // screen only keeps them.
     void SetCurrentValues(HistoryRecord record);
     const HistoryRecord& GetCurrentValues() const { return m_CurrentValues; }
 
@@ -92,8 +98,13 @@ public:
     // null for any other id.
     CToolBtn* GetButton(int id) const;
     const ActivityScreenPanels& GetPanels() const { return m_Panels; }
-    // The picture the paint handler shows, drawn anew.
+    // The picture the paint handler shows, drawn anew into a bitmap of its own.
     wxBitmap RenderBitmap();
+    // The picture as the screen keeps it (invalid while hidden or not yet
+    // painted).
+    const wxBitmap& GetScreenBitmap() const { return m_Backing; }
+    // The rectangles the last update of the current values redrew.
+    const std::vector<PixelRect>& GetLastHeaderUpdate() const { return m_LastHeaderUpdate; }
 
     // The commands of the buttons, as their clicks send them.
     void OnActivityButton(int id);
@@ -103,9 +114,36 @@ public:
     void OnShowDataLogPlots();
 
 private:
+    // The header's texts that change: the station lines and the circles' texts.
+    struct HeaderTexts {
+        std::array<std::string, 3> Station;
+        std::array<CurrentValueText, 6> Values;
+        bool operator==(const HeaderTexts&) const = default;
+    };
+    // One text or circle of the header and the pixels it covers.
+    struct HeaderItem {
+        enum Kind { Text, Circle } What = Text;
+        std::string Content;
+        int FontHeight = 0;
+        int X = 0;  // the text's left edge
+        int Y = 0;
+        int Colour = 0;  // the circle's colour index
+        PixelRect Covers;
+    };
+
     void ComputePanels();
     void PlaceButtons();
-    void DrawHeader(wxDC& dc, const wxRect& client);
+    HeaderTexts MakeHeaderTexts() const;
+    std::vector<HeaderItem> LayoutHeader(wxDC& dc, const HeaderTexts& texts, const PixelRect& client);
+    // Draws the whole picture into the kept bitmap, made at the client size.
+    void DrawBacking();
+    // Redraws in the kept bitmap the header texts that differ from those it
+    // shows, and has those rectangles painted.
+    void UpdateHeader();
+    // The header background, the logo and the items that reach into clip.
+    void DrawHeaderPart(wxDC& dc, const std::vector<HeaderItem>& items, const PixelRect& clip,
+                        const PixelRect& client);
+    const wxFont& Font(int pixelHeight);
     void DrawPpePanel(wxDC& dc);
     void DrawActivitiesPanel(wxDC& dc);
     void DrawContactPanel(wxDC& dc);
@@ -114,6 +152,7 @@ private:
 
     void OnPaint(wxPaintEvent& event);
     void OnSize(wxSizeEvent& event);
+    void OnShow(wxShowEvent& event);
     void OnButton(wxCommandEvent& event);
     void OnCloseWindow(wxCloseEvent& event);
 
@@ -128,4 +167,9 @@ private:
     HistoryRecord m_CurrentValues{};
     wxBitmap m_Backing;       // the picture of the client area
     bool m_bBackingStale = true;
+    HeaderTexts m_DrawnHeader;  // the header texts m_Backing shows
+    std::vector<HeaderItem> m_DrawnItems;  // and where they lie
+    std::vector<PixelRect> m_LastHeaderUpdate;
+    wxBitmap m_Logo;            // decoded once
+    std::map<int, wxFont> m_Fonts;  // by pixel height
 };

@@ -44,6 +44,7 @@ public:
         return in;
     }
     std::optional<std::string> FindActivityInWindow(std::int32_t bit, float, float) const override {
+        ++activityScans;
         const auto it = activities.find(bit);
         if (it == activities.end()) return std::nullopt;
         return it->second;
@@ -54,6 +55,7 @@ public:
     void DeleteActivityFromPlot(std::int32_t bit, int second) override { deleted.emplace_back(bit, second); }
 
     bool running = false;
+    mutable int activityScans = 0;
     std::map<std::int32_t, std::string> activities;
     std::vector<std::pair<float, float>> windows;
     std::vector<int> inserted;
@@ -205,28 +207,93 @@ TEST_F(PlotAlone, ContextMenuOfTheActivityPlot) {
     EXPECT_EQ(host.inserted, (std::vector<int>{second}));
 }
 
-TEST_F(PlotAlone, ANewSecondDrawsWhatAFullRedrawDraws) {
-    Make(3);  // noise
-    options.DrawThickTrace = 1;
-    for (int s = 0; s < 43200; ++s) SetDayValue(*series, s, 45.0f + static_cast<float>((s * 7) % 23));
-    host.running = true;
-    plot->Recalculate();
-    for (int s = 43200; s < 43290; ++s) {
-        SetDayValue(*series, s, 80.0f);
-        plot->RefreshData(static_cast<float>(s));
-    }
-    const wxImage incremental = Picture();
-    plot->Recalculate();
-    plot->RefreshData(43289.0f);
-    const wxImage full = Picture();
-    ASSERT_EQ(incremental.GetSize(), full.GetSize());
+int DifferingPixels(const wxImage& a, const wxImage& b) {
+    if (a.GetSize() != b.GetSize()) return -1;
     int differing = 0;
-    for (int y = 0; y < full.GetHeight(); ++y) {
-        for (int x = 0; x < full.GetWidth(); ++x) differing += Pixel(full, x, y) != Pixel(incremental, x, y) ? 1 : 0;
+    for (int y = 0; y < a.GetHeight(); ++y) {
+        for (int x = 0; x < a.GetWidth(); ++x) differing += Pixel(a, x, y) != Pixel(b, x, y) ? 1 : 0;
     }
-    EXPECT_EQ(differing, 0);
-    // The statistics follow the day so far.
-    EXPECT_FLOAT_EQ(plot->GetModel().GetStatistics().Max, 80.0f);
+    return differing;
+}
+
+// A whole picture drawn anew: the plot hidden and shown again.
+wxImage WholePictureOf(TSeriesPlot& plot) {
+    plot.Hide();
+    plot.Show();
+    EXPECT_TRUE(vantorel::test::PumpUntil([&] { return plot.GetPlotBitmap().IsOk(); }, 3000));
+    return plot.GetPlotBitmap().ConvertToImage();
+}
+
+TEST_F(PlotAlone, ANewSecondDrawsWhatAFullRedrawDraws) {
+    // A thin trace crosses the dotted threshold at 70 where the new seconds start.
+    for (const int thick : {1, 0}) {
+        SCOPED_TRACE(thick);
+        if (frame != nullptr) frame->Destroy();
+        frame = nullptr;
+        Make(3);  // noise
+        options.DrawThickTrace = static_cast<std::uint8_t>(thick);
+        for (int s = 0; s < 43200; ++s) SetDayValue(*series, s, 45.0f + static_cast<float>((s * 7) % 23));
+        host.running = true;
+        plot->Recalculate();
+        for (int s = 43200; s < 43290; ++s) {
+            SetDayValue(*series, s, 80.0f);
+            plot->RefreshData(static_cast<float>(s));
+        }
+        const wxImage incremental = Picture();
+        plot->Recalculate();
+        plot->RefreshData(43289.0f);
+        EXPECT_EQ(DifferingPixels(incremental, Picture()), 0);
+        EXPECT_EQ(DifferingPixels(incremental, WholePictureOf(*plot)), 0);
+        // The statistics follow the day so far.
+        EXPECT_FLOAT_EQ(plot->GetModel().GetStatistics().Max, 80.0f);
+    }
+}
+
+// A plot hidden while its seconds come in draws nothing and scans nothing,
+// keeps its statistics, and shows again the picture a full redraw draws.
+TEST_F(PlotAlone, AHiddenPlotDrawsNothingAndShowsAgainAsAFullRedraw) {
+    for (const int index : {3, 5}) {
+        SCOPED_TRACE(index);
+        if (frame != nullptr) frame->Destroy();
+        frame = nullptr;
+        Make(index);
+        if (index == 5) {
+            SetActivityBits(*series, 36000, 39600, ActivityCleaning);
+            host.activities[ActivityCleaning] = "CLEANING";
+        } else {
+            for (int s = 0; s < 43200; ++s) SetDayValue(*series, s, 45.0f + static_cast<float>((s * 7) % 23));
+        }
+        host.running = true;
+        plot->Recalculate();
+        ASSERT_TRUE(plot->GetPlotBitmap().IsOk());
+
+        plot->Hide();
+        EXPECT_FALSE(plot->GetPlotBitmap().IsOk());  // no picture kept while hidden
+        host.activityScans = 0;
+        for (int s = 43200; s < 43290; ++s) {
+            if (index == 5) {
+                SetActivityBits(*series, s, s + 1, ActivityProcedures);
+            } else {
+                SetDayValue(*series, s, 80.0f);
+            }
+            plot->RefreshData(static_cast<float>(s));
+        }
+        EXPECT_FALSE(plot->GetPlotBitmap().IsOk());
+        EXPECT_TRUE(plot->IsPictureStale());
+        EXPECT_EQ(host.activityScans, 0);
+        if (index == 3) {
+            EXPECT_FLOAT_EQ(plot->GetModel().GetStatistics().Max, 80.0f);
+        }
+
+        plot->Show();
+        ASSERT_TRUE(vantorel::test::PumpUntil([this] { return plot->GetPlotBitmap().IsOk(); }, 3000));
+        EXPECT_FALSE(plot->IsPictureStale());
+        const wxImage shown = Picture();
+        plot->Recalculate();
+        plot->RefreshData(43289.0f);
+        EXPECT_EQ(DifferingPixels(shown, Picture()), 0);
+        if (index == 5) SaveBitmapPng(plot->GetPlotBitmap(), "series-plot-activity-shown-again");
+    }
 }
 
 TEST_F(PlotAlone, CopiesAndExports) {

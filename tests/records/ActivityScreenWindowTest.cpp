@@ -22,6 +22,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+
 namespace fs = std::filesystem;
 using namespace vantorel::test;
 
@@ -99,6 +102,111 @@ TEST(ActivityScreenWindow, ShowsTheRoomOnAWallSizedScreen) {
         SaveWindowPng(screen, name);
         frame.StopInput();
     }
+}
+
+int DifferingPixels(const wxBitmap& a, const wxBitmap& b) {
+    if (!a.IsOk() || !b.IsOk() || a.GetSize() != b.GetSize()) return -1;
+    const wxImage x = a.ConvertToImage();
+    const wxImage y = b.ConvertToImage();
+    const std::size_t bytes = static_cast<std::size_t>(x.GetWidth()) * static_cast<std::size_t>(x.GetHeight()) * 3;
+    int differing = 0;
+    for (std::size_t i = 0; i < bytes; i += 3) {
+        differing += std::equal(x.GetData() + i, x.GetData() + i + 3, y.GetData() + i) ? 0 : 1;
+    }
+    return differing;
+}
+
+HistoryRecord SecondOfValues(float tempF, float rh, float lux, float spl, float vibMilliG) {
+    HistoryRecord record{};
+    record.TempF = tempF;
+    record.Rh = rh;
+    record.Lux = lux;
+    record.Spl = spl;
+    record.VibMilliG = vibMilliG;
+    return record;
+}
+
+// The furnished screen on the frame, painted once; monitoring as the circles
+// see it, the test handing the seconds in itself.
+class PaintedScreen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FrameSetup setup;
+        setup.configure = FurnishRoom;
+        harness = std::make_unique<FrameHarness>(setup);
+        screen = harness->Frame().m_PActivityScreen;
+        ASSERT_NE(screen, nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return screen->GetScreenBitmap().IsOk(); }, 3000));
+        harness->Frame().m_bIsRunning = true;
+    }
+    void TearDown() override {
+        if (harness) harness->Frame().m_bIsRunning = false;
+    }
+
+    SimulatedHardwareScope hardware;
+    std::unique_ptr<FrameHarness> harness;
+    CActivityScreen* screen = nullptr;
+};
+
+// Each second redraws in the screen's picture only the header texts that
+// changed, and the picture is the one a full redraw makes.
+TEST_F(PaintedScreen, ANewSecondRedrawsOnlyTheChangedValuesAsAFullRedrawWould) {
+    CMainFrame& frame = harness->Frame();
+    const ActivityScreenPanels panels = screen->GetPanels();
+    const ActivityHeaderLayout header = LayoutActivityHeader(panels.Header, false);
+
+    struct Step {
+        HistoryRecord Second;
+        std::vector<int> Circles;  // the circles whose texts change
+    };
+    const Step steps[] = {
+        {SecondOfValues(70.7f, 45.0f, 320.0f, 52.3f, 1.25f), {0, 1, 2, 3, 4}},  // from "---"
+        {SecondOfValues(70.7f, 46.2f, 320.0f, 101.5f, 1.25f), {1, 3}},         // a wider text too
+        {SecondOfValues(70.7f, 46.2f, 320.0f, 101.5f, 1.25f), {}},             // nothing changed
+        {SecondOfValues(70.7f, 46.2f, 8.0f, 101.5f, 1.25f), {2}},              // a narrower text
+    };
+    for (const Step& step : steps) {
+        screen->SetCurrentValues(step.Second);
+        const std::vector<PixelRect>& redrawn = screen->GetLastHeaderUpdate();
+        ASSERT_EQ(redrawn.size(), step.Circles.size());
+        for (std::size_t k = 0; k < redrawn.size(); ++k) {
+            const PixelRect& circle = header.Circles[static_cast<std::size_t>(step.Circles[k])];
+            EXPECT_TRUE(redrawn[k].Intersects(circle)) << k;
+            EXPECT_LE(redrawn[k].Width(), 2 * circle.Width()) << k;
+            EXPECT_LE(redrawn[k].bottom, panels.Header.bottom) << k;
+        }
+        EXPECT_EQ(DifferingPixels(screen->GetScreenBitmap(), screen->RenderBitmap()), 0);
+    }
+    PumpEvents(100);
+    SaveWindowPng(screen, "activities-screen-values-updated");
+
+    // Stopped: every value reads "---" again.
+    frame.m_bIsRunning = false;
+    screen->SetCurrentValues(HistoryRecord{});
+    EXPECT_EQ(screen->GetLastHeaderUpdate().size(), 5u);
+    EXPECT_EQ(DifferingPixels(screen->GetScreenBitmap(), screen->RenderBitmap()), 0);
+}
+
+// Hidden behind the plots the screen keeps no picture and draws nothing; shown
+// again it shows the newest values as a full redraw does.
+TEST_F(PaintedScreen, AScreenShownAgainShowsTheValuesThatCameWhileHidden) {
+    CMainFrame& frame = harness->Frame();
+    frame.ShowTimeHistoryView();
+    PumpEvents(50);
+    EXPECT_FALSE(screen->IsShown());
+    EXPECT_FALSE(screen->GetScreenBitmap().IsOk());
+    for (int k = 0; k < 5; ++k) {
+        screen->SetCurrentValues(SecondOfValues(70.0f + k, 45.0f, 320.0f, 50.0f + k, 1.0f));
+        EXPECT_TRUE(screen->GetLastHeaderUpdate().empty());
+        EXPECT_FALSE(screen->GetScreenBitmap().IsOk());
+    }
+    frame.ShowActivitiesView();
+    ASSERT_TRUE(PumpUntil([&] { return screen->GetScreenBitmap().IsOk(); }, 3000));
+    EXPECT_EQ(screen->GetScreenBitmap().GetSize(), screen->GetClientSize());
+    EXPECT_EQ(DifferingPixels(screen->GetScreenBitmap(), screen->RenderBitmap()), 0);
+    // The values shown are the last second's.
+    screen->SetCurrentValues(SecondOfValues(74.0f, 45.0f, 320.0f, 54.0f, 1.0f));
+    EXPECT_TRUE(screen->GetLastHeaderUpdate().empty());
 }
 
 TEST(ActivityScreenWindow, AnActivityButtonLogsTheActivityIntoTheDay) {
