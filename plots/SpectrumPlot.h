@@ -213,8 +213,12 @@ private:
     void RebuildTables(int plotWidth);
     void RebuildLevelLabels();
     void BuildPolylines();
-    // What a live redraw paints again (client pixels).
-    PixelRect LivePart() const;
+    // What a live redraw paints again (client pixels): each area, the line of
+    // its overall level and its power meter's bars.
+    std::vector<PixelRect> LiveParts() const;
+    // A picture missed while the plot was not on the screen: the tables and
+    // the whole picture again. Nothing when the picture is current.
+    void DrawIfStale();
     void BuildOverlayPolylines(int trace);
     float ColumnScaleNow() const;
 
@@ -232,6 +236,16 @@ private:
     void PaintMarkers(wxDC& dc, int area);
     void PaintOverallLevel(wxDC& dc, int area);
     void PaintGrids(wxDC& dc, int area);
+    // The fonts the drawing uses besides the readout font, made again only
+    // when the readout font's height or the marker thickness changes.
+    struct DrawingFonts {
+        int readoutHeight = 0;
+        bool thickMarkers = false;
+        wxFont marker;      // marker labels
+        wxFont columnHead;  // "Set" and "On" above the overlay controls
+        wxFont underlined;  // the overlay legend's heading
+    };
+    const DrawingFonts& Fonts();
     void DrawPolyline(wxDC& dc, const std::vector<PlotPoint>& points, const wxColour& colour, int width,
                       const PixelRect& clip, int printStyle);
     wxColour PrintColour(COLORREF color) const;
@@ -267,6 +281,9 @@ private:
     bool m_bInitialising = false;
     bool m_bRecalculating = false;
     bool m_bLiveUpdate = false;  // a RefreshData redraw: the static layer may be reused
+    // The picture misses what changed while the plot was not on the screen
+    // (or it was never drawn): it is drawn whole before it is shown.
+    bool m_bStale = true;
 
     std::vector<PlotColumn> m_Columns;
     std::vector<AxisLabel> m_FreqLabels;
@@ -285,4 +302,5 @@ private:
     bool m_bQuefrency = false;
     RedrawThrottle m_Throttle;
     wxBitmap m_StaticLayer;  // everything but the live parts, for live redraws
+    DrawingFonts m_Fonts;
 };

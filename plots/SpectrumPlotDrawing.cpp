@@ -12,6 +12,19 @@ wxColour TTessalPlot::PrintColour(COLORREF color) const {
     return color == ColorRef(255, 255, 255) ? wxColour(192, 192, 192) : Colour(color);
 }
 
+const TTessalPlot::DrawingFonts& TTessalPlot::Fonts() {
+    const bool thick = m_POptions && m_POptions->DrawThickMarkers != 0;
+    if (m_Fonts.readoutHeight != m_nReadoutFontHeight || m_Fonts.thickMarkers != thick || !m_Fonts.marker.IsOk()) {
+        m_Fonts.readoutHeight = m_nReadoutFontHeight;
+        m_Fonts.thickMarkers = thick;
+        m_Fonts.marker = MakePixelFont("Arial", m_nReadoutFontHeight + (thick ? 2 : 0));
+        m_Fonts.columnHead = MakePixelFont("Arial", std::max(m_nReadoutFontHeight - 2, 6));
+        m_Fonts.underlined = m_hReadoutFont;
+        m_Fonts.underlined.SetUnderlined(true);
+    }
+    return m_Fonts;
+}
+
 void TTessalPlot::DrawPolyline(wxDC& dc, const std::vector<PlotPoint>& points, const wxColour& colour, int width,
                                const PixelRect& clip, int printStyle) {
     if (points.size() < 2) return;
@@ -69,16 +82,23 @@ void TTessalPlot::Paint(wxDC& dc, int flag, const PixelRect& clip) {
         PaintStatic(dc);
     } else {
         // The axes, labels and legends change only with the layout: a live
-        // redraw starts from the picture they made last time.
-        if (!m_bLiveUpdate || !m_StaticLayer.IsOk() || m_StaticLayer.GetSize() != size) {
-            m_StaticLayer = wxBitmap(size, 24);
-            wxMemoryDC layer(m_StaticLayer);
-            DisableAntialiasing(layer);
-            layer.SetBackground(wxBrush(Colour(kPlotBackgroundColor)));
-            layer.Clear();
-            PaintStatic(layer);
+        // redraw copies back the piece of their picture it draws over (clip),
+        // not the whole of it.
+        if (m_bLiveUpdate && m_StaticLayer.IsOk() && m_StaticLayer.GetSize() == size) {
+            wxMemoryDC layer;
+            layer.SelectObjectAsSource(m_StaticLayer);
+            dc.Blit(clip.left, clip.top, clip.Width(), clip.Height(), &layer, clip.left, clip.top);
+        } else {
+            if (!m_StaticLayer.IsOk() || m_StaticLayer.GetSize() != size) m_StaticLayer = wxBitmap(size, 24);
+            {
+                wxMemoryDC layer(m_StaticLayer);
+                DisableAntialiasing(layer);
+                layer.SetBackground(wxBrush(Colour(kPlotBackgroundColor)));
+                layer.Clear();
+                PaintStatic(layer);
+            }
+            dc.DrawBitmap(m_StaticLayer, 0, 0, false);
         }
-        dc.DrawBitmap(m_StaticLayer, 0, 0, false);
     }
     PaintDynamic(dc);
     TPlotBase::PaintExtras(dc, flag, clip);
@@ -316,9 +336,7 @@ void TTessalPlot::PaintOverlayLegend(wxDC& dc, int area) {
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
     if (!m_bPrinting) {
         if (area == 1) {
-            wxFont underlined = m_hReadoutFont;
-            underlined.SetUnderlined(true);
-            dc.SetFont(underlined);
+            dc.SetFont(Fonts().underlined);
             dc.SetTextForeground(*wxWHITE);
             const wxSize size = dc.GetTextExtent("Overlays");
             dc.DrawText("Overlays", legend.heading.x - size.x / 2, legend.heading.y);
@@ -330,7 +348,7 @@ void TTessalPlot::PaintOverlayLegend(wxDC& dc, int area) {
             dc.DrawText(wxString::FromUTF8(m_OverlayNames[t][s]), legend.rows[s].x, legend.rows[s].y);
         }
         // The column heads, written upwards above the buttons and boxes.
-        dc.SetFont(MakePixelFont("Arial", std::max(h - 2, 6)));
+        dc.SetFont(Fonts().columnHead);
         dc.SetTextForeground(*wxWHITE);
         dc.DrawRotatedText("Set", legend.set.x, legend.set.y, 90.0);
         dc.DrawRotatedText("On", legend.on.x, legend.on.y, 90.0);
@@ -369,7 +387,7 @@ void TTessalPlot::PaintMarkers(wxDC& dc, int area) {
     dc.SetPen(wxPen(colour, (!m_bPrinting && thick) ? 2 : (m_bPrinting ? 2 : 1)));
     dc.SetBrush(*wxTRANSPARENT_BRUSH);
     const int fontHeight = m_nReadoutFontHeight + (thick ? 2 : 0);
-    dc.SetFont(MakePixelFont("Arial", fontHeight));
+    dc.SetFont(Fonts().marker);
     dc.SetTextForeground(colour);
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
     const bool markHeld = m_PMarkers->PeakHoldFlag != 0 && IsPeakHoldOn();
