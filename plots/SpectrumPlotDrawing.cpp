@@ -82,23 +82,18 @@ void TTessalPlot::Paint(wxDC& dc, int flag, const PixelRect& clip) {
         PaintStatic(dc);
     } else {
         // The axes, labels and legends change only with the layout: a live
-        // redraw copies back the piece of their picture it draws over (clip),
-        // not the whole of it.
-        if (m_bLiveUpdate && m_StaticLayer.IsOk() && m_StaticLayer.GetSize() == size) {
-            wxMemoryDC layer;
-            layer.SelectObjectAsSource(m_StaticLayer);
-            dc.Blit(clip.left, clip.top, clip.Width(), clip.Height(), &layer, clip.left, clip.top);
-        } else {
+        // redraw copies back only the piece of their picture it draws over
+        // (the DC is clipped to that part; a Blit would copy it twice, and
+        // drawing an area's backdrop again costs more than copying it).
+        if (!m_bLiveUpdate || !m_StaticLayer.IsOk() || m_StaticLayer.GetSize() != size) {
             if (!m_StaticLayer.IsOk() || m_StaticLayer.GetSize() != size) m_StaticLayer = wxBitmap(size, 24);
-            {
-                wxMemoryDC layer(m_StaticLayer);
-                DisableAntialiasing(layer);
-                layer.SetBackground(wxBrush(Colour(kPlotBackgroundColor)));
-                layer.Clear();
-                PaintStatic(layer);
-            }
-            dc.DrawBitmap(m_StaticLayer, 0, 0, false);
+            wxMemoryDC layer(m_StaticLayer);
+            DisableAntialiasing(layer);
+            layer.SetBackground(wxBrush(Colour(kPlotBackgroundColor)));
+            layer.Clear();
+            PaintStatic(layer);
         }
+        dc.DrawBitmap(m_StaticLayer, 0, 0, false);
     }
     PaintDynamic(dc);
     TPlotBase::PaintExtras(dc, flag, clip);
