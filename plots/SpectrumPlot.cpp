@@ -128,7 +128,11 @@ void TTessalPlot::InitPlotWindow() {
     }
     SetLabel(wxString::FromUTF8(m_szTitle));
     m_bInitialising = false;
+    // Made at the rectangle its creator gave, often the whole window, before
+    // the layout gives it its place: the first paint draws it, at that place.
+    m_bCreating = true;
     Recalculate();
+    m_bCreating = false;
 }
 
 void TTessalPlot::CreateControls() {
@@ -383,11 +387,11 @@ void TTessalPlot::Recalculate() {
     SetLabel(wxString::FromUTF8(m_szTitle));
     PlaceWatermark();
     m_bRecalculating = false;
-    // A plot not on the screen (its view hidden, or still being laid out at
-    // its creation) builds no trace and draws nothing: its first paint draws
-    // it at the size it has then.
+    // A plot not on the screen (its view hidden) or being created builds no
+    // trace and draws nothing: its first paint draws it at the size it has
+    // then.
     m_bStale = true;
-    if (IsShownOnScreen()) DrawIfStale();
+    if (IsShownOnScreen() && !m_bCreating) DrawIfStale();
     Host()->RelayoutUtilityWindows();
 }
 

@@ -284,6 +284,7 @@ private:
     // The picture misses what changed while the plot was not on the screen
     // (or it was never drawn): it is drawn whole before it is shown.
     bool m_bStale = true;
+    bool m_bCreating = false;
 
     std::vector<PlotColumn> m_Columns;
     std::vector<AxisLabel> m_FreqLabels;

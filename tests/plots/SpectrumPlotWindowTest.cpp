@@ -370,31 +370,47 @@ TEST(SpectrumPlotWindow, AHiddenPlotDrawsNothingUntilShownThenAllOfIt) {
 }
 
 TEST(SpectrumPlotWindow, TheBackingIsMadeAtTheLaidOutSize) {
-    // A plot made at the size of a whole screen in a frame not yet shown and
-    // laid out smaller before the frame shows draws nothing at the first
-    // size: its backing is made once, at the size it is shown at.
-    TempFolder temp;
-    TestSpectrum spectrum({.fftSize = 1024, .rate = 48000, .ampScale = 1});
-    spectrum.AnalyseTone(3000.0, 10000.0);
-    ProcessingSettings processing = spectrum.Processing();
-    ScalingSettings scaling = spectrum.Scaling();
-    SpectrumPlotOptions options = DefaultOptions();
-    MarkerTable markers;
-    TestHost host(temp.Path());
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "spectrum", wxPoint(0, 0), wxSize(900, 500));
-    auto* plot = new TTessalPlot();
-    plot->SetHost(&host);
-    plot->Create("Spectrum", 0, wxRect(0, 0, 1920, 1080), &processing, &scaling, &markers, &options, &spectrum.Data(),
-                 nullptr, 0, frame);
-    EXPECT_FALSE(plot->GetPlotBitmap().IsOk());
-    plot->SetSize(frame->GetClientSize());
-    EXPECT_FALSE(plot->GetPlotBitmap().IsOk());
-    frame->Show();
-    EXPECT_TRUE(PumpUntil([&] { return plot->GetPlotBitmap().IsOk(); }, 3000));
-    EXPECT_EQ(plot->GetPlotBitmap().GetSize(), frame->GetClientSize());
-    EXPECT_FALSE(plot->GetTracePoints(1).empty());
-    frame->Destroy();
-    PumpEvents(10);
+    // A plot made at the size of a whole screen, laid out smaller and (as
+    // the station does with a view not shown) hidden before its frame gets
+    // to paint, draws nothing at the first size: its backing is made at the
+    // size it is laid out and shown at. Its frame is on the screen
+    // already when the plot is made (the station's case) or not yet.
+    for (const bool frameShownFirst : {true, false}) {
+        SCOPED_TRACE(frameShownFirst ? "frame shown first" : "frame shown last");
+        TempFolder temp;
+        TestSpectrum spectrum({.fftSize = 1024, .rate = 48000, .ampScale = 1});
+        spectrum.AnalyseTone(3000.0, 10000.0);
+        ProcessingSettings processing = spectrum.Processing();
+        ScalingSettings scaling = spectrum.Scaling();
+        SpectrumPlotOptions options = DefaultOptions();
+        MarkerTable markers;
+        TestHost host(temp.Path());
+        auto* frame = new wxFrame(nullptr, wxID_ANY, "spectrum", wxPoint(0, 0), wxSize(900, 500));
+        if (frameShownFirst) {
+            frame->Show();
+            PumpUntil([&] { return frame->IsShownOnScreen(); }, 3000);
+        }
+        auto* plot = new TTessalPlot();
+        plot->SetHost(&host);
+        plot->Create("Spectrum", 0, wxRect(0, 0, 1920, 1080), &processing, &scaling, &markers, &options,
+                     &spectrum.Data(), nullptr, 0, frame);
+        EXPECT_FALSE(plot->GetPlotBitmap().IsOk());
+        plot->SetSize(frame->GetClientSize());
+        plot->Hide();
+        frame->Show();
+        PumpEvents(50);
+        plot->RefreshData(0.0f);
+        // Laid out on the screen it may draw, at its place only.
+        if (plot->GetPlotBitmap().IsOk()) {
+            EXPECT_EQ(plot->GetPlotBitmap().GetSize(), frame->GetClientSize());
+        }
+        plot->Show();
+        EXPECT_TRUE(PumpUntil([&] { return plot->GetPlotBitmap().IsOk(); }, 3000));
+        EXPECT_EQ(plot->GetPlotBitmap().GetSize(), frame->GetClientSize());
+        EXPECT_FALSE(plot->GetTracePoints(1).empty());
+        frame->Destroy();
+        PumpEvents(10);
+    }
 }
 
 TEST(SpectrumPlotWindow, ZoomScrollAndTheFrequencyRange) {
