@@ -226,6 +226,10 @@ private:
     void PaintStatic(wxDC& dc);
     void PaintDynamic(wxDC& dc);
     void PaintArea(wxDC& dc, int area);
+    // An area's background, and the ticks of its level axis (a pixel of each
+    // lies inside the area).
+    void FillArea(wxDC& dc, int area);
+    void PaintLevelTicks(wxDC& dc, int area);
     void PaintAxes(wxDC& dc, int area);
     void PaintTitle(wxDC& dc, int area);
     void PaintPowerMeterScale(wxDC& dc, int area);

@@ -81,19 +81,31 @@ void TTessalPlot::Paint(wxDC& dc, int flag, const PixelRect& clip) {
     if (m_bPrinting) {
         PaintStatic(dc);
     } else {
-        // The axes, labels and legends change only with the layout: a live
-        // redraw copies back only the piece of their picture it draws over
-        // (the DC is clipped to that part; a Blit would copy it twice, and
-        // drawing an area's backdrop again costs more than copying it).
-        if (!m_bLiveUpdate || !m_StaticLayer.IsOk() || m_StaticLayer.GetSize() != size) {
-            if (!m_StaticLayer.IsOk() || m_StaticLayer.GetSize() != size) m_StaticLayer = wxBitmap(size, 24);
-            wxMemoryDC layer(m_StaticLayer);
-            DisableAntialiasing(layer);
-            layer.SetBackground(wxBrush(Colour(kPlotBackgroundColor)));
-            layer.Clear();
-            PaintStatic(layer);
+        // The axes, labels and legends change only with the layout. A live
+        // redraw of an area fills it and draws its grid and level ticks again
+        // (all of the static picture inside it, cheaper than copying it); of
+        // a smaller part it copies back only that piece of the static picture
+        // (the DC is clipped to the part; a Blit would copy it twice).
+        const bool live = m_bLiveUpdate && m_StaticLayer.IsOk() && m_StaticLayer.GetSize() == size;
+        int backdrop = 0;
+        for (int area = 1; live && area <= m_nAreaCount; ++area) {
+            if (clip == Area(area)) backdrop = area;
         }
-        dc.DrawBitmap(m_StaticLayer, 0, 0, false);
+        if (backdrop != 0) {
+            FillArea(dc, backdrop);
+            PaintGrids(dc, backdrop);
+            PaintLevelTicks(dc, backdrop);
+        } else {
+            if (!live) {
+                if (!m_StaticLayer.IsOk() || m_StaticLayer.GetSize() != size) m_StaticLayer = wxBitmap(size, 24);
+                wxMemoryDC layer(m_StaticLayer);
+                DisableAntialiasing(layer);
+                layer.SetBackground(wxBrush(Colour(kPlotBackgroundColor)));
+                layer.Clear();
+                PaintStatic(layer);
+            }
+            dc.DrawBitmap(m_StaticLayer, 0, 0, false);
+        }
     }
     PaintDynamic(dc);
     TPlotBase::PaintExtras(dc, flag, clip);
@@ -104,12 +116,7 @@ void TTessalPlot::PaintStatic(wxDC& dc) {
     TPlotBase::Paint(dc, 1, {0, 0, size.x, size.y});
     dc.SetFont(m_hReadoutFont);
     for (int area = 1; area <= m_nAreaCount; ++area) {
-        if (!m_bPrinting) {
-            const PixelRect r = Area(area);
-            dc.SetPen(*wxTRANSPARENT_PEN);
-            dc.SetBrush(wxBrush(Colour(m_POptions->BackgroundColor)));
-            dc.DrawRectangle(ToWxRect(r));
-        }
+        if (!m_bPrinting) FillArea(dc, area);
         PaintTitle(dc, area);
         PaintGrids(dc, area);
         PaintAxes(dc, area);
@@ -173,6 +180,22 @@ void TTessalPlot::PaintGrids(wxDC& dc, int area) {
     }
 }
 
+void TTessalPlot::FillArea(wxDC& dc, int area) {
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(Colour(m_POptions->BackgroundColor)));
+    dc.DrawRectangle(ToWxRect(Area(area)));
+}
+
+void TTessalPlot::PaintLevelTicks(wxDC& dc, int area) {
+    const PixelRect r = Area(area);
+    const int processing = m_PProcessing ? m_PProcessing->ChannelProcessing : 0;
+    dc.SetPen(wxPen(m_bPrinting ? *wxBLACK : *wxWHITE));
+    for (const AxisLabel& label : IsCoherenceArea(processing, area) ? m_CoherenceLabels : m_LevelLabels) {
+        const int y = r.top + label.position;
+        dc.DrawLine(r.left, y, r.left - 3, y);
+    }
+}
+
 void TTessalPlot::PaintAxes(wxDC& dc, int area) {
     const PixelRect r = Area(area);
     const wxColour text = m_bPrinting ? *wxBLACK : *wxWHITE;
@@ -180,10 +203,12 @@ void TTessalPlot::PaintAxes(wxDC& dc, int area) {
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
     const int processing = m_PProcessing ? m_PProcessing->ChannelProcessing : 0;
     const auto& levels = IsCoherenceArea(processing, area) ? m_CoherenceLabels : m_LevelLabels;
+    // The ticks first (the one pixel of each inside the area is drawn again
+    // with it by a live redraw), then the labels left of them.
+    PaintLevelTicks(dc, area);
     dc.SetPen(wxPen(text));
     for (const AxisLabel& label : levels) {
         const int y = r.top + label.position;
-        dc.DrawLine(r.left, y, r.left - 3, y);
         if (label.text.empty()) continue;
         const wxSize size = dc.GetTextExtent(label.text);
         const int x = (m_bPrinting ? r.left - 80 : r.left - 6) - size.x;
