@@ -4,7 +4,10 @@
 // a second analyser is given, trace 2 in area 2 below it. The plot reads
 // every value through the SpectralData accessors when it draws or exports;
 // it keeps only the pixel tables it derives from them, rebuilt on every
-// Recalculate. Its settings records (options, markers, scaling, processing)
+// Recalculate. A live redraw (RefreshData) draws again only what changes with
+// the data: the areas, the overall levels and the power meter's bars; a plot
+// not on the screen draws nothing and builds no trace until it is shown, and
+// is then drawn whole. Its settings records (options, markers, scaling, processing)
 // belong to the frame and are read at every layout and paint; the plot's own
 // commands write into them.
 //
