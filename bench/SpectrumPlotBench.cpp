@@ -2,7 +2,8 @@
 // FFT at 192 kHz) drawn with a plot area of 1920 x 540, on the linear and on
 // the logarithmic frequency axis. The redraw builds the trace polyline from
 // the analyser and paints the plot into its backing bitmap over the picture
-// of its axes, as every RefreshData does while monitoring (every 100 ms).
+// of its axes, as every RefreshData does while monitoring, and shows what it
+// drew again on the display.
 // Target: at most 5 ms a redraw. Also given as a ratio to clearing and
 // copying one 1920 x 540 frame in the same run. Needs an X display (Xvfb).
 
@@ -50,6 +51,9 @@ void BM_SpectrumRedraw(benchmark::State& state, int freqScale) {
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         plot->RefreshData(0.0f);
+        // The parts drawn again shown on the display as well, so that a
+        // redraw cannot leave its cost to a later paint.
+        plot->Update();
         total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         benchmark::DoNotOptimize(plot->GetTracePoints(1).size());
     }

@@ -128,7 +128,11 @@ void TTessalPlot::InitPlotWindow() {
     }
     SetLabel(wxString::FromUTF8(m_szTitle));
     m_bInitialising = false;
+    // Made at the rectangle its creator gave, often the whole window, before
+    // the layout gives it its place: the first paint draws it, at that place.
+    m_bCreating = true;
     Recalculate();
+    m_bCreating = false;
 }
 
 void TTessalPlot::CreateControls() {
@@ -198,6 +202,12 @@ void TTessalPlot::CreateControls() {
     Bind(wxEVT_RIGHT_DOWN, &TTessalPlot::OnRightDown, this);
     Bind(wxEVT_RIGHT_UP, [](wxMouseEvent&) {});
     Bind(wxEVT_VANTOREL_DATA_VIEW_CLOSING, &TTessalPlot::OnDataViewClosing, this);
+    // Before the base shows the backing (bound later, so called first): a
+    // picture missed while hidden is drawn whole, at the size laid out now.
+    Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
+        DrawIfStale();
+        event.Skip();
+    });
     Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
         event.Skip();
         if (!m_bInitialising) {
@@ -377,13 +387,21 @@ void TTessalPlot::Recalculate() {
     SetLabel(wxString::FromUTF8(m_szTitle));
     PlaceWatermark();
     m_bRecalculating = false;
-    if (m_PSpectrum1) {
-        BuildPolylines();
-        RedrawPlot();
-    } else {
-        RedrawPlot();
-    }
+    // A plot not on the screen (its view hidden) or being created builds no
+    // trace and draws nothing: its first paint draws it at the size it has
+    // then.
+    m_bStale = true;
+    if (IsShownOnScreen() && !m_bCreating) DrawIfStale();
     Host()->RelayoutUtilityWindows();
+}
+
+void TTessalPlot::DrawIfStale() {
+    if (!m_bStale || m_bInitialising || m_bRecalculating || !m_POptions) return;
+    const wxSize size = GetClientSize();
+    if (size.x <= 0 || size.y <= 0) return;
+    m_bStale = false;
+    BuildPolylines();
+    RedrawPlot();
 }
 
 void TTessalPlot::SetFrequencyRange(float start, float stop) {
@@ -450,38 +468,41 @@ void TTessalPlot::RefreshData(float timeOfDay) {
     if (!m_PSpectrum1 || !m_POptions) return;
     if (!m_Throttle.ShouldRedraw(timeOfDay, *m_POptions)) return;
     if (m_PDataView != nullptr) m_PDataView->RefreshValues();
+    if (m_nPointCapacity == 0) return;  // not laid out yet
     const auto* top = dynamic_cast<const wxTopLevelWindow*>(wxGetTopLevelParent(this));
-    if (m_nPointCapacity == 0 || (top && top->IsIconized()) || !IsShownOnScreen()) {
-        if (m_nPointCapacity != 0) BuildPolylines();
+    if ((top && top->IsIconized()) || !IsShownOnScreen()) {
+        // The analysers keep the data; the picture follows when shown.
+        m_bStale = true;
         return;
     }
+    const wxBitmap& backing = GetPlotBitmap();
+    if (!backing.IsOk() || backing.GetSize() != GetClientSize()) m_bStale = true;
+    if (m_bStale) {
+        DrawIfStale();
+        return;
+    }
+    // Only the live parts are drawn again, each over its piece of the static
+    // layer; the toolkit shows them with its next frame.
     BuildPolylines();
     m_bLiveUpdate = true;
-    RedrawPlotPart(LivePart());
+    for (const PixelRect& part : LiveParts()) RedrawPlotPart(part);
     m_bLiveUpdate = false;
-    Update();
 }
 
-PixelRect TTessalPlot::LivePart() const {
-    // The areas with the overall level above them and the power meter beside
-    // them; the tool strip above and the overlay controls farther right stay
-    // untouched (repainting child windows costs more than the trace).
-    PixelRect part{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
-    const auto unite = [&part](const PixelRect& r) {
-        if (r.IsEmpty()) return;
-        part = {std::min(part.left, r.left), std::min(part.top, r.top), std::max(part.right, r.right),
-                std::max(part.bottom, r.bottom)};
-    };
-    const int meter = m_POptions->ShowPowerMeter ? 31 : 1;
+std::vector<PixelRect> TTessalPlot::LiveParts() const {
+    // Around each area: the line of the overall level above it and the power
+    // meter's bars beside it. Markers and their labels are clipped to the
+    // area; the axes, titles, legends, tool strip and overlay controls stay.
+    std::vector<PixelRect> parts;
+    const bool meter = m_POptions->ShowPowerMeter != 0;
     for (int area = 1; area <= m_nAreaCount; ++area) {
         const PixelRect r = Area(area);
-        unite({r.left - 1, r.top - m_nReadoutFontHeight - 4, r.right + meter, r.bottom + 1});
+        if (r.IsEmpty()) continue;
+        parts.push_back(r);
+        if (m_POptions->ShowRMSLevel) parts.push_back({r.left, r.top - m_nReadoutFontHeight - 4, r.right, r.top});
+        if (meter) parts.push_back({r.right + 12, r.top, r.right + 28, r.bottom});
     }
-    // Marker labels (above their tips) as drawn last time.
-    for (const auto& set : m_MarkerLabelRect) {
-        for (const PixelRect& r : set) unite({r.left, r.top, r.right + 1, r.bottom + 1});
-    }
-    return part;
+    return parts;
 }
 
 void TTessalPlot::BuildPolylines() {

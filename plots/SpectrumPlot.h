@@ -4,7 +4,10 @@
 // a second analyser is given, trace 2 in area 2 below it. The plot reads
 // every value through the SpectralData accessors when it draws or exports;
 // it keeps only the pixel tables it derives from them, rebuilt on every
-// Recalculate. Its settings records (options, markers, scaling, processing)
+// Recalculate. A live redraw (RefreshData) draws again only what changes with
+// the data: the areas, the overall levels and the power meter's bars; a plot
+// not on the screen draws nothing and builds no trace until it is shown, and
+// is then drawn whole. Its settings records (options, markers, scaling, processing)
 // belong to the frame and are read at every layout and paint; the plot's own
 // commands write into them.
 //
@@ -213,8 +216,12 @@ private:
     void RebuildTables(int plotWidth);
     void RebuildLevelLabels();
     void BuildPolylines();
-    // What a live redraw paints again (client pixels).
-    PixelRect LivePart() const;
+    // What a live redraw paints again (client pixels): each area, the line of
+    // its overall level and its power meter's bars.
+    std::vector<PixelRect> LiveParts() const;
+    // A picture missed while the plot was not on the screen: the tables and
+    // the whole picture again. Nothing when the picture is current.
+    void DrawIfStale();
     void BuildOverlayPolylines(int trace);
     float ColumnScaleNow() const;
 
@@ -222,6 +229,10 @@ private:
     void PaintStatic(wxDC& dc);
     void PaintDynamic(wxDC& dc);
     void PaintArea(wxDC& dc, int area);
+    // An area's background, and the ticks of its level axis (a pixel of each
+    // lies inside the area).
+    void FillArea(wxDC& dc, int area);
+    void PaintLevelTicks(wxDC& dc, int area);
     void PaintAxes(wxDC& dc, int area);
     void PaintTitle(wxDC& dc, int area);
     void PaintPowerMeterScale(wxDC& dc, int area);
@@ -232,6 +243,16 @@ private:
     void PaintMarkers(wxDC& dc, int area);
     void PaintOverallLevel(wxDC& dc, int area);
     void PaintGrids(wxDC& dc, int area);
+    // The fonts the drawing uses besides the readout font, made again only
+    // when the readout font's height or the marker thickness changes.
+    struct DrawingFonts {
+        int readoutHeight = 0;
+        bool thickMarkers = false;
+        wxFont marker;      // marker labels
+        wxFont columnHead;  // "Set" and "On" above the overlay controls
+        wxFont underlined;  // the overlay legend's heading
+    };
+    const DrawingFonts& Fonts();
     void DrawPolyline(wxDC& dc, const std::vector<PlotPoint>& points, const wxColour& colour, int width,
                       const PixelRect& clip, int printStyle);
     wxColour PrintColour(COLORREF color) const;
@@ -267,6 +288,10 @@ private:
     bool m_bInitialising = false;
     bool m_bRecalculating = false;
     bool m_bLiveUpdate = false;  // a RefreshData redraw: the static layer may be reused
+    // The picture misses what changed while the plot was not on the screen
+    // (or it was never drawn): it is drawn whole before it is shown.
+    bool m_bStale = true;
+    bool m_bCreating = false;
 
     std::vector<PlotColumn> m_Columns;
     std::vector<AxisLabel> m_FreqLabels;
@@ -285,4 +310,5 @@ private:
     bool m_bQuefrency = false;
     RedrawThrottle m_Throttle;
     wxBitmap m_StaticLayer;  // everything but the live parts, for live redraws
+    DrawingFonts m_Fonts;
 };

@@ -12,6 +12,19 @@ wxColour TTessalPlot::PrintColour(COLORREF color) const {
     return color == ColorRef(255, 255, 255) ? wxColour(192, 192, 192) : Colour(color);
 }
 
+const TTessalPlot::DrawingFonts& TTessalPlot::Fonts() {
+    const bool thick = m_POptions && m_POptions->DrawThickMarkers != 0;
+    if (m_Fonts.readoutHeight != m_nReadoutFontHeight || m_Fonts.thickMarkers != thick || !m_Fonts.marker.IsOk()) {
+        m_Fonts.readoutHeight = m_nReadoutFontHeight;
+        m_Fonts.thickMarkers = thick;
+        m_Fonts.marker = MakePixelFont("Arial", m_nReadoutFontHeight + (thick ? 2 : 0));
+        m_Fonts.columnHead = MakePixelFont("Arial", std::max(m_nReadoutFontHeight - 2, 6));
+        m_Fonts.underlined = m_hReadoutFont;
+        m_Fonts.underlined.SetUnderlined(true);
+    }
+    return m_Fonts;
+}
+
 void TTessalPlot::DrawPolyline(wxDC& dc, const std::vector<PlotPoint>& points, const wxColour& colour, int width,
                                const PixelRect& clip, int printStyle) {
     if (points.size() < 2) return;
@@ -68,17 +81,31 @@ void TTessalPlot::Paint(wxDC& dc, int flag, const PixelRect& clip) {
     if (m_bPrinting) {
         PaintStatic(dc);
     } else {
-        // The axes, labels and legends change only with the layout: a live
-        // redraw starts from the picture they made last time.
-        if (!m_bLiveUpdate || !m_StaticLayer.IsOk() || m_StaticLayer.GetSize() != size) {
-            m_StaticLayer = wxBitmap(size, 24);
-            wxMemoryDC layer(m_StaticLayer);
-            DisableAntialiasing(layer);
-            layer.SetBackground(wxBrush(Colour(kPlotBackgroundColor)));
-            layer.Clear();
-            PaintStatic(layer);
+        // The axes, labels and legends change only with the layout. A live
+        // redraw of an area fills it and draws its grid and level ticks again
+        // (all of the static picture inside it, cheaper than copying it); of
+        // a smaller part it copies back only that piece of the static picture
+        // (the DC is clipped to the part; a Blit would copy it twice).
+        const bool live = m_bLiveUpdate && m_StaticLayer.IsOk() && m_StaticLayer.GetSize() == size;
+        int backdrop = 0;
+        for (int area = 1; live && area <= m_nAreaCount; ++area) {
+            if (clip == Area(area)) backdrop = area;
         }
-        dc.DrawBitmap(m_StaticLayer, 0, 0, false);
+        if (backdrop != 0) {
+            FillArea(dc, backdrop);
+            PaintGrids(dc, backdrop);
+            PaintLevelTicks(dc, backdrop);
+        } else {
+            if (!live) {
+                if (!m_StaticLayer.IsOk() || m_StaticLayer.GetSize() != size) m_StaticLayer = wxBitmap(size, 24);
+                wxMemoryDC layer(m_StaticLayer);
+                DisableAntialiasing(layer);
+                layer.SetBackground(wxBrush(Colour(kPlotBackgroundColor)));
+                layer.Clear();
+                PaintStatic(layer);
+            }
+            dc.DrawBitmap(m_StaticLayer, 0, 0, false);
+        }
     }
     PaintDynamic(dc);
     TPlotBase::PaintExtras(dc, flag, clip);
@@ -89,12 +116,7 @@ void TTessalPlot::PaintStatic(wxDC& dc) {
     TPlotBase::Paint(dc, 1, {0, 0, size.x, size.y});
     dc.SetFont(m_hReadoutFont);
     for (int area = 1; area <= m_nAreaCount; ++area) {
-        if (!m_bPrinting) {
-            const PixelRect r = Area(area);
-            dc.SetPen(*wxTRANSPARENT_PEN);
-            dc.SetBrush(wxBrush(Colour(m_POptions->BackgroundColor)));
-            dc.DrawRectangle(ToWxRect(r));
-        }
+        if (!m_bPrinting) FillArea(dc, area);
         PaintTitle(dc, area);
         PaintGrids(dc, area);
         PaintAxes(dc, area);
@@ -158,6 +180,22 @@ void TTessalPlot::PaintGrids(wxDC& dc, int area) {
     }
 }
 
+void TTessalPlot::FillArea(wxDC& dc, int area) {
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(Colour(m_POptions->BackgroundColor)));
+    dc.DrawRectangle(ToWxRect(Area(area)));
+}
+
+void TTessalPlot::PaintLevelTicks(wxDC& dc, int area) {
+    const PixelRect r = Area(area);
+    const int processing = m_PProcessing ? m_PProcessing->ChannelProcessing : 0;
+    dc.SetPen(wxPen(m_bPrinting ? *wxBLACK : *wxWHITE));
+    for (const AxisLabel& label : IsCoherenceArea(processing, area) ? m_CoherenceLabels : m_LevelLabels) {
+        const int y = r.top + label.position;
+        dc.DrawLine(r.left, y, r.left - 3, y);
+    }
+}
+
 void TTessalPlot::PaintAxes(wxDC& dc, int area) {
     const PixelRect r = Area(area);
     const wxColour text = m_bPrinting ? *wxBLACK : *wxWHITE;
@@ -165,10 +203,12 @@ void TTessalPlot::PaintAxes(wxDC& dc, int area) {
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
     const int processing = m_PProcessing ? m_PProcessing->ChannelProcessing : 0;
     const auto& levels = IsCoherenceArea(processing, area) ? m_CoherenceLabels : m_LevelLabels;
+    // The ticks first (the one pixel of each inside the area is drawn again
+    // with it by a live redraw), then the labels left of them.
+    PaintLevelTicks(dc, area);
     dc.SetPen(wxPen(text));
     for (const AxisLabel& label : levels) {
         const int y = r.top + label.position;
-        dc.DrawLine(r.left, y, r.left - 3, y);
         if (label.text.empty()) continue;
         const wxSize size = dc.GetTextExtent(label.text);
         const int x = (m_bPrinting ? r.left - 80 : r.left - 6) - size.x;
@@ -316,9 +356,7 @@ void TTessalPlot::PaintOverlayLegend(wxDC& dc, int area) {
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
     if (!m_bPrinting) {
         if (area == 1) {
-            wxFont underlined = m_hReadoutFont;
-            underlined.SetUnderlined(true);
-            dc.SetFont(underlined);
+            dc.SetFont(Fonts().underlined);
             dc.SetTextForeground(*wxWHITE);
             const wxSize size = dc.GetTextExtent("Overlays");
             dc.DrawText("Overlays", legend.heading.x - size.x / 2, legend.heading.y);
@@ -330,7 +368,7 @@ void TTessalPlot::PaintOverlayLegend(wxDC& dc, int area) {
             dc.DrawText(wxString::FromUTF8(m_OverlayNames[t][s]), legend.rows[s].x, legend.rows[s].y);
         }
         // The column heads, written upwards above the buttons and boxes.
-        dc.SetFont(MakePixelFont("Arial", std::max(h - 2, 6)));
+        dc.SetFont(Fonts().columnHead);
         dc.SetTextForeground(*wxWHITE);
         dc.DrawRotatedText("Set", legend.set.x, legend.set.y, 90.0);
         dc.DrawRotatedText("On", legend.on.x, legend.on.y, 90.0);
@@ -369,7 +407,7 @@ void TTessalPlot::PaintMarkers(wxDC& dc, int area) {
     dc.SetPen(wxPen(colour, (!m_bPrinting && thick) ? 2 : (m_bPrinting ? 2 : 1)));
     dc.SetBrush(*wxTRANSPARENT_BRUSH);
     const int fontHeight = m_nReadoutFontHeight + (thick ? 2 : 0);
-    dc.SetFont(MakePixelFont("Arial", fontHeight));
+    dc.SetFont(Fonts().marker);
     dc.SetTextForeground(colour);
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
     const bool markHeld = m_PMarkers->PeakHoldFlag != 0 && IsPeakHoldOn();

@@ -279,6 +279,140 @@ TEST(SpectrumPlotWindow, TwoTracesSplitTheArea) {
     EXPECT_EQ(f.plot->GetAreaCount(), 1);
 }
 
+// The pixels in which two pictures of one size differ.
+int DifferingPixels(const wxBitmap& a, const wxBitmap& b) {
+    const wxImage one = a.ConvertToImage();
+    const wxImage two = b.ConvertToImage();
+    if (one.GetSize() != two.GetSize()) return -1;
+    int differing = 0;
+    const unsigned char* p = one.GetData();
+    const unsigned char* q = two.GetData();
+    for (int i = 0; i < one.GetWidth() * one.GetHeight(); ++i, p += 3, q += 3) {
+        differing += (p[0] != q[0] || p[1] != q[1] || p[2] != q[2]) ? 1 : 0;
+    }
+    return differing;
+}
+
+// A copy of the picture as the plot holds it now (not drawn again).
+wxBitmap Held(const TTessalPlot& plot) {
+    const wxBitmap& backing = plot.GetPlotBitmap();
+    return backing.GetSubBitmap(wxRect(wxPoint(0, 0), backing.GetSize()));
+}
+
+TEST(SpectrumPlotWindow, LiveRedrawsLeaveThePictureOfAFullRedraw) {
+    // Live redraws draw only the areas, the overall level and the meter's
+    // bars again: after a run of changing spectra the picture must be the
+    // one a full redraw of the last spectrum draws, with every live part on.
+    const struct {
+        const char* name;
+        vantorel::test::SpectrumSetup setup;
+        bool twoTraces;
+    } cases[] = {
+        {"one trace, peak hold", {.fftSize = 1024, .rate = 48000, .ampScale = 1, .peakHold = 4}, false},
+        {"two traces", {.fftSize = 1024, .rate = 48000, .ampScale = 1}, true},
+        {"bands", {.fftSize = 4096, .rate = 48000, .ampScale = 1, .freqScale = 2, .peakHold = 4}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlotFixture f(c.setup, c.twoTraces);
+        f.options.ShowRMSLevel = 1;
+        f.options.DrawThickMarkers = 1;
+        f.markers.MarkerEnable[0] = f.markers.MarkerEnable[1] = 1;
+        f.markers.MarkerFreq[0] = 3000.0f;
+        f.markers.MarkerFreq[1] = 5000.0f;
+        f.options.Overlays[0].Show1 = 1;
+        DialogAnswer liveSource([](wxDialog*) { return wxID_OK; });  // asked with peak hold on
+        f.plot->SaveTraceAsOverlay(1, 0);
+        f.plot->Recalculate();
+        for (int step = 0; step < 12; ++step) {
+            // The tone wanders and falls and rises by up to 40 dB.
+            const double level = step % 2 == 0 ? 10000.0 : 100.0 * (step + 1);
+            f.spectrum.AnalyseTone((40 + 5 * step) * 46.875, level);
+            f.second.AnalyseTone((60 - 3 * step) * 46.875, level / 3);
+            f.plot->RefreshData(0.0f);
+        }
+        PumpEvents(20);
+        const wxBitmap live = Held(*f.plot);
+        const wxBitmap full = f.Picture();
+        EXPECT_EQ(DifferingPixels(live, full), 0);
+        if (HasFailure()) {
+            SaveBitmapPng(live, std::string("spectrum-plot-live-") + c.name);
+            SaveBitmapPng(full, std::string("spectrum-plot-full-") + c.name);
+        }
+    }
+}
+
+TEST(SpectrumPlotWindow, AHiddenPlotDrawsNothingUntilShownThenAllOfIt) {
+    PlotFixture f({.fftSize = 1024, .rate = 48000, .ampScale = 1});
+    f.options.ShowRMSLevel = 1;
+    f.plot->Recalculate();
+    const std::vector<PlotPoint> before = f.plot->GetTracePoints(1);
+    const wxBitmap shown = Held(*f.plot);
+    f.plot->Hide();
+    // Hidden, the new spectra build no trace and touch no pixel, and neither
+    // does a change of layout.
+    f.spectrum.AnalyseTone(20 * 46.875, 300.0);
+    f.plot->RefreshData(0.0f);
+    EXPECT_EQ(f.plot->GetTracePoints(1), before);
+    f.options.PlotRange = 60.0f;
+    f.plot->Recalculate();
+    f.plot->RefreshData(0.0f);
+    EXPECT_TRUE(f.plot->GetTracePoints(1).empty());
+    EXPECT_EQ(DifferingPixels(Held(*f.plot), shown), 0);
+    // Shown again, its first paint draws it whole: the picture a full redraw
+    // of the newest spectrum draws.
+    f.plot->Show();
+    ASSERT_TRUE(PumpUntil([&] { return !f.plot->GetTracePoints(1).empty(); }, 3000));
+    PumpEvents(20);
+    const wxBitmap drawn = Held(*f.plot);
+    EXPECT_GT(DifferingPixels(drawn, shown), 0);
+    EXPECT_EQ(DifferingPixels(drawn, f.Picture()), 0);
+}
+
+TEST(SpectrumPlotWindow, TheBackingIsMadeAtTheLaidOutSize) {
+    // A plot made at the size of a whole screen, laid out smaller and (as
+    // the station does with a view not shown) hidden before its frame gets
+    // to paint, draws nothing at the first size: its backing is made at the
+    // size it is laid out and shown at. Its frame is on the screen
+    // already when the plot is made (the station's case) or not yet.
+    for (const bool frameShownFirst : {true, false}) {
+        SCOPED_TRACE(frameShownFirst ? "frame shown first" : "frame shown last");
+        TempFolder temp;
+        TestSpectrum spectrum({.fftSize = 1024, .rate = 48000, .ampScale = 1});
+        spectrum.AnalyseTone(3000.0, 10000.0);
+        ProcessingSettings processing = spectrum.Processing();
+        ScalingSettings scaling = spectrum.Scaling();
+        SpectrumPlotOptions options = DefaultOptions();
+        MarkerTable markers;
+        TestHost host(temp.Path());
+        auto* frame = new wxFrame(nullptr, wxID_ANY, "spectrum", wxPoint(0, 0), wxSize(900, 500));
+        if (frameShownFirst) {
+            frame->Show();
+            PumpUntil([&] { return frame->IsShownOnScreen(); }, 3000);
+        }
+        auto* plot = new TTessalPlot();
+        plot->SetHost(&host);
+        plot->Create("Spectrum", 0, wxRect(0, 0, 1920, 1080), &processing, &scaling, &markers, &options,
+                     &spectrum.Data(), nullptr, 0, frame);
+        EXPECT_FALSE(plot->GetPlotBitmap().IsOk());
+        plot->SetSize(frame->GetClientSize());
+        plot->Hide();
+        frame->Show();
+        PumpEvents(50);
+        plot->RefreshData(0.0f);
+        // Laid out on the screen it may draw, at its place only.
+        if (plot->GetPlotBitmap().IsOk()) {
+            EXPECT_EQ(plot->GetPlotBitmap().GetSize(), frame->GetClientSize());
+        }
+        plot->Show();
+        EXPECT_TRUE(PumpUntil([&] { return plot->GetPlotBitmap().IsOk(); }, 3000));
+        EXPECT_EQ(plot->GetPlotBitmap().GetSize(), frame->GetClientSize());
+        EXPECT_FALSE(plot->GetTracePoints(1).empty());
+        frame->Destroy();
+        PumpEvents(10);
+    }
+}
+
 TEST(SpectrumPlotWindow, ZoomScrollAndTheFrequencyRange) {
     PlotFixture f;
     TTessalPlot& plot = *f.plot;
