@@ -18,6 +18,7 @@
 #include "engine/Smoothing.h"
 #include "engine/SoundPort.h"
 #include "engine/SpectralData.h"
+#include "platform/FileWorker.h"
 #include "platform/MessageBox.h"
 #include "records/AlertEmailQueue.h"
 #include "records/DataLogger.h"
@@ -25,6 +26,7 @@
 #include "records/ZeverUpload.h"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -164,6 +166,10 @@ public:
     TDAQManager m_DAQManager;
     TEnvironmentSensors m_EnvSensors;
     AlertEmailQueue m_AlertQueue;
+    // Station Viewer: the composite alert pass, which reads the shared
+    // folder (ProcessCompositeAlerts). Stopped at shutdown; a pass held
+    // longer by a folder that stopped answering is given up.
+    platform::FileWorker m_CompositePass{std::chrono::milliseconds(500)};
     // Today's and the shown day's buffers and dates, the running activities,
     // the writer and the copies.
     DayHistoryStore m_History;

@@ -1,16 +1,22 @@
 // The Station Viewer's side of the frame's toolkit-free work: the refresh
 // timer that follows the shown station's day, the day read from the network
-// folder, and the note of a day recorded without velocity.
+// folder, the note of a day recorded without velocity, and the composite
+// alert pass on its worker.
 
 #include "app/MainFrameCore.h"
 
 #include "platform/Clock.h"
+#include "platform/WindowPost.h"
 #include "records/DayFile.h"
 #include "tests/app/FakeFrame.h"
 #include "tests/records/RecordsTestSupport.h"
+#include "tests/records/StationFolderFixture.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 namespace fs = std::filesystem;
 using vantorel::test::FakeFrame;
@@ -79,4 +85,37 @@ TEST(ViewerFrameCore, ADayWithoutVelocityShownAsVelocityGivesTheNote) {
     frame.m_SeriesOptions[4].VibrationDisplayMode = 0;
     frame.ShowHistoryDate(date);
     EXPECT_EQ(frame.timedMessages.size(), 1u);
+}
+
+// The composite pass reads the shared folder on a worker: the timer only
+// starts it, and what it found (here the Sentry's missing file, due for its
+// error e-mail) reaches the queue and the frame's run state on the window
+// thread. A pass whose result has not come in by the shutdown posts nothing.
+TEST(ViewerFrameCore, TheCompositePassRunsOnAWorkerAndReportsOnTheWindowThread) {
+    TempHome home;
+    InstalledClock clock(LocalDate(2026, 3, 10, 10, 1, 0));
+    FakeFrame frame;
+    frame.m_CompositeAlerts = vantorel::test::TestCompositeSettings(1, 36000);
+    frame.m_CompositeAlerts.Sentry.MissingCount = 15;
+    const CompositeAlertSettings before = frame.m_CompositeAlerts;
+    frame.OnTimer(IDT_COMPOSITE_ALERTS);
+    EXPECT_EQ(frame.m_AlertQueue.GetWriteIndex(), 0);
+    EXPECT_EQ(frame.m_CompositeAlerts, before);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (frame.m_AlertQueue.GetWriteIndex() == 0 && std::chrono::steady_clock::now() < until) {
+        platform::RunPostedWindowTasks();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(frame.m_AlertQueue.GetWriteIndex(), 1);
+    EXPECT_EQ(frame.m_AlertQueue.GetSlot(0).Type, AlertTypeSystemError);
+    EXPECT_EQ(frame.m_AlertQueue.GetSlot(0).ErrorKind, 1);
+    EXPECT_EQ(frame.m_CompositeAlerts.Sentry.MissingCount, 0);
+    EXPECT_EQ(frame.m_CompositeAlerts.Sentry.LastMissingErrorTime, 36060);
+
+    frame.m_CompositeAlerts.Sentry.MissingCount = 15;
+    frame.m_CompositeAlerts.Sentry.LastMissingErrorTime = 0;
+    frame.OnTimer(IDT_COMPOSITE_ALERTS);
+    frame.ShutDown();
+    platform::RunPostedWindowTasks();
+    EXPECT_EQ(frame.m_AlertQueue.GetWriteIndex(), 1);
 }
