@@ -85,14 +85,22 @@ bool DayHistoryStore::ReadHistoryDataFile(const fs::path& path, HistoryDayBuffer
                                           bool* complete) {
     const DayFileReadResult result = ::ReadHistoryDataFile(path, buffer, first, last);
     if (complete) *complete = result.Complete;
-    if (result.Opened && (&buffer == m_HistoryToday.get() || &buffer == m_HistoryShown.get())) {
-        if (IsToday(m_tHistoryShown)) {
-            m_szOtherLabel = result.OtherDescription;
-        } else {
-            m_szShownOtherDescription = result.OtherDescription;
-        }
-    }
+    if (&buffer == m_HistoryToday.get() || &buffer == m_HistoryShown.get()) TakeOtherLabel(result);
     return result.Ok;
+}
+
+void DayHistoryStore::TakeShownDay(const HistoryDayBuffer& day, const DayFileReadResult& result) {
+    *m_HistoryShown = day;
+    TakeOtherLabel(result);
+}
+
+void DayHistoryStore::TakeOtherLabel(const DayFileReadResult& result) {
+    if (!result.Opened) return;
+    if (IsToday(m_tHistoryShown)) {
+        m_szOtherLabel = result.OtherDescription;
+    } else {
+        m_szShownOtherDescription = result.OtherDescription;
+    }
 }
 
 // --- the per-second store ---

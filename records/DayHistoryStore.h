@@ -170,6 +170,10 @@ public:
     // buffer holds the whole file (DayFileReadResult::Complete).
     bool ReadHistoryDataFile(const std::filesystem::path& path, HistoryDayBuffer& buffer, int first = 0,
                              int last = kSecondsPerDay - 1, bool* complete = nullptr);
+    // A day read elsewhere (on a worker, with ::ReadHistoryDataFile) becomes
+    // the shown day's buffer, with its label of ActivityBit 32 taken as
+    // ReadHistoryDataFile takes it.
+    void TakeShownDay(const HistoryDayBuffer& day, const DayFileReadResult& result);
 
     // Writes a snapshot of buffer to path, for the local date of date. In the
     // background: false when a background write already runs, else true once
@@ -239,6 +243,8 @@ private:
     WriteJob MakeWriteJob(std::int64_t date, const std::filesystem::path& path, const HistoryDayBuffer& buffer);
     WriteOutcome RunWriteJob(WriteJob& job);
     void JoinWriter();
+    // The label of ActivityBit 32 of a file read into a day buffer.
+    void TakeOtherLabel(const DayFileReadResult& result);
     void CloseDay(int second);
     void CloseEndingDay();
     // Reads the file of now's day into today's buffer and makes that day the

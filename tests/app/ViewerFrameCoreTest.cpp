@@ -26,6 +26,18 @@ using vantorel::test::TempHome;
 
 namespace {
 
+// Runs the tasks posted to the window thread until done() or 10 s.
+template <class Done>
+bool RunPostedUntil(Done done) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        platform::RunPostedWindowTasks();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
 // Writes a day of station 7 into the network folder.
 void WriteStationDay(const FakeFrame& frame, std::int64_t date, const HistoryDayBuffer& day) {
     DayFileHeader header;
@@ -48,8 +60,9 @@ TEST(ViewerFrameCore, TheRefreshTimerRereadsTheShownStationsDay) {
     (*day)[30].Spl = 48.0f;
     WriteStationDay(frame, platform::CurrentTime(), *day);
     frame.m_History.m_tHistoryShown = platform::CurrentTime();
+    // The read runs on a worker; the day shows once the window thread takes it.
     frame.OnTimer(IDT_VIEWER_REFRESH);
-    EXPECT_FLOAT_EQ(frame.m_PHistorySeries[3]->GetSampleValue(30, false), 4800.0f);
+    EXPECT_TRUE(RunPostedUntil([&] { return frame.m_PHistorySeries[3]->GetSampleValue(30, false) == 4800.0f; }));
 
     // Switched off: the timer reads nothing.
     (*day)[30].Spl = 52.0f;
@@ -101,11 +114,7 @@ TEST(ViewerFrameCore, TheCompositePassRunsOnAWorkerAndReportsOnTheWindowThread) 
     frame.OnTimer(IDT_COMPOSITE_ALERTS);
     EXPECT_EQ(frame.m_AlertQueue.GetWriteIndex(), 0);
     EXPECT_EQ(frame.m_CompositeAlerts, before);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (frame.m_AlertQueue.GetWriteIndex() == 0 && std::chrono::steady_clock::now() < until) {
-        platform::RunPostedWindowTasks();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    ASSERT_TRUE(RunPostedUntil([&] { return frame.m_AlertQueue.GetWriteIndex() != 0; }));
     ASSERT_EQ(frame.m_AlertQueue.GetWriteIndex(), 1);
     EXPECT_EQ(frame.m_AlertQueue.GetSlot(0).Type, AlertTypeSystemError);
     EXPECT_EQ(frame.m_AlertQueue.GetSlot(0).ErrorKind, 1);
