@@ -101,14 +101,24 @@ void MainFrameCore::ShowWholeDay() { SetHistoryTimeWindow(0.0f, static_cast<floa
 // Reads the day of date of the shown station into the shown buffer and loads
 // the series from it. Remembers whether the file was read whole.
 bool MainFrameCore::ReadShownDay(std::int64_t date) {
-    const auto path = m_History.GetHistoryFileName(date);
-    const bool read =
-        m_History.ReadHistoryDataFile(path, *m_History.m_HistoryShown, 0, kSecondsPerDay - 1, &m_bShownDayReadCompletely);
-    // A day without a file is empty: writing it loses nothing.
+    return TakeShownDay(ReadDayFile(m_History.GetHistoryFileName(date)));
+}
+
+MainFrameCore::DayFileRead MainFrameCore::ReadDayFile(const std::filesystem::path& path) {
+    DayFileRead read;
+    read.Day = MakeDayBuffer();
+    read.Result = ::ReadHistoryDataFile(path, *read.Day);
     std::error_code error;
-    if (!read && !std::filesystem::exists(path, error) && !error) m_bShownDayReadCompletely = true;
-    LoadDaySeries(m_History.m_HistoryShown.get());
+    read.Missing = !read.Result.Ok && !std::filesystem::exists(path, error) && !error;
     return read;
+}
+
+bool MainFrameCore::TakeShownDay(const DayFileRead& read) {
+    m_History.TakeShownDay(*read.Day, read.Result);
+    // A day without a file is empty: writing it loses nothing.
+    m_bShownDayReadCompletely = read.Result.Complete || read.Missing;
+    LoadDaySeries(m_History.m_HistoryShown.get());
+    return read.Result.Ok;
 }
 
 void MainFrameCore::ShowHistoryDate(std::int64_t date) {
@@ -122,7 +132,12 @@ void MainFrameCore::ShowHistoryDate(std::int64_t date) {
         return;
     }
     m_History.m_nCurrentStationID = m_nCurrentStationID;
-    ReadShownDay(date);
+    ShowReadDay(date, ReadDayFile(m_History.GetHistoryFileName(date)));
+    EndWaitCursor();
+}
+
+void MainFrameCore::ShowReadDay(std::int64_t date, const DayFileRead& read) {
+    TakeShownDay(read);
     RedrawHistoryPlots();
     if (IsStationViewer() && m_SeriesOptions[HistorySeriesVibration].VibrationDisplayMode == 1) {
         const HistoryDayBuffer& day = *m_History.m_HistoryShown;
@@ -132,7 +147,6 @@ void MainFrameCore::ShowHistoryDate(std::int64_t date) {
             ShowTimedMessage(platform::Format(kVelocityNoteText, FormatShownDate(date).c_str()));
         }
     }
-    EndWaitCursor();
 }
 
 // The next and the previous day step by calendar date, so a daylight-saving

@@ -230,8 +230,8 @@ void MainFrameCore::ShutDown() {
 
 // The workers end before anything they use goes: the input port's device
 // thread, the upload, the e-mail thread, the sensor poll (before the sensor
-// library is released), the day-file writer and the copies; then the day is
-// written one last time.
+// library is released), the day-file writer; then the day is written one
+// last time, and the copies end.
 void MainFrameCore::JoinWorkers() {
     if (m_bShutDown) return;
     m_bShutDown = true;
@@ -244,10 +244,15 @@ void MainFrameCore::JoinWorkers() {
         m_PSoundIn->Close();
     }
     m_Upload.Stop();
+    m_CompositePass.Stop();
+    m_ShownDayRefresh.Stop();
     m_AlertQueue.StopEmailThread();
     m_EnvSensors.Shutdown();
-    m_History.WaitForBackgroundWork();
+    // The day is written before the copies end: a copy held by a network
+    // folder that stopped answering is given up after a bound, and never
+    // holds back the last write or the close.
     if (!IsStationViewer()) m_History.FinalWrite();
+    m_History.StopBackgroundWork();
     m_PSoundIn.reset();
 }
 

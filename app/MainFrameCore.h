@@ -18,6 +18,7 @@
 #include "engine/Smoothing.h"
 #include "engine/SoundPort.h"
 #include "engine/SpectralData.h"
+#include "platform/FileWorker.h"
 #include "platform/MessageBox.h"
 #include "records/AlertEmailQueue.h"
 #include "records/DataLogger.h"
@@ -25,6 +26,7 @@
 #include "records/ZeverUpload.h"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -143,6 +145,14 @@ public:
     // Reads the shown station's day of date into the shown buffer and loads
     // the series from it; false when the file was not read.
     bool ReadShownDay(std::int64_t date);
+    // A day file as read on any thread: the day, how the read went, and
+    // whether there was no file at all.
+    struct DayFileRead {
+        std::shared_ptr<HistoryDayBuffer> Day;
+        DayFileReadResult Result;
+        bool Missing = false;
+    };
+    static DayFileRead ReadDayFile(const std::filesystem::path& path);
 
     // --- shutdown ---
     // Stops every frame timer, stops monitoring (writing the day), joins the
@@ -164,6 +174,13 @@ public:
     TDAQManager m_DAQManager;
     TEnvironmentSensors m_EnvSensors;
     AlertEmailQueue m_AlertQueue;
+    // Station Viewer: the composite alert pass, which reads the shared
+    // folder (ProcessCompositeAlerts). Stopped at shutdown; a pass held
+    // longer by a folder that stopped answering is given up.
+    platform::FileWorker m_CompositePass{std::chrono::milliseconds(500)};
+    // Station Viewer: the refresh timer's read of the shown day from the
+    // shared folder (OnViewerRefreshTimer), stopped likewise.
+    platform::FileWorker m_ShownDayRefresh{std::chrono::milliseconds(500)};
     // Today's and the shown day's buffers and dates, the running activities,
     // the writer and the copies.
     DayHistoryStore m_History;
@@ -241,6 +258,10 @@ private:
     void OnDeviceChangeTimer();
     void OnIdleSecondTimer();
     void OnViewerRefreshTimer();
+    // The shown day from a read: into the shown buffer and the series, the
+    // plots redrawn, the Viewer's velocity note.
+    void ShowReadDay(std::int64_t date, const DayFileRead& read);
+    bool TakeShownDay(const DayFileRead& read);
     void OnAutoScroll();
     // Steps of StartInput that may fail once the threads run; false stops the start.
     bool OpenInputDevice();

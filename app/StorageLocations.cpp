@@ -102,14 +102,21 @@ bool AcceptViewerPathFields(const ViewerPathFields& fields, PathSettings& paths)
     return true;
 }
 
-bool TestNetworkFolder(std::string_view folderText) {
-    const std::filesystem::path file = FolderOf(folderText) / kNetworkTestFileName;
-    const bool writable = platform::CanWriteFile(file);
+bool NetworkTestFileWritable(std::string_view folderText) {
+    return platform::CanWriteFile(FolderOf(folderText) / kNetworkTestFileName);
+}
+
+void ShowNetworkTestResult(bool writable) {
     if (writable) {
         platform::ShowMessageBox(kNetworkTestPassed, kStorageCaption, MessageBoxButtons::Ok, MessageBoxIcon::None);
     } else {
         platform::ShowMessageBox(kNetworkTestFailed, kStorageCaption, MessageBoxButtons::Ok, MessageBoxIcon::Warning);
     }
+}
+
+bool TestNetworkFolder(std::string_view folderText) {
+    const bool writable = NetworkTestFileWritable(folderText);
+    ShowNetworkTestResult(writable);
     return writable;
 }
 

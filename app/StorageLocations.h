@@ -80,8 +80,14 @@ bool AcceptViewerPathFields(const ViewerPathFields& fields, PathSettings& paths)
 // "Test" (button 2305): creates connection_test.txt in the folder of the
 // edit's text and deletes it again, and says whether that worked. A file of
 // that name that is already there is opened for appending and left as it was.
-// Returns whether the folder is writable.
+// Returns whether the folder is writable. The two halves follow: the dialogs
+// run the file work on a worker, since a network folder that stopped
+// answering can hold it in the kernel.
 bool TestNetworkFolder(std::string_view folderText);
+// The file work of the test, without a message; any thread.
+bool NetworkTestFileWritable(std::string_view folderText);
+// The test's result box.
+void ShowNetworkTestResult(bool writable);
 
 // After the folder browser returned folder: when it is missing, asks whether
 // to create it and creates its last level (a missing level above is

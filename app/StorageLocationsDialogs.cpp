@@ -7,6 +7,7 @@
 #include <wx/checkbox.h>
 #include <wx/dirdlg.h>
 #include <wx/statbox.h>
+#include <wx/stattext.h>
 #include <wx/utils.h>
 
 namespace {
@@ -21,15 +22,15 @@ void AddFolderRow(wxWindow* parent, wxSizer* sizer, const char* label, int id) {
     sizer->Add(FolderEdit(parent, id), 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 8);
 }
 
+NetworkFolderCheck& CurrentNetworkFolderCheck() {
+    static NetworkFolderCheck check;
+    return check;
+}
+
 // "Test" and "Select Folder" of either dialog, on the network folder's edit.
-void BindNetworkButtons(wxDialog* dialog, int edit, int test, int select, const char* title,
-                        const FolderBrowser* browser) {
-    dialog->Bind(wxEVT_BUTTON,
-                 [dialog, edit](wxCommandEvent&) {
-                     wxBusyCursor wait;
-                     TestNetworkFolder(TextOf(Find<wxTextCtrl>(dialog, edit)));
-                 },
-                 test);
+void BindNetworkButtons(wxDialog* dialog, int edit, NetworkFolderTest* test, int testButton, int select,
+                        const char* title, const FolderBrowser* browser) {
+    dialog->Bind(wxEVT_BUTTON, [test](wxCommandEvent&) { test->Start(); }, testButton);
     dialog->Bind(wxEVT_BUTTON,
                  [dialog, edit, title, browser](wxCommandEvent&) {
                      auto* field = Find<wxTextCtrl>(dialog, edit);
@@ -46,6 +47,39 @@ wxSizer* OkCancel(wxDialog* dialog) {
 }
 
 }  // namespace
+
+NetworkFolderCheck SetNetworkFolderCheck(NetworkFolderCheck check) {
+    std::swap(CurrentNetworkFolderCheck(), check);
+    return check;
+}
+
+wxStaticText* NetworkFolderTest::MakeStatus(wxWindow* parent) {
+    // Made at its full width so that the row does not move when it shows.
+    m_pStatus = new wxStaticText(parent, wxID_ANY, kNetworkTestRunningText, wxDefaultPosition, wxDefaultSize,
+                                 wxST_NO_AUTORESIZE | wxALIGN_RIGHT);
+    m_pStatus->SetLabel("");
+    return m_pStatus;
+}
+
+void NetworkFolderTest::Start() {
+    if (IsRunning()) return;
+    const std::string folder = TextOf(Find<wxTextCtrl>(m_pDialog, m_nEdit));
+    NetworkFolderCheck check = CurrentNetworkFolderCheck();
+    if (!check) check = [](const std::string& text) { return NetworkTestFileWritable(text); };
+    const bool started =
+        m_Worker.Start<bool>([check, folder] { return check(folder); }, [this](bool writable) { Finish(writable); });
+    if (!started) return;
+    m_pDialog->FindWindow(m_nButton)->Disable();
+    if (m_pStatus != nullptr) m_pStatus->SetLabel(kNetworkTestRunningText);
+}
+
+void NetworkFolderTest::Finish(bool writable) {
+    if (m_pStatus != nullptr) m_pStatus->SetLabel("");
+    // The copy may have been switched off meanwhile.
+    const auto* edit = Find<wxTextCtrl>(m_pDialog, m_nEdit);
+    m_pDialog->FindWindow(m_nButton)->Enable(edit->IsEnabled());
+    ShowNetworkTestResult(writable);
+}
 
 std::optional<std::filesystem::path> BrowseForFolder(wxWindow* parent, const char* title,
                                                      const std::filesystem::path& start) {
@@ -69,6 +103,7 @@ CSetPathsDlg::CSetPathsDlg(wxWindow* parent, PathSettings* paths, std::filesyste
                     wxALIGN_CENTER_VERTICAL);
     AddLabel(logBox, networkRow, wxID_ANY, "Interval (minutes)", wxLEFT);
     networkRow->AddStretchSpacer();
+    networkRow->Add(m_Test.MakeStatus(logBox), 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 8);
     networkRow->Add(new wxButton(logBox, IDC_TEST, "Test"));
     networkRow->Add(new wxButton(logBox, IDC_SELECT, "Select Folder"), 0, wxLEFT, 8);
     log->Add(networkRow, 0, wxEXPAND | wxALL, 8);
@@ -102,7 +137,7 @@ CSetPathsDlg::CSetPathsDlg(wxWindow* parent, PathSettings* paths, std::filesyste
          },
          IDC_DEFAULTS);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { AcceptFields(); }, wxID_OK);
-    BindNetworkButtons(this, IDC_NETWORK, IDC_TEST, IDC_SELECT, kBrowseStationTitle, &m_Browser);
+    BindNetworkButtons(this, IDC_NETWORK, &m_Test, IDC_TEST, IDC_SELECT, kBrowseStationTitle, &m_Browser);
 }
 
 StationPathFields CSetPathsDlg::ReadFields() const {
@@ -130,7 +165,8 @@ void CSetPathsDlg::ShowFields(const StationPathFields& f) {
 
 void CSetPathsDlg::UpdateNetworkControls() {
     const bool enabled = NetworkCopyControlsEnabled(ReadFields());
-    for (int id : {IDC_NETWORK, IDC_INTERVAL, IDC_TEST, IDC_SELECT}) FindWindow(id)->Enable(enabled);
+    for (int id : {IDC_NETWORK, IDC_INTERVAL, IDC_SELECT}) FindWindow(id)->Enable(enabled);
+    FindWindow(IDC_TEST)->Enable(enabled && !m_Test.IsRunning());
 }
 
 bool CSetPathsDlg::AcceptFields() {
@@ -153,6 +189,7 @@ CSetPathsViewerDlg::CSetPathsViewerDlg(wxWindow* parent, PathSettings* paths)
     AddFolderRow(filesBox, files, "Station Files Folder", IDC_NETWORK);
     auto* folderButtons = new wxBoxSizer(wxHORIZONTAL);
     folderButtons->AddStretchSpacer();
+    folderButtons->Add(m_Test.MakeStatus(filesBox), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
     folderButtons->Add(new wxButton(filesBox, IDC_TEST, "Test"));
     folderButtons->Add(new wxButton(filesBox, IDC_SELECT, "Select Folder"), 0, wxLEFT, 8);
     files->Add(folderButtons, 0, wxEXPAND | wxALL, 8);
@@ -181,7 +218,7 @@ CSetPathsViewerDlg::CSetPathsViewerDlg(wxWindow* parent, PathSettings* paths)
          [this](wxCommandEvent&) { FindWindow(IDC_INTERVAL)->Enable(ViewerRefreshControlsEnabled(ReadFields())); },
          IDC_ENABLE_REFRESH);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { AcceptFields(); }, wxID_OK);
-    BindNetworkButtons(this, IDC_NETWORK, IDC_TEST, IDC_SELECT, kBrowseViewerTitle, &m_Browser);
+    BindNetworkButtons(this, IDC_NETWORK, &m_Test, IDC_TEST, IDC_SELECT, kBrowseViewerTitle, &m_Browser);
 }
 
 ViewerPathFields CSetPathsViewerDlg::ReadFields() const {

@@ -6,6 +6,7 @@
 // given and changes it only when OK succeeds. Window thread.
 
 #include "app/StorageLocations.h"
+#include "platform/FileWorker.h"
 
 #include <wx/dialog.h>
 
@@ -14,6 +15,7 @@
 #include <optional>
 
 class wxCheckBox;
+class wxStaticText;
 class wxTextCtrl;
 
 // The folder browser: the chosen folder, or nullopt when cancelled. Tests
@@ -22,6 +24,42 @@ using FolderBrowser = std::function<std::optional<std::filesystem::path>(wxWindo
                                                                           const std::filesystem::path& start)>;
 std::optional<std::filesystem::path> BrowseForFolder(wxWindow* parent, const char* title,
                                                      const std::filesystem::path& start);
+
+// The file work of "Test": NetworkTestFileWritable unless replaced. Tests
+// replace it with a stand-in for a folder that hangs; returns the one it
+// replaces. Window thread.
+using NetworkFolderCheck = std::function<bool(const std::string& folderText)>;
+NetworkFolderCheck SetNetworkFolderCheck(NetworkFolderCheck check);
+
+// Shown beside "Test" while a test runs.
+inline constexpr const char* kNetworkTestRunningText = "Testing...";
+
+// "Test" of either dialog. The test runs on a worker of its own, since a
+// network folder that stopped answering can hold its open in the kernel for
+// minutes, and the window thread runs the measurements: meanwhile the
+// button is off, "Testing..." shows beside it and the dialog stays usable;
+// the result box comes when the test ends. A test still running when the
+// dialog closes is given up, its result dropped.
+class NetworkFolderTest {
+public:
+    NetworkFolderTest(wxDialog* dialog, int edit, int button) : m_pDialog(dialog), m_nEdit(edit), m_nButton(button) {}
+    // The status text, made once in parent beside the button.
+    wxStaticText* MakeStatus(wxWindow* parent);
+    wxStaticText* GetStatus() const { return m_pStatus; }
+    // Starts a test of the edit's folder; nothing while one runs.
+    void Start();
+    bool IsRunning() const { return m_Worker.IsBusy(); }
+
+private:
+    void Finish(bool writable);
+
+    wxDialog* m_pDialog;
+    int m_nEdit;
+    int m_nButton;
+    wxStaticText* m_pStatus = nullptr;
+    // Waits this long at the dialog's end for a test about to finish.
+    platform::FileWorker m_Worker{std::chrono::milliseconds(250)};
+};
 
 class CSetPathsDlg : public wxDialog {
 public:
@@ -45,6 +83,7 @@ public:
     // OK: true (and the dialog ends) when the record was accepted.
     bool AcceptFields();
     void SetFolderBrowser(FolderBrowser browser) { m_Browser = std::move(browser); }
+    const NetworkFolderTest& GetNetworkTest() const { return m_Test; }
 
 private:
     void UpdateNetworkControls();
@@ -52,6 +91,7 @@ private:
     PathSettings* m_pPaths;
     std::filesystem::path m_DataRoot;
     FolderBrowser m_Browser = BrowseForFolder;
+    NetworkFolderTest m_Test{this, IDC_NETWORK, IDC_TEST};
 };
 
 class CSetPathsViewerDlg : public wxDialog {
@@ -71,8 +111,10 @@ public:
     void ShowFields(const ViewerPathFields& fields);
     bool AcceptFields();
     void SetFolderBrowser(FolderBrowser browser) { m_Browser = std::move(browser); }
+    const NetworkFolderTest& GetNetworkTest() const { return m_Test; }
 
 private:
     PathSettings* m_pPaths;
     FolderBrowser m_Browser = BrowseForFolder;
+    NetworkFolderTest m_Test{this, IDC_NETWORK, IDC_TEST};
 };

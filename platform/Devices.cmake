@@ -10,6 +10,7 @@ find_package(Threads REQUIRED)
 
 list(APPEND VANTOREL_PLATFORM_SOURCES
     DAQv1Vendor.cpp
+    FileWorker.cpp
     Midi.cpp
     PortAudioDevices.cpp
     SensorModules.cpp

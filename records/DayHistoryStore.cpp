@@ -1,6 +1,7 @@
 #include "records/DayHistoryStore.h"
 
 #include "platform/Clock.h"
+#include "platform/FileWorker.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/Text.h"
@@ -45,10 +46,7 @@ DayHistoryStore::DayHistoryStore(DayHistoryViews& views)
     m_tHistoryShown = m_tHistoryToday;
 }
 
-DayHistoryStore::~DayHistoryStore() {
-    m_bStopping = true;
-    WaitForBackgroundWork();
-}
+DayHistoryStore::~DayHistoryStore() { StopBackgroundWork(); }
 
 void DayHistoryStore::OpenToday() { OpenDay(platform::CurrentTime()); }
 
@@ -87,14 +85,22 @@ bool DayHistoryStore::ReadHistoryDataFile(const fs::path& path, HistoryDayBuffer
                                           bool* complete) {
     const DayFileReadResult result = ::ReadHistoryDataFile(path, buffer, first, last);
     if (complete) *complete = result.Complete;
-    if (result.Opened && (&buffer == m_HistoryToday.get() || &buffer == m_HistoryShown.get())) {
-        if (IsToday(m_tHistoryShown)) {
-            m_szOtherLabel = result.OtherDescription;
-        } else {
-            m_szShownOtherDescription = result.OtherDescription;
-        }
-    }
+    if (&buffer == m_HistoryToday.get() || &buffer == m_HistoryShown.get()) TakeOtherLabel(result);
     return result.Ok;
+}
+
+void DayHistoryStore::TakeShownDay(const HistoryDayBuffer& day, const DayFileReadResult& result) {
+    *m_HistoryShown = day;
+    TakeOtherLabel(result);
+}
+
+void DayHistoryStore::TakeOtherLabel(const DayFileReadResult& result) {
+    if (!result.Opened) return;
+    if (IsToday(m_tHistoryShown)) {
+        m_szOtherLabel = result.OtherDescription;
+    } else {
+        m_szShownOtherDescription = result.OtherDescription;
+    }
 }
 
 // --- the per-second store ---
@@ -357,52 +363,55 @@ bool DayHistoryStore::StartNetworkCopy(std::int64_t date, bool background) {
     CopyJob job{date, m_Locations.LogFolder, m_Locations.NetworkLogFolder, m_Station.StationID,
                 m_Locations.ErrorLogPath};
     if (!background) {
-        if (m_bIsCopyingHistoryFileInProgress) {
+        if (m_Copy->Running) {
             platform::Trace("AfxCopyHistoryDataFileToNetwork - attempting to write while already writing the file!!!\n");
             return false;
         }
-        return CopyHistoryDataFileToNetwork(job);
+        return CopyHistoryDataFileToNetwork(*m_Copy, job);
     }
-    std::lock_guard lock(m_CopyMutex);
-    for (const CopyJob& queued : m_CopyJobs) {
+    CopyShared& shared = *m_Copy;
+    std::lock_guard lock(shared.Mutex);
+    if (shared.Stopping) return false;
+    for (const CopyJob& queued : shared.Jobs) {
         if (IsSameLocalDate(queued.Date, date)) return true;
     }
-    m_CopyJobs.push_back(std::move(job));
-    if (!m_bIsCopyingHistoryFileInProgress) {
+    shared.Jobs.push_back(std::move(job));
+    if (!shared.Running) {
         if (m_CopyThread.joinable()) m_CopyThread.join();  // ended: it cleared the flag under the lock
-        m_bIsCopyingHistoryFileInProgress = true;
+        shared.Running = true;
         try {
-            m_CopyThread = std::thread([this] { CopyWorker(); });
+            m_CopyThread = std::thread([copy = m_Copy] { CopyWorker(copy); });
         } catch (const std::system_error&) {
-            m_bIsCopyingHistoryFileInProgress = false;
-            m_CopyJobs.clear();
+            shared.Running = false;
+            shared.Jobs.clear();
             return false;
         }
     }
     return true;
 }
 
-void DayHistoryStore::CopyWorker() {
+void DayHistoryStore::CopyWorker(const std::shared_ptr<CopyShared>& shared) {
     for (;;) {
         CopyJob job;
         {
-            std::lock_guard lock(m_CopyMutex);
-            if (m_CopyJobs.empty() || m_bStopping) {
-                m_CopyJobs.clear();
-                m_bIsCopyingHistoryFileInProgress = false;
-                m_CopyIdle.notify_all();
+            std::lock_guard lock(shared->Mutex);
+            if (shared->Jobs.empty() || shared->Stopping) {
+                shared->Jobs.clear();
+                shared->Running = false;
+                shared->Idle.notify_all();
                 return;
             }
-            job = std::move(m_CopyJobs.front());
-            m_CopyJobs.pop_front();
+            job = std::move(shared->Jobs.front());
+            shared->Jobs.pop_front();
         }
-        CopyHistoryDataFileToNetwork(job);
+        CopyHistoryDataFileToNetwork(*shared, job);
     }
 }
 
-bool DayHistoryStore::CopyHistoryDataFileToNetwork(const CopyJob& job) {
-    if (m_bIsWritingHistoryFileInProgress) return false;
+bool DayHistoryStore::CopyHistoryDataFileToNetwork(CopyShared& shared, const CopyJob& job) {
+    if (shared.Writing) return false;
     const std::int64_t started = platform::MonotonicMilliseconds();
+    if (shared.Abandoned) return false;
     const fs::path source = ::GetHistoryFileName(job.LogFolder, job.StationID, job.Date);
     // Checked before the trace: a file that cannot be named is no failed copy.
     if (source.filename().empty() || job.NetworkFolder.empty()) return false;
@@ -410,11 +419,13 @@ bool DayHistoryStore::CopyHistoryDataFileToNetwork(const CopyJob& job) {
     errno = 0;
     const bool ok = CopyDayFileToFolder(source, job.NetworkFolder);
     const int error = errno;
+    // Given up while the copy hung: the program is closing.
+    if (shared.Abandoned) return ok;
     platform::TraceF("CopyFile return value = %d\n", ok ? 1 : 0);
     if (ok) {
-        m_CopyFailures.Consecutive = 0;
+        shared.Failures.Consecutive = 0;
     } else {
-        RecordFailure(m_CopyFailures, source.string(), error != 0 ? std::strerror(error) : "copy failed",
+        RecordFailure(shared.Failures, source.string(), error != 0 ? std::strerror(error) : "copy failed",
                       "Failure copying the history file to the network folder", job.ErrorLogPath);
     }
     platform::TraceF("CopyHistoryDataFileToNetwork execution time = %d\n",
@@ -424,11 +435,32 @@ bool DayHistoryStore::CopyHistoryDataFileToNetwork(const CopyJob& job) {
 
 void DayHistoryStore::WaitForBackgroundWork() {
     JoinWriter();
+    if (m_Copy->Abandoned) return;
     {
-        std::unique_lock lock(m_CopyMutex);
-        m_CopyIdle.wait(lock, [this] { return !m_bIsCopyingHistoryFileInProgress.load(); });
+        std::unique_lock lock(m_Copy->Mutex);
+        m_Copy->Idle.wait(lock, [this] { return !m_Copy->Running.load(); });
     }
     if (m_CopyThread.joinable()) m_CopyThread.join();
+}
+
+bool DayHistoryStore::StopBackgroundWork() {
+    JoinWriter();
+    CopyShared& shared = *m_Copy;
+    if (shared.Abandoned) return false;
+    bool ended = false;
+    {
+        std::unique_lock lock(shared.Mutex);
+        shared.Stopping = true;
+        ended = shared.Idle.wait_for(lock, m_CopyStopWait, [&shared] { return !shared.Running.load(); });
+        if (!ended) shared.Abandoned = true;
+    }
+    if (ended) {
+        if (m_CopyThread.joinable()) m_CopyThread.join();
+    } else {
+        platform::Trace("The network copy does not return: it is given up\n");
+        platform::AbandonThread(std::move(m_CopyThread));
+    }
+    return ended;
 }
 
 // --- failures ---
@@ -465,7 +497,7 @@ void DayHistoryStore::ReportFailures() {
         platform::ShowMessageBox(platform::Format(VANTOREL_HISTORY_WRITE_FAILED_TEXT, path.c_str(), reason.c_str()),
                                  "Vantorel", platform::MessageBoxButtons::Ok, platform::MessageBoxIcon::Warning);
     }
-    if (TakeFailureToShow(m_CopyFailures, path, reason)) {
+    if (TakeFailureToShow(m_Copy->Failures, path, reason)) {
         platform::ShowMessageBox(platform::Format(VANTOREL_HISTORY_COPY_FAILED_TEXT, path.c_str(), reason.c_str()),
                                  "Vantorel", platform::MessageBoxButtons::Ok, platform::MessageBoxIcon::Warning);
     }

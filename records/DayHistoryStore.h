@@ -17,6 +17,7 @@
 #include "records/StationInfo.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -92,7 +93,7 @@ public:
     static constexpr int kRepeatedFailures = 3;
 
     explicit DayHistoryStore(DayHistoryViews& views);
-    // Waits for a running write and copy.
+    // Waits for a running write, and for a running copy as StopBackgroundWork.
     ~DayHistoryStore();
     DayHistoryStore(const DayHistoryStore&) = delete;
     DayHistoryStore& operator=(const DayHistoryStore&) = delete;
@@ -112,6 +113,8 @@ public:
     DaySeriesUnits m_Units;
     // Runs the alert decision for a stored second (station edition); empty: none.
     std::function<void(int second)> m_CheckStationAlerts;
+    // How long the end of the copies waits for a copy that runs.
+    std::chrono::milliseconds m_CopyStopWait{2000};
 
     // --- the two day buffers and their dates (window thread) ---
     std::unique_ptr<HistoryDayBuffer> m_HistoryToday;
@@ -167,6 +170,10 @@ public:
     // buffer holds the whole file (DayFileReadResult::Complete).
     bool ReadHistoryDataFile(const std::filesystem::path& path, HistoryDayBuffer& buffer, int first = 0,
                              int last = kSecondsPerDay - 1, bool* complete = nullptr);
+    // A day read elsewhere (on a worker, with ::ReadHistoryDataFile) becomes
+    // the shown day's buffer, with its label of ActivityBit 32 taken as
+    // ReadHistoryDataFile takes it.
+    void TakeShownDay(const HistoryDayBuffer& day, const DayFileReadResult& result);
 
     // Writes a snapshot of buffer to path, for the local date of date. In the
     // background: false when a background write already runs, else true once
@@ -189,12 +196,19 @@ public:
     bool StartNetworkCopy(std::int64_t date, bool background);
     // Waits until the background write and every queued copy have ended.
     void WaitForBackgroundWork();
+    // Shutdown: waits for the background write, lets no further copy start,
+    // and waits up to m_CopyStopWait for a copy that runs. A copy still
+    // running then is stuck in the kernel (a network mount that stopped
+    // answering): it is given up, so that the program can close, and ends,
+    // if ever, without touching the store or logging. Returns whether no
+    // copy was given up.
+    bool StopBackgroundWork();
 
     // Marks today's data as changed (activity edits).
     void MarkHistoryDataChanged() { ++m_Changes; }
     bool IsHistoryDataChanged() const { return m_Changes.load() != m_WrittenChanges.load(); }
     bool IsWritingHistoryFile() const { return m_bIsWritingHistoryFileInProgress.load(); }
-    bool IsCopyingHistoryFile() const { return m_bIsCopyingHistoryFileInProgress.load(); }
+    bool IsCopyingHistoryFile() const { return m_Copy->Running.load(); }
     // An ending day whose write failed and is to be tried again.
     bool HasPendingDay() const { return !m_PendingDays.empty(); }
 
@@ -229,6 +243,8 @@ private:
     WriteJob MakeWriteJob(std::int64_t date, const std::filesystem::path& path, const HistoryDayBuffer& buffer);
     WriteOutcome RunWriteJob(WriteJob& job);
     void JoinWriter();
+    // The label of ActivityBit 32 of a file read into a day buffer.
+    void TakeOtherLabel(const DayFileReadResult& result);
     void CloseDay(int second);
     void CloseEndingDay();
     // Reads the file of now's day into today's buffer and makes that day the
@@ -238,12 +254,13 @@ private:
     bool RetryPendingDays();
     void StoreRecordFields(int second, const SecondValues& values, bool todayShown);
     void PushSeries(int index, int second, float value, bool todayShown);
-    void CopyWorker();
+    struct CopyShared;
     struct CopyJob;
-    bool CopyHistoryDataFileToNetwork(const CopyJob& job);
+    static void CopyWorker(const std::shared_ptr<CopyShared>& shared);
+    static bool CopyHistoryDataFileToNetwork(CopyShared& shared, const CopyJob& job);
     // On the writer or copy thread too: everything it uses comes with the job.
-    void RecordFailure(FailureCount& count, const std::string& path, const std::string& reason, const char* what,
-                       const std::filesystem::path& errorLogPath);
+    static void RecordFailure(FailureCount& count, const std::string& path, const std::string& reason,
+                              const char* what, const std::filesystem::path& errorLogPath);
     void ReportFailures();
     // Whether the count has reached a run of failures not shown yet.
     bool TakeFailureToShow(FailureCount& count, std::string& path, std::string& reason);
@@ -256,10 +273,6 @@ private:
     std::atomic<std::uint64_t> m_Changes{0};
     std::atomic<std::uint64_t> m_WrittenChanges{0};
 
-    // Set by the window thread before the writer starts, cleared by the writer.
-    std::atomic<bool> m_bIsWritingHistoryFileInProgress{false};
-    std::thread m_WriterThread;
-
     // Copy requests, taken one after the other by the copy worker; each
     // carries what the copy needs, since the window thread may replace the
     // locations meanwhile.
@@ -270,11 +283,25 @@ private:
         std::int32_t StationID = 0;
         std::filesystem::path ErrorLogPath;
     };
-    std::mutex m_CopyMutex;
-    std::condition_variable m_CopyIdle;
-    std::deque<CopyJob> m_CopyJobs;                               // under m_CopyMutex
-    std::atomic<bool> m_bIsCopyingHistoryFileInProgress{false};  // the copy worker runs
-    std::atomic<bool> m_bStopping{false};
+    // What the copy worker uses, held by the worker too: a copy given up at
+    // shutdown may end after the store has gone.
+    struct CopyShared {
+        std::mutex Mutex;
+        std::condition_variable Idle;
+        std::deque<CopyJob> Jobs;            // under Mutex
+        std::atomic<bool> Running{false};    // the copy worker runs
+        std::atomic<bool> Stopping{false};   // no further copy starts
+        std::atomic<bool> Abandoned{false};  // given up: it touches nothing more
+        // The store's write flag: a copy skips while a write runs.
+        std::atomic<bool> Writing{false};
+        FailureCount Failures;
+    };
+    std::shared_ptr<CopyShared> m_Copy = std::make_shared<CopyShared>();
+
+    // Set by the window thread before the writer starts, cleared by the
+    // writer; kept with the copy worker's state, which reads it.
+    std::atomic<bool>& m_bIsWritingHistoryFileInProgress = m_Copy->Writing;
+    std::thread m_WriterThread;
     std::thread m_CopyThread;
 
     // Days that ended while their write failed, oldest first (window thread).
@@ -285,5 +312,4 @@ private:
     int m_nLastIdleSecond = -1;
 
     FailureCount m_WriteFailures;
-    FailureCount m_CopyFailures;
 };

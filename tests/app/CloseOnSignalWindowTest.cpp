@@ -1,16 +1,20 @@
 // SIGTERM closes the station by its own close (the day and the settings
 // written) whatever modal windows are open: a dialog with a message box of
 // ours over it, with one of the desktop's own dialogs (message box, file
-// chooser, print dialog) over it, waiting on the Zadu@rov progress, or in a
-// microphone calibration run. The signal is raised in this process, with
-// the frame's two modal windows open, and the frame must be gone within 5 s.
+// chooser, print dialog, the report's print dialog) over it, waiting on the
+// Zadu@rov progress, with the storage Test held by a network folder that
+// stopped answering, or in a microphone calibration run. The signal is
+// raised in this process, with the frame's two modal windows open, and the
+// frame must be gone within 5 s.
 
 #include "app/AboutDialog.h"
 #include "app/ProcessingSettingsSheet.h"
 #include "app/StorageLocationsDialogs.h"
 #include "app/TessalApp.h"
 #include "platform/Clock.h"
+#include "platform/FileWorker.h"
 #include "records/DayFile.h"
+#include "records/ReportWindows.h"
 #include "records/ZeverDialogs.h"
 #include "tests/engine/SimulatedHardwareScope.h"
 #include "tests/ui/WindowTestSupport.h"
@@ -136,6 +140,13 @@ void ShowZadurovAccountDialog(CMainFrame& frame) {
     dialog.ShowModal();
 }
 
+// The Station Viewer's report of two (blank) pages over the frame.
+void ShowReport(CMainFrame& frame) {
+    const std::vector<ReportPage> pages(2);
+    CViewReportDlg dialog(&frame, ReportSettings{}, pages);
+    dialog.ShowModal();
+}
+
 // One state: the outer dialog the frame opens, how the inner window is
 // opened over it, and how the test sees that the inner one is up.
 struct ModalState {
@@ -144,7 +155,20 @@ struct ModalState {
     std::function<void(wxDialog& outer, const fs::path& home)> openInner;
     bool (*innerShown)(const OpenDialogs&);
     std::function<void(MainFrameState&)> configure = {};
+    // Run once the frame is gone.
+    std::function<void()> cleanup = {};
 };
+
+// The storage dialog's network folder, as one that stopped answering: the
+// test's open waits in the kernel until released.
+vantorel::test::HangingFile& HangingNetworkFolder() {
+    static vantorel::test::HangingFile folder;
+    return folder;
+}
+bool NetworkTestRunning(const OpenDialogs& open) {
+    const auto* dialog = dynamic_cast<const CSetPathsDlg*>(open.Innermost());
+    return dialog != nullptr && dialog->GetNetworkTest().IsRunning();
+}
 
 // The Processing Settings sheet's calibration page, whose run is going.
 CCalibrationDialog* CalibrationPage() {
@@ -173,6 +197,17 @@ const ModalState kStates[] = {
          PressButton(&outer, CSetPathsDlg::IDC_TEST);
      },
      TwoDialogs},
+    {"StorageLocationsWhileItsTestHangs", [](CMainFrame& frame) { frame.OnSetStorageLocations(); },
+     [](wxDialog& outer, const fs::path&) {
+         SetNetworkFolderCheck([](const std::string&) { return HangingNetworkFolder().Hang(); });
+         PressButton(&outer, CSetPathsDlg::IDC_TEST);
+     },
+     NetworkTestRunning, {},
+     [] {
+         SetNetworkFolderCheck({});
+         HangingNetworkFolder().Release();
+         platform::JoinAbandonedThreads();
+     }},
     {"ADialogAndANativeMessageBox", [](CMainFrame& frame) { frame.OnStationInformation(); },
      [](wxDialog& outer, const fs::path&) {
          Later([&outer] { wxMessageDialog(&outer, "native", "Vantorel", wxYES_NO).ShowModal(); });
@@ -191,6 +226,8 @@ const ModalState kStates[] = {
          });
      },
      NativeShown},
+    {"TheReportAndItsPrintDialog", ShowReport,
+     [](wxDialog& outer, const fs::path&) { PressButton(&outer, CViewReportDlg::IDC_PRINT); }, NativeShown},
     {"TheZadurovAccountDialogAndItsProgress", ShowZadurovAccountDialog,
      [](wxDialog& outer, const fs::path&) { PressButton(&outer, CZeverAccountInfoDialog::IDC_TEST); },
      ProgressShown},
@@ -253,7 +290,9 @@ TEST_P(CloseOnSignal, EndsEveryModalWindowInnermostFirstAndClosesByItsOwnClose) 
     watchdog.Start(1000);
     Later([&frame, &state] { state.openOuter(frame); });
 
-    ASSERT_TRUE(PumpUntil([] { return GetMainFrame() == nullptr; }, 30000))
+    const bool closed = PumpUntil([] { return GetMainFrame() == nullptr; }, 30000);
+    if (state.cleanup) state.cleanup();
+    ASSERT_TRUE(closed)
         << "the frame is still open" << (signalled ? " after the signal" : "; the two windows never opened");
     ASSERT_TRUE(signalled);
     EXPECT_LT(std::chrono::steady_clock::now() - signalledAt, std::chrono::seconds(5));

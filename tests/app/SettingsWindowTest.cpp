@@ -10,6 +10,7 @@
 #include "app/StorageLocationsDialogs.h"
 #include "widgets/TimeOfDayControl.h"
 #include "platform/Clock.h"
+#include "platform/FileWorker.h"
 #include "platform/Profile.h"
 #include "plots/LimitScroll.h"
 #include "plots/PlotOptionsSheet.h"
@@ -28,6 +29,9 @@
 #include <wx/textctrl.h>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
 
 namespace fs = std::filesystem;
 using vantorel::test::FileDialogAnswers;
@@ -313,6 +317,89 @@ TEST(StorageLocationsWindow, RefusalStaysOpenAndOkSavesTheProfile) {
     EXPECT_EQ(frame.m_Paths.NetworkCopyInterval, 15);
     EXPECT_EQ(frame.m_SavedPaths, frame.m_Paths);
     EXPECT_EQ(platform::ReadProfileString(frame.m_szProfilePath, "Paths", "NetworkCopyInterval", ""), "15");
+}
+
+// A network folder that stopped answering holds the test's open in the
+// kernel (a FIFO opened for reading stands in for it). The test runs on the
+// dialog's own worker: "Testing..." shows, the button is off, the dialog
+// stays usable and the measurements go on; the result box comes when the
+// open returns. A dialog closed while its test still hangs closes at once
+// and drops the result.
+TEST(StorageLocationsWindow, ATestThatHangsLeavesTheWindowThreadFree) {
+    SimulatedHardwareScope hardware;
+    FrameSetup setup;
+    setup.autostart = true;
+    FrameHarness harness(setup);
+    CMainFrame& frame = harness.Frame();
+    ASSERT_TRUE(frame.IsRunning());
+    vantorel::test::HangingFile hanging;
+    const vantorel::test::HangingFile* file = &hanging;
+    std::atomic<int> checks{0};
+    const NetworkFolderCheck previous = SetNetworkFolderCheck([file, &checks](const std::string&) {
+        ++checks;
+        return file->Hang();
+    });
+    const auto measured = [&] {
+        int count = 0;
+        for (const HistoryRecord& r : *frame.m_History.m_HistoryToday) count += r.Spl != 0.0f;
+        return count;
+    };
+    const auto press = [](wxDialog& dialog, int id) {
+        wxCommandEvent click(wxEVT_BUTTON, id);
+        click.SetEventObject(dialog.FindWindow(id));
+        dialog.GetEventHandler()->ProcessEvent(click);
+    };
+    const auto ran = WhenModal<CSetPathsDlg>([&](CSetPathsDlg& dialog) {
+        Control<wxCheckBox>(&dialog, CSetPathsDlg::IDC_ENABLE_NETWORK)->SetValue(true);
+        dialog.ShowFields(dialog.ReadFields());
+        const std::size_t shownBefore = harness.Messages().Shown().size();
+        press(dialog, CSetPathsDlg::IDC_TEST);
+        EXPECT_TRUE(dialog.GetNetworkTest().IsRunning());
+        EXPECT_FALSE(dialog.FindWindow(CSetPathsDlg::IDC_TEST)->IsEnabled());
+        EXPECT_EQ(dialog.GetNetworkTest().GetStatus()->GetLabel(), kNetworkTestRunningText);
+        PumpEvents(50);
+        SaveWindowPng(&dialog, "storage-locations-testing");
+        const int before = measured();
+        EXPECT_TRUE(PumpUntil([&] { return measured() >= before + 3; }, 30000)) << "the measurements stopped";
+        dialog.ShowFields(dialog.ReadFields());  // the copy ticked again: the button stays off
+        EXPECT_FALSE(dialog.FindWindow(CSetPathsDlg::IDC_TEST)->IsEnabled());
+        press(dialog, CSetPathsDlg::IDC_TEST);
+        press(dialog, CSetPathsDlg::IDC_DEFAULTS);
+        EXPECT_EQ(dialog.ReadFields().TempFolder, (harness.DataRoot() / "Temp").string());
+        EXPECT_EQ(harness.Messages().Shown().size(), shownBefore);
+
+        hanging.Release();
+        EXPECT_TRUE(PumpUntil([&] { return harness.Messages().Shown().size() > shownBefore; }, 10000));
+        EXPECT_EQ(LastMessage(harness.Messages()), kNetworkTestPassed);
+        EXPECT_FALSE(dialog.GetNetworkTest().IsRunning());
+        EXPECT_TRUE(dialog.FindWindow(CSetPathsDlg::IDC_TEST)->IsEnabled());
+        EXPECT_EQ(dialog.GetNetworkTest().GetStatus()->GetLabel(), "");
+    });
+    frame.SendCommand(ID_SET_STORAGE_LOCATIONS);
+    ASSERT_TRUE(*ran);
+    EXPECT_EQ(checks.load(), 1);
+
+    vantorel::test::HangingFile stuck;
+    const vantorel::test::HangingFile* stuckFile = &stuck;
+    SetNetworkFolderCheck([stuckFile](const std::string&) { return stuckFile->Hang(); });
+    const std::size_t abandoned = platform::AbandonedThreadCount();
+    const std::size_t shown = harness.Messages().Shown().size();
+    const auto closed = WhenModal<CSetPathsDlg>([&](CSetPathsDlg& dialog) {
+        Control<wxCheckBox>(&dialog, CSetPathsDlg::IDC_ENABLE_NETWORK)->SetValue(true);
+        dialog.ShowFields(dialog.ReadFields());
+        press(dialog, CSetPathsDlg::IDC_TEST);
+        EXPECT_TRUE(dialog.GetNetworkTest().IsRunning());
+    });  // Cancel, the test still hanging
+    const auto started = std::chrono::steady_clock::now();
+    frame.SendCommand(ID_SET_STORAGE_LOCATIONS);
+    ASSERT_TRUE(*closed);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    EXPECT_EQ(platform::AbandonedThreadCount(), abandoned + 1);
+    stuck.Release();
+    EXPECT_EQ(platform::JoinAbandonedThreads(), 1u);
+    PumpEvents(100);
+    EXPECT_EQ(harness.Messages().Shown().size(), shown);
+    SetNetworkFolderCheck(previous);
 }
 
 // ------------------------------------------------------------- species files

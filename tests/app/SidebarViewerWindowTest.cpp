@@ -139,8 +139,8 @@ TEST_F(ViewerSidePanel, TheRefreshShowsANewCopy) {
     frame->m_Sidebar->SelectStation(3);
     EXPECT_EQ((*frame->m_History.m_HistoryShown)[9000], HistoryRecord{});
     WriteStationDay(network.Path(), 3, today, "Room 3", *StationDay(3), 10800);
-    frame->OnTimer(IDT_VIEWER_REFRESH);
-    EXPECT_FLOAT_EQ((*frame->m_History.m_HistoryShown)[9000].Spl, 43.0f);
+    frame->OnTimer(IDT_VIEWER_REFRESH);  // the read runs on a worker
+    EXPECT_TRUE(PumpUntil([this] { return (*frame->m_History.m_HistoryShown)[9000].Spl == 43.0f; }, 10000));
 }
 
 // The calendar's narrow font keeps the weekday names of its 202-pixel width

@@ -26,6 +26,7 @@ using namespace std::chrono_literals;
 using vantorel::test::FrameHarness;
 using vantorel::test::FrameSetup;
 using vantorel::test::PumpEvents;
+using vantorel::test::PumpUntil;
 using vantorel::test::ReadBytes;
 using vantorel::test::SaveWindowPng;
 using vantorel::test::SimulatedHardwareScope;
@@ -115,9 +116,9 @@ TEST(ViewerEndToEnd, TheViewerShowsAStationsLiveSecondsAfterItsCopies) {
 
     // The next copy, and the Viewer's refresh shows its newer seconds.
     ASSERT_TRUE(waitForCopy(first)) << ReadBytes(log);
-    viewer.OnTimer(IDT_VIEWER_REFRESH);
-    const int shownNext = LastMeasuredSecond(*viewer.m_History.m_HistoryShown);
-    EXPECT_GE(shownNext, shownFirst + 30);
+    viewer.OnTimer(IDT_VIEWER_REFRESH);  // the read runs on a worker
+    EXPECT_TRUE(PumpUntil(
+        [&] { return LastMeasuredSecond(*viewer.m_History.m_HistoryShown) >= shownFirst + 30; }, 10000));
 
     ::kill(program->Id(), SIGTERM);
     EXPECT_EQ(program->Wait(20000ms), 0) << ReadBytes(log);

@@ -1,16 +1,22 @@
 // The Station Viewer's side of the frame's toolkit-free work: the refresh
 // timer that follows the shown station's day, the day read from the network
-// folder, and the note of a day recorded without velocity.
+// folder, the note of a day recorded without velocity, and the composite
+// alert pass on its worker.
 
 #include "app/MainFrameCore.h"
 
 #include "platform/Clock.h"
+#include "platform/WindowPost.h"
 #include "records/DayFile.h"
 #include "tests/app/FakeFrame.h"
 #include "tests/records/RecordsTestSupport.h"
+#include "tests/records/StationFolderFixture.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 namespace fs = std::filesystem;
 using vantorel::test::FakeFrame;
@@ -19,6 +25,18 @@ using vantorel::test::LocalDate;
 using vantorel::test::TempHome;
 
 namespace {
+
+// Runs the tasks posted to the window thread until done() or 10 s.
+template <class Done>
+bool RunPostedUntil(Done done) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        platform::RunPostedWindowTasks();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
 
 // Writes a day of station 7 into the network folder.
 void WriteStationDay(const FakeFrame& frame, std::int64_t date, const HistoryDayBuffer& day) {
@@ -42,8 +60,9 @@ TEST(ViewerFrameCore, TheRefreshTimerRereadsTheShownStationsDay) {
     (*day)[30].Spl = 48.0f;
     WriteStationDay(frame, platform::CurrentTime(), *day);
     frame.m_History.m_tHistoryShown = platform::CurrentTime();
+    // The read runs on a worker; the day shows once the window thread takes it.
     frame.OnTimer(IDT_VIEWER_REFRESH);
-    EXPECT_FLOAT_EQ(frame.m_PHistorySeries[3]->GetSampleValue(30, false), 4800.0f);
+    EXPECT_TRUE(RunPostedUntil([&] { return frame.m_PHistorySeries[3]->GetSampleValue(30, false) == 4800.0f; }));
 
     // Switched off: the timer reads nothing.
     (*day)[30].Spl = 52.0f;
@@ -79,4 +98,33 @@ TEST(ViewerFrameCore, ADayWithoutVelocityShownAsVelocityGivesTheNote) {
     frame.m_SeriesOptions[4].VibrationDisplayMode = 0;
     frame.ShowHistoryDate(date);
     EXPECT_EQ(frame.timedMessages.size(), 1u);
+}
+
+// The composite pass reads the shared folder on a worker: the timer only
+// starts it, and what it found (here the Sentry's missing file, due for its
+// error e-mail) reaches the queue and the frame's run state on the window
+// thread. A pass whose result has not come in by the shutdown posts nothing.
+TEST(ViewerFrameCore, TheCompositePassRunsOnAWorkerAndReportsOnTheWindowThread) {
+    TempHome home;
+    InstalledClock clock(LocalDate(2026, 3, 10, 10, 1, 0));
+    FakeFrame frame;
+    frame.m_CompositeAlerts = vantorel::test::TestCompositeSettings(1, 36000);
+    frame.m_CompositeAlerts.Sentry.MissingCount = 15;
+    const CompositeAlertSettings before = frame.m_CompositeAlerts;
+    frame.OnTimer(IDT_COMPOSITE_ALERTS);
+    EXPECT_EQ(frame.m_AlertQueue.GetWriteIndex(), 0);
+    EXPECT_EQ(frame.m_CompositeAlerts, before);
+    ASSERT_TRUE(RunPostedUntil([&] { return frame.m_AlertQueue.GetWriteIndex() != 0; }));
+    ASSERT_EQ(frame.m_AlertQueue.GetWriteIndex(), 1);
+    EXPECT_EQ(frame.m_AlertQueue.GetSlot(0).Type, AlertTypeSystemError);
+    EXPECT_EQ(frame.m_AlertQueue.GetSlot(0).ErrorKind, 1);
+    EXPECT_EQ(frame.m_CompositeAlerts.Sentry.MissingCount, 0);
+    EXPECT_EQ(frame.m_CompositeAlerts.Sentry.LastMissingErrorTime, 36060);
+
+    frame.m_CompositeAlerts.Sentry.MissingCount = 15;
+    frame.m_CompositeAlerts.Sentry.LastMissingErrorTime = 0;
+    frame.OnTimer(IDT_COMPOSITE_ALERTS);
+    frame.ShutDown();
+    platform::RunPostedWindowTasks();
+    EXPECT_EQ(frame.m_AlertQueue.GetWriteIndex(), 1);
 }

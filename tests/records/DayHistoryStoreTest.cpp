@@ -4,6 +4,7 @@
 #include "records/DayHistoryStore.h"
 
 #include "platform/Clock.h"
+#include "platform/FileWorker.h"
 #include "platform/Text.h"
 #include "tests/records/RecordsTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -14,6 +15,7 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <sys/stat.h>
 #include <thread>
 #include <vector>
 
@@ -568,6 +570,85 @@ TEST_F(DayStore, APastDayRewrittenKeepsItsStationAndItsNotes) {
     EXPECT_EQ(read.StationID, 3);
     EXPECT_EQ(read.StationName, "Room 3");
     EXPECT_EQ(read.NotesLine[0], "Today's notes");
+}
+
+// A copy held in the kernel by a network folder that stopped answering (the
+// copy is stopped at its first step, as such a folder would hold it) never
+// holds the window thread: seconds go on being stored, and the close writes
+// the day, then gives the copy up after its bound. The copy, let go after
+// the store has gone, touches nothing of it and logs nothing.
+TEST_F(DayStore, TheCloseGivesUpACopyThatHangsAndStillWritesTheDay) {
+    vantorel::test::Watchdog watchdog(std::chrono::seconds(20), "the close of a store whose copy hangs");
+    store->m_Locations.EnableNetworkLog = true;
+    store->m_CopyStopWait = std::chrono::milliseconds(200);
+    const SecondValues v = Values(55.0f, 1.0f, 2.0f, 70.0f, 40.0f, 5.0f, 0);
+    ASSERT_TRUE(store->StoreSecondSample(100, &v));
+    const std::size_t abandonedBefore = platform::AbandonedThreadCount();
+    {
+        GatedClock gate(platform::CurrentTime());
+        platform::ScopedClock installed(gate);
+        ASSERT_TRUE(store->StartNetworkCopy(platform::CurrentTime(), true));
+        ASSERT_TRUE(gate.WaitForAnotherThread());
+        EXPECT_TRUE(store->IsCopyingHistoryFile());
+        ASSERT_TRUE(store->StoreSecondSample(101, &v));
+        ASSERT_TRUE(store->FinalWrite());
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_FALSE(store->StopBackgroundWork());
+        const auto waited = std::chrono::steady_clock::now() - started;
+        EXPECT_GE(waited, std::chrono::milliseconds(200));
+        EXPECT_LT(waited, std::chrono::seconds(5));
+        EXPECT_EQ(platform::AbandonedThreadCount(), abandonedBefore + 1);
+        store.reset();  // gone while its copy still hangs
+        gate.Open();
+        EXPECT_EQ(platform::JoinAbandonedThreads(), 1u);
+    }
+    EXPECT_FLOAT_EQ(ReadSecond(DayFile(2024, 5, 2), 100).Spl, 55.0f);
+    EXPECT_FLOAT_EQ(ReadSecond(DayFile(2024, 5, 2), 101).Spl, 55.0f);
+    EXPECT_TRUE(fs::is_empty(folder.Path() / "Net"));
+    EXPECT_FALSE(fs::exists(folder.Path() / "errors.txt"));
+}
+
+// A FIFO planted under a name the store opens in the shared folder or the
+// logs (the Viewer's day file, a day the Viewer rewrites, the copy's target,
+// the error log): every call returns at once, a read gives nothing, a
+// write replaces the FIFO with the day, and nothing is lost.
+TEST_F(DayStore, AFifoUnderAnyNameOfTheSharedFolderOrTheLogsNeverWaits) {
+    vantorel::test::Watchdog watchdog(std::chrono::seconds(20), "a call on a FIFO");
+    const fs::path net = folder.Path() / "Net";
+    const fs::path viewerDay = net / "Station_7_Date_2024_05_02.csv";
+    const fs::path pastDay = net / "Station_7_Date_2024_04_20.csv";
+    for (const fs::path& fifo : {viewerDay, pastDay, net / DayFile(2024, 5, 2).filename(),
+                                 folder.Path() / "errors.txt"}) {
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0) << fifo;
+    }
+
+    // The Viewer: today's file of the station shown, and a past day edited.
+    DayHistoryStore viewer(views);
+    viewer.m_Locations.StationViewer = true;
+    viewer.m_Locations.NetworkLogFolder = net;
+    viewer.m_Locations.ErrorLogPath = folder.Path() / "errors.txt";
+    viewer.m_nCurrentStationID = 7;
+    ASSERT_EQ(viewer.GetHistoryFileName(platform::CurrentTime()), viewerDay);
+    viewer.OpenToday();
+    EXPECT_FALSE(viewer.ReadHistoryDataFile(viewerDay, *viewer.m_HistoryShown));
+    (*viewer.m_HistoryShown)[100].Activity = ActivityCleaning;
+    const std::int64_t past = LocalDate(2024, 4, 20, 12, 0, 0);
+    ASSERT_TRUE(viewer.StartHistoryFileWrite(past, pastDay, viewer.m_HistoryShown.get(), false));
+    EXPECT_TRUE(fs::is_regular_file(pastDay));
+    EXPECT_EQ(ReadSecond(pastDay, 100).Activity, ActivityCleaning);
+
+    // The station: a write that fails logs to a FIFO, and the copy replaces
+    // the FIFO under its name.
+    store->m_Locations.EnableNetworkLog = true;
+    const SecondValues v = Values(55.0f, 1.0f, 2.0f, 70.0f, 40.0f, 5.0f, 0);
+    ASSERT_TRUE(store->StoreSecondSample(100, &v));
+    EXPECT_FALSE(store->StartHistoryFileWrite(platform::CurrentTime(), folder.Path() / "None" / "x.csv",
+                                              store->m_HistoryToday.get(), false));
+    EXPECT_TRUE(fs::is_fifo(folder.Path() / "errors.txt"));
+    ASSERT_TRUE(store->FinalWrite());
+    EXPECT_TRUE(store->StartNetworkCopy(platform::CurrentTime(), false));
+    EXPECT_TRUE(fs::is_regular_file(net / DayFile(2024, 5, 2).filename()));
+    EXPECT_FLOAT_EQ(ReadSecond(net / DayFile(2024, 5, 2).filename(), 100).Spl, 55.0f);
 }
 
 TEST_F(DayStore, ShownDayQueries) {

@@ -131,9 +131,9 @@ TEST(CompositeAlertsWindow, TheDialogEditsTheSettingsAndStartsTheEmails) {
     const std::string saved = platform::ReadTextFile(frame.m_szConfigFile).value_or("");
     EXPECT_NE(saved.find("[CompositeAlerts]\nEnable=1\n"), std::string::npos);
 
-    // The frame's timer runs a pass over the stations' files.
+    // The frame's timer runs a pass over the stations' files, on its worker.
     frame.OnTimer(IDT_COMPOSITE_ALERTS);
-    EXPECT_TRUE(fs::exists(frame.m_Paths.LogFolder / kCompositeAlertLogName));
+    EXPECT_TRUE(PumpUntil([&] { return fs::exists(frame.m_Paths.LogFolder / kCompositeAlertLogName); }, 10000));
 
     // Cancel keeps the frame's records.
     DialogAnswer<CCompositeAlertsDialog> cancel([](CCompositeAlertsDialog& d) {

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -30,6 +34,47 @@ TempFolder::~TempFolder() {
     std::error_code ec;
     fs::permissions(m_path, fs::perms::owner_all, fs::perm_options::add, ec);
     fs::remove_all(m_path, ec);
+}
+
+HangingFile::HangingFile() : m_path(m_folder.Path() / "hanging") {
+    if (::mkfifo(m_path.c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
+}
+
+HangingFile::~HangingFile() {
+    Release();
+    ::close(m_releaseFd);
+}
+
+bool HangingFile::Hang() const {
+    const int fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+}
+
+void HangingFile::Release() {
+    // Open for reading and writing never waits, and is the writer that
+    // every reader's open waits for.
+    if (m_releaseFd < 0) m_releaseFd = ::open(m_path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+}
+
+Watchdog::Watchdog(std::chrono::milliseconds limit, std::string what) {
+    m_thread = std::thread([this, limit, what = std::move(what)] {
+        std::unique_lock lock(m_mutex);
+        if (m_disarmed.wait_for(lock, limit, [this] { return m_bDisarmed; })) return;
+        std::fprintf(stderr, "Watchdog: %s still not done after %lld ms\n", what.c_str(),
+                     static_cast<long long>(limit.count()));
+        std::_Exit(1);
+    });
+}
+
+Watchdog::~Watchdog() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_bDisarmed = true;
+    }
+    m_disarmed.notify_all();
+    m_thread.join();
 }
 
 TempHome::TempHome() {

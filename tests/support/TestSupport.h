@@ -6,11 +6,15 @@
 #include "platform/MessageBox.h"
 #include "platform/Trace.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
 #include <sys/resource.h>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace vantorel::test {
@@ -151,6 +155,45 @@ private:
     std::int64_t m_start;
     platform::ShiftedClock m_clock;
     platform::ScopedClock m_installed;  // after m_clock: uninstalled before it goes
+};
+
+// A stand-in for a file on a network mount that stopped answering: a FIFO
+// whose blocking open (Hang) waits in the kernel, where no flag reaches it,
+// until Release gives it a writer. Released at destruction at the latest.
+class HangingFile {
+public:
+    HangingFile();
+    ~HangingFile();
+    HangingFile(const HangingFile&) = delete;
+    HangingFile& operator=(const HangingFile&) = delete;
+    const std::filesystem::path& Path() const { return m_path; }
+    // Opens the FIFO for reading and waits there until Release; any thread.
+    // Returns whether it opened.
+    bool Hang() const;
+    // Lets every Hang, running or to come, return.
+    void Release();
+
+private:
+    TempFolder m_folder;
+    std::filesystem::path m_path;
+    int m_releaseFd = -1;
+};
+
+// Ends the test program with a failure when it still lives after limit:
+// for tests of what must never hang, which would otherwise hold CI until its
+// own timeout. Disarmed at destruction.
+class Watchdog {
+public:
+    Watchdog(std::chrono::milliseconds limit, std::string what);
+    ~Watchdog();
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_disarmed;
+    bool m_bDisarmed = false;
+    std::thread m_thread;
 };
 
 // Reads a file whole, bytes as they are; fails the test when it cannot.
