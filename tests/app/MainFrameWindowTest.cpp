@@ -15,6 +15,7 @@
 #include "platform/Clock.h"
 #include "plots/OverlayDialogs.h"
 #include "plots/PlotOptionsPages.h"
+#include "plots/PlotSceneRenderer.h"
 #include "plots/SeriesPlot.h"
 #include "plots/SpectrumPlot.h"
 #include "records/ActivityScreen.h"
@@ -24,6 +25,7 @@
 #include "tests/ui/WindowTestSupport.h"
 
 #include <wx/button.h>
+#include <wx/dcclient.h>
 #include <wx/html/helpctrl.h>
 #include <wx/html/helpdata.h>
 #include <wx/html/helpwnd.h>
@@ -169,11 +171,74 @@ TEST(MainFrameLayout, SidePanelToolbarStatusBarAndTheStackOfHistoryPlots) {
     frame.m_bShowButtonBar = 1;
     frame.m_bShowStatusbar = 1;
     frame.RecalcLayout();
-    EXPECT_EQ(frame.m_Toolbar->GetRect(), wxRect(0, 0, 1200, 32));
+    EXPECT_EQ(frame.m_Toolbar->GetRect(), wxRect(214, 0, 1200 - 214, 32));
     EXPECT_EQ(frame.m_Statusbar->GetRect(), wxRect(0, setup.clientSize.y - 26, 1200, 26));
     EXPECT_EQ(frame.m_Sidebar->GetRect(), wxRect(0, 0, 214, setup.clientSize.y - 26));
     EXPECT_EQ(frame.m_PHistoryPlot[0]->GetPosition(), wxPoint(214, 32));
     SaveWindowPng(&frame, "main-frame-time-history-with-bars");
+}
+
+namespace {
+
+// Where a header text lies in its plot: its left and right edge, drawn in
+// the plot's font (the readout font is 15 pixels high on the screen).
+std::pair<int, int> HeaderTextExtent(TSeriesPlot& plot, const std::string& text) {
+    const SceneFonts fonts = MakeSceneFonts(15);
+    wxClientDC dc(&plot);
+    for (const auto& item : plot.GetHeader().Scene.Items) {
+        const auto* shown = std::get_if<SceneText>(&item);
+        if (shown == nullptr || shown->Text != text) continue;
+        dc.SetFont(fonts.Of(shown->Font));
+        const int width = dc.GetTextExtent(wxString::FromUTF8(shown->Text)).x;
+        const int left = shown->Align == SceneAlign::Center ? shown->At.x - width / 2 : shown->At.x;
+        return {left, left + width};
+    }
+    ADD_FAILURE() << "no header text \"" << text << "\"";
+    return {0, 0};
+}
+
+}  // namespace
+
+// The time-history view with the toolbar shown, on the screens the program
+// meets and in a window narrower than the screen: the button bar lies beside
+// the side panel, not over its logo, and the header's date and its
+// previous-day button lie right of the zoom buttons.
+TEST(MainFrameLayout, TheToolbarLeavesTheLogoAndTheHeaderDateIsWhole) {
+    vantorel::test::ShiftedClock clock(2026, 9, 30, 12);  // the widest month's name
+    const wxSize sizes[] = {{1280, 740}, {1920, 1020}, {1160, 700}};
+    for (const wxSize size : sizes) {
+        SCOPED_TRACE(size.x);
+        SimulatedHardwareScope hardware;
+        FrameSetup setup;
+        setup.clientSize = size;
+        FrameHarness harness(setup);
+        CMainFrame& frame = harness.Frame();
+        frame.m_bShowButtonBar = 1;  // the configuration always hides it
+        frame.ShowTimeHistoryView();
+        ASSERT_TRUE(PumpUntil([&] { return frame.GetClientSize() == size; }, 5000));
+        PumpEvents(100);
+
+        ASSERT_TRUE(frame.m_Toolbar->IsShown());
+        const wxRect logo(frame.m_Sidebar->GetPosition(), frame.m_Sidebar->GetLogoSize());
+        EXPECT_GT(logo.width, 100);
+        EXPECT_FALSE(frame.m_Toolbar->GetRect().Intersects(logo));
+        EXPECT_EQ(frame.m_Toolbar->GetRect(), wxRect(214, 0, size.x - 214, 32));
+
+        TSeriesPlot& top = *frame.m_PHistoryPlot[0];
+        const std::string date = FormatShownDate(frame.m_History.m_tHistoryShown);
+        const auto [left, right] = HeaderTextExtent(top, date);
+        const wxWindow* zoom = top.FindWindow(TSeriesPlot::IDC_ZOOM_FULL);
+        const wxWindow* previousDay = top.FindWindow(TSeriesPlot::IDC_PREVIOUS_DAY);
+        ASSERT_NE(zoom, nullptr);
+        ASSERT_NE(previousDay, nullptr);
+        EXPECT_GT(left, zoom->GetRect().GetRight()) << date;
+        EXPECT_GT(previousDay->GetRect().x, zoom->GetRect().GetRight());
+        EXPECT_LT(right, previousDay->GetRect().x + 200);  // between the day buttons
+        if (size.x >= 1280) {
+            EXPECT_LT(right, HeaderTextExtent(top, "Current").first) << date;
+        }
+        SaveWindowPng(&frame, "main-frame-time-history-toolbar-" + std::to_string(size.x));
+    }
 }
 
 TEST(MainFrameViews, EachModeShowsItsViewsAndLatchesItsButton) {
