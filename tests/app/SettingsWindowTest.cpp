@@ -13,15 +13,18 @@
 #include "platform/Profile.h"
 #include "plots/LimitScroll.h"
 #include "plots/PlotOptionsSheet.h"
+#include "plots/SeriesPlot.h"
 #include "plots/SpectrumPlot.h"
 #include "records/ZeverDialogs.h"
 #include "tests/app/SettingsWindowSupport.h"
 #include "tests/engine/SimulatedHardwareScope.h"
+#include "tests/records/DialogAnswer.h"
 
 #include <wx/bookctrl.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/filedlg.h>
 #include <wx/gauge.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
@@ -359,6 +362,62 @@ TEST(SpeciesFilesWindow, SaveWithOverlaysThenLoadFromTheSidePanel) {
     EXPECT_EQ(frame.m_SpectrumOptions[0].Overlays[0].Show1, 0);
     EXPECT_EQ(frame.m_nDisplayMode, DisplayModeSpectrum);
     EXPECT_NE(frame.m_PSpectrumPlot[0], nullptr);
+}
+
+// Each file dialog opens in its folder with its pattern as the name, so that
+// it lists only its own files; OK without a file name asks again.
+TEST(FileDialogsWindow, EachOpensWithItsPatternAsTheName) {
+    SimulatedHardwareScope hardware;
+    FrameHarness harness;
+    CMainFrame& frame = harness.Frame();
+    struct Shown {
+        wxString title;
+        wxString name;
+        wxString folder;
+        wxString wildcard;
+    };
+    std::vector<Shown> shown;
+    auto answer = [&shown](wxFileDialog& dialog) {
+        shown.push_back({dialog.GetMessage(), dialog.GetFilename(), dialog.GetDirectory(), dialog.GetWildcard()});
+        return wxID_CANCEL;
+    };
+    const fs::path folder = harness.DataRoot() / "Species";
+    {
+        vantorel::test::DialogAnswer<wxFileDialog> cancel(answer);
+        for (const UserFileDialog& kind :
+             {kSaveConfigurationDialog, kLoadConfigurationDialog, kSaveSpeciesDialog, kLoadSpeciesDialog}) {
+            EXPECT_EQ(RunUserFileDialog(&frame, kind, folder), std::nullopt);
+        }
+        frame.ShowTimeHistoryView();
+        EXPECT_FALSE(frame.m_PHistoryPlot[0]->SaveAsBitmap(nullptr));
+    }
+    const Shown expected[] = {
+        {"Save Configuration File", "*.cfg", folder.string(), "Configuration Files (*.cfg)|*.cfg;*.CFG"},
+        {"Open Configuration File", "*.cfg", folder.string(), "Configuration Files (*.cfg)|*.cfg;*.CFG"},
+        {"Save Species File", "*.spc", folder.string(), "Species Configuration File (*.spc)|*.spc;*.SPC"},
+        {"Open Species Configuration File", "*.spc", folder.string(),
+         "Species Configuration Files (*.spc)|*.spc;*.SPC"},
+        {"Select Bitmap File", "*.bmp", "", "Bitmap Files (*.bmp)|*.bmp"},
+    };
+    ASSERT_EQ(shown.size(), std::size(expected));
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        SCOPED_TRACE(expected[i].title);
+        EXPECT_EQ(shown[i].title, expected[i].title);
+        EXPECT_EQ(shown[i].name, expected[i].name);
+        if (!expected[i].folder.empty()) {
+            EXPECT_EQ(shown[i].folder, expected[i].folder);
+        }
+        EXPECT_EQ(shown[i].wildcard, expected[i].wildcard);
+    }
+
+    // OK without a file chosen (the chooser, never run here, has no file)
+    // shows the dialog again.
+    int shows = 0;
+    vantorel::test::DialogAnswer<wxFileDialog> okThenCancel([&shows](wxFileDialog&) {
+        return ++shows == 1 ? wxID_OK : wxID_CANCEL;
+    });
+    EXPECT_EQ(RunUserFileDialog(&frame, kSaveSpeciesDialog, folder), std::nullopt);
+    EXPECT_EQ(shows, 2);
 }
 
 TEST(ConfigurationFileWindow, TheCommandLinesFileIsLoadedAtStartUp) {
