@@ -20,6 +20,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -214,6 +215,9 @@ protected:
     void StopGeneratorOutput() override;
 
 private:
+    // Opens the help book in the controller (made on first use) and lets
+    // display choose the page; a message when no help file is installed.
+    void ShowHelp(const std::function<void(wxHtmlHelpController& help)>& display);
     void OnCreateFrame();
     void CreateMenus();
     void BindCommands();

@@ -276,7 +276,7 @@ void CMainFrame::OnRefreshAllFiles() {
     if (m_Sidebar != nullptr) m_Sidebar->RefreshStationList();
 }
 
-void CMainFrame::ShowHelpTopic(int context) {
+void CMainFrame::ShowHelp(const std::function<void(wxHtmlHelpController& help)>& display) {
     const std::filesystem::path file = HelpFile(m_szExePath);
     std::error_code ec;
     if (file.empty() || !std::filesystem::is_regular_file(file, ec)) {
@@ -289,14 +289,24 @@ void CMainFrame::ShowHelpTopic(int context) {
         m_pHelp = new wxHtmlHelpController(wxHF_DEFAULT_STYLE, this);
         m_pHelp->AddBook(wxFileName(file.string()));
     }
-    // The topics carry their context ids in the help book's contents; an id
-    // the book does not know opens the contents rather than an empty page.
-    if (context <= 0 || !m_pHelp->Display(context)) m_pHelp->DisplayContents();
+    display(*m_pHelp);
     // Wide enough for the contents' titles beside a topic.
     if (created && m_pHelp->GetFrame() != nullptr) m_pHelp->GetFrame()->SetSize(FromDIP(wxSize(900, 620)));
 }
 
-void CMainFrame::OnHelpContents() { ShowHelpTopic(0); }
+void CMainFrame::ShowHelpTopic(int context) {
+    ShowHelp([context](wxHtmlHelpController& help) {
+        // The topics carry their context ids in the help book's contents; an
+        // id the book does not know opens the contents rather than an empty
+        // page.
+        if (context <= 0 || !help.Display(context)) help.DisplayContents();
+    });
+}
+
+// F1 opens the help on its index.
+void CMainFrame::OnHelpContents() {
+    ShowHelp([](wxHtmlHelpController& help) { help.DisplayIndex(); });
+}
 
 void CMainFrame::OnLicenseAgreement() {
     const auto data = platform::InstallDataFolder(m_szExePath);

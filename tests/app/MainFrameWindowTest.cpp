@@ -24,6 +24,7 @@
 #include "tests/engine/SimulatedHardwareScope.h"
 #include "tests/ui/WindowTestSupport.h"
 
+#include <wx/bookctrl.h>
 #include <wx/button.h>
 #include <wx/dcclient.h>
 #include <wx/html/helpctrl.h>
@@ -477,6 +478,44 @@ TEST(MainFrameHelp, EveryHelpContextOfTheProgramOpensItsOwnTopic) {
         EXPECT_EQ(pages.size(), 1u) << id;
     }
     EXPECT_EQ(ids, contexts);
+    EXPECT_TRUE(harness.Messages().Shown().empty());
+}
+
+namespace {
+
+// The first book control under window (depth first).
+wxBookCtrlBase* FindBook(wxWindow* window) {
+    if (auto* book = dynamic_cast<wxBookCtrlBase*>(window)) return book;
+    for (wxWindow* child : window->GetChildren()) {
+        if (wxBookCtrlBase* book = FindBook(child)) return book;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+// F1 opens the help on its index, also when a topic has opened it before.
+TEST(MainFrameHelp, F1OpensTheIndex) {
+    SimulatedHardwareScope hardware;
+    FrameHarness harness;
+    CMainFrame& frame = harness.Frame();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        if (round == 1) {
+            frame.ShowHelpTopic(TSeriesPlot::kPlotHelpContext);
+            PumpEvents(100);
+        }
+        frame.SendCommand(ID_HELP_CONTENTS);
+        wxBookCtrlBase* book = nullptr;
+        ASSERT_TRUE(PumpUntil([&] {
+            wxHtmlHelpController* help = frame.HelpController();
+            book = help != nullptr && help->GetHelpWindow() != nullptr ? FindBook(help->GetHelpWindow()) : nullptr;
+            return book != nullptr && book->GetSelection() != wxNOT_FOUND;
+        }, 5000));
+        EXPECT_EQ(book->GetPageText(static_cast<std::size_t>(book->GetSelection())), "Index");
+        PumpEvents(100);
+        SaveWindowPng(frame.HelpController()->GetFrame(), "help-window-index");
+    }
     EXPECT_TRUE(harness.Messages().Shown().empty());
 }
 
