@@ -39,6 +39,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <set>
@@ -517,6 +518,71 @@ TEST(MainFrameHelp, F1OpensTheIndex) {
         SaveWindowPng(frame.HelpController()->GetFrame(), "help-window-index");
     }
     EXPECT_TRUE(harness.Messages().Shown().empty());
+}
+
+namespace {
+
+// PATH set to one folder while it lives.
+class ScopedPath {
+public:
+    explicit ScopedPath(const fs::path& folder) {
+        const char* previous = std::getenv("PATH");
+        m_previous = previous != nullptr ? previous : "";
+        ::setenv("PATH", folder.c_str(), 1);
+    }
+    ~ScopedPath() { ::setenv("PATH", m_previous.c_str(), 1); }
+    ScopedPath(const ScopedPath&) = delete;
+    ScopedPath& operator=(const ScopedPath&) = delete;
+
+private:
+    std::string m_previous;
+};
+
+}  // namespace
+
+// Help, License Agreement: the licence opens in the desktop's program for
+// text; without one (no opener, or an opener that finds no program) a
+// message names the file.
+TEST(MainFrameHelp, LicenseAgreementOpensTheFileOrSaysWhyNot) {
+    struct Case {
+        const char* name;
+        const char* opener;  // the script of the folder's xdg-open; null: none
+        bool message;
+    };
+    const Case cases[] = {
+        {"NoOpener", nullptr, true},
+        {"OpenerFindsNoProgram", "#!/bin/sh\nexit 3\n", true},
+        {"OpenerShowsIt", "#!/bin/sh\nprintf '%s' \"$1\" > \"${0%/*}/opened\"\n", false},
+    };
+    SimulatedHardwareScope hardware;
+    FrameHarness harness;
+    CMainFrame& frame = harness.Frame();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vantorel::test::TempFolder bin;
+        if (c.opener != nullptr) {
+            std::ofstream(bin.Path() / "xdg-open") << c.opener;
+            fs::permissions(bin.Path() / "xdg-open", fs::perms::owner_all);
+        }
+        const std::size_t before = harness.Messages().Shown().size();
+        ScopedPath path(bin.Path());
+        frame.SendCommand(ID_LICENSE_AGREEMENT);
+        if (c.message) {
+            ASSERT_TRUE(PumpUntil([&] { return harness.Messages().Shown().size() > before; }, 10000));
+            const std::string text = harness.Messages().Shown().back().text;
+            EXPECT_NE(text.find("No program to show text documents is installed."), std::string::npos) << text;
+            EXPECT_NE(text.find("disclaim.txt\""), std::string::npos) << text;
+            EXPECT_EQ(harness.Messages().Shown().back().caption, "Vantorel");
+        } else {
+            ASSERT_TRUE(PumpUntil([&] { return fs::exists(bin.Path() / "opened"); }, 10000));
+            std::ifstream opened(bin.Path() / "opened");
+            const std::string file((std::istreambuf_iterator<char>(opened)), std::istreambuf_iterator<char>());
+            EXPECT_EQ(fs::path(file).filename(), "disclaim.txt");
+            EXPECT_TRUE(fs::is_regular_file(file)) << file;
+            PumpEvents(300);  // the opener's end is no failure
+            EXPECT_EQ(harness.Messages().Shown().size(), before);
+        }
+    }
 }
 
 namespace {
