@@ -103,6 +103,72 @@ TEST(ProcessingSettingsWindow, FourPagesInTabOrderEachSavedAsAPicture) {
     EXPECT_TRUE(*ran);
 }
 
+// The band's edits stand under their channels' lists, the headings over them.
+TEST(ProcessingSettingsWindow, NoiseBandEditsStandUnderTheirChannelsColumns) {
+    SimulatedHardwareScope hardware;
+    FrameHarness harness;
+    const auto ran = WhenModal<COptionsMain>([&](COptionsMain& sheet) {
+        sheet.GetBookCtrl()->ChangeSelection(PageNoiseAndVibration);
+        PumpEvents(100);
+        wxWindow* page = sheet.GetNoiseVibrationPage();
+        const auto rect = [page](int id) {
+            const wxWindow* control = page->FindWindow(id);
+            EXPECT_NE(control, nullptr) << id;
+            return control != nullptr ? wxRect(page->ScreenToClient(control->GetScreenPosition()), control->GetSize())
+                                      : wxRect();
+        };
+        struct Column {
+            const char* name;
+            int list;
+            std::vector<int> edits;
+        };
+        const Column columns[] = {
+            {"microphone", CSettingsDlg::IDC_MIC_FREQUENCY, {CSettingsDlg::IDC_MIC_START, CSettingsDlg::IDC_MIC_STOP}},
+            {"accelerometer", CSettingsDlg::IDC_ACCEL_FREQUENCY,
+             {CSettingsDlg::IDC_ACCEL_START, CSettingsDlg::IDC_ACCEL_STOP}},
+        };
+        for (const Column& column : columns) {
+            SCOPED_TRACE(column.name);
+            const wxRect list = rect(column.list);
+            for (int edit : column.edits) EXPECT_EQ(rect(edit).x, list.x) << edit;
+        }
+        // The accelerometer's labels lie between the columns' edits.
+        const wxRect micEdit = rect(CSettingsDlg::IDC_MIC_START);
+        const wxRect accelLabel = rect(CSettingsDlg::IDC_ACCEL_START_LABEL);
+        EXPECT_GT(accelLabel.x, micEdit.GetRight());
+        EXPECT_LT(accelLabel.GetRight(), rect(CSettingsDlg::IDC_ACCEL_START).x);
+        const wxRect heading = rect(CSettingsDlg::IDC_ACCEL_HEADING);
+        const wxRect accelList = rect(CSettingsDlg::IDC_ACCEL_FREQUENCY);
+        EXPECT_GE(heading.x, accelList.x);
+        EXPECT_LE(heading.GetRight(), accelList.GetRight());
+        SaveWindowPng(&sheet, "processing-noise-vibration-columns");
+        sheet.EndModal(wxID_CANCEL);
+    });
+    harness.Frame().SendCommand(ID_PROCESSING_SETTINGS);
+    EXPECT_TRUE(*ran);
+}
+
+// No opening of the sheet, on whichever page it starts, makes GTK complain
+// (a control given less room than it needs).
+TEST(ProcessingSettingsWindow, EveryOpeningOnEveryPageLogsNoGtkComplaint) {
+    SimulatedHardwareScope hardware;
+    FrameHarness harness;
+    for (int round = 0; round < 2; ++round) {
+        for (int page : {PageEmailAlerts, PageNoiseAndVibration, PageCalibration, PageDevice}) {
+            SCOPED_TRACE(page);
+            SetLastSettingsPage(page);
+            vantorel::test::GtkComplaints complaints;
+            const auto ran = WhenModal<COptionsMain>([](COptionsMain& sheet) {
+                PumpEvents(50);
+                sheet.EndModal(wxID_CANCEL);
+            });
+            harness.Frame().SendCommand(ID_PROCESSING_SETTINGS);
+            EXPECT_TRUE(*ran);
+            for (const std::string& message : complaints.Messages()) ADD_FAILURE() << "GTK: " << message;
+        }
+    }
+}
+
 struct PageRefusal {
     const char* name;
     int page;
