@@ -15,6 +15,8 @@ constexpr std::int32_t kAccelerometerMetresPerSecondSquared = 18;  // RefUnits m
 constexpr int kPreviousDayButtonOffset = 106;
 // The right edge of the top plot's zoom buttons (the last at 243, 65 wide).
 constexpr int kZoomToolsRight = 308;
+// The narrowest the station name is cut to, however little room is left.
+constexpr int kMinNameWidth = 60;
 
 }  // namespace
 
@@ -65,6 +67,12 @@ SeriesHeader BuildSeriesHeader(const PixelRect& area, int rightMargin, const Ser
     } else {
         big(platform::Format("Station ID %d", in.StationID), x, yc - 30);
         big(in.StationName, x, yc - 10);
+        // A long name is cut to the room between the zoom buttons and the
+        // current values (the station's "Current Values" label, the viewer's
+        // leftmost circle).
+        const int valuesLeft = in.StationViewer ? area.right + mr - 62 - 4 * 66 : header.ValuesRect.left + 10;
+        std::get<SceneText>(scene.Items.back()).MaxWidth =
+            std::max(kMinNameWidth, 2 * std::min(x - kZoomToolsRight, valuesLeft - x) - 8);
         big(in.ShownDate, x, yc + 10);
     }
     if (identity && !in.ShownDate.empty()) {
