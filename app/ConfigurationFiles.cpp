@@ -4,6 +4,7 @@
 #include "app/ConfigurationFiles.h"
 
 #include "widgets/DialogControls.h"
+#include "widgets/FileDialogs.h"
 #include "app/MainFrame.h"
 #include "app/Statusbar.h"
 #include "plots/OverlayData.h"
@@ -129,9 +130,10 @@ std::optional<std::filesystem::path> RunUserFileDialog(wxWindow* parent, const U
     for (const char c : extension) upper += static_cast<char>(c - 'a' + 'A');
     const wxString wildcard = ToWx(std::string(kind.filter) + "|*." + extension + ";*." + upper);
     const long style = kind.save ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN | wxFD_FILE_MUST_EXIST;
-    wxFileDialog dialog(parent, ToWx(kind.title), ToWx(folder.string()), "", wildcard, style);
-    if (dialog.ShowModal() != wxID_OK) return std::nullopt;
-    std::filesystem::path path = FromWx(dialog.GetPath());
+    wxFileDialog dialog(parent, ToWx(kind.title), ToWx(folder.string()), ToWx(kind.fileName), wildcard, style);
+    std::optional<std::filesystem::path> chosen = ShowFileDialogForName(dialog);
+    if (!chosen) return std::nullopt;
+    std::filesystem::path path = *chosen;
     if (kind.save && !path.has_extension()) path += "." + extension;
     return path;
 }

@@ -196,8 +196,10 @@ void CMainFrame::RecalcLayout() {
     const int b = m_bShowStatusbar ? CStatusbar::kHeight : 0;
     const int bottom = h - b;
 
+    // The button bar lies over the plots only: across the whole width it
+    // would cover the side panel's logo.
     m_Sidebar->SetSize(0, 0, s, bottom);
-    m_Toolbar->SetSize(0, 0, w, t);
+    m_Toolbar->SetSize(s, 0, w - s, t);
     m_Statusbar->SetSize(0, bottom, w, b);
     m_Toolbar->Show(m_bShowButtonBar != 0);
     m_Statusbar->Show(m_bShowStatusbar != 0);

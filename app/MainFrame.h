@@ -20,6 +20,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -57,6 +58,9 @@ public:
     static constexpr const char* kStationIdZeroText = "The Station ID is zero.  Please enter a valid Station ID.";
     static constexpr const char* kNoHelpText =
         "The help files are not installed.  The help topics cannot be shown.";
+    static constexpr const char* kLicenceMissingText = "The license agreement \"%s\" is not installed.";
+    static constexpr const char* kNoTextViewerText =
+        "No program to show text documents is installed.  The license agreement is the file \"%s\".";
     static constexpr const char* kWebsite = "https://www.brackwen.com/vantorel";
     static constexpr int kSidePanelWidth = 214;
 
@@ -214,6 +218,9 @@ protected:
     void StopGeneratorOutput() override;
 
 private:
+    // Opens the help book in the controller (made on first use) and lets
+    // display choose the page; a message when no help file is installed.
+    void ShowHelp(const std::function<void(wxHtmlHelpController& help)>& display);
     void OnCreateFrame();
     void CreateMenus();
     void BindCommands();

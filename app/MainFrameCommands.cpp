@@ -10,6 +10,7 @@
 #include "app/Toolbar.h"
 #include "platform/Folders.h"
 #include "platform/MessageBox.h"
+#include "platform/Process.h"
 #include "platform/Text.h"
 #include "platform/Trace.h"
 #include "plots/AnalysisView.h"
@@ -21,6 +22,7 @@
 #include <wx/html/helpctrl.h>
 #include <wx/menu.h>
 #include <wx/mimetype.h>
+#include <wx/process.h>
 #include <wx/utils.h>
 
 #include <vector>
@@ -276,7 +278,7 @@ void CMainFrame::OnRefreshAllFiles() {
     if (m_Sidebar != nullptr) m_Sidebar->RefreshStationList();
 }
 
-void CMainFrame::ShowHelpTopic(int context) {
+void CMainFrame::ShowHelp(const std::function<void(wxHtmlHelpController& help)>& display) {
     const std::filesystem::path file = HelpFile(m_szExePath);
     std::error_code ec;
     if (file.empty() || !std::filesystem::is_regular_file(file, ec)) {
@@ -289,21 +291,70 @@ void CMainFrame::ShowHelpTopic(int context) {
         m_pHelp = new wxHtmlHelpController(wxHF_DEFAULT_STYLE, this);
         m_pHelp->AddBook(wxFileName(file.string()));
     }
-    // The topics carry their context ids in the help book's contents; an id
-    // the book does not know opens the contents rather than an empty page.
-    if (context <= 0 || !m_pHelp->Display(context)) m_pHelp->DisplayContents();
+    display(*m_pHelp);
     // Wide enough for the contents' titles beside a topic.
     if (created && m_pHelp->GetFrame() != nullptr) m_pHelp->GetFrame()->SetSize(FromDIP(wxSize(900, 620)));
 }
 
-void CMainFrame::OnHelpContents() { ShowHelpTopic(0); }
+void CMainFrame::ShowHelpTopic(int context) {
+    ShowHelp([context](wxHtmlHelpController& help) {
+        // The topics carry their context ids in the help book's contents; an
+        // id the book does not know opens the contents rather than an empty
+        // page.
+        if (context <= 0 || !help.Display(context)) help.DisplayContents();
+    });
+}
+
+// F1 opens the help on its index.
+void CMainFrame::OnHelpContents() {
+    ShowHelp([](wxHtmlHelpController& help) { help.DisplayIndex(); });
+}
+
+namespace {
+
+// The desktop's opener of the licence: ends on its own; one that ends with a
+// failure (no program takes text documents) is reported. It may outlive the
+// frame, so it touches no window.
+class LicenceViewer final : public wxProcess {
+public:
+    explicit LicenceViewer(std::string licence) : m_licence(std::move(licence)) {}
+    void OnTerminate(int, int status) override {
+        if (status != 0) ReportNoViewer(m_licence);
+        delete this;
+    }
+    static void ReportNoViewer(const std::string& licence) {
+        platform::ShowMessageBox(platform::Format(CMainFrame::kNoTextViewerText, licence.c_str()),
+                                 MainFrameCore::kCaption, platform::MessageBoxButtons::Ok,
+                                 platform::MessageBoxIcon::Information);
+    }
+
+private:
+    std::string m_licence;
+};
+
+}  // namespace
 
 void CMainFrame::OnLicenseAgreement() {
     const auto data = platform::InstallDataFolder(m_szExePath);
     const std::filesystem::path licence = data ? *data / "disclaim.txt" : std::filesystem::path("disclaim.txt");
-    if (!wxLaunchDefaultApplication(wxString::FromUTF8(licence.string()))) {
-        platform::Trace("OnLicenseAgreement: no program opens " + licence.string() + "\n");
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(licence, ec)) {
+        platform::ShowMessageBox(platform::Format(kLicenceMissingText, licence.string().c_str()), kCaption,
+                                 platform::MessageBoxButtons::Ok, platform::MessageBoxIcon::Information);
+        return;
     }
+    const std::optional<std::vector<std::string>> command = platform::OpenDocumentCommand(licence);
+    if (!command) {
+        LicenceViewer::ReportNoViewer(licence.string());
+        return;
+    }
+    std::vector<const char*> argv;
+    for (const std::string& argument : *command) argv.push_back(argument.c_str());
+    argv.push_back(nullptr);
+    auto* viewer = new LicenceViewer(licence.string());
+    // Not started at all (no process could be made): the toolkit never ends
+    // the viewer object then, so it is left rather than risk freeing it twice.
+    if (wxExecute(argv.data(), wxEXEC_ASYNC, viewer) == 0) LicenceViewer::ReportNoViewer(licence.string());
 }
 
 void CMainFrame::OnGoToWebsite() { wxLaunchDefaultBrowser(kWebsite); }

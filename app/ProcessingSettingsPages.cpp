@@ -17,7 +17,17 @@
 #include <wx/statbox.h>
 #include <wx/utils.h>
 
+#include <algorithm>
+
 namespace {
+
+// The Noise and Vibration page's grid: the gap between its columns, the
+// band box's gaps, its edits' width and the border AddLabel leaves left of
+// the accelerometer's band labels.
+constexpr int kColumnGap = 16;
+constexpr int kBandGap = 8;
+constexpr int kEditWidth = 90;
+constexpr int kLabelBorder = 4;
 
 wxTextCtrl* MakeEdit(wxWindow* parent, int id, int width = 90) {
     return new wxTextCtrl(parent, id, "", wxDefaultPosition, wxSize(width, -1));
@@ -44,38 +54,87 @@ CSettingsDlg::CSettingsDlg(wxWindow* parent, ProcessingSettings* processing, std
     channelsRow->Add(MakeChoice(this, IDC_CHANNELS, kChannelItems), 0, wxALIGN_CENTER_VERTICAL);
     top->Add(channelsRow, 0, wxALL, 10);
 
-    auto* grid = new wxFlexGridSizer(3, wxSize(16, 8));
+    auto* grid = new wxFlexGridSizer(3, wxSize(kColumnGap, 8));
     grid->Add(0, 0);
-    grid->Add(new wxStaticText(this, wxID_ANY, "Microphone Channel"), 0, wxALIGN_CENTER_HORIZONTAL);
+    auto* micHeading = new wxStaticText(this, wxID_ANY, "Microphone Channel");
+    grid->Add(micHeading, 0, wxALIGN_CENTER_HORIZONTAL);
     grid->Add(new wxStaticText(this, IDC_ACCEL_HEADING, "Accelerometer Channel"), 0, wxALIGN_CENTER_HORIZONTAL);
-    AddLabel(this, grid, wxID_ANY, "Frequency Scaling");
-    grid->Add(MakeChoice(this, IDC_MIC_FREQUENCY, kMicFrequencyScaleItems), 0, wxEXPAND);
+    const wxStaticText* rowLabels[3] = {};
+    wxChoice* micLists[3] = {};
+    rowLabels[0] = AddLabel(this, grid, wxID_ANY, "Frequency Scaling");
+    grid->Add(micLists[0] = MakeChoice(this, IDC_MIC_FREQUENCY, kMicFrequencyScaleItems), 0, wxEXPAND);
     grid->Add(MakeChoice(this, IDC_ACCEL_FREQUENCY, kAccelFrequencyScaleItems), 0, wxEXPAND);
-    AddLabel(this, grid, wxID_ANY, "Amplitude Scaling");
-    grid->Add(MakeChoice(this, IDC_MIC_AMPLITUDE, kAmplitudeScaleItems), 0, wxEXPAND);
+    rowLabels[1] = AddLabel(this, grid, wxID_ANY, "Amplitude Scaling");
+    grid->Add(micLists[1] = MakeChoice(this, IDC_MIC_AMPLITUDE, kAmplitudeScaleItems), 0, wxEXPAND);
     grid->Add(MakeChoice(this, IDC_ACCEL_AMPLITUDE, kAmplitudeScaleItems), 0, wxEXPAND);
-    AddLabel(this, grid, wxID_ANY, "Averaging Speed");
-    grid->Add(MakeChoice(this, IDC_MIC_AVERAGING, kAveragingSpeedItems), 0, wxEXPAND);
+    rowLabels[2] = AddLabel(this, grid, wxID_ANY, "Averaging Speed");
+    grid->Add(micLists[2] = MakeChoice(this, IDC_MIC_AVERAGING, kAveragingSpeedItems), 0, wxEXPAND);
     grid->Add(MakeChoice(this, IDC_ACCEL_AVERAGING, kAveragingSpeedItems), 0, wxEXPAND);
     top->Add(grid, 0, wxLEFT | wxRIGHT, 10);
 
     auto* band = new wxStaticBoxSizer(wxVERTICAL, this, "Measurement Frequency Span for Data Log Values");
-    auto* bandGrid = new wxFlexGridSizer(4, wxSize(8, 6));
-    wxWindow* box = band->GetStaticBox();
-    AddLabel(box, bandGrid, wxID_ANY, "Start (Hz)");
-    bandGrid->Add(MakeEdit(box, IDC_MIC_START));
-    AddLabel(box, bandGrid, IDC_ACCEL_START_LABEL, "Start (Hz)", wxLEFT);
-    bandGrid->Add(MakeEdit(box, IDC_ACCEL_START));
-    AddLabel(box, bandGrid, wxID_ANY, "Stop (Hz)");
-    bandGrid->Add(MakeEdit(box, IDC_MIC_STOP));
-    AddLabel(box, bandGrid, IDC_ACCEL_STOP_LABEL, "Stop (Hz)", wxLEFT);
-    bandGrid->Add(MakeEdit(box, IDC_ACCEL_STOP));
-    band->Add(bandGrid, 0, wxALL, 8);
+    auto* bandGrid = new wxFlexGridSizer(4, wxSize(kBandGap, 6));
+    wxStaticBox* box = band->GetStaticBox();
+    m_pMicBandLabels[0] = AddLabel(box, bandGrid, wxID_ANY, "Start (Hz)");
+    bandGrid->Add(MakeEdit(box, IDC_MIC_START, kEditWidth));
+    m_pAccelBandLabels[0] = AddLabel(box, bandGrid, IDC_ACCEL_START_LABEL, "Start (Hz)", wxLEFT);
+    bandGrid->Add(MakeEdit(box, IDC_ACCEL_START, kEditWidth));
+    m_pMicBandLabels[1] = AddLabel(box, bandGrid, wxID_ANY, "Stop (Hz)");
+    bandGrid->Add(MakeEdit(box, IDC_MIC_STOP, kEditWidth));
+    m_pAccelBandLabels[1] = AddLabel(box, bandGrid, IDC_ACCEL_STOP_LABEL, "Stop (Hz)", wxLEFT);
+    bandGrid->Add(MakeEdit(box, IDC_ACCEL_STOP, kEditWidth));
+    band->Add(bandGrid, 0, wxALL, kBandGap);
     top->Add(band, 0, wxALL, 10);
+
+    // The microphone's lists leave room beside its band edit for the
+    // accelerometer's band labels.
+    int accelLabelWidth = 0;
+    for (const wxStaticText* label : m_pAccelBandLabels) accelLabelWidth = std::max(accelLabelWidth, label->GetBestSize().x);
+    int micColumn = std::max(micHeading->GetBestSize().x, kEditWidth + kLabelBorder + accelLabelWidth);
+    for (const wxChoice* list : micLists) micColumn = std::max(micColumn, list->GetBestSize().x);
+    for (wxChoice* list : micLists) list->SetMinSize(wxSize(micColumn, -1));
+    m_nRowLabelColumn = 0;
+    for (const wxStaticText* label : rowLabels) m_nRowLabelColumn = std::max(m_nRowLabelColumn, label->GetBestSize().x);
+    m_nMicColumn = micColumn;
     SetSizer(top);
+    AlignBandColumns();
 
     ShowFields(FillNoiseVibrationFields(*m_pProcessing, *m_pScaling));
     Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { ApplyChannelsRule(); }, IDC_CHANNELS);
+    // Sized before its first showing: aligned again once it is on the screen.
+    Bind(wxEVT_SIZE, [this](wxSizeEvent&) {
+        AlignBandColumns();
+        CallAfter([this] { AlignBandColumns(); });
+    });
+}
+
+void CSettingsDlg::AlignBandColumns() {
+    // The band's label column is the grid's less the group box's inset, and
+    // the accelerometer's labels fill what the microphone's column leaves
+    // beside its edit. The box's inset as the toolkit reports it can be a
+    // pixel off where it draws its children, so once the page is on the
+    // screen the shift that remains is measured and taken out.
+    int boxTop = 0;
+    int boxSide = 0;
+    static_cast<wxStaticBox*>(m_pMicBandLabels[0]->GetParent())->GetBordersForSizer(&boxTop, &boxSide);
+    const auto place = [this, boxSide] {
+        const auto size = [](const std::array<wxStaticText*, 2>& labels, int width) {
+            // The text's own width: a label's best size follows its minimum once set.
+            for (wxStaticText* label : labels) {
+                label->SetMinSize(wxSize(std::max(width, label->GetTextExtent(label->GetLabel()).x), -1));
+            }
+        };
+        size(m_pMicBandLabels, m_nRowLabelColumn + kColumnGap - kBandGap - boxSide - kBandGap + m_nBandShift);
+        size(m_pAccelBandLabels, m_nMicColumn + kColumnGap - kEditWidth - kBandGap - kBandGap - kLabelBorder);
+        Layout();
+    };
+    place();
+    if (!IsShownOnScreen()) return;
+    const int off =
+        FindWindow(IDC_MIC_FREQUENCY)->GetScreenPosition().x - FindWindow(IDC_MIC_START)->GetScreenPosition().x;
+    if (off == 0) return;
+    m_nBandShift += off;
+    place();
 }
 
 NoiseVibrationFields CSettingsDlg::ReadFields() const {
@@ -120,6 +179,7 @@ void CSettingsDlg::ApplyChannelsRule() {
 void CSettingsDlg::OnActivated() {
     FindWindow(IDC_MIC_FREQUENCY)->Enable();
     FindWindow(IDC_MIC_AVERAGING)->Enable();
+    CallAfter([this] { AlignBandColumns(); });
 }
 
 bool CSettingsDlg::ValidateAndStore() { return ValidateNoiseVibrationPage(ReadFields(), *m_pProcessing, *m_pScaling); }

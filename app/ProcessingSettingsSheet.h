@@ -79,9 +79,17 @@ public:
 
 private:
     void ApplyChannelsRule();
+    // Sizes the band's label columns so that its edits stand under their
+    // channels' lists.
+    void AlignBandColumns();
 
     ProcessingSettings* m_pProcessing;
     std::array<ScalingSettings, 2>* m_pScaling;
+    std::array<wxStaticText*, 2> m_pMicBandLabels{};    // Start, Stop
+    std::array<wxStaticText*, 2> m_pAccelBandLabels{};  // 2325, 2326
+    int m_nRowLabelColumn = 0;  // pixels
+    int m_nMicColumn = 0;
+    int m_nBandShift = 0;  // pixels the toolkit's box inset is off
 };
 
 // Calibration, dialog 123.

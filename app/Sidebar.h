@@ -80,6 +80,8 @@ public:
 
     CToolBtn* GetButton(int id) const;
     CDateControl* GetDateControl() const { return m_pDate; }
+    // The logo's size; it is drawn at the panel's top-left corner.
+    wxSize GetLogoSize() const { return m_Logo.IsOk() ? m_Logo.GetSize() : wxSize(); }
     bool IsCreated() const { return m_bCreated; }
 
 private:

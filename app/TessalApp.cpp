@@ -8,7 +8,9 @@
 #include "platform/Trace.h"
 #include "platform/WindowPost.h"
 
+#include <wx/dcmemory.h>
 #include <wx/dialog.h>
+#include <wx/settings.h>
 #include <wx/modalhook.h>
 #include <wx/evtloop.h>
 #include <wx/timer.h>
@@ -38,6 +40,68 @@ wxString ShownText(const std::string& text) {
         }
     }
     return wxString::FromUTF8(shown);
+}
+
+// A message box is never wider than this many of its font's average
+// characters: a long path or reason would stretch it across the screen.
+constexpr int kMessageWidthChars = 64;
+
+// Splits a word wider than width after its last folder separator that
+// fits, else after as many characters as fit.
+std::size_t FittingPart(const wxDC& dc, const wxString& word, int width) {
+    std::size_t fits = 1;
+    while (fits < word.length() && dc.GetTextExtent(word.Left(fits + 1)).x <= width) ++fits;
+    if (fits >= word.length()) return word.length();
+    const std::size_t separator = word.Left(fits).find_last_of("/\\");
+    return separator != wxString::npos && separator > 0 ? separator + 1 : fits;
+}
+
+// The text with line breaks put between words (and inside words wider than
+// the line) so that no line is wider than width in the DC's font.
+wxString WrapToWidth(const wxString& text, const wxDC& dc, int width) {
+    wxString wrapped;
+    wxString line;
+    const auto flush = [&] {
+        wrapped += line;
+        line.clear();
+    };
+    std::size_t i = 0;
+    while (i < text.length()) {
+        if (text[i] == '\n') {
+            flush();
+            wrapped += '\n';
+            ++i;
+            continue;
+        }
+        // One word, with the spaces before it.
+        std::size_t end = i;
+        while (end < text.length() && text[end] == ' ') ++end;
+        while (end < text.length() && text[end] != ' ' && text[end] != '\n') ++end;
+        wxString word = text.Mid(i, end - i);
+        i = end;
+        while (!word.empty()) {
+            if (dc.GetTextExtent(line + word).x <= width) {
+                line += word;
+                break;
+            }
+            if (!line.empty()) {
+                // The word starts the next line, without its leading spaces.
+                flush();
+                wrapped += '\n';
+                word.Trim(false);
+                continue;
+            }
+            const std::size_t part = FittingPart(dc, word, width);
+            line = word.Left(part);
+            word = word.Mid(part);
+            if (!word.empty()) {
+                flush();
+                wrapped += '\n';
+            }
+        }
+    }
+    flush();
+    return wrapped;
 }
 
 platform::MessageBoxResult ShowWithToolkit(const platform::MessageBoxRequest& request) {
@@ -77,6 +141,14 @@ platform::MessageBoxResult ShowWithToolkit(const platform::MessageBoxRequest& re
     // signal that closes the program can end it like any other dialog.
     wxWindow* parent = wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr;
     wxGenericMessageDialog dialog(parent, ShownText(request.text), wxString::FromUTF8(request.caption), style);
+    {
+        // The dialog's window is made only when it is shown: the text is
+        // measured in the font it will have.
+        wxBitmap canvas(1, 1);
+        wxMemoryDC dc(canvas);
+        dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
+        dialog.SetMessage(WrapToWidth(ShownText(request.text), dc, kMessageWidthChars * dc.GetCharWidth()));
+    }
     switch (dialog.ShowModal()) {
     case wxID_YES:
         return platform::MessageBoxResult::Yes;

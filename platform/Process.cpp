@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -205,6 +206,23 @@ int RunProgram(const std::vector<std::string>& argv, const ProcessOptions& optio
     std::optional<ChildProcess> child = ChildProcess::Start(argv, options);
     if (!child) return -1;
     return child->Wait().value_or(-1);
+}
+
+std::optional<std::vector<std::string>> OpenDocumentCommand(const fs::path& document) {
+    const char* path = std::getenv("PATH");
+    if (path == nullptr) return std::nullopt;
+    const std::string folders(path);
+    std::size_t start = 0;
+    while (start <= folders.size()) {
+        std::size_t end = folders.find(':', start);
+        if (end == std::string::npos) end = folders.size();
+        const std::string folder = folders.substr(start, end - start);
+        start = end + 1;
+        if (folder.empty()) continue;  // the working folder is never searched
+        const fs::path opener = fs::path(folder) / "xdg-open";
+        if (IsExecutableFile(opener)) return std::vector<std::string>{opener.string(), document.string()};
+    }
+    return std::nullopt;
 }
 
 }  // namespace platform

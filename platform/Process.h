@@ -56,4 +56,10 @@ private:
 // Starts the program and waits for its exit code; -1 when it cannot start.
 int RunProgram(const std::vector<std::string>& argv, const ProcessOptions& options = {});
 
+// The argument vector that opens a document in the desktop's program for
+// its type (the desktop's opener found in PATH, the document); nullopt when
+// the desktop has no opener. The opener ends with a code other than 0 when
+// no program takes the document.
+std::optional<std::vector<std::string>> OpenDocumentCommand(const std::filesystem::path& document);
+
 }  // namespace platform

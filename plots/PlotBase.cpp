@@ -1,6 +1,7 @@
 #include "plots/PlotBase.h"
 
 #include "widgets/Bitmaps.h"
+#include "widgets/FileDialogs.h"
 #include "platform/MessageBox.h"
 #include "platform/Text.h"
 #include "plots/PlotText.h"
@@ -635,10 +636,11 @@ bool TPlotBase::SaveAsBitmap(const std::filesystem::path* path) {
     if (path != nullptr) {
         file = *path;
     } else {
-        wxFileDialog dialog(this, "Select Bitmap File", wxEmptyString, wxEmptyString, "Bitmap Files (*.bmp)|*.bmp",
+        wxFileDialog dialog(this, "Select Bitmap File", wxEmptyString, "*.bmp", "Bitmap Files (*.bmp)|*.bmp",
                             wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-        if (dialog.ShowModal() != wxID_OK) return false;
-        file = std::filesystem::path(dialog.GetPath().utf8_string());
+        const std::optional<std::filesystem::path> chosen = ShowFileDialogForName(dialog);
+        if (!chosen) return false;
+        file = *chosen;
         if (file.extension().empty()) file += ".bmp";
     }
     const std::string text = file.string();

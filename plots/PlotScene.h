@@ -68,6 +68,9 @@ struct SceneText {
     SceneAlign Align = SceneAlign::Left;
     SceneAnchor Anchor = SceneAnchor::Top;
     bool Opaque = false;
+    // Wider than this (pixels) the text is cut and ends in an ellipsis; 0:
+    // drawn whole.
+    int MaxWidth = 0;
     bool operator==(const SceneText&) const = default;
 };
 

@@ -2,6 +2,7 @@
 
 #include "widgets/Bitmaps.h"
 
+#include <wx/control.h>
 #include <wx/dcclient.h>
 
 #include <algorithm>
@@ -107,7 +108,10 @@ void Draw(wxDC& dc, const SceneText& text, const SceneFonts& fonts) {
     // Choosing a font is dear on this toolkit: only when it changes.
     const wxFont& font = fonts.Of(text.Font);
     if (!dc.GetFont().IsSameAs(font)) dc.SetFont(font);
-    const wxString s = wxString::FromUTF8(text.Text);
+    wxString s = wxString::FromUTF8(text.Text);
+    if (text.MaxWidth > 0 && dc.GetTextExtent(s).x > text.MaxWidth) {
+        s = wxControl::Ellipsize(s, dc, wxELLIPSIZE_END, text.MaxWidth);
+    }
     wxCoord width = 0;
     wxCoord height = 0;
     wxCoord descent = 0;

@@ -11,6 +11,12 @@ namespace {
 float ShownTemperatureOf(float tempF, int units) { return units == 1 ? FahrenheitToCelsius(tempF) : tempF; }
 
 constexpr std::int32_t kAccelerometerMetresPerSecondSquared = 18;  // RefUnits m/s^2
+// The previous-day button's left edge, left of the identity's centre.
+constexpr int kPreviousDayButtonOffset = 106;
+// The right edge of the top plot's zoom buttons (the last at 243, 65 wide).
+constexpr int kZoomToolsRight = 308;
+// The narrowest the station name is cut to, however little room is left.
+constexpr int kMinNameWidth = 60;
 
 }  // namespace
 
@@ -37,7 +43,10 @@ SeriesHeader BuildSeriesHeader(const PixelRect& area, int rightMargin, const Ser
     // The identity, centred between the zoom buttons and the values.
     const int xl = area.left + 308;
     const int xr = in.StationViewer ? header.ValuesRect.left + mr : header.ValuesRect.left - mr;
-    const int x = xl + (xr - xl) / 2;
+    // In a plot narrower than about 1300 pixels that middle lies so far left
+    // that the date and its previous-day button would go under the zoom
+    // buttons: the identity keeps right of them.
+    const int x = std::max(xl + (xr - xl) / 2, kZoomToolsRight + kPreviousDayButtonOffset);
     bool identity = true;
     if (in.StationViewer && in.NetworkFolderEmpty) {
         big("The Network Storage Location is not defined", x, yc - 20);
@@ -58,11 +67,17 @@ SeriesHeader BuildSeriesHeader(const PixelRect& area, int rightMargin, const Ser
     } else {
         big(platform::Format("Station ID %d", in.StationID), x, yc - 30);
         big(in.StationName, x, yc - 10);
+        // A long name is cut to the room between the zoom buttons and the
+        // current values (the station's "Current Values" label, the viewer's
+        // leftmost circle).
+        const int valuesLeft = in.StationViewer ? area.right + mr - 62 - 4 * 66 : header.ValuesRect.left + 10;
+        std::get<SceneText>(scene.Items.back()).MaxWidth =
+            std::max(kMinNameWidth, 2 * std::min(x - kZoomToolsRight, valuesLeft - x) - 8);
         big(in.ShownDate, x, yc + 10);
     }
     if (identity && !in.ShownDate.empty()) {
         header.ShowDayButtons = true;
-        header.PreviousDayButton = {x - 106, yc + 12, x - 106 + 16, yc + 12 + 16};
+        header.PreviousDayButton = {x - kPreviousDayButtonOffset, yc + 12, x - kPreviousDayButtonOffset + 16, yc + 12 + 16};
         header.NextDayButton = {x + 90, yc + 12, x + 90 + 16, yc + 12 + 16};
     }
 

@@ -15,6 +15,7 @@
 #include "platform/Clock.h"
 #include "plots/OverlayDialogs.h"
 #include "plots/PlotOptionsPages.h"
+#include "plots/PlotSceneRenderer.h"
 #include "plots/SeriesPlot.h"
 #include "plots/SpectrumPlot.h"
 #include "records/ActivityScreen.h"
@@ -23,7 +24,9 @@
 #include "tests/engine/SimulatedHardwareScope.h"
 #include "tests/ui/WindowTestSupport.h"
 
+#include <wx/bookctrl.h>
 #include <wx/button.h>
+#include <wx/dcclient.h>
 #include <wx/html/helpctrl.h>
 #include <wx/html/helpdata.h>
 #include <wx/html/helpwnd.h>
@@ -36,6 +39,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <set>
@@ -169,11 +173,74 @@ TEST(MainFrameLayout, SidePanelToolbarStatusBarAndTheStackOfHistoryPlots) {
     frame.m_bShowButtonBar = 1;
     frame.m_bShowStatusbar = 1;
     frame.RecalcLayout();
-    EXPECT_EQ(frame.m_Toolbar->GetRect(), wxRect(0, 0, 1200, 32));
+    EXPECT_EQ(frame.m_Toolbar->GetRect(), wxRect(214, 0, 1200 - 214, 32));
     EXPECT_EQ(frame.m_Statusbar->GetRect(), wxRect(0, setup.clientSize.y - 26, 1200, 26));
     EXPECT_EQ(frame.m_Sidebar->GetRect(), wxRect(0, 0, 214, setup.clientSize.y - 26));
     EXPECT_EQ(frame.m_PHistoryPlot[0]->GetPosition(), wxPoint(214, 32));
     SaveWindowPng(&frame, "main-frame-time-history-with-bars");
+}
+
+namespace {
+
+// Where a header text lies in its plot: its left and right edge, drawn in
+// the plot's font (the readout font is 15 pixels high on the screen).
+std::pair<int, int> HeaderTextExtent(TSeriesPlot& plot, const std::string& text) {
+    const SceneFonts fonts = MakeSceneFonts(15);
+    wxClientDC dc(&plot);
+    for (const auto& item : plot.GetHeader().Scene.Items) {
+        const auto* shown = std::get_if<SceneText>(&item);
+        if (shown == nullptr || shown->Text != text) continue;
+        dc.SetFont(fonts.Of(shown->Font));
+        const int width = dc.GetTextExtent(wxString::FromUTF8(shown->Text)).x;
+        const int left = shown->Align == SceneAlign::Center ? shown->At.x - width / 2 : shown->At.x;
+        return {left, left + width};
+    }
+    ADD_FAILURE() << "no header text \"" << text << "\"";
+    return {0, 0};
+}
+
+}  // namespace
+
+// The time-history view with the toolbar shown, on the screens the program
+// meets and in a window narrower than the screen: the button bar lies beside
+// the side panel, not over its logo, and the header's date and its
+// previous-day button lie right of the zoom buttons.
+TEST(MainFrameLayout, TheToolbarLeavesTheLogoAndTheHeaderDateIsWhole) {
+    vantorel::test::ShiftedClock clock(2026, 9, 30, 12);  // the widest month's name
+    const wxSize sizes[] = {{1280, 740}, {1920, 1020}, {1160, 700}};
+    for (const wxSize size : sizes) {
+        SCOPED_TRACE(size.x);
+        SimulatedHardwareScope hardware;
+        FrameSetup setup;
+        setup.clientSize = size;
+        FrameHarness harness(setup);
+        CMainFrame& frame = harness.Frame();
+        frame.m_bShowButtonBar = 1;  // the configuration always hides it
+        frame.ShowTimeHistoryView();
+        ASSERT_TRUE(PumpUntil([&] { return frame.GetClientSize() == size; }, 5000));
+        PumpEvents(100);
+
+        ASSERT_TRUE(frame.m_Toolbar->IsShown());
+        const wxRect logo(frame.m_Sidebar->GetPosition(), frame.m_Sidebar->GetLogoSize());
+        EXPECT_GT(logo.width, 100);
+        EXPECT_FALSE(frame.m_Toolbar->GetRect().Intersects(logo));
+        EXPECT_EQ(frame.m_Toolbar->GetRect(), wxRect(214, 0, size.x - 214, 32));
+
+        TSeriesPlot& top = *frame.m_PHistoryPlot[0];
+        const std::string date = FormatShownDate(frame.m_History.m_tHistoryShown);
+        const auto [left, right] = HeaderTextExtent(top, date);
+        const wxWindow* zoom = top.FindWindow(TSeriesPlot::IDC_ZOOM_FULL);
+        const wxWindow* previousDay = top.FindWindow(TSeriesPlot::IDC_PREVIOUS_DAY);
+        ASSERT_NE(zoom, nullptr);
+        ASSERT_NE(previousDay, nullptr);
+        EXPECT_GT(left, zoom->GetRect().GetRight()) << date;
+        EXPECT_GT(previousDay->GetRect().x, zoom->GetRect().GetRight());
+        EXPECT_LT(right, previousDay->GetRect().x + 200);  // between the day buttons
+        if (size.x >= 1280) {
+            EXPECT_LT(right, HeaderTextExtent(top, "Current").first) << date;
+        }
+        SaveWindowPng(&frame, "main-frame-time-history-toolbar-" + std::to_string(size.x));
+    }
 }
 
 TEST(MainFrameViews, EachModeShowsItsViewsAndLatchesItsButton) {
@@ -413,6 +480,109 @@ TEST(MainFrameHelp, EveryHelpContextOfTheProgramOpensItsOwnTopic) {
     }
     EXPECT_EQ(ids, contexts);
     EXPECT_TRUE(harness.Messages().Shown().empty());
+}
+
+namespace {
+
+// The first book control under window (depth first).
+wxBookCtrlBase* FindBook(wxWindow* window) {
+    if (auto* book = dynamic_cast<wxBookCtrlBase*>(window)) return book;
+    for (wxWindow* child : window->GetChildren()) {
+        if (wxBookCtrlBase* book = FindBook(child)) return book;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+// F1 opens the help on its index, also when a topic has opened it before.
+TEST(MainFrameHelp, F1OpensTheIndex) {
+    SimulatedHardwareScope hardware;
+    FrameHarness harness;
+    CMainFrame& frame = harness.Frame();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        if (round == 1) {
+            frame.ShowHelpTopic(TSeriesPlot::kPlotHelpContext);
+            PumpEvents(100);
+        }
+        frame.SendCommand(ID_HELP_CONTENTS);
+        wxBookCtrlBase* book = nullptr;
+        ASSERT_TRUE(PumpUntil([&] {
+            wxHtmlHelpController* help = frame.HelpController();
+            book = help != nullptr && help->GetHelpWindow() != nullptr ? FindBook(help->GetHelpWindow()) : nullptr;
+            return book != nullptr && book->GetSelection() != wxNOT_FOUND;
+        }, 5000));
+        EXPECT_EQ(book->GetPageText(static_cast<std::size_t>(book->GetSelection())), "Index");
+        PumpEvents(100);
+        SaveWindowPng(frame.HelpController()->GetFrame(), "help-window-index");
+    }
+    EXPECT_TRUE(harness.Messages().Shown().empty());
+}
+
+namespace {
+
+// PATH set to one folder while it lives.
+class ScopedPath {
+public:
+    explicit ScopedPath(const fs::path& folder) {
+        const char* previous = std::getenv("PATH");
+        m_previous = previous != nullptr ? previous : "";
+        ::setenv("PATH", folder.c_str(), 1);
+    }
+    ~ScopedPath() { ::setenv("PATH", m_previous.c_str(), 1); }
+    ScopedPath(const ScopedPath&) = delete;
+    ScopedPath& operator=(const ScopedPath&) = delete;
+
+private:
+    std::string m_previous;
+};
+
+}  // namespace
+
+// Help, License Agreement: the licence opens in the desktop's program for
+// text; without one (no opener, or an opener that finds no program) a
+// message names the file.
+TEST(MainFrameHelp, LicenseAgreementOpensTheFileOrSaysWhyNot) {
+    struct Case {
+        const char* name;
+        const char* opener;  // the script of the folder's xdg-open; null: none
+        bool message;
+    };
+    const Case cases[] = {
+        {"NoOpener", nullptr, true},
+        {"OpenerFindsNoProgram", "#!/bin/sh\nexit 3\n", true},
+        {"OpenerShowsIt", "#!/bin/sh\nprintf '%s' \"$1\" > \"${0%/*}/opened\"\n", false},
+    };
+    SimulatedHardwareScope hardware;
+    FrameHarness harness;
+    CMainFrame& frame = harness.Frame();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vantorel::test::TempFolder bin;
+        if (c.opener != nullptr) {
+            std::ofstream(bin.Path() / "xdg-open") << c.opener;
+            fs::permissions(bin.Path() / "xdg-open", fs::perms::owner_all);
+        }
+        const std::size_t before = harness.Messages().Shown().size();
+        ScopedPath path(bin.Path());
+        frame.SendCommand(ID_LICENSE_AGREEMENT);
+        if (c.message) {
+            ASSERT_TRUE(PumpUntil([&] { return harness.Messages().Shown().size() > before; }, 10000));
+            const std::string text = harness.Messages().Shown().back().text;
+            EXPECT_NE(text.find("No program to show text documents is installed."), std::string::npos) << text;
+            EXPECT_NE(text.find("disclaim.txt\""), std::string::npos) << text;
+            EXPECT_EQ(harness.Messages().Shown().back().caption, "Vantorel");
+        } else {
+            ASSERT_TRUE(PumpUntil([&] { return fs::exists(bin.Path() / "opened"); }, 10000));
+            std::ifstream opened(bin.Path() / "opened");
+            const std::string file((std::istreambuf_iterator<char>(opened)), std::istreambuf_iterator<char>());
+            EXPECT_EQ(fs::path(file).filename(), "disclaim.txt");
+            EXPECT_TRUE(fs::is_regular_file(file)) << file;
+            PumpEvents(300);  // the opener's end is no failure
+            EXPECT_EQ(harness.Messages().Shown().size(), before);
+        }
+    }
 }
 
 namespace {

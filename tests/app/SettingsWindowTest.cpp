@@ -14,15 +14,18 @@
 #include "platform/Profile.h"
 #include "plots/LimitScroll.h"
 #include "plots/PlotOptionsSheet.h"
+#include "plots/SeriesPlot.h"
 #include "plots/SpectrumPlot.h"
 #include "records/ZeverDialogs.h"
 #include "tests/app/SettingsWindowSupport.h"
 #include "tests/engine/SimulatedHardwareScope.h"
+#include "tests/records/DialogAnswer.h"
 
 #include <wx/bookctrl.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/filedlg.h>
 #include <wx/gauge.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
@@ -102,6 +105,72 @@ TEST(ProcessingSettingsWindow, FourPagesInTabOrderEachSavedAsAPicture) {
     });
     frame.SendCommand(ID_PROCESSING_SETTINGS);
     EXPECT_TRUE(*ran);
+}
+
+// The band's edits stand under their channels' lists, the headings over them.
+TEST(ProcessingSettingsWindow, NoiseBandEditsStandUnderTheirChannelsColumns) {
+    SimulatedHardwareScope hardware;
+    FrameHarness harness;
+    const auto ran = WhenModal<COptionsMain>([&](COptionsMain& sheet) {
+        sheet.GetBookCtrl()->ChangeSelection(PageNoiseAndVibration);
+        PumpEvents(100);
+        wxWindow* page = sheet.GetNoiseVibrationPage();
+        const auto rect = [page](int id) {
+            const wxWindow* control = page->FindWindow(id);
+            EXPECT_NE(control, nullptr) << id;
+            return control != nullptr ? wxRect(page->ScreenToClient(control->GetScreenPosition()), control->GetSize())
+                                      : wxRect();
+        };
+        struct Column {
+            const char* name;
+            int list;
+            std::vector<int> edits;
+        };
+        const Column columns[] = {
+            {"microphone", CSettingsDlg::IDC_MIC_FREQUENCY, {CSettingsDlg::IDC_MIC_START, CSettingsDlg::IDC_MIC_STOP}},
+            {"accelerometer", CSettingsDlg::IDC_ACCEL_FREQUENCY,
+             {CSettingsDlg::IDC_ACCEL_START, CSettingsDlg::IDC_ACCEL_STOP}},
+        };
+        for (const Column& column : columns) {
+            SCOPED_TRACE(column.name);
+            const wxRect list = rect(column.list);
+            for (int edit : column.edits) EXPECT_EQ(rect(edit).x, list.x) << edit;
+        }
+        // The accelerometer's labels lie between the columns' edits.
+        const wxRect micEdit = rect(CSettingsDlg::IDC_MIC_START);
+        const wxRect accelLabel = rect(CSettingsDlg::IDC_ACCEL_START_LABEL);
+        EXPECT_GT(accelLabel.x, micEdit.GetRight());
+        EXPECT_LT(accelLabel.GetRight(), rect(CSettingsDlg::IDC_ACCEL_START).x);
+        const wxRect heading = rect(CSettingsDlg::IDC_ACCEL_HEADING);
+        const wxRect accelList = rect(CSettingsDlg::IDC_ACCEL_FREQUENCY);
+        EXPECT_GE(heading.x, accelList.x);
+        EXPECT_LE(heading.GetRight(), accelList.GetRight());
+        SaveWindowPng(&sheet, "processing-noise-vibration-columns");
+        sheet.EndModal(wxID_CANCEL);
+    });
+    harness.Frame().SendCommand(ID_PROCESSING_SETTINGS);
+    EXPECT_TRUE(*ran);
+}
+
+// No opening of the sheet, on whichever page it starts, makes GTK complain
+// (a control given less room than it needs).
+TEST(ProcessingSettingsWindow, EveryOpeningOnEveryPageLogsNoGtkComplaint) {
+    SimulatedHardwareScope hardware;
+    FrameHarness harness;
+    for (int round = 0; round < 2; ++round) {
+        for (int page : {PageEmailAlerts, PageNoiseAndVibration, PageCalibration, PageDevice}) {
+            SCOPED_TRACE(page);
+            SetLastSettingsPage(page);
+            vantorel::test::GtkComplaints complaints;
+            const auto ran = WhenModal<COptionsMain>([](COptionsMain& sheet) {
+                PumpEvents(50);
+                sheet.EndModal(wxID_CANCEL);
+            });
+            harness.Frame().SendCommand(ID_PROCESSING_SETTINGS);
+            EXPECT_TRUE(*ran);
+            for (const std::string& message : complaints.Messages()) ADD_FAILURE() << "GTK: " << message;
+        }
+    }
 }
 
 struct PageRefusal {
@@ -446,6 +515,62 @@ TEST(SpeciesFilesWindow, SaveWithOverlaysThenLoadFromTheSidePanel) {
     EXPECT_EQ(frame.m_SpectrumOptions[0].Overlays[0].Show1, 0);
     EXPECT_EQ(frame.m_nDisplayMode, DisplayModeSpectrum);
     EXPECT_NE(frame.m_PSpectrumPlot[0], nullptr);
+}
+
+// Each file dialog opens in its folder with its pattern as the name, so that
+// it lists only its own files; OK without a file name asks again.
+TEST(FileDialogsWindow, EachOpensWithItsPatternAsTheName) {
+    SimulatedHardwareScope hardware;
+    FrameHarness harness;
+    CMainFrame& frame = harness.Frame();
+    struct Shown {
+        wxString title;
+        wxString name;
+        wxString folder;
+        wxString wildcard;
+    };
+    std::vector<Shown> shown;
+    auto answer = [&shown](wxFileDialog& dialog) {
+        shown.push_back({dialog.GetMessage(), dialog.GetFilename(), dialog.GetDirectory(), dialog.GetWildcard()});
+        return wxID_CANCEL;
+    };
+    const fs::path folder = harness.DataRoot() / "Species";
+    {
+        vantorel::test::DialogAnswer<wxFileDialog> cancel(answer);
+        for (const UserFileDialog& kind :
+             {kSaveConfigurationDialog, kLoadConfigurationDialog, kSaveSpeciesDialog, kLoadSpeciesDialog}) {
+            EXPECT_EQ(RunUserFileDialog(&frame, kind, folder), std::nullopt);
+        }
+        frame.ShowTimeHistoryView();
+        EXPECT_FALSE(frame.m_PHistoryPlot[0]->SaveAsBitmap(nullptr));
+    }
+    const Shown expected[] = {
+        {"Save Configuration File", "*.cfg", folder.string(), "Configuration Files (*.cfg)|*.cfg;*.CFG"},
+        {"Open Configuration File", "*.cfg", folder.string(), "Configuration Files (*.cfg)|*.cfg;*.CFG"},
+        {"Save Species File", "*.spc", folder.string(), "Species Configuration File (*.spc)|*.spc;*.SPC"},
+        {"Open Species Configuration File", "*.spc", folder.string(),
+         "Species Configuration Files (*.spc)|*.spc;*.SPC"},
+        {"Select Bitmap File", "*.bmp", "", "Bitmap Files (*.bmp)|*.bmp"},
+    };
+    ASSERT_EQ(shown.size(), std::size(expected));
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        SCOPED_TRACE(expected[i].title);
+        EXPECT_EQ(shown[i].title, expected[i].title);
+        EXPECT_EQ(shown[i].name, expected[i].name);
+        if (!expected[i].folder.empty()) {
+            EXPECT_EQ(shown[i].folder, expected[i].folder);
+        }
+        EXPECT_EQ(shown[i].wildcard, expected[i].wildcard);
+    }
+
+    // OK without a file chosen (the chooser, never run here, has no file)
+    // shows the dialog again.
+    int shows = 0;
+    vantorel::test::DialogAnswer<wxFileDialog> okThenCancel([&shows](wxFileDialog&) {
+        return ++shows == 1 ? wxID_OK : wxID_CANCEL;
+    });
+    EXPECT_EQ(RunUserFileDialog(&frame, kSaveSpeciesDialog, folder), std::nullopt);
+    EXPECT_EQ(shows, 2);
 }
 
 TEST(ConfigurationFileWindow, TheCommandLinesFileIsLoadedAtStartUp) {

@@ -10,6 +10,7 @@
 #include "app/Sidebar.h"
 #include "app/Statusbar.h"
 #include "widgets/ToolBtn.h"
+#include "app/TessalApp.h"
 #include "app/Toolbar.h"
 #include "plots/CalibrationQuery.h"
 #include "plots/AnalysisView.h"
@@ -19,8 +20,13 @@
 #include "tests/ui/WindowTestSupport.h"
 
 #include "widgets/FrameEvents.h"
+#include "platform/MessageBox.h"
+#include "platform/Text.h"
+#include "records/DayHistoryStore.h"
 
 #include <wx/frame.h>
+#include <wx/msgdlg.h>
+#include <wx/generic/msgdlgg.h>
 #include <wx/menu.h>
 #include <wx/popupwin.h>
 #include <wx/stattext.h>
@@ -294,6 +300,46 @@ TEST(Dialogs, AboutBoxNotesAndTimedMessage) {
         SaveWindowPng(&query, "calibration-query");
         query.Hide();
     }
+}
+
+// A message box keeps a sane width however long its path and reason: the
+// text is wrapped between words and a path too long for a line after one of
+// its folders; the picture shows every word.
+TEST(Dialogs, AMessageWithALongPathKeepsASaneWidth) {
+    TestWindow window;
+    std::string folder = "/srv/shared-storage";
+    for (int i = 0; i < 8; ++i) folder += "/animal-facility-building-" + std::to_string(i);
+    const std::string path = folder + "/S12_2026_12_16.csv";
+    const std::string text = platform::Format(VANTOREL_HISTORY_WRITE_FAILED_TEXT, path.c_str(),
+                                              "No space left on device");
+    struct Seen {
+        wxSize size;
+        wxString shown;  // the static texts' labels, without their breaks
+    } seen;
+    const auto ran = vantorel::test::WhenModal<wxGenericMessageDialog>([&seen](wxGenericMessageDialog& dialog) {
+        PumpEvents(100);
+        seen.size = dialog.GetSize();
+        for (wxWindow* child : dialog.GetChildren()) {
+            if (auto* label = dynamic_cast<wxStaticText*>(child)) seen.shown += label->GetLabel();
+        }
+        SaveWindowPng(&dialog, "message-box-long-path");
+        dialog.EndModal(wxID_OK);
+    });
+    platform::MessageBoxHandler recorded = platform::SetMessageBoxHandler({});
+    CTessalApp::InstallPlatformHooks();
+    EXPECT_EQ(platform::ShowMessageBox(text, "Vantorel", platform::MessageBoxButtons::Ok,
+                                       platform::MessageBoxIcon::Warning),
+              platform::MessageBoxResult::Ok);
+    platform::SetMessageBoxHandler(recorded);
+    EXPECT_TRUE(*ran);
+    EXPECT_GT(seen.size.x, 200);
+    EXPECT_LT(seen.size.x, 720);
+    wxString joined = seen.shown;
+    joined.Replace("\n", "");
+    wxString expected = wxString::FromUTF8(text);
+    expected.Replace(" ", "");
+    joined.Replace(" ", "");
+    EXPECT_EQ(joined, expected);
 }
 
 TEST(ToolBtn, RestingThePointerShowsTheTipAndLeavingHidesIt) {

@@ -133,6 +133,26 @@ TEST_F(ViewerSidePanel, CalendarDaysOfTheChosenStation) {
     EXPECT_EQ(harness->Messages().Shown().size(), 1u);
 }
 
+// A station file's name is shown cut to the length a station stores (79
+// characters), however long the file's: in the list, the title and the
+// header.
+TEST_F(ViewerSidePanel, AHugeStationNameIsShownCutToTheStoredLength) {
+    ASSERT_TRUE(PumpUntil([this] { return list->GetItemCount() == 3; }, 10000));
+    std::string huge;
+    while (huge.size() < 100 * 1024) huge += "Long room name " + std::to_string(huge.size()) + " ";
+    WriteStationDay(network.Path(), 4, today, huge, *StationDay(4), 3600);
+    frame->SendCommand(ID_REFRESH_ALL_FILES);
+    ASSERT_EQ(list->GetItemCount(), 4);
+    frame->m_Sidebar->SelectStation(4);
+    const std::string cut = huge.substr(0, 79);
+    EXPECT_EQ(frame->m_szCurrentStationName, cut);
+    EXPECT_EQ(Rows(1)[1], cut);
+    EXPECT_EQ(frame->GetTitle().utf8_string(), "Vantorel [StationID: 4 " + cut + "]");
+    frame->ShowTimeHistoryView();
+    PumpEvents(200);
+    SaveWindowPng(frame, "viewer-huge-station-name");
+}
+
 // Timer 108 reads the shown station's today again: a new copy shows.
 TEST_F(ViewerSidePanel, TheRefreshShowsANewCopy) {
     ASSERT_TRUE(PumpUntil([this] { return list->GetItemCount() == 3; }, 10000));

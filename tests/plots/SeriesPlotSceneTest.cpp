@@ -131,6 +131,33 @@ TEST(SeriesHeaderTest, UnitsOfTheValues) {
     EXPECT_NE(FindText(header.Scene, "m/s^2"), nullptr);
 }
 
+// The station name is cut to the room between the zoom buttons (right edge
+// 308) and the current values: the station's "Current Values" label, the
+// viewer's leftmost circle; in a wide and in a 1280-pixel view.
+TEST(SeriesHeaderTest, TheStationNameIsCutToItsRoom) {
+    const PixelRect areas[] = {kTopArea, {150, 78, 930, 200}};
+    for (const PixelRect& area : areas) {
+        for (const bool viewer : {false, true}) {
+            SCOPED_TRACE(std::to_string(area.right) + (viewer ? " viewer" : " station"));
+            SeriesHeaderInputs in;
+            in.StationViewer = viewer;
+            in.StationCount = 1;
+            in.StationID = 4;
+            in.StationName = std::string(79, 'W');
+            in.ShownDate = "May 04, 2019";
+            const SeriesHeader header = BuildSeriesHeader(area, 136, in);
+            const SceneText* name = FindText(header.Scene, in.StationName);
+            ASSERT_NE(name, nullptr);
+            ASSERT_GT(name->MaxWidth, 0);
+            EXPECT_GE(name->At.x - name->MaxWidth / 2, 308);
+            const int valuesLeft = viewer ? ItemsOf<SceneEllipse>(header.Scene).back().Rect.left
+                                          : header.ValuesRect.left + 10;
+            EXPECT_LE(name->At.x + (name->MaxWidth + 1) / 2, valuesLeft);
+            EXPECT_EQ(FindText(header.Scene, "May 04, 2019")->MaxWidth, 0);
+        }
+    }
+}
+
 TEST(SeriesHeaderTest, ViewerStates) {
     struct Case {
         const char* name;
