@@ -359,7 +359,9 @@ TEST(SpectrumPlotWindow, AHiddenPlotDrawsNothingUntilShownThenAllOfIt) {
     f.plot->RefreshData(0.0f);
     EXPECT_TRUE(f.plot->GetTracePoints(1).empty());
     // A hidden plot may give its picture up; one it keeps is not drawn on.
-    if (f.plot->GetPlotBitmap().IsOk()) EXPECT_EQ(DifferingPixels(Held(*f.plot), shown), 0);
+    if (f.plot->GetPlotBitmap().IsOk()) {
+        EXPECT_EQ(DifferingPixels(Held(*f.plot), shown), 0);
+    }
     // Shown again, its first paint draws it whole: the picture a full redraw
     // of the newest spectrum draws.
     f.plot->Show();

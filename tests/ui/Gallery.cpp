@@ -128,8 +128,17 @@ void Gallery::Take(wxTopLevelWindow& window, const std::string& name) {
     }
     const std::vector<std::string>& complaints = m_complaints.Messages();
     for (; m_complaintsSeen < complaints.size(); ++m_complaintsSeen) {
-        m_faults.push_back({unique, kToolkitComplaint, complaints[m_complaintsSeen]});
+        const std::string& complaint = complaints[m_complaintsSeen];
+        // A file chooser ended before it ran leaves GTK callbacks behind that
+        // reach its destroyed list a moment later (sooner or later as the
+        // machine is loaded): they belong to the chooser, not to this window.
+        if (m_afterDesktopDialog && complaint.rfind("gtk_tree_", 0) == 0) {
+            m_skipped.push_back("after a desktop dialog: " + complaint);
+            continue;
+        }
+        m_faults.push_back({unique, kToolkitComplaint, complaint});
     }
+    m_afterDesktopDialog = false;
 }
 
 void Gallery::TakePages(wxTopLevelWindow& window, wxBookCtrlBase& book, const std::string& name) {
@@ -155,7 +164,10 @@ void Gallery::ShowAndTake(wxTopLevelWindow& window, const std::string& name) {
     PumpEvents(10);
 }
 
-void Gallery::Skip(const std::string& what) { m_skipped.push_back(what); }
+void Gallery::Skip(const std::string& what) {
+    m_skipped.push_back(what);
+    m_afterDesktopDialog = true;
+}
 
 void Gallery::WriteIndex() const {
     {

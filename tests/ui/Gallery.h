@@ -70,6 +70,7 @@ private:
     std::vector<GalleryFault> m_faults;
     GtkComplaints m_complaints;
     std::size_t m_complaintsSeen = 0;
+    bool m_afterDesktopDialog = false;  // a desktop dialog skipped since the last picture
 };
 
 // While it lives, every modal dialog of the toolkit's own is pictured instead
