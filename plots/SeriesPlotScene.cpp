@@ -37,7 +37,8 @@ SeriesHeader BuildSeriesHeader(const PixelRect& area, int rightMargin, const Ser
     // The identity, centred between the zoom buttons and the values.
     const int xl = area.left + 308;
     const int xr = in.StationViewer ? header.ValuesRect.left + mr : header.ValuesRect.left - mr;
-    const int x = xl + (xr - xl) / 2;
+    int x = xl + (xr - xl) / 2;
+    const std::size_t firstIdentityText = scene.Items.size();
     bool identity = true;
     if (in.StationViewer && in.NetworkFolderEmpty) {
         big("The Network Storage Location is not defined", x, yc - 20);
@@ -61,9 +62,21 @@ SeriesHeader BuildSeriesHeader(const PixelRect& area, int rightMargin, const Ser
         big(in.ShownDate, x, yc + 10);
     }
     if (identity && !in.ShownDate.empty()) {
+        // The day buttons sit beside the date as it is drawn. On a narrow view
+        // the identity's centre lies so far left that the previous-day button
+        // would land on the zoom buttons: the identity moves right to clear them.
+        const int before = in.ShownDateWidth > 0 ? in.ShownDateWidth / 2 + 8 + 16 : 106;
+        const int after = in.ShownDateWidth > 0 ? in.ShownDateWidth - in.ShownDateWidth / 2 + 8 : 90;
+        const int clear = kSeriesZoomButtonsRight + 4 + before - x;
+        if (clear > 0) {
+            for (std::size_t i = firstIdentityText; i < scene.Items.size(); ++i) {
+                std::get<SceneText>(scene.Items[i]).At.x += clear;
+            }
+            x += clear;
+        }
         header.ShowDayButtons = true;
-        header.PreviousDayButton = {x - 106, yc + 12, x - 106 + 16, yc + 12 + 16};
-        header.NextDayButton = {x + 90, yc + 12, x + 90 + 16, yc + 12 + 16};
+        header.PreviousDayButton = {x - before, yc + 12, x - before + 16, yc + 12 + 16};
+        header.NextDayButton = {x + after, yc + 12, x + after + 16, yc + 12 + 16};
     }
 
     if (!in.StationViewer) {
@@ -75,8 +88,10 @@ SeriesHeader BuildSeriesHeader(const PixelRect& area, int rightMargin, const Ser
     // Five circles, vibration rightmost, then noise, light, humidity, temperature.
     PixelRect circle{area.right - 62, 4, area.right, 65};
     if (in.StationViewer) {
-        circle.left += mr;
-        circle.right += mr;
+        // Into the right margin, short of the window's edge by the header's
+        // top gap so the last circle is drawn whole.
+        circle.left += mr - 4;
+        circle.right += mr - 4;
         header.ValuesRect.left = circle.right - 330;
     }
     const bool showValues = in.StationViewer || in.Running;
@@ -259,12 +274,14 @@ PlotScene BuildStatisticsPanel(const SeriesPlotModel& model, const SeriesPaintCo
     if (index < 0 || index > 4) return scene;
 
     scene.Fill(panel, kQuantityColors[static_cast<std::size_t>(index)]);
-    const int lines = index <= 1 ? 6 : 5;
-    const int y0 = area.top + area.Height() / 2 - lines * 15 / 2;
+    // Six lines (the name and five values) of 15 pixels centred on the panel;
+    // a panel lower than that sets them closer, so "EX LO" stays inside it.
+    const int step = std::clamp((area.Height() - 15) / 5, 10, 15);
+    const int y0 = area.top + std::max(0, (area.Height() - (5 * step + 15)) / 2);
     const SeriesStatistics& stats = model.GetStatistics();
     const int decimals = index == kVibrationHistoryPlot ? 2 : 1;
     const auto text = [&](std::string s, int atX, int line) {
-        scene.Text(std::move(s), {atX, y0 + 15 * line}, kSceneWhite, SceneFont::Readout);
+        scene.Text(std::move(s), {atX, y0 + step * line}, kSceneWhite, SceneFont::Readout);
     };
     text(StatisticsName(index, model.Options(), context.AccelerometerRefUnits), x, 0);
     text("HI", x, 1);
