@@ -48,9 +48,6 @@ const std::vector<KnownFault> kKnownStationFaults = {
     // With both bars shown on an 800-pixel screen the side panel's Special
     // Notes button runs past its bottom (app/Sidebar).
     {"main-time-history-with-bars", kOutsideParent, "in wxWindow \"Sidebar\""},
-    // The help window's scroll bars are squeezed while it opens (help
-    // opening, app/MainFrameCommands).
-    {"help-contents", kToolkitComplaint, "GtkScrollbar"},
 };
 
 }  // namespace

@@ -39,12 +39,6 @@ const std::vector<KnownFault> kKnownViewerFaults = {
     // panel's logo (branch i26st).
     {"main-time-history-with-bars", kOverlappingSiblings, "\"Toolbar2\""},
     {"main-time-history-with-bars", kOutsideParent, "in wxWindow \"Toolbar2\""},
-
-    // Found by the gallery in code being changed on other branches, reported
-    // rather than mended here.
-    // The help window's scroll bars are squeezed while it opens (help
-    // opening, app/MainFrameCommands).
-    {"help-contents", kToolkitComplaint, "GtkScrollbar"},
 };
 
 // A report set-up answered as a person would: station 3 over the last three
