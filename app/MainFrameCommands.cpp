@@ -18,16 +18,67 @@
 #include "records/ActivityScreen.h"
 
 #include <wx/accel.h>
+#include <wx/bookctrl.h>
+#include <wx/fileconf.h>
 #include <wx/filename.h>
 #include <wx/html/helpctrl.h>
 #include <wx/menu.h>
 #include <wx/mimetype.h>
 #include <wx/process.h>
+#include <wx/sstream.h>
 #include <wx/utils.h>
 
+#include <memory>
 #include <vector>
 
 namespace {
+
+// The help frame's settings, held in memory only: the program keeps no help
+// settings between runs. A base of the controller below so that it outlives
+// the controller's own destructor, which writes the frame's settings back.
+struct HelpFrameSettings {
+    std::unique_ptr<wxFileConfig> Settings;
+    explicit HelpFrameSettings(wxSize size) {
+        wxStringInputStream none("");
+        Settings = std::make_unique<wxFileConfig>(none);
+        Settings->Write("/Help/hcW", size.x);
+        Settings->Write("/Help/hcH", size.y);
+    }
+};
+
+// The help frame is made at its size, wide enough for the contents' titles
+// beside a topic, and laid out before it is shown: the toolkit's help window
+// comes out of its making 20 x 20, its notebook pages unsized; shown like
+// that, its scroll bars are squeezed and the toolkit complains.
+class SizedHelpController : private HelpFrameSettings, public wxHtmlHelpController {
+public:
+    SizedHelpController(wxWindow* parent, wxSize size)
+        : HelpFrameSettings(size), wxHtmlHelpController(wxHF_DEFAULT_STYLE, parent) {
+        UseConfig(Settings.get(), "/Help");
+    }
+
+protected:
+    wxHtmlHelpFrame* CreateHelpFrame(wxHtmlHelpData* data) override {
+        wxHtmlHelpFrame* frame = wxHtmlHelpController::CreateHelpFrame(data);
+        if (wxWindow* window = frame->GetHelpWindow(); window != nullptr) {
+            window->SetSize(frame->GetClientSize());
+            window->Layout();
+            LayOutPages(window);
+        }
+        return frame;
+    }
+    // Each page at about its size (the book's own allocation on showing
+    // trims it to below the tabs).
+    static void LayOutPages(wxWindow* window) {
+        if (auto* book = dynamic_cast<wxBookCtrlBase*>(window); book != nullptr) {
+            for (std::size_t i = 0; i < book->GetPageCount(); ++i) {
+                book->GetPage(i)->SetSize(book->GetClientSize());
+                book->GetPage(i)->Layout();
+            }
+        }
+        for (wxWindow* child : window->GetChildren()) LayOutPages(child);
+    }
+};
 
 // The help files of the data folder installed with the program.
 std::filesystem::path HelpFile(const std::filesystem::path& programFile) {
@@ -286,14 +337,11 @@ void CMainFrame::ShowHelp(const std::function<void(wxHtmlHelpController& help)>&
                                  platform::MessageBoxIcon::Information);
         return;
     }
-    const bool created = m_pHelp == nullptr;
-    if (created) {
-        m_pHelp = new wxHtmlHelpController(wxHF_DEFAULT_STYLE, this);
+    if (m_pHelp == nullptr) {
+        m_pHelp = new SizedHelpController(this, FromDIP(wxSize(900, 620)));
         m_pHelp->AddBook(wxFileName(file.string()));
     }
     display(*m_pHelp);
-    // Wide enough for the contents' titles beside a topic.
-    if (created && m_pHelp->GetFrame() != nullptr) m_pHelp->GetFrame()->SetSize(FromDIP(wxSize(900, 620)));
 }
 
 void CMainFrame::ShowHelpTopic(int context) {

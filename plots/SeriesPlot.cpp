@@ -289,9 +289,7 @@ void TSeriesPlot::SetCurrentValues(HistoryRecord record) {
         MarkPictureStale();
         return;
     }
-    SeriesHeaderInputs inputs = m_pHost->GetHeaderInputs(*m_pOptions);
-    inputs.Values = m_CurrentValues;
-    m_Header = BuildSeriesHeader(m_Model.GetArea(), m_Margins.Right, inputs);
+    m_Header = BuildSeriesHeader(m_Model.GetArea(), m_Margins.Right, HeaderInputs());
     RedrawRegion(m_Header.ValuesRect, m_Header.Scene);
 }
 
@@ -327,10 +325,23 @@ SeriesPaintContext TSeriesPlot::MakePaintContext(const PixelRect& clip) const {
         context.TitleDate = FormatShownDate(m_pHost->GetShownDate());
     }
     if (IsTopPlot() && !m_bPrinting) {
-        context.Header = m_pHost->GetHeaderInputs(*m_pOptions);
-        context.Header->Values = m_CurrentValues;
+        context.Header = HeaderInputs();
     }
     return context;
+}
+
+SeriesHeaderInputs TSeriesPlot::HeaderInputs() const {
+    SeriesHeaderInputs inputs = m_pHost->GetHeaderInputs(*m_pOptions);
+    inputs.Values = m_CurrentValues;
+    if (inputs.ShownDate != m_MeasuredDate) {
+        const SceneFonts fonts = MakeSceneFonts(m_nReadoutFontHeight);
+        int height = 0;
+        GetTextExtent(wxString::FromUTF8(inputs.ShownDate), &m_nMeasuredDateWidth, &height, nullptr, nullptr,
+                      &fonts.HeaderBig);
+        m_MeasuredDate = inputs.ShownDate;
+    }
+    inputs.ShownDateWidth = m_nMeasuredDateWidth;
+    return inputs;
 }
 
 void TSeriesPlot::Paint(wxDC& dc, int flag, const PixelRect& clip) {

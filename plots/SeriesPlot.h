@@ -170,6 +170,9 @@ protected:
 
 private:
     SeriesPaintContext MakePaintContext(const PixelRect& clip) const;
+    // The host's header inputs with the current values and the shown date's
+    // drawn width, which places the day buttons beside it.
+    SeriesHeaderInputs HeaderInputs() const;
     void LayoutTools();
     void ShowDayButtons(bool show);
     // Redraws part of the picture in the backing bitmap: the region filled
@@ -192,6 +195,8 @@ private:
     bool m_bTraceStale = false;
     HistoryRecord m_CurrentValues;
     SeriesHeader m_Header;
+    mutable std::string m_MeasuredDate;  // the date last measured, and its width
+    mutable int m_nMeasuredDateWidth = 0;
     // The statistics panel as drawn last: a second that changes none of its
     // texts does not draw it again.
     PlotScene m_LastStatistics;

@@ -13,8 +13,6 @@ float ShownTemperatureOf(float tempF, int units) { return units == 1 ? Fahrenhei
 constexpr std::int32_t kAccelerometerMetresPerSecondSquared = 18;  // RefUnits m/s^2
 // The previous-day button's left edge, left of the identity's centre.
 constexpr int kPreviousDayButtonOffset = 106;
-// The right edge of the top plot's zoom buttons (the last at 243, 65 wide).
-constexpr int kZoomToolsRight = 308;
 // The narrowest the station name is cut to, however little room is left.
 constexpr int kMinNameWidth = 60;
 
@@ -43,15 +41,19 @@ SeriesHeader BuildSeriesHeader(const PixelRect& area, int rightMargin, const Ser
     // The identity, centred between the zoom buttons and the values.
     const int xl = area.left + 308;
     const int xr = in.StationViewer ? header.ValuesRect.left + mr : header.ValuesRect.left - mr;
+    // The day buttons sit beside the date as it is drawn (at fixed offsets
+    // when its width is not known).
+    const int before = in.ShownDateWidth > 0 ? in.ShownDateWidth / 2 + 8 + 16 : kPreviousDayButtonOffset;
+    const int after = in.ShownDateWidth > 0 ? in.ShownDateWidth - in.ShownDateWidth / 2 + 8 : 90;
+    const bool identity = !(in.StationViewer && (in.NetworkFolderEmpty || in.StationCount == 0 || in.StationID == 0));
     // In a plot narrower than about 1300 pixels that middle lies so far left
     // that the date and its previous-day button would go under the zoom
     // buttons: the identity keeps right of them.
-    const int x = std::max(xl + (xr - xl) / 2, kZoomToolsRight + kPreviousDayButtonOffset);
-    bool identity = true;
+    int x = std::max(xl + (xr - xl) / 2, kSeriesZoomButtonsRight + kPreviousDayButtonOffset);
+    if (identity && !in.ShownDate.empty()) x = std::max(x, kSeriesZoomButtonsRight + 4 + before);
     if (in.StationViewer && in.NetworkFolderEmpty) {
         big("The Network Storage Location is not defined", x, yc - 20);
         big("Click the <File><File Storage Location> menu", x, yc);
-        identity = false;
     } else if (in.StationViewer && in.StationCount == 0) {
         if (in.ReadingStationFiles) {
             big("Reading Station Files", x, yc - 20);
@@ -60,10 +62,8 @@ SeriesHeader BuildSeriesHeader(const PixelRect& area, int rightMargin, const Ser
             big("There are no Station files in the data folder", x, yc - 20);
             big("Check the <File><Set Storage Location> menu", x, yc);
         }
-        identity = false;
     } else if (in.StationViewer && in.StationID == 0) {
         big("Please select a Station", x, yc - 10);
-        identity = false;
     } else {
         big(platform::Format("Station ID %d", in.StationID), x, yc - 30);
         big(in.StationName, x, yc - 10);
@@ -72,13 +72,13 @@ SeriesHeader BuildSeriesHeader(const PixelRect& area, int rightMargin, const Ser
         // leftmost circle).
         const int valuesLeft = in.StationViewer ? area.right + mr - 62 - 4 * 66 : header.ValuesRect.left + 10;
         std::get<SceneText>(scene.Items.back()).MaxWidth =
-            std::max(kMinNameWidth, 2 * std::min(x - kZoomToolsRight, valuesLeft - x) - 8);
+            std::max(kMinNameWidth, 2 * std::min(x - kSeriesZoomButtonsRight, valuesLeft - x) - 8);
         big(in.ShownDate, x, yc + 10);
     }
     if (identity && !in.ShownDate.empty()) {
         header.ShowDayButtons = true;
-        header.PreviousDayButton = {x - kPreviousDayButtonOffset, yc + 12, x - kPreviousDayButtonOffset + 16, yc + 12 + 16};
-        header.NextDayButton = {x + 90, yc + 12, x + 90 + 16, yc + 12 + 16};
+        header.PreviousDayButton = {x - before, yc + 12, x - before + 16, yc + 12 + 16};
+        header.NextDayButton = {x + after, yc + 12, x + after + 16, yc + 12 + 16};
     }
 
     if (!in.StationViewer) {
@@ -90,8 +90,10 @@ SeriesHeader BuildSeriesHeader(const PixelRect& area, int rightMargin, const Ser
     // Five circles, vibration rightmost, then noise, light, humidity, temperature.
     PixelRect circle{area.right - 62, 4, area.right, 65};
     if (in.StationViewer) {
-        circle.left += mr;
-        circle.right += mr;
+        // Into the right margin, short of the window's edge by the header's
+        // top gap so the last circle is drawn whole.
+        circle.left += mr - 4;
+        circle.right += mr - 4;
         header.ValuesRect.left = circle.right - 330;
     }
     const bool showValues = in.StationViewer || in.Running;
@@ -274,12 +276,14 @@ PlotScene BuildStatisticsPanel(const SeriesPlotModel& model, const SeriesPaintCo
     if (index < 0 || index > 4) return scene;
 
     scene.Fill(panel, kQuantityColors[static_cast<std::size_t>(index)]);
-    const int lines = index <= 1 ? 6 : 5;
-    const int y0 = area.top + area.Height() / 2 - lines * 15 / 2;
+    // Six lines (the name and five values) of 15 pixels centred on the panel;
+    // a panel lower than that sets them closer, so "EX LO" stays inside it.
+    const int step = std::clamp((area.Height() - 15) / 5, 10, 15);
+    const int y0 = area.top + std::max(0, (area.Height() - (5 * step + 15)) / 2);
     const SeriesStatistics& stats = model.GetStatistics();
     const int decimals = index == kVibrationHistoryPlot ? 2 : 1;
     const auto text = [&](std::string s, int atX, int line) {
-        scene.Text(std::move(s), {atX, y0 + 15 * line}, kSceneWhite, SceneFont::Readout);
+        scene.Text(std::move(s), {atX, y0 + step * line}, kSceneWhite, SceneFont::Readout);
     };
     text(StatisticsName(index, model.Options(), context.AccelerometerRefUnits), x, 0);
     text("HI", x, 1);

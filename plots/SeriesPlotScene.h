@@ -38,6 +38,7 @@ struct SeriesHeaderInputs {
     std::int32_t StationID = 0;         // station: its own; viewer: the station shown (0: none chosen)
     std::string StationName;            // station: its own, or the name in a past day's file
     std::string ShownDate;              // FormatShownDate of the shown day
+    int ShownDateWidth = 0;             // its width in the header's big font (0: not measured)
     // Station Viewer only:
     bool NetworkFolderEmpty = false;    // no network storage location
     int StationCount = 0;               // station files found in the data folder
@@ -56,6 +57,9 @@ struct SeriesHeader {
     PixelRect NextDayButton;
     PlotScene Scene;
 };
+
+// The right edge of the zoom buttons at the plot's top left.
+constexpr int kSeriesZoomButtonsRight = 308;
 
 // The header over the top plot's area with the right margin Mr.
 SeriesHeader BuildSeriesHeader(const PixelRect& area, int rightMargin, const SeriesHeaderInputs& inputs);

@@ -37,6 +37,8 @@ inline constexpr std::size_t kActivityLabelChars = 15;
 inline constexpr int kActivityLabelSlots = 8;
 inline constexpr const char* kActivityLabelsSection = "ActivityCustomLabels";
 inline constexpr const char* kEmptyActivityLabelText = "Please enter a label for this activity.";
+// The prompt over the label box, whose list holds the labels used before.
+inline constexpr const char* kActivityLabelPrompt = "Label of this activity (at most 15 characters):";
 
 // The recently used labels: keys "1" (the most recent) to "8" of the paths
 // profile's [ActivityCustomLabels]; a missing key is empty.

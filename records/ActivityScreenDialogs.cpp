@@ -86,6 +86,9 @@ void CActivityOptionsDialog::OnOk(wxCommandEvent&) {
 CEditActivityLabelDialog::CEditActivityLabelDialog(wxWindow* parent, std::string* label, std::filesystem::path profile)
     : wxDialog(parent, wxID_ANY, "Activity Label"), m_pLabelText(label), m_Profile(std::move(profile)) {
     auto* top = new wxBoxSizer(wxVERTICAL);
+    // The box alone tells nobody what it names.
+    top->Add(new wxStaticText(this, wxID_ANY, kActivityLabelPrompt),
+             wxSizerFlags().Border(wxLEFT | wxRIGHT | wxTOP, 12));
     m_pLabel = new wxComboBox(this, IDC_LABEL, "", wxDefaultPosition, wxSize(240, -1), 0, nullptr, wxCB_DROPDOWN);
     m_pLabel->SetMaxLength(static_cast<unsigned long>(kActivityLabelChars));
     top->Add(m_pLabel, wxSizerFlags().Expand().Border(wxALL, 12));

@@ -44,15 +44,9 @@ const std::vector<KnownFault> kKnownStationFaults = {
 
     // Found by the gallery in files being changed on other branches, reported
     // rather than mended here.
-    // At 1280 pixels the day plots' previous-day arrow lands on their "24 h"
-    // button (plots/SeriesPlot).
-    {"main-time-history*", kOverlappingSiblings, "(287,46 16x16)"},
     // With both bars shown on an 800-pixel screen the side panel's Special
     // Notes button runs past its bottom (app/Sidebar).
     {"main-time-history-with-bars", kOutsideParent, "in wxWindow \"Sidebar\""},
-    // The help window's scroll bars are squeezed while it opens (help
-    // opening, app/MainFrameCommands).
-    {"help-contents", kToolkitComplaint, "GtkScrollbar"},
 };
 
 }  // namespace
@@ -62,6 +56,7 @@ TEST(StationGallery, EveryWindowAndDialogPicturedAndChecked) {
     SimulatedHardwareScope hardware;
     FrameSetup setup;
     setup.clientSize = wxDefaultSize;  // as the program places itself on this screen
+    setup.configure = [](MainFrameState& s) { s.m_szOtherLabel = "OTHER"; };  // as the configuration gives it
     FrameHarness harness(setup);
     CMainFrame& frame = harness.Frame();
     Gallery gallery("station");

@@ -38,12 +38,6 @@ const std::vector<KnownFault> kKnownViewerFaults = {
     // Kept on purpose: the button bar is a 32-pixel band whose 65-pixel
     // buttons show their top 30 pixels, as the bar has always been drawn.
     {"main-time-history-with-bars", kOutsideParent, "in wxWindow \"Toolbar2\""},
-
-    // Found by the gallery in code being changed on other branches, reported
-    // rather than mended here.
-    // The help window's scroll bars are squeezed while it opens (help
-    // opening, app/MainFrameCommands).
-    {"help-contents", kToolkitComplaint, "GtkScrollbar"},
 };
 
 // A report set-up answered as a person would: station 3 over the last three

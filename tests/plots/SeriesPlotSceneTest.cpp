@@ -194,9 +194,48 @@ TEST(SeriesHeaderTest, ViewerStates) {
         EXPECT_EQ(FindText(header.Scene, "Running"), nullptr);
         EXPECT_EQ(FindText(header.Scene, "Current"), nullptr);
         EXPECT_NE(FindText(header.Scene, "41.0"), nullptr);  // the viewer always shows values
-        // The circles move right by the margin; the repainted block follows them.
-        EXPECT_EQ(ItemsOf<SceneEllipse>(header.Scene)[0].Rect.right, 1784 + 136);
-        EXPECT_EQ(header.ValuesRect.left, 1784 + 136 - 330);
+        // The circles move right into the margin, the last one short of the
+        // window's edge so it is drawn whole; the repainted block follows them.
+        EXPECT_EQ(ItemsOf<SceneEllipse>(header.Scene)[0].Rect.right, 1784 + 136 - 4);
+        EXPECT_EQ(header.ValuesRect.left, 1784 + 136 - 4 - 330);
+    }
+}
+
+// A 1066-pixel day plot (a 1280-pixel screen beside the side panel): the
+// centre between the zoom buttons and the values lies left of the zoom
+// buttons' edge, so the identity moves right until the previous-day button
+// clears them; measured, the day buttons sit beside the date as drawn.
+TEST(SeriesHeaderTest, DayButtonsClearTheZoomButtonsOnANarrowView) {
+    const PixelRect area{150, 78, 930, 170};
+    struct Case {
+        const char* name;
+        bool viewer;
+        int dateWidth;
+    };
+    for (const Case& c : {Case{"station, measured", false, 140}, Case{"station, unmeasured", false, 0},
+                          Case{"viewer, measured", true, 186}}) {
+        SCOPED_TRACE(c.name);
+        SeriesHeaderInputs in;
+        in.StationViewer = c.viewer;
+        in.StationCount = 3;
+        in.StationID = 12;
+        in.StationName = "Room 12";
+        in.ShownDate = "March 10, 2026";
+        in.ShownDateWidth = c.dateWidth;
+        const SeriesHeader header = BuildSeriesHeader(area, 136, in);
+        ASSERT_TRUE(header.ShowDayButtons);
+        EXPECT_GE(header.PreviousDayButton.left, kSeriesZoomButtonsRight + 4);
+        const SceneText* date = FindText(header.Scene, "March 10, 2026");
+        ASSERT_NE(date, nullptr);
+        EXPECT_EQ(FindText(header.Scene, "Room 12")->At.x, date->At.x);
+        if (c.dateWidth > 0) {
+            EXPECT_EQ(header.PreviousDayButton.right, date->At.x - c.dateWidth / 2 - 8);
+            EXPECT_EQ(header.NextDayButton.left, date->At.x + (c.dateWidth - c.dateWidth / 2) + 8);
+        }
+        // The rest of the header stays where it was.
+        if (!c.viewer) {
+            EXPECT_EQ(FindText(header.Scene, "Stopped")->At.x, 930 + 136 - 68);
+        }
     }
 }
 
@@ -245,6 +284,33 @@ TEST_F(SeriesSceneTest, StatisticsPanel) {
         const SceneText* text = FindText(scene, e.text);
         ASSERT_NE(text, nullptr);
         EXPECT_EQ(text->At, e.at);
+    }
+}
+
+// Every panel draws six lines: the light plot's block is centred as six,
+// and a panel lower than six lines of 15 pixels (an 800-pixel screen, a
+// report page) sets them closer, so "EX LO" stays inside it.
+TEST_F(SeriesSceneTest, StatisticsLinesStayInsideThePanel) {
+    struct Case {
+        int index;
+        int height;
+        int firstLine;  // below the panel's top
+        int step;
+    };
+    for (const Case& c : {Case{2, 110, 10, 15}, Case{4, 91, 0, 15}, Case{3, 80, 0, 13}, Case{0, 70, 0, 11}}) {
+        SCOPED_TRACE(testing::Message() << "plot " << c.index << ", " << c.height << " pixels");
+        SeriesPlotOptions shown = DefaultSeriesOptions(c.index);
+        SeriesPlotModel plot(&shown, c.index);
+        plot.SetSeries(series.get());
+        plot.SetArea({150, 74, 1784, 74 + c.height});
+        const PlotScene scene = BuildStatisticsPanel(plot, context);
+        const SceneText* hi = FindText(scene, "HI");
+        const SceneText* exLo = FindText(scene, "EX LO");
+        ASSERT_NE(hi, nullptr);
+        ASSERT_NE(exLo, nullptr);
+        EXPECT_EQ(hi->At.y, 74 + c.firstLine + c.step);
+        EXPECT_EQ(exLo->At.y, 74 + c.firstLine + 5 * c.step);
+        EXPECT_LE(exLo->At.y + 15, 74 + c.height);
     }
 }
 

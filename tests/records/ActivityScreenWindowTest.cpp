@@ -18,6 +18,7 @@
 
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include <gtest/gtest.h>
@@ -341,6 +342,10 @@ TEST(ActivityScreenWindow, LabelDialogKeepsTheRecentLabels) {
         EXPECT_EQ(box->GetCount(), 4u);
         EXPECT_EQ(box->GetValue(), "OTHER");
         EXPECT_EQ(box->GetString(3), "MICE");
+        // The box has its prompt above it.
+        const auto* prompt = dynamic_cast<wxStaticText*>(dialog.GetChildren().GetFirst()->GetData());
+        EXPECT_TRUE(prompt != nullptr && prompt->GetLabel() == kActivityLabelPrompt &&
+                    prompt->GetRect().GetBottom() < box->GetRect().GetTop());
         SaveDialogPng(dialog, "activity-label-dialog");
         box->SetValue("");
         EXPECT_FALSE(dialog.AcceptFields());
