@@ -12,6 +12,8 @@
 #include "records/DayFile.h"
 #include "records/DayHistory.h"
 
+#include <algorithm>
+
 #include <wx/button.h>
 #include <wx/dateevt.h>
 #include <wx/dcbuffer.h>
@@ -50,6 +52,10 @@ bool CSidebar::CreateSidebar(wxWindow* parent, CMainFrame* frame) {
     m_Logo = LoadBitmapResource("SIDEBAR_LOGO");
     Bind(wxEVT_PAINT, &CSidebar::OnPaint, this);
     Bind(wxEVT_BUTTON, &CSidebar::OnCommand, this);
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        if (m_bCreated) LayoutControls();
+    });
     Bind(wxEVT_DATE_CHANGED, [this](wxDateEvent& event) {
         if (event.GetId() == IDC_DATE) OnDateCtrlChange(NoonOfDate(event.GetDate()));
     });
@@ -84,11 +90,18 @@ void CSidebar::CreateControls() {
 
 void CSidebar::LayoutControls() {
     if (!IsStationViewer()) {
-        for (std::size_t i = 0; i < m_pButton.size(); ++i) {
-            if (m_pButton[i] != nullptr) m_pButton[i]->SetSize(2, 87 + 87 * static_cast<int>(i), 200, 75);
+        // The buttons stand 87 pixels apart; on a panel too short for the
+        // notes button below them (an 800-pixel screen with the status bar
+        // shown) they close up, never so far that two touch.
+        const int buttons = static_cast<int>(m_pButton.size());
+        const int height = GetClientSize().y;
+        const int step = height > 0 ? std::clamp((height - 4 - 87 - 36 - 34) / buttons, 77, 87) : 87;
+        for (int i = 0; i < buttons; ++i) {
+            if (m_pButton[i] != nullptr) m_pButton[i]->SetSize(2, 87 + step * i, 200, 75);
         }
-        if (m_pDate != nullptr) m_pDate->SetSize(2, 696, 200, 28);
-        if (m_pSpecialNotes != nullptr) m_pSpecialNotes->SetSize(34, 732, 140, 34);
+        const int date = 87 + step * buttons;
+        if (m_pDate != nullptr) m_pDate->SetSize(2, date, 200, 28);
+        if (m_pSpecialNotes != nullptr) m_pSpecialNotes->SetSize(34, date + 36, 140, 34);
     } else {
         LayoutViewerControls();
     }

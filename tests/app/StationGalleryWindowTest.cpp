@@ -34,19 +34,12 @@ using namespace vantorel::test;
 
 namespace {
 
-// Faults the gallery finds in windows that are being mended on other
-// branches right now. EMPTY THIS TABLE when those branches are merged: each
-// line is one window and one check expected to fail until then.
+// Faults the gallery finds that stay, each with the reason it stays: each
+// line is one window and one check expected to fail.
 const std::vector<KnownFault> kKnownStationFaults = {
     // Kept on purpose: the button bar is a 32-pixel band whose 65-pixel
     // buttons show their top 30 pixels, as the bar has always been drawn.
     {"main-time-history-with-bars", kOutsideParent, "in wxWindow \"Toolbar2\""},
-
-    // Found by the gallery in files being changed on other branches, reported
-    // rather than mended here.
-    // With both bars shown on an 800-pixel screen the side panel's Special
-    // Notes button runs past its bottom (app/Sidebar).
-    {"main-time-history-with-bars", kOutsideParent, "in wxWindow \"Sidebar\""},
 };
 
 }  // namespace

@@ -31,9 +31,8 @@ using namespace vantorel::test;
 
 namespace {
 
-// Faults the gallery finds in windows that are being mended on other
-// branches right now. EMPTY THIS TABLE when those branches are merged: each
-// line is one window and one check expected to fail until then.
+// Faults the gallery finds that stay, each with the reason it stays: each
+// line is one window and one check expected to fail.
 const std::vector<KnownFault> kKnownViewerFaults = {
     // Kept on purpose: the button bar is a 32-pixel band whose 65-pixel
     // buttons show their top 30 pixels, as the bar has always been drawn.
