@@ -53,6 +53,12 @@ CMainFrame::CMainFrame(const FrameOptions& options) : m_Options(options) {
         SetIcon(frameIcon);
     }
     SetBackgroundColour(wxColour(69, 68, 70));
+    // The frame's paint (under every child's repaint) asks for its font and
+    // text colour, and a frame without its own looks the theme's up in a new
+    // style context each time: it keeps the same ones as its own. Its
+    // children keep theirs.
+    SetOwnFont(GetFont());
+    SetOwnForegroundColour(GetForegroundColour());
     OnCreateFrame();
 
     Bind(wxEVT_SIZE, &CMainFrame::OnSize, this);

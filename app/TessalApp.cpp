@@ -10,6 +10,7 @@
 
 #include <wx/dcmemory.h>
 #include <wx/dialog.h>
+#include <wx/event.h>
 #include <wx/settings.h>
 #include <wx/modalhook.h>
 #include <wx/evtloop.h>
@@ -284,6 +285,11 @@ void CTessalApp::InstallPlatformHooks() {
     if (!registered) ModalDialogs().Register();
     registered = true;
     platform::SetMessageBoxHandler(&ShowWithToolkit);
+    // No window of the program handles idle or update-UI events (menus and
+    // bars are enabled where their state changes): sent through every window
+    // after each update, they only cost time.
+    wxIdleEvent::SetMode(wxIDLE_PROCESS_SPECIFIED);
+    wxUpdateUIEvent::SetMode(wxUPDATE_UI_PROCESS_SPECIFIED);
     platform::SetWindowPostHook([](platform::WindowTask task) {
         if (wxTheApp != nullptr) wxTheApp->CallAfter(std::move(task));
     });

@@ -335,7 +335,14 @@ void TPlotBase::OnPaintEvent(wxPaintEvent& /*event*/) {
     // A picture left behind while the plot was hidden is drawn whole now.
     if (m_bPictureStale || !m_Backing.IsOk() || m_Backing.GetSize() != size) DrawWholePicture();
     if (m_Backing.IsOk()) {
+        // Only the damaged part is copied: a live update damages a few small
+        // areas, and copying the whole backing for them cost more than
+        // drawing them.
+        const wxRegion& damaged = GetUpdateRegion();
+        const bool partial = !damaged.IsEmpty() && damaged.GetBox() != wxRect(size);
+        if (partial) dc.SetDeviceClippingRegion(damaged);
         dc.DrawBitmap(m_Backing, 0, 0, false);
+        if (partial) dc.DestroyClippingRegion();
     } else {
         dc.SetBackground(wxBrush(ToWxColour(kPlotBackgroundColor)));
         dc.Clear();

@@ -342,6 +342,41 @@ TEST(SpectrumPlotWindow, LiveRedrawsLeaveThePictureOfAFullRedraw) {
     }
 }
 
+TEST(SpectrumPlotWindow, PaintsOfTheDamagedAreasLeaveTheScreenOfAFullPaint) {
+    // A paint copies only the damaged part of the picture to the screen:
+    // after live updates that each damage a few areas, and after a paint of
+    // one small rectangle, the screen must hold what one paint of the whole
+    // window puts there.
+    PlotFixture f({.fftSize = 1024, .rate = 48000, .ampScale = 1, .peakHold = 4}, true);
+    f.options.ShowRMSLevel = 1;
+    f.plot->Recalculate();
+    f.plot->Refresh();
+    f.plot->Update();
+    PumpEvents(20);
+    for (int step = 0; step < 8; ++step) {
+        f.spectrum.AnalyseTone((40 + 7 * step) * 46.875, step % 2 == 0 ? 10000.0 : 300.0);
+        f.second.AnalyseTone((60 - 3 * step) * 46.875, 2000.0);
+        f.plot->RefreshData(0.0f);
+        PumpEvents(5);
+    }
+    // A small damaged rectangle across the trace area's edge.
+    f.plot->RefreshRect(wxRect(90, 100, 40, 30), false);
+    f.plot->Update();
+    PumpEvents(20);
+    const wxBitmap partial = vantorel::test::ScreenPixelsOf(f.plot);
+    ASSERT_TRUE(partial.IsOk());
+    f.plot->Refresh(false);
+    f.plot->Update();
+    PumpEvents(20);
+    const wxBitmap whole = vantorel::test::ScreenPixelsOf(f.plot);
+    ASSERT_TRUE(whole.IsOk());
+    EXPECT_EQ(DifferingPixels(partial, whole), 0);
+    if (HasFailure()) {
+        SaveBitmapPng(partial, "spectrum-plot-screen-partial");
+        SaveBitmapPng(whole, "spectrum-plot-screen-whole");
+    }
+}
+
 TEST(SpectrumPlotWindow, AHiddenPlotDrawsNothingUntilShownThenAllOfIt) {
     PlotFixture f({.fftSize = 1024, .rate = 48000, .ampScale = 1});
     f.options.ShowRMSLevel = 1;

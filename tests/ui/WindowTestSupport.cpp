@@ -149,6 +149,34 @@ fs::path SaveWindowPng(wxWindow* window, const std::string& name) {
     return SaveBitmapPng(CaptureWindow(window), name);
 }
 
+wxBitmap ScreenPixelsOf(wxWindow* window) {
+    if (window == nullptr) return wxBitmap();
+    GtkWidget* widget = static_cast<GtkWidget*>(window->GetHandle());
+    if (widget == nullptr || !gtk_widget_get_realized(widget)) return wxBitmap();
+    GdkWindow* gdkWindow = gtk_widget_get_window(widget);
+    GtkAllocation area{};
+    gtk_widget_get_allocation(widget, &area);
+    // A widget without a window of its own lies at its allocation in its
+    // parent's window.
+    const int x = gtk_widget_get_has_window(widget) ? 0 : area.x;
+    const int y = gtk_widget_get_has_window(widget) ? 0 : area.y;
+    GdkPixbuf* pixels = gdkWindow != nullptr ? gdk_pixbuf_get_from_window(gdkWindow, x, y, area.width, area.height)
+                                             : nullptr;
+    if (pixels == nullptr) return wxBitmap();
+    const int width = gdk_pixbuf_get_width(pixels);
+    const int height = gdk_pixbuf_get_height(pixels);
+    const int stride = gdk_pixbuf_get_rowstride(pixels);
+    const int channels = gdk_pixbuf_get_n_channels(pixels);
+    const guchar* data = gdk_pixbuf_read_pixels(pixels);
+    wxImage image(width, height);
+    for (int row = 0; row < height; ++row) {
+        const guchar* p = data + static_cast<std::ptrdiff_t>(row) * stride;
+        for (int column = 0; column < width; ++column, p += channels) image.SetRGB(column, row, p[0], p[1], p[2]);
+    }
+    g_object_unref(pixels);
+    return wxBitmap(image);
+}
+
 wxColour PixelAt(const wxBitmap& bitmap, int x, int y) {
     const wxImage image = bitmap.ConvertToImage();
     if (!image.IsOk() || x < 0 || y < 0 || x >= image.GetWidth() || y >= image.GetHeight()) return wxColour();

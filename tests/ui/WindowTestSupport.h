@@ -28,6 +28,10 @@ bool PumpUntil(const std::function<bool()>& done, int ms);
 // What a window shows on the screen now, as a bitmap (the window is raised
 // and painted first). An invalid bitmap when it cannot be read.
 wxBitmap CaptureWindow(wxWindow* window);
+// What the display holds for the window now, read back from the window
+// system without painting anything: shows what earlier paints left behind.
+// An invalid bitmap when it cannot be read.
+wxBitmap ScreenPixelsOf(wxWindow* window);
 // Saves a picture of the window to VANTOREL_SHOTS_DIR/<name>.png for a person
 // to look at; returns the file.
 std::filesystem::path SaveWindowPng(wxWindow* window, const std::string& name);
