@@ -12,31 +12,20 @@
 #include "tests/records/RecordsTestSupport.h"
 #include "tests/records/StationFolderFixture.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
 
 namespace fs = std::filesystem;
 using vantorel::test::FakeFrame;
 using vantorel::test::InstalledClock;
 using vantorel::test::LocalDate;
 using vantorel::test::TempHome;
+using vantorel::test::WaitUntil;
 
 namespace {
-
-// Runs the tasks posted to the window thread until done() or 10 s.
-template <class Done>
-bool RunPostedUntil(Done done) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > until) return false;
-        platform::RunPostedWindowTasks();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
 
 // Writes a day of station 7 into the network folder.
 void WriteStationDay(const FakeFrame& frame, std::int64_t date, const HistoryDayBuffer& day) {
@@ -62,7 +51,8 @@ TEST(ViewerFrameCore, TheRefreshTimerRereadsTheShownStationsDay) {
     frame.m_History.m_tHistoryShown = platform::CurrentTime();
     // The read runs on a worker; the day shows once the window thread takes it.
     frame.OnTimer(IDT_VIEWER_REFRESH);
-    EXPECT_TRUE(RunPostedUntil([&] { return frame.m_PHistorySeries[3]->GetSampleValue(30, false) == 4800.0f; }));
+    EXPECT_TRUE(WaitUntil([&] { return frame.m_PHistorySeries[3]->GetSampleValue(30, false) == 4800.0f; }, true,
+                          std::chrono::seconds(10)));
 
     // Switched off: the timer reads nothing.
     (*day)[30].Spl = 52.0f;
@@ -114,7 +104,7 @@ TEST(ViewerFrameCore, TheCompositePassRunsOnAWorkerAndReportsOnTheWindowThread) 
     frame.OnTimer(IDT_COMPOSITE_ALERTS);
     EXPECT_EQ(frame.m_AlertQueue.GetWriteIndex(), 0);
     EXPECT_EQ(frame.m_CompositeAlerts, before);
-    ASSERT_TRUE(RunPostedUntil([&] { return frame.m_AlertQueue.GetWriteIndex() != 0; }));
+    ASSERT_TRUE(WaitUntil([&] { return frame.m_AlertQueue.GetWriteIndex() != 0; }, true, std::chrono::seconds(10)));
     ASSERT_EQ(frame.m_AlertQueue.GetWriteIndex(), 1);
     EXPECT_EQ(frame.m_AlertQueue.GetSlot(0).Type, AlertTypeSystemError);
     EXPECT_EQ(frame.m_AlertQueue.GetSlot(0).ErrorKind, 1);

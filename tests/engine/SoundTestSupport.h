@@ -5,25 +5,13 @@
 
 #include "engine/ASIOSoundPort.h"
 #include "platform/SoundDevices.h"
-#include "platform/WindowPost.h"
+#include "tests/support/WaitUntil.h"
 
 #include <chrono>
 #include <string>
 #include <thread>
 
 namespace vantorel::test {
-
-// Polls done every 10 ms, at most 400 times; with runPosted, runs the tasks
-// posted to the window thread before each poll, as the window thread would.
-template <class Done>
-bool WaitUntil(Done done, bool runPosted) {
-    for (int i = 0; i < 400; ++i) {
-        if (runPosted) platform::RunPostedWindowTasks();
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-}
 
 // The wave-device index (input or output devices) of the first device whose
 // name contains name; -1 when none.

@@ -6,6 +6,7 @@
 
 #include "platform/WindowPost.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -16,23 +17,8 @@
 
 using namespace std::chrono_literals;
 using vantorel::test::HangingFile;
+using vantorel::test::WaitUntil;
 using vantorel::test::Watchdog;
-
-namespace {
-
-// Runs the posted window tasks until done() or 10 s.
-template <class Done>
-bool RunPostedUntil(Done done) {
-    const auto until = std::chrono::steady_clock::now() + 10s;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > until) return false;
-        platform::RunPostedWindowTasks();
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
-
-}  // namespace
 
 TEST(FileWorker, RunsTheWorkElsewhereAndHandsTheResultToTheWindowThread) {
     platform::FileWorker worker(2s);
@@ -53,7 +39,7 @@ TEST(FileWorker, RunsTheWorkElsewhereAndHandsTheResultToTheWindowThread) {
     EXPECT_TRUE(worker.IsBusy());
     EXPECT_FALSE(worker.Start<int>([] { return 1; }, [](int) { ADD_FAILURE() << "a second run started"; }));
     file.Release();
-    ASSERT_TRUE(RunPostedUntil([&] { return result != 0; }));
+    ASSERT_TRUE(WaitUntil([&] { return result != 0; }, true, 10s));
     EXPECT_EQ(result, 42);
     EXPECT_FALSE(worker.IsBusy());
     ASSERT_TRUE(workedOn && deliveredOn);
@@ -62,7 +48,7 @@ TEST(FileWorker, RunsTheWorkElsewhereAndHandsTheResultToTheWindowThread) {
 
     // The next run may start once the result is in.
     ASSERT_TRUE(worker.Start<int>([] { return 7; }, [&](int value) { result = value; }));
-    ASSERT_TRUE(RunPostedUntil([&] { return result == 7; }));
+    ASSERT_TRUE(WaitUntil([&] { return result == 7; }, true, 10s));
     EXPECT_TRUE(worker.Stop());
 }
 
