@@ -119,6 +119,9 @@ public:
     void OnRefreshAllFiles();
     void OnHelpContents();
     void OnLicenseAgreement();
+    // Openers of the licence started and not yet ended (their failure is
+    // reported as they end).
+    static int LicenceOpenersRunning();
     void OnGoToWebsite();
     void UpdateUtilityMenuChecks();
     void OnStationInformation();

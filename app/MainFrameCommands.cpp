@@ -366,10 +366,14 @@ namespace {
 class LicenceViewer final : public wxProcess {
 public:
     explicit LicenceViewer(std::string licence) : m_licence(std::move(licence)) {}
+    // Counted once the process is started: the toolkit ends it then.
+    void Started() { ++s_running; }
     void OnTerminate(int, int status) override {
         if (status != 0) ReportNoViewer(m_licence);
+        --s_running;
         delete this;
     }
+    static int Running() { return s_running; }
     static void ReportNoViewer(const std::string& licence) {
         platform::ShowMessageBox(platform::Format(CMainFrame::kNoTextViewerText, licence.c_str()),
                                  MainFrameCore::kCaption, platform::MessageBoxButtons::Ok,
@@ -377,10 +381,13 @@ public:
     }
 
 private:
+    static inline int s_running = 0;
     std::string m_licence;
 };
 
 }  // namespace
+
+int CMainFrame::LicenceOpenersRunning() { return LicenceViewer::Running(); }
 
 void CMainFrame::OnLicenseAgreement() {
     const auto data = platform::InstallDataFolder(m_szExePath);
@@ -402,7 +409,11 @@ void CMainFrame::OnLicenseAgreement() {
     auto* viewer = new LicenceViewer(licence.string());
     // Not started at all (no process could be made): the toolkit never ends
     // the viewer object then, so it is left rather than risk freeing it twice.
-    if (wxExecute(argv.data(), wxEXEC_ASYNC, viewer) == 0) LicenceViewer::ReportNoViewer(licence.string());
+    if (wxExecute(argv.data(), wxEXEC_ASYNC, viewer) == 0) {
+        LicenceViewer::ReportNoViewer(licence.string());
+    } else {
+        viewer->Started();
+    }
 }
 
 void CMainFrame::OnGoToWebsite() { wxLaunchDefaultBrowser(kWebsite); }

@@ -579,7 +579,8 @@ TEST(MainFrameHelp, LicenseAgreementOpensTheFileOrSaysWhyNot) {
             const std::string file((std::istreambuf_iterator<char>(opened)), std::istreambuf_iterator<char>());
             EXPECT_EQ(fs::path(file).filename(), "disclaim.txt");
             EXPECT_TRUE(fs::is_regular_file(file)) << file;
-            PumpEvents(300);  // the opener's end is no failure
+            // The opener's end, once handled, is no failure.
+            ASSERT_TRUE(PumpUntil([] { return CMainFrame::LicenceOpenersRunning() == 0; }, 10000));
             EXPECT_EQ(harness.Messages().Shown().size(), before);
         }
     }
