@@ -52,9 +52,12 @@ bool CSidebar::CreateSidebar(wxWindow* parent, CMainFrame* frame) {
     m_Logo = LoadBitmapResource("SIDEBAR_LOGO");
     Bind(wxEVT_PAINT, &CSidebar::OnPaint, this);
     Bind(wxEVT_BUTTON, &CSidebar::OnCommand, this);
+    // Only the station's column depends on the panel's height; the viewer's
+    // layout also reads the calendar's days from the shared folder, which a
+    // resize must not do.
     Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
         event.Skip();
-        if (m_bCreated) LayoutControls();
+        if (m_bCreated && !IsStationViewer()) LayoutControls();
     });
     Bind(wxEVT_DATE_CHANGED, [this](wxDateEvent& event) {
         if (event.GetId() == IDC_DATE) OnDateCtrlChange(NoonOfDate(event.GetDate()));
