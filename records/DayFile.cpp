@@ -56,6 +56,8 @@ public:
         if (line.size() > kMaxLineChars) line = line.substr(0, kMaxLineChars);
         return line;
     }
+    // Where the next line starts.
+    std::size_t Position() const { return m_pos; }
 
 private:
     std::string_view m_text;
@@ -102,6 +104,37 @@ private:
     };
     std::vector<Entry> m_keys;
 };
+
+bool IsDigit(char c) { return static_cast<unsigned char>(c - '0') <= 9; }
+
+// m / 10^fraction (fraction 0..19) as the float nearest to it, as scanf
+// rounds it; false when that needs the general conversion. With m < 2^24
+// both m and 10^fraction (fraction <= 10) are exact floats, and one
+// correctly rounded division gives the answer. Otherwise, m and 10^fraction
+// exact doubles give the correctly rounded double, and rounding that to
+// float gives the correctly rounded float unless it lies exactly half-way
+// between two floats (every such half-way point is a double, so none can
+// lie between it and the decimal value): false for a half-way double and
+// for m above 2^53.
+bool DecimalToFloat(std::uint64_t m, int fraction, float& v) {
+    static constexpr float kExactFloatPow10[11] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
+                                                   1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+    static constexpr double kExactPow10[20] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
+                                               1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
+    if (m < (std::uint64_t{1} << 24) && fraction <= 10) {
+        v = static_cast<float>(m) / kExactFloatPow10[fraction];
+        return true;
+    }
+    if (m > (std::uint64_t{1} << 53)) return false;
+    // From 1e-19 to 2^53: well inside the normal floats, whose half-way
+    // points are all doubles.
+    const double d = static_cast<double>(m) / kExactPow10[fraction];
+    // The 29 bits of a double's mantissa below a float's: 1 then zeros is
+    // half-way.
+    if ((std::bit_cast<std::uint64_t>(d) & 0x1FFFFFFF) == 0x10000000) return false;
+    v = static_cast<float>(d);
+    return true;
+}
 
 // Number parsing as the C library's scanf reads "%f" and "%d": blanks
 // skipped, an optional sign, then the longest number; no locale.
@@ -189,38 +222,23 @@ public:
 
 private:
     // The numbers day files hold, "ddd.ddd" without sign or exponent, read
-    // in integers: m / 10^f with m and 10^f exact doubles is the correctly
-    // rounded double, and rounding that to float gives the correctly rounded
-    // float unless it lies exactly half-way between two floats (every such
-    // half-way point is a double, so none can lie between it and the
-    // decimal value). Returns the end of the number, or null for anything
-    // else (more than 19 digits, m above 2^53, an exponent, a half-way case),
-    // which from_chars then reads.
+    // in integers (see DecimalToFloat). Returns the end of the number, or
+    // null for anything else (more than 19 digits, an exponent, a value
+    // DecimalToFloat leaves), which from_chars then reads.
     const char* PlainDecimal(const char* start, float& v) const {
-        static constexpr double kExactPow10[20] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
-                                                   1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
-        auto isDigit = [](char c) { return static_cast<unsigned char>(c - '0') <= 9; };
         const char* q = start;
         std::uint64_t m = 0;  // wraps past 19 digits, and is then not used
-        while (q < m_end && isDigit(*q)) m = m * 10 + static_cast<std::uint64_t>(*q++ - '0');
+        while (q < m_end && IsDigit(*q)) m = m * 10 + static_cast<std::uint64_t>(*q++ - '0');
         const auto wholeDigits = q - start;
         std::ptrdiff_t fraction = 0;
         if (q < m_end && *q == '.') {
             const char* point = ++q;
-            while (q < m_end && isDigit(*q)) m = m * 10 + static_cast<std::uint64_t>(*q++ - '0');
+            while (q < m_end && IsDigit(*q)) m = m * 10 + static_cast<std::uint64_t>(*q++ - '0');
             fraction = q - point;
         }
         const auto digits = wholeDigits + fraction;
         if (digits == 0 || digits > 19 || (q < m_end && (*q == 'e' || *q == 'E'))) return nullptr;
-        if (m > (std::uint64_t{1} << 53)) return nullptr;
-        // 0, or from 1e-19 to 2^53: well inside the normal floats, whose
-        // half-way points are all doubles.
-        const double d = static_cast<double>(m) / kExactPow10[fraction];
-        // The 29 bits of a double's mantissa below a float's: 1 then zeros
-        // is half-way.
-        if ((std::bit_cast<std::uint64_t>(d) & 0x1FFFFFFF) == 0x10000000) return nullptr;
-        v = static_cast<float>(d);
-        return q;
+        return DecimalToFloat(m, static_cast<int>(fraction), v) ? q : nullptr;
     }
 
     const char* m_p;
@@ -239,11 +257,11 @@ int ValuesOfVersion(std::int32_t version) {
 // Parses one row into record. False when the line holds nothing to read.
 bool ParseRow(std::string_view line, bool resave, int values, HistoryRecord& record) {
     record = HistoryRecord{};
-    std::string replaced;
+    std::array<char, kMaxLineChars> replaced;  // lines are cut to this
     if (resave) {
-        replaced.assign(line);
-        std::replace(replaced.begin(), replaced.end(), ',', ' ');
-        line = replaced;
+        line = line.substr(0, replaced.size());
+        std::replace_copy(line.begin(), line.end(), replaced.begin(), ',', ' ');
+        line = std::string_view(replaced.data(), line.size());
     }
     Scanner scan(line);
     if (!scan.SkipWord(resave ? kMaxTimeWordChars : kMaxLineChars)) return false;
@@ -261,6 +279,151 @@ bool ParseRow(std::string_view line, bool resave, int values, HistoryRecord& rec
         if (!ok) return true;
     }
     return true;
+}
+
+// The fast reader of rows exactly as FormatDayFile writes them:
+// "hh:mm:ss, " then the seven values, each "d.ddd" with an optional '-'
+// (Activity "ddd"), ", " between them and CR LF (or a bare LF) at the end.
+// Its digits make an integer N read as DecimalToFloat reads it, as the
+// general scanner does. Anything else (a re-saved row, other blanks, an
+// exponent, a sign '+', NaN, infinity, long digit runs, a row cut short) is
+// left to ParseRow, so the values read never depend on which reader took a
+// row.
+
+// Every row the fast reader takes ends within this many bytes of its start
+// (10 + 7 x at most 20 + 2), and it never looks further: the caller must have this many bytes readable from the row's
+// start.
+constexpr std::size_t kFastRowRoom = 160;
+
+// The eight bytes at p, the first in the lowest byte.
+std::uint64_t Load8(const char* p) {
+    std::uint64_t w = 0;
+    std::memcpy(&w, p, 8);
+    return w;
+}
+
+// Whether the eight bytes of d are all 0..9. A byte above 9 gets its top
+// bit from the added 0x76 or has it already.
+bool AllDigits(std::uint64_t d) { return (((d + 0x7676'7676'7676'7676u) | d) & 0x8080'8080'8080'8080u) == 0; }
+
+// At most this many digits in a number: N < 10^15 < 2^53, and every value
+// the writer writes below 10^9 fits. (Digits are read one at a time: the
+// loops' branches are foreseen, where reading eight at once would make each
+// number's end wait on the value of its digits.)
+constexpr int kFastMaxDigits = 15;
+
+// "-?d+(.d*)?" with at most kFastMaxDigits digits; the end of the number,
+// or null.
+const char* FastFloat(const char* p, float& value) {
+    const bool negative = *p == '-';
+    p += negative ? 1 : 0;
+    std::uint64_t n = 0;
+    int digits = 0;
+    for (; IsDigit(*p); ++p) {
+        if (++digits > kFastMaxDigits) return nullptr;
+        n = n * 10 + static_cast<std::uint64_t>(*p - '0');
+    }
+    if (digits == 0) return nullptr;
+    int fraction = 0;
+    if (*p == '.') {
+        for (++p; IsDigit(*p); ++p) {
+            if (++digits > kFastMaxDigits) return nullptr;
+            n = n * 10 + static_cast<std::uint64_t>(*p - '0');
+            ++fraction;
+        }
+    }
+    float v = 0.0f;
+    if (!DecimalToFloat(n, fraction, v)) return nullptr;
+    value = negative ? -v : v;
+    return p;
+}
+
+// "-?d+" with at most 9 digits; the end, or null.
+const char* FastInt(const char* p, std::int32_t& value) {
+    const bool negative = *p == '-';
+    p += negative ? 1 : 0;
+    std::int32_t n = 0;
+    int digits = 0;
+    for (; IsDigit(*p); ++p) {
+        if (++digits > 9) return nullptr;
+        n = n * 10 + (*p - '0');
+    }
+    if (digits == 0) return nullptr;
+    value = negative ? -n : n;
+    return p;
+}
+
+// ", " after a value; null when it is not there.
+const char* FastSeparator(const char* p) { return p != nullptr && p[0] == ',' && p[1] == ' ' ? p + 2 : nullptr; }
+
+// The row at p (kFastRowRoom bytes readable) into record; the start of the
+// next line, or null (record untouched) when the row is not the writer's.
+const char* ReadWrittenRow(const char* p, HistoryRecord& record) {
+    // "hh:mm:ss": less '0' for the digits and ':' for the colons, all 0..9.
+    if (!AllDigits(Load8(p) ^ 0x3030'3A30'303A'3030u)) return nullptr;
+    HistoryRecord r;
+    const char* q = FastSeparator(p + 8);
+    if (q != nullptr) q = FastSeparator(FastFloat(q, r.Spl));
+    if (q != nullptr) q = FastSeparator(FastFloat(q, r.VibMilliG));
+    if (q != nullptr) q = FastSeparator(FastFloat(q, r.TempF));
+    if (q != nullptr) q = FastSeparator(FastFloat(q, r.Rh));
+    if (q != nullptr) q = FastSeparator(FastFloat(q, r.Lux));
+    if (q != nullptr) q = FastSeparator(FastInt(q, r.Activity));
+    if (q != nullptr) q = FastFloat(q, r.VelUms);
+    if (q == nullptr) return nullptr;
+    if (*q == '\r') ++q;
+    if (*q != '\n') return nullptr;
+    record = r;
+    return q + 1;
+}
+
+// How the rows of a file are read: its kind, and the seconds asked for.
+struct RowRules {
+    bool Resave = false;
+    int Values = 0;  // ValuesOfVersion, > 0
+    int First = 0;   // 0..kSecondsPerDay - 1
+    int Last = 0;    // 0..kSecondsPerDay - 1
+};
+
+// Where the read stopped at a row that holds nothing to read: its row, and
+// where its line starts in the text read. Row -1: no such row.
+struct RowStop {
+    int Row = -1;
+    std::size_t At = 0;
+};
+
+// Reads the lines of text (whole lines, the first of which is row `row`)
+// into buffer, and fills every row from `row` to rowEnd - 1 that is not
+// read (before First, after Last, past the text, from an unreadable row
+// on) with zeros.
+RowStop ReadRows(std::string_view text, int row, int rowEnd, const RowRules& rules, HistoryDayBuffer& buffer) {
+    HistoryRecord* const out = buffer.data();
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    const bool fast = !rules.Resave && rules.Values == 7;
+    RowStop stop;
+    for (; p < end && row <= rules.Last; ++row) {
+        if (row < rules.First) {
+            const void* const lineEnd = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+            p = lineEnd == nullptr ? end : static_cast<const char*>(lineEnd) + 1;
+            out[row] = HistoryRecord{};
+            continue;
+        }
+        if (fast && static_cast<std::size_t>(end - p) >= kFastRowRoom) {
+            if (const char* const next = ReadWrittenRow(p, out[row])) {
+                p = next;
+                continue;
+            }
+        }
+        LineReader lines(std::string_view(p, static_cast<std::size_t>(end - p)));
+        if (!ParseRow(*lines.Next(), rules.Resave, rules.Values, out[row])) {
+            stop = {row, static_cast<std::size_t>(p - text.data())};
+            break;
+        }
+        p += lines.Position();
+    }
+    if (row < rowEnd) std::fill(out + row, out + rowEnd, HistoryRecord{});
+    return stop;
 }
 
 // Header values may not break a line of the file.
@@ -434,6 +597,19 @@ std::string FormatDayFile(const DayFileHeader& header, const HistoryDayBuffer& b
     return out;
 }
 
+bool ReadDayFileRowGeneral(std::string_view line, bool resave, int values, HistoryRecord& record) {
+    return ParseRow(line.substr(0, kMaxLineChars), resave, values, record);
+}
+
+bool ReadDayFileRowFast(std::string_view line, HistoryRecord& record) {
+    // The row as the file holds it, in room enough to read it in place.
+    std::array<char, kFastRowRoom + 2> row{};
+    if (line.size() + 2 > kFastRowRoom || line.find('\n') != std::string_view::npos) return false;
+    std::memcpy(row.data(), line.data(), line.size());
+    std::memcpy(row.data() + line.size(), "\r\n", 2);
+    return ReadWrittenRow(row.data(), record) != nullptr;
+}
+
 bool WriteDayFile(const fs::path& path, const DayFileHeader& header, const HistoryDayBuffer& buffer) {
     return platform::WriteFileAtomically(path, FormatDayFile(header, buffer));
 }
@@ -441,12 +617,14 @@ bool WriteDayFile(const fs::path& path, const DayFileHeader& header, const Histo
 DayFileReadResult ReadHistoryDataFile(const fs::path& path, HistoryDayBuffer& buffer, int first, int last) {
     const std::int64_t started = platform::MonotonicMilliseconds();
     DayFileReadResult result;
-    ClearDayBuffer(buffer);
     // A folder, a FIFO, a device or a link is no day file, and is not read;
     // nor is a file larger than any day file can be. Day files come from the
     // shared folder too, where anyone may plant a link to a private file.
     const std::optional<std::string> bytes = platform::ReadFileBytes(path, kMaxDayFileBytes, platform::Links::Refuse);
-    if (!bytes) return result;
+    if (!bytes) {
+        ClearDayBuffer(buffer);
+        return result;
+    }
     result.Opened = true;
     if (first < 0) first = 0;
     if (last > kSecondsPerDay - 1) last = kSecondsPerDay - 1;
@@ -475,28 +653,29 @@ DayFileReadResult ReadHistoryDataFile(const fs::path& path, HistoryDayBuffer& bu
             break;
         }
     }
-    if (!headerEnd) return result;
+    if (!headerEnd) {
+        ClearDayBuffer(buffer);
+        return result;
+    }
     result.Ok = true;
 
     const int values = ValuesOfVersion(result.FileVersion);
     if (values > 0) {
         lines.Next();  // the column titles
         result.Complete = true;
-        for (int i = 0; i <= last; ++i) {
-            const auto line = lines.Next();
-            if (!line) break;
-            if (i < first) continue;
-            HistoryRecord record;
-            if (!ParseRow(*line, result.SpreadsheetResave, values, record)) {
-                // Blank lines at the end are only the end; anything else
-                // after the stop is rows the buffer does not hold.
-                for (auto rest = line; rest && result.Complete; rest = lines.Next()) {
-                    result.Complete = rest->find_first_not_of(" \t\r") == std::string_view::npos;
-                }
-                break;
+        const RowRules rules{result.SpreadsheetResave, values, first, last};
+        const std::string_view rows = std::string_view(*bytes).substr(lines.Position());
+        const RowStop stop = ReadRows(rows, 0, kSecondsPerDay, rules, buffer);
+        if (stop.Row >= 0) {
+            // Blank lines at the end are only the end; anything else after
+            // the stop is rows the buffer does not hold.
+            LineReader rest(rows.substr(stop.At));
+            for (auto line = rest.Next(); line && result.Complete; line = rest.Next()) {
+                result.Complete = line->find_first_not_of(" \t\r") == std::string_view::npos;
             }
-            buffer[static_cast<std::size_t>(i)] = record;
         }
+    } else {
+        ClearDayBuffer(buffer);
     }
     platform::TraceF("ReadHistoryDataFile() execution time: %d\n",
                      static_cast<int>(platform::MonotonicMilliseconds() - started));

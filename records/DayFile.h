@@ -77,6 +77,19 @@ struct DayFileReadResult {
 DayFileReadResult ReadHistoryDataFile(const std::filesystem::path& path, HistoryDayBuffer& buffer, int first = 0,
                                       int last = kSecondsPerDay - 1);
 
+// The two readers of one data row, for the tests and the fuzz target that
+// hold them to the same result. line is the text of a file line (no LF),
+// followed in the file by CR LF.
+// The general reader, which reads every row of every version as the C
+// library's scanf reads it: values is the number of values after TIME (5
+// for versions 0..2003, 6 for 3000, 7 for 4000), resave a spreadsheet
+// re-save. False (record all zero) when the line holds nothing to read.
+bool ReadDayFileRowGeneral(std::string_view line, bool resave, int values, HistoryRecord& record);
+// The fast reader of the rows of version 4000 exactly as FormatDayFile
+// writes everyday values. False, record untouched, for any other row; true
+// only with the record the general reader gives.
+bool ReadDayFileRowFast(std::string_view line, HistoryRecord& record);
+
 // Clears notes, then reads NotesLine1..NotesLine10 of [PPE] (at most 79
 // characters each; an empty note becomes a single blank). False when the
 // file cannot be opened.
