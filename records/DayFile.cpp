@@ -8,12 +8,15 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -426,6 +429,105 @@ RowStop ReadRows(std::string_view text, int row, int rowEnd, const RowRules& rul
     return stop;
 }
 
+// The rows are read in parts of the file on up to this many threads, each
+// part of at least kMinPartBytes (a whole day is some 5 MB).
+constexpr unsigned kMaxReadThreads = 4;
+constexpr std::size_t kMinPartBytes = 512u << 10;
+
+int PartsFor(std::size_t bytes) {
+    const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t most = std::min(processors, kMaxReadThreads);
+    return static_cast<int>(std::clamp<std::size_t>(bytes / kMinPartBytes, 1, most));
+}
+
+// One part of the rows' text, whole lines.
+struct RowPart {
+    std::size_t Offset = 0;  // of Text in the rows' text
+    std::string_view Text;
+    // The lines in Text: written once by the thread that reads the part
+    // (release), waited for by the threads of later parts (acquire), whose
+    // first row it moves on.
+    std::atomic<int> Lines{-1};
+    int RowEnd = 0;  // the row after the part's last; by the part's thread, read after the join
+    RowStop Stop;    // likewise
+};
+
+// ReadRows over the whole rows' text in `parts` parts at once: threads (at
+// most one a processor, the calling one among them) first count the lines
+// of their parts, then read each part from the row the counts of the parts
+// before it give. The result is that of one ReadRows over the whole text:
+// rows after the first unreadable row are zero, whichever part read them.
+RowStop ReadRowsInParts(std::string_view rows, const RowRules& rules, int parts, HistoryDayBuffer& buffer) {
+    if (parts <= 1) return ReadRows(rows, 0, kSecondsPerDay, rules, buffer);
+    std::vector<RowPart> part(static_cast<std::size_t>(parts));
+    std::size_t from = 0;
+    for (int c = 0; c < parts; ++c) {
+        std::size_t to = rows.size();
+        if (c + 1 < parts) {
+            to = std::max(from, rows.size() / static_cast<std::size_t>(parts) * static_cast<std::size_t>(c + 1));
+            const std::size_t lineEnd = rows.find('\n', to);
+            to = lineEnd == std::string_view::npos ? rows.size() : lineEnd + 1;
+        }
+        part[static_cast<std::size_t>(c)].Offset = from;
+        part[static_cast<std::size_t>(c)].Text = rows.substr(from, to - from);
+        from = to;
+    }
+    const int workers = std::min(parts, static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
+    // Worker w reads parts w, w + workers, ...; the last part's count moves
+    // no other part on.
+    auto count = [&](int w) {
+        for (int c = w; c + 1 < parts; c += workers) {
+            RowPart& p = part[static_cast<std::size_t>(c)];
+            // A last line without its LF is a row too.
+            const bool open = !p.Text.empty() && p.Text.back() != '\n';
+            const auto lines = std::count(p.Text.begin(), p.Text.end(), '\n') + (open ? 1 : 0);
+            p.Lines.store(static_cast<int>(lines), std::memory_order_release);
+            p.Lines.notify_all();
+        }
+    };
+    auto read = [&](int w) {
+        for (int c = w; c < parts; c += workers) {
+            int firstRow = 0;
+            for (int before = 0; before < c && firstRow < kSecondsPerDay; ++before) {
+                std::atomic<int>& lines = part[static_cast<std::size_t>(before)].Lines;
+                int n = lines.load(std::memory_order_acquire);
+                for (; n < 0; n = lines.load(std::memory_order_acquire)) lines.wait(n, std::memory_order_acquire);
+                firstRow += n;
+            }
+            RowPart& p = part[static_cast<std::size_t>(c)];
+            firstRow = std::min(firstRow, kSecondsPerDay);
+            p.RowEnd = c + 1 == parts ? kSecondsPerDay
+                                      : std::min(firstRow + p.Lines.load(std::memory_order_relaxed), kSecondsPerDay);
+            p.Stop = ReadRows(p.Text, firstRow, p.RowEnd, rules, buffer);
+        }
+    };
+    // Workers that could not be started are the calling thread's: it counts
+    // their parts before it waits for any count.
+    std::vector<int> own = {0};
+    std::vector<std::thread> threads;
+    for (int w = 1; w < workers; ++w) {
+        try {
+            threads.emplace_back([&count, &read, w] {
+                count(w);
+                read(w);
+            });
+        } catch (const std::system_error&) {
+            own.push_back(w);
+        }
+    }
+    for (const int w : own) count(w);
+    for (const int w : own) read(w);
+    for (std::thread& thread : threads) thread.join();
+
+    for (const RowPart& p : part) {
+        if (p.Stop.Row < 0) continue;
+        // Later parts read on past the stop.
+        std::fill(buffer.begin() + p.RowEnd, buffer.end(), HistoryRecord{});
+        return {p.Stop.Row, p.Offset + p.Stop.At};
+    }
+    return {};
+}
+
 // Header values may not break a line of the file.
 std::string OneLine(std::string_view text) {
     std::string out(text);
@@ -615,6 +717,11 @@ bool WriteDayFile(const fs::path& path, const DayFileHeader& header, const Histo
 }
 
 DayFileReadResult ReadHistoryDataFile(const fs::path& path, HistoryDayBuffer& buffer, int first, int last) {
+    return ReadHistoryDataFileInParts(path, buffer, first, last, 0);
+}
+
+DayFileReadResult ReadHistoryDataFileInParts(const fs::path& path, HistoryDayBuffer& buffer, int first, int last,
+                                             int parts) {
     const std::int64_t started = platform::MonotonicMilliseconds();
     DayFileReadResult result;
     // A folder, a FIFO, a device or a link is no day file, and is not read;
@@ -665,7 +772,8 @@ DayFileReadResult ReadHistoryDataFile(const fs::path& path, HistoryDayBuffer& bu
         result.Complete = true;
         const RowRules rules{result.SpreadsheetResave, values, first, last};
         const std::string_view rows = std::string_view(*bytes).substr(lines.Position());
-        const RowStop stop = ReadRows(rows, 0, kSecondsPerDay, rules, buffer);
+        const RowStop stop =
+            ReadRowsInParts(rows, rules, parts > 0 ? parts : PartsFor(rows.size()), buffer);
         if (stop.Row >= 0) {
             // Blank lines at the end are only the end; anything else after
             // the stop is rows the buffer does not hold.

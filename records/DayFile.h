@@ -74,8 +74,16 @@ struct DayFileReadResult {
 // kMaxDayFileBytes is read; anything else is not opened (Opened false). Versions 0..2003, 3000 and 4000 are
 // read; any other version gives an all-zero day (Ok all the same). The n-th
 // data line is second n; a file cut short leaves the rest zero.
+// The rows are read in parts of the file at once, on up to four threads
+// joined before the return; a small file or a single processor, on the
+// calling thread alone.
 DayFileReadResult ReadHistoryDataFile(const std::filesystem::path& path, HistoryDayBuffer& buffer, int first = 0,
                                       int last = kSecondsPerDay - 1);
+// ReadHistoryDataFile with the rows read in `parts` parts of the file (0:
+// as many as it picks), on at most one thread a processor. The result is
+// the same for any number of parts.
+DayFileReadResult ReadHistoryDataFileInParts(const std::filesystem::path& path, HistoryDayBuffer& buffer, int first,
+                                             int last, int parts);
 
 // The two readers of one data row, for the tests and the fuzz target that
 // hold them to the same result. line is the text of a file line (no LF),

@@ -535,6 +535,136 @@ TEST(DayFileRowReaders, EveryWrittenRowReadsTheSameBothWays) {
     }
 }
 
+// The rows of a file read in parts on several threads give what one pass
+// over the lines gives, whatever row each part starts at: the n-th line is
+// second n, the read stops at the first line without anything to read
+// (later parts' rows included), blank lines at the end leave the file
+// complete, and only the seconds asked for are filled.
+class DayFileParts : public ::testing::Test {
+protected:
+    static constexpr const char* kHeader =
+        "[Header]\r\nFileVersion=4000\r\n[EndHeader]\r\nTIME, SPL, VIB_mG, TEMP_F, RH, LUX, Activity, VEL_ums\r\n";
+
+    // The one pass, line by line, with the general row reader.
+    static bool ReadInOnePass(const std::string& rows, int first, int last, HistoryDayBuffer& day) {
+        std::vector<std::string> lines;
+        for (std::size_t at = 0; at < rows.size();) {
+            const std::size_t end = std::min(rows.find('\n', at), rows.size());
+            std::string line = rows.substr(at, end - at);
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            lines.push_back(line.substr(0, 255));
+            at = end + 1;
+        }
+        day.fill(HistoryRecord{});
+        first = std::max(first, 0);
+        last = std::min(last, kSecondsPerDay - 1);
+        for (int i = first; i <= last && i < static_cast<int>(lines.size()); ++i) {
+            HistoryRecord r;
+            if (!ReadDayFileRowGeneral(lines[static_cast<std::size_t>(i)], false, 7, r)) {
+                for (std::size_t rest = static_cast<std::size_t>(i); rest < lines.size(); ++rest) {
+                    if (lines[rest].find_first_not_of(" \t\r") != std::string::npos) return false;
+                }
+                return true;
+            }
+            day[static_cast<std::size_t>(i)] = r;
+        }
+        return true;
+    }
+
+    // Reads the file of these rows in each number of parts, and each range
+    // of seconds, against the one pass.
+    void ExpectEveryPartingReadsAsOnePass(const std::string& rows, const std::vector<int>& partCounts,
+                                          const std::vector<std::pair<int, int>>& ranges) {
+        const fs::path path = folder.Path() / "parts.csv";
+        WriteBytes(path, kHeader + rows);
+        auto expected = MakeDayBuffer();
+        auto day = MakeDayBuffer();
+        for (const auto& [first, last] : ranges) {
+            const bool complete = ReadInOnePass(rows, first, last, *expected);
+            for (const int parts : partCounts) {
+                day->fill(HistoryRecord{9.0f, 9.0f, 9.0f, 9.0f, 9.0f, 9, 9.0f});
+                const DayFileReadResult result = ReadHistoryDataFileInParts(path, *day, first, last, parts);
+                ASSERT_TRUE(result.Ok);
+                EXPECT_EQ(result.Complete, complete) << parts << " parts, seconds " << first << ".." << last;
+                if (std::memcmp(day->data(), expected->data(), sizeof(HistoryDayBuffer)) == 0) continue;
+                for (std::size_t s = 0; s < day->size(); ++s) {
+                    ASSERT_TRUE(SameBits((*day)[s], (*expected)[s]))
+                        << parts << " parts, seconds " << first << ".." << last << ": second " << s << " is "
+                        << RecordText((*day)[s]) << ", not " << RecordText((*expected)[s]);
+                }
+            }
+        }
+    }
+
+    static std::string Row(int s) {
+        return platform::Format("%02d:%02d:%02d, %0.2f, 0.512, 71.4, 38.0, %0.1f, %d, 12.345678\r\n", s / 3600,
+                                s / 60 % 60, s % 60, 40.0 + s % 100 / 4.0, static_cast<double>(s % 7), s % 64);
+    }
+    static std::string Rows(int from, int to) {
+        std::string text;
+        for (int s = from; s < to; ++s) text += Row(s);
+        return text;
+    }
+
+    TempFolder folder;
+};
+
+TEST_F(DayFileParts, EveryKindOfRowAtEveryPartBoundary) {
+    struct FileCase {
+        const char* what;
+        std::string rows;
+    };
+    const std::string overlong = "00:00:01, 1.5, 2.5" + std::string(400, ' ') + ", 3.5\r\n";
+    const FileCase files[] = {
+        {"written rows", Rows(0, 40)},
+        {"an unreadable row in a later part", Rows(0, 30) + "   \r\n" + Rows(31, 40)},
+        {"blank lines at the end", Rows(0, 30) + "\r\n  \r\n\t\r\n\r\r\n"},
+        {"a vertical tab, blank to the row reader, not to the end", Rows(0, 20) + "\v\r\n" + Rows(21, 25) + "\r\n"},
+        {"rows only the general reader reads",
+         Rows(0, 5) + "00:00:05,41.27,0.512,71.4,38.0,312.5,0,12.345678\r\n" + Rows(6, 9) +
+             "00:00:09, nan, -inf, 1e5, +2.5, .5, 3, 131072.0078125\r\n" + "x\r\n" + overlong +
+             "00:00:12, 1.0, 1.0, 1.0, 1.0, 1.0, 1, 1.0\r\r\n" + Rows(13, 20) + "00:00:20, 1.0, 1.0\n" +
+             "00:00:21, 7.25, 1.0, 1.0, 1.0, 1.0, 1, 1.0"},  // the last without a line end
+        {"one row", Rows(0, 1)},
+        {"two rows", Rows(0, 2)},
+        {"two rows, the second unreadable", Rows(0, 1) + "\r\n"},
+        {"no rows", ""},
+    };
+    // Up to more parts than rows, and more than the processors.
+    std::vector<int> parts = {32, 48};
+    for (int n = 1; n <= 24; ++n) parts.push_back(n);
+    const std::vector<std::pair<int, int>> ranges = {
+        {0, kSecondsPerDay - 1}, {5, 20}, {17, 17}, {-5, 100000}, {20, 10}, {31, 39}};
+    for (const FileCase& file : files) {
+        SCOPED_TRACE(file.what);
+        ExpectEveryPartingReadsAsOnePass(file.rows, parts, ranges);
+    }
+}
+
+TEST_F(DayFileParts, WholeDaysAndLongerFiles) {
+    const std::string day = Rows(0, kSecondsPerDay);
+    const std::vector<int> parts = {1, 2, 3, 4, 7, 16};
+    const std::vector<std::pair<int, int>> ranges = {
+        {0, kSecondsPerDay - 1}, {3600, 7199}, {43000, 43500}, {kSecondsPerDay - 1, kSecondsPerDay - 1}};
+    {
+        SCOPED_TRACE("86400 rows");
+        ExpectEveryPartingReadsAsOnePass(day, parts, ranges);
+    }
+    {
+        // Rows past the day are never read, whatever they hold.
+        SCOPED_TRACE("86410 rows, the last unreadable");
+        ExpectEveryPartingReadsAsOnePass(day + Rows(0, 9) + "\r\n", parts, ranges);
+    }
+    {
+        SCOPED_TRACE("an unreadable row in the last hour, then more rows");
+        ExpectEveryPartingReadsAsOnePass(Rows(0, 84000) + "\r\n" + Rows(84001, kSecondsPerDay), parts, ranges);
+    }
+    {
+        SCOPED_TRACE("the day's last row unreadable, blank lines after it");
+        ExpectEveryPartingReadsAsOnePass(Rows(0, kSecondsPerDay - 1) + " \r\n\r\n", parts, ranges);
+    }
+}
+
 // A written day read back in parts, and a file cut short after 100 rows.
 class DayFileRoundTrip : public ::testing::Test {
 protected:
