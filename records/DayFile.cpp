@@ -119,7 +119,7 @@ bool IsDigit(char c) { return static_cast<unsigned char>(c - '0') <= 9; }
 // between two floats (every such half-way point is a double, so none can
 // lie between it and the decimal value): false for a half-way double and
 // for m above 2^53.
-bool DecimalToFloat(std::uint64_t m, int fraction, float& v) {
+[[gnu::always_inline]] inline bool DecimalToFloat(std::uint64_t m, int fraction, float& v) {
     static constexpr float kExactFloatPow10[11] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
                                                    1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
     static constexpr double kExactPow10[20] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
@@ -316,8 +316,9 @@ bool AllDigits(std::uint64_t d) { return (((d + 0x7676'7676'7676'7676u) | d) & 0
 constexpr int kFastMaxDigits = 15;
 
 // "-?d+(.d*)?" with at most kFastMaxDigits digits; the end of the number,
-// or null.
-const char* FastFloat(const char* p, float& value) {
+// or null. (Inlined into the row's reader: a call per value costs as much
+// as its digits.)
+[[gnu::always_inline]] inline const char* FastFloat(const char* p, float& value) {
     const bool negative = *p == '-';
     p += negative ? 1 : 0;
     std::uint64_t n = 0;
@@ -342,7 +343,7 @@ const char* FastFloat(const char* p, float& value) {
 }
 
 // "-?d+" with at most 9 digits; the end, or null.
-const char* FastInt(const char* p, std::int32_t& value) {
+[[gnu::always_inline]] inline const char* FastInt(const char* p, std::int32_t& value) {
     const bool negative = *p == '-';
     p += negative ? 1 : 0;
     std::int32_t n = 0;
@@ -429,6 +430,29 @@ RowStop ReadRows(std::string_view text, int row, int rowEnd, const RowRules& rul
     return stop;
 }
 
+// The LFs in text, eight bytes at a time: a byte of x = bytes ^ LFs is zero
+// for an LF, and only then is its top bit clear after the low seven bits
+// have 0x7F added and x itself is or-ed in. Each byte of `lanes` counts
+// the LFs at its place for up to 255 words.
+std::size_t CountLineEnds(std::string_view text) {
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    std::size_t n = 0;
+    while (end - p >= 8) {
+        std::uint64_t lanes = 0;
+        for (int words = 0; words < 255 && end - p >= 8; ++words, p += 8) {
+            const std::uint64_t x = Load8(p) ^ 0x0A0A'0A0A'0A0A'0A0Au;
+            const std::uint64_t t = ((x & 0x7F7F'7F7F'7F7F'7F7Fu) + 0x7F7F'7F7F'7F7F'7F7Fu) | x;
+            lanes += (~t & 0x8080'8080'8080'8080u) >> 7;
+        }
+        // Eight byte counts to four 16-bit ones, then their sum.
+        lanes = (lanes & 0x00FF'00FF'00FF'00FFu) + ((lanes >> 8) & 0x00FF'00FF'00FF'00FFu);
+        n += static_cast<std::size_t>((lanes * 0x0001'0001'0001'0001u) >> 48);
+    }
+    for (; p < end; ++p) n += *p == '\n' ? 1 : 0;
+    return n;
+}
+
 // The rows are read in parts of the file on up to this many threads, each
 // part of at least kMinPartBytes (a whole day is some 5 MB).
 constexpr unsigned kMaxReadThreads = 4;
@@ -480,7 +504,7 @@ RowStop ReadRowsInParts(std::string_view rows, const RowRules& rules, int parts,
             RowPart& p = part[static_cast<std::size_t>(c)];
             // A last line without its LF is a row too.
             const bool open = !p.Text.empty() && p.Text.back() != '\n';
-            const auto lines = std::count(p.Text.begin(), p.Text.end(), '\n') + (open ? 1 : 0);
+            const std::size_t lines = CountLineEnds(p.Text) + (open ? 1 : 0);
             p.Lines.store(static_cast<int>(lines), std::memory_order_release);
             p.Lines.notify_all();
         }
