@@ -454,33 +454,40 @@ std::size_t CountLineEnds(std::string_view text) {
 }
 
 // The rows are read in parts of the file on up to this many threads, each
-// part of at least kMinPartBytes (a whole day is some 5 MB).
-constexpr unsigned kMaxReadThreads = 4;
-constexpr std::size_t kMinPartBytes = 512u << 10;
+// thread's share of at least kMinThreadBytes (a whole day is some 5 MB), in
+// kPartsPerThread parts a thread: the threads take parts as they come, so
+// one that starts late takes fewer.
+constexpr int kMaxReadThreads = 4;
+constexpr std::size_t kMinThreadBytes = 512u << 10;
+constexpr int kPartsPerThread = 4;
+
+int ReadThreads() { return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMaxReadThreads); }
 
 int PartsFor(std::size_t bytes) {
-    const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t most = std::min(processors, kMaxReadThreads);
-    return static_cast<int>(std::clamp<std::size_t>(bytes / kMinPartBytes, 1, most));
+    const int threads = static_cast<int>(std::clamp<std::size_t>(bytes / kMinThreadBytes, 1, ReadThreads()));
+    return threads == 1 ? 1 : threads * kPartsPerThread;
 }
 
 // One part of the rows' text, whole lines.
 struct RowPart {
     std::size_t Offset = 0;  // of Text in the rows' text
     std::string_view Text;
-    // The lines in Text: written once by the thread that reads the part
-    // (release), waited for by the threads of later parts (acquire), whose
-    // first row it moves on.
+    // The lines in Text: written once by the thread that counts them
+    // (release), waited for by the threads that read later parts (acquire),
+    // whose first row it moves on.
     std::atomic<int> Lines{-1};
-    int RowEnd = 0;  // the row after the part's last; by the part's thread, read after the join
-    RowStop Stop;    // likewise
+    // By the thread that reads the part; read by the caller after the join.
+    int RowEnd = 0;  // the row after the part's last
+    RowStop Stop;
 };
 
-// ReadRows over the whole rows' text in `parts` parts at once: threads (at
-// most one a processor, the calling one among them) first count the lines
-// of their parts, then read each part from the row the counts of the parts
-// before it give. The result is that of one ReadRows over the whole text:
-// rows after the first unreadable row are zero, whichever part read them.
+// ReadRows over the whole rows' text in `parts` parts at once. The tasks,
+// counting the lines of every part but the last and then reading each part
+// from the row the counts before it give, are taken in that order by up to
+// ReadThreads() threads, the calling one among them: a count never waits,
+// and every count a read waits for has been taken by a running thread. The
+// result is that of one ReadRows over the whole text: rows after the first
+// unreadable row are zero, whichever part read them.
 RowStop ReadRowsInParts(std::string_view rows, const RowRules& rules, int parts, HistoryDayBuffer& buffer) {
     if (parts <= 1) return ReadRows(rows, 0, kSecondsPerDay, rules, buffer);
     std::vector<RowPart> part(static_cast<std::size_t>(parts));
@@ -496,51 +503,49 @@ RowStop ReadRowsInParts(std::string_view rows, const RowRules& rules, int parts,
         part[static_cast<std::size_t>(c)].Text = rows.substr(from, to - from);
         from = to;
     }
-    const int workers = std::min(parts, static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
-    // Worker w reads parts w, w + workers, ...; the last part's count moves
-    // no other part on.
-    auto count = [&](int w) {
-        for (int c = w; c + 1 < parts; c += workers) {
-            RowPart& p = part[static_cast<std::size_t>(c)];
-            // A last line without its LF is a row too.
-            const bool open = !p.Text.empty() && p.Text.back() != '\n';
-            const std::size_t lines = CountLineEnds(p.Text) + (open ? 1 : 0);
-            p.Lines.store(static_cast<int>(lines), std::memory_order_release);
-            p.Lines.notify_all();
-        }
+    auto count = [&](RowPart& p) {
+        // A last line without its LF is a row too.
+        const bool open = !p.Text.empty() && p.Text.back() != '\n';
+        const std::size_t lines = CountLineEnds(p.Text) + (open ? 1 : 0);
+        p.Lines.store(static_cast<int>(lines), std::memory_order_release);
+        p.Lines.notify_all();
     };
-    auto read = [&](int w) {
-        for (int c = w; c < parts; c += workers) {
-            int firstRow = 0;
-            for (int before = 0; before < c && firstRow < kSecondsPerDay; ++before) {
-                std::atomic<int>& lines = part[static_cast<std::size_t>(before)].Lines;
-                int n = lines.load(std::memory_order_acquire);
-                for (; n < 0; n = lines.load(std::memory_order_acquire)) lines.wait(n, std::memory_order_acquire);
-                firstRow += n;
+    // The count of part c, once another thread may still be making it.
+    auto linesOf = [&](int c) {
+        std::atomic<int>& lines = part[static_cast<std::size_t>(c)].Lines;
+        int n = lines.load(std::memory_order_acquire);
+        for (; n < 0; n = lines.load(std::memory_order_acquire)) lines.wait(n, std::memory_order_acquire);
+        return n;
+    };
+    auto read = [&](int c) {
+        int firstRow = 0;
+        for (int before = 0; before < c && firstRow < kSecondsPerDay; ++before) firstRow += linesOf(before);
+        firstRow = std::min(firstRow, kSecondsPerDay);
+        RowPart& p = part[static_cast<std::size_t>(c)];
+        p.RowEnd = c + 1 == parts ? kSecondsPerDay : std::min(firstRow + linesOf(c), kSecondsPerDay);
+        p.Stop = ReadRows(p.Text, firstRow, p.RowEnd, rules, buffer);
+    };
+    const int counts = parts - 1;
+    std::atomic<int> nextTask{0};
+    auto work = [&] {
+        for (int task = nextTask.fetch_add(1); task < counts + parts; task = nextTask.fetch_add(1)) {
+            if (task < counts) {
+                count(part[static_cast<std::size_t>(task)]);
+            } else {
+                read(task - counts);
             }
-            RowPart& p = part[static_cast<std::size_t>(c)];
-            firstRow = std::min(firstRow, kSecondsPerDay);
-            p.RowEnd = c + 1 == parts ? kSecondsPerDay
-                                      : std::min(firstRow + p.Lines.load(std::memory_order_relaxed), kSecondsPerDay);
-            p.Stop = ReadRows(p.Text, firstRow, p.RowEnd, rules, buffer);
         }
     };
-    // Workers that could not be started are the calling thread's: it counts
-    // their parts before it waits for any count.
-    std::vector<int> own = {0};
+    // A thread that cannot be started leaves its share to the others.
     std::vector<std::thread> threads;
-    for (int w = 1; w < workers; ++w) {
+    for (int t = 1; t < std::min(parts, ReadThreads()); ++t) {
         try {
-            threads.emplace_back([&count, &read, w] {
-                count(w);
-                read(w);
-            });
+            threads.emplace_back(work);
         } catch (const std::system_error&) {
-            own.push_back(w);
+            break;
         }
     }
-    for (const int w : own) count(w);
-    for (const int w : own) read(w);
+    work();
     for (std::thread& thread : threads) thread.join();
 
     for (const RowPart& p : part) {

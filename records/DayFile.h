@@ -80,8 +80,8 @@ struct DayFileReadResult {
 DayFileReadResult ReadHistoryDataFile(const std::filesystem::path& path, HistoryDayBuffer& buffer, int first = 0,
                                       int last = kSecondsPerDay - 1);
 // ReadHistoryDataFile with the rows read in `parts` parts of the file (0:
-// as many as it picks), on at most one thread a processor. The result is
-// the same for any number of parts.
+// as many as it picks), on at most four threads and one a processor. The
+// result is the same for any number of parts.
 DayFileReadResult ReadHistoryDataFileInParts(const std::filesystem::path& path, HistoryDayBuffer& buffer, int first,
                                              int last, int parts);
 
