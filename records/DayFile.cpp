@@ -463,10 +463,60 @@ constexpr int kPartsPerThread = 4;
 
 int ReadThreads() { return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMaxReadThreads); }
 
-int PartsFor(std::size_t bytes) {
-    const int threads = static_cast<int>(std::clamp<std::size_t>(bytes / kMinThreadBytes, 1, ReadThreads()));
-    return threads == 1 ? 1 : threads * kPartsPerThread;
+// The threads for a file of this many bytes.
+int ThreadsFor(std::uintmax_t bytes) {
+    return static_cast<int>(std::clamp<std::uintmax_t>(bytes / kMinThreadBytes, 1, ReadThreads()));
 }
+
+// Threads for reading the rows, started before the file is read so that
+// their start (a few hundred microseconds on a busy or virtual machine)
+// overlaps the read. Run hands them the work; the destructor joins them,
+// having told them there is none when Run was never called.
+class RowReaders {
+public:
+    explicit RowReaders(int threads) {
+        for (int t = 1; t < threads; ++t) {
+            try {
+                m_threads.emplace_back([this] {
+                    m_go.wait(false, std::memory_order_acquire);
+                    if (m_work != nullptr) (*m_work)();
+                });
+            } catch (const std::system_error&) {
+                break;  // a thread that cannot be started leaves its share to the others
+            }
+        }
+    }
+    ~RowReaders() {
+        Release(nullptr);
+        for (std::thread& thread : m_threads) thread.join();
+    }
+    RowReaders(const RowReaders&) = delete;
+    RowReaders& operator=(const RowReaders&) = delete;
+
+    int Threads() const { return static_cast<int>(m_threads.size()) + 1; }
+    // Runs work on every thread, the calling one among them; returns when
+    // all are done.
+    void Run(const std::function<void()>& work) {
+        Release(&work);
+        work();
+        for (std::thread& thread : m_threads) thread.join();
+        m_threads.clear();
+    }
+
+private:
+    void Release(const std::function<void()>* work) {
+        if (m_go.load(std::memory_order_relaxed)) return;
+        m_work = work;
+        m_go.store(true, std::memory_order_release);
+        m_go.notify_all();
+    }
+
+    std::vector<std::thread> m_threads;
+    // Written by the calling thread before m_go is set (release), read by
+    // the threads once they see it set (acquire).
+    const std::function<void()>* m_work = nullptr;
+    std::atomic<bool> m_go{false};
+};
 
 // One part of the rows' text, whole lines.
 struct RowPart {
@@ -483,12 +533,13 @@ struct RowPart {
 
 // ReadRows over the whole rows' text in `parts` parts at once. The tasks,
 // counting the lines of every part but the last and then reading each part
-// from the row the counts before it give, are taken in that order by up to
-// ReadThreads() threads, the calling one among them: a count never waits,
+// from the row the counts before it give, are taken in that order by the
+// readers' threads, the calling one among them: a count never waits,
 // and every count a read waits for has been taken by a running thread. The
 // result is that of one ReadRows over the whole text: rows after the first
 // unreadable row are zero, whichever part read them.
-RowStop ReadRowsInParts(std::string_view rows, const RowRules& rules, int parts, HistoryDayBuffer& buffer) {
+RowStop ReadRowsInParts(std::string_view rows, const RowRules& rules, int parts, RowReaders& readers,
+                        HistoryDayBuffer& buffer) {
     if (parts <= 1) return ReadRows(rows, 0, kSecondsPerDay, rules, buffer);
     std::vector<RowPart> part(static_cast<std::size_t>(parts));
     std::size_t from = 0;
@@ -527,7 +578,7 @@ RowStop ReadRowsInParts(std::string_view rows, const RowRules& rules, int parts,
     };
     const int counts = parts - 1;
     std::atomic<int> nextTask{0};
-    auto work = [&] {
+    readers.Run([&] {
         for (int task = nextTask.fetch_add(1); task < counts + parts; task = nextTask.fetch_add(1)) {
             if (task < counts) {
                 count(part[static_cast<std::size_t>(task)]);
@@ -535,18 +586,7 @@ RowStop ReadRowsInParts(std::string_view rows, const RowRules& rules, int parts,
                 read(task - counts);
             }
         }
-    };
-    // A thread that cannot be started leaves its share to the others.
-    std::vector<std::thread> threads;
-    for (int t = 1; t < std::min(parts, ReadThreads()); ++t) {
-        try {
-            threads.emplace_back(work);
-        } catch (const std::system_error&) {
-            break;
-        }
-    }
-    work();
-    for (std::thread& thread : threads) thread.join();
+    });
 
     for (const RowPart& p : part) {
         if (p.Stop.Row < 0) continue;
@@ -753,6 +793,10 @@ DayFileReadResult ReadHistoryDataFileInParts(const fs::path& path, HistoryDayBuf
                                              int parts) {
     const std::int64_t started = platform::MonotonicMilliseconds();
     DayFileReadResult result;
+    // The size only picks the number of threads; the read checks the file.
+    std::error_code sizeError;
+    const std::uintmax_t size = fs::file_size(path, sizeError);
+    RowReaders readers(parts > 0 ? std::min(parts, ReadThreads()) : ThreadsFor(sizeError ? 0 : size));
     // A folder, a FIFO, a device or a link is no day file, and is not read;
     // nor is a file larger than any day file can be. Day files come from the
     // shared folder too, where anyone may plant a link to a private file.
@@ -801,8 +845,9 @@ DayFileReadResult ReadHistoryDataFileInParts(const fs::path& path, HistoryDayBuf
         result.Complete = true;
         const RowRules rules{result.SpreadsheetResave, values, first, last};
         const std::string_view rows = std::string_view(*bytes).substr(lines.Position());
-        const RowStop stop =
-            ReadRowsInParts(rows, rules, parts > 0 ? parts : PartsFor(rows.size()), buffer);
+        const int threads = readers.Threads();
+        const RowStop stop = ReadRowsInParts(
+            rows, rules, parts > 0 ? parts : (threads == 1 ? 1 : threads * kPartsPerThread), readers, buffer);
         if (stop.Row >= 0) {
             // Blank lines at the end are only the end; anything else after
             // the stop is rows the buffer does not hold.
