@@ -13,6 +13,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <system_error>
@@ -294,8 +295,8 @@ bool ParseRow(std::string_view line, bool resave, int values, HistoryRecord& rec
 // row.
 
 // Every row the fast reader takes ends within this many bytes of its start
-// (10 + 7 x at most 20 + 2), and it never looks further: the caller must have this many bytes readable from the row's
-// start.
+// (10 + 7 x at most 20 + 2), and it never looks further: the caller must
+// have this many bytes readable from the row's start.
 constexpr std::size_t kFastRowRoom = 160;
 
 // The eight bytes at p, the first in the lowest byte.
@@ -385,8 +386,8 @@ const char* ReadWrittenRow(const char* p, HistoryRecord& record) {
 struct RowRules {
     bool Resave = false;
     int Values = 0;  // ValuesOfVersion, > 0
-    int First = 0;   // 0..kSecondsPerDay - 1
-    int Last = 0;    // 0..kSecondsPerDay - 1
+    int First = 0;   // at least 0
+    int Last = 0;    // at most kSecondsPerDay - 1
 };
 
 // Where the read stopped at a row that holds nothing to read: its row, and
