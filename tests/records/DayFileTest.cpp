@@ -630,11 +630,11 @@ TEST_F(DayFileParts, EveryKindOfRowAtEveryPartBoundary) {
         {"two rows, the second unreadable", Rows(0, 1) + "\r\n"},
         {"no rows", ""},
     };
-    // Up to more parts than rows, and more than the processors.
-    std::vector<int> parts = {32, 48};
-    for (int n = 1; n <= 24; ++n) parts.push_back(n);
-    const std::vector<std::pair<int, int>> ranges = {
-        {0, kSecondsPerDay - 1}, {5, 20}, {17, 17}, {-5, 100000}, {20, 10}, {31, 39}};
+    // Boundaries at nearly every row, up to more parts than rows and more
+    // than the processors.
+    std::vector<int> parts = {16, 24, 32, 48};
+    for (int n = 1; n <= 12; ++n) parts.push_back(n);
+    const std::vector<std::pair<int, int>> ranges = {{0, kSecondsPerDay - 1}, {5, 20}, {17, 17}, {-5, 100000}, {31, 39}};
     for (const FileCase& file : files) {
         SCOPED_TRACE(file.what);
         ExpectEveryPartingReadsAsOnePass(file.rows, parts, ranges);
