@@ -322,20 +322,24 @@ constexpr int kFastMaxDigits = 15;
 [[gnu::always_inline]] inline const char* FastFloat(const char* p, float& value) {
     const bool negative = *p == '-';
     p += negative ? 1 : 0;
+    // Where a digit past the last allowed would stand, before the point and
+    // after it.
+    const char* const start = p;
+    const char* const tooMany = start + kFastMaxDigits;
     std::uint64_t n = 0;
-    int digits = 0;
     for (; IsDigit(*p); ++p) {
-        if (++digits > kFastMaxDigits) return nullptr;
+        if (p == tooMany) return nullptr;
         n = n * 10 + static_cast<std::uint64_t>(*p - '0');
     }
-    if (digits == 0) return nullptr;
+    if (p == start) return nullptr;
     int fraction = 0;
     if (*p == '.') {
-        for (++p; IsDigit(*p); ++p) {
-            if (++digits > kFastMaxDigits) return nullptr;
+        const char* const point = ++p;
+        for (; IsDigit(*p); ++p) {
+            if (p == tooMany + 1) return nullptr;
             n = n * 10 + static_cast<std::uint64_t>(*p - '0');
-            ++fraction;
         }
+        fraction = static_cast<int>(p - point);
     }
     float v = 0.0f;
     if (!DecimalToFloat(n, fraction, v)) return nullptr;
