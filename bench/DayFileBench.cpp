@@ -101,6 +101,18 @@ void BM_ReadDayFile(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadDayFile)->Apply(Timed);
 
+// The read on the calling thread alone, as on a single processor.
+void BM_ReadDayFileOneThread(benchmark::State& state) {
+    DayFixture& f = Fixture();
+    auto buffer = MakeDayBuffer();
+    for (auto _ : state) {
+        if (!ReadHistoryDataFileInParts(f.path, *buffer, 0, kSecondsPerDay - 1, 1).Ok) {
+            state.SkipWithError("the day file was not read");
+        }
+    }
+}
+BENCHMARK(BM_ReadDayFileOneThread)->Apply(Timed);
+
 // The floor of a read: the file's bytes with one fread into memory of their
 // own, as any reader of a whole file needs.
 bool ReadWithOneFread(const fs::path& path, std::size_t size) {

@@ -8,12 +8,16 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <optional>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -56,6 +60,8 @@ public:
         if (line.size() > kMaxLineChars) line = line.substr(0, kMaxLineChars);
         return line;
     }
+    // Where the next line starts.
+    std::size_t Position() const { return m_pos; }
 
 private:
     std::string_view m_text;
@@ -102,6 +108,37 @@ private:
     };
     std::vector<Entry> m_keys;
 };
+
+bool IsDigit(char c) { return static_cast<unsigned char>(c - '0') <= 9; }
+
+// m / 10^fraction (fraction 0..19) as the float nearest to it, as scanf
+// rounds it; false when that needs the general conversion. With m < 2^24
+// both m and 10^fraction (fraction <= 10) are exact floats, and one
+// correctly rounded division gives the answer. Otherwise, m and 10^fraction
+// exact doubles give the correctly rounded double, and rounding that to
+// float gives the correctly rounded float unless it lies exactly half-way
+// between two floats (every such half-way point is a double, so none can
+// lie between it and the decimal value): false for a half-way double and
+// for m above 2^53.
+[[gnu::always_inline]] inline bool DecimalToFloat(std::uint64_t m, int fraction, float& v) {
+    static constexpr float kExactFloatPow10[11] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
+                                                   1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+    static constexpr double kExactPow10[20] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
+                                               1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
+    if (m < (std::uint64_t{1} << 24) && fraction <= 10) {
+        v = static_cast<float>(m) / kExactFloatPow10[fraction];
+        return true;
+    }
+    if (m > (std::uint64_t{1} << 53)) return false;
+    // From 1e-19 to 2^53: well inside the normal floats, whose half-way
+    // points are all doubles.
+    const double d = static_cast<double>(m) / kExactPow10[fraction];
+    // The 29 bits of a double's mantissa below a float's: 1 then zeros is
+    // half-way.
+    if ((std::bit_cast<std::uint64_t>(d) & 0x1FFFFFFF) == 0x10000000) return false;
+    v = static_cast<float>(d);
+    return true;
+}
 
 // Number parsing as the C library's scanf reads "%f" and "%d": blanks
 // skipped, an optional sign, then the longest number; no locale.
@@ -189,38 +226,23 @@ public:
 
 private:
     // The numbers day files hold, "ddd.ddd" without sign or exponent, read
-    // in integers: m / 10^f with m and 10^f exact doubles is the correctly
-    // rounded double, and rounding that to float gives the correctly rounded
-    // float unless it lies exactly half-way between two floats (every such
-    // half-way point is a double, so none can lie between it and the
-    // decimal value). Returns the end of the number, or null for anything
-    // else (more than 19 digits, m above 2^53, an exponent, a half-way case),
-    // which from_chars then reads.
+    // in integers (see DecimalToFloat). Returns the end of the number, or
+    // null for anything else (more than 19 digits, an exponent, a value
+    // DecimalToFloat leaves), which from_chars then reads.
     const char* PlainDecimal(const char* start, float& v) const {
-        static constexpr double kExactPow10[20] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
-                                                   1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
-        auto isDigit = [](char c) { return static_cast<unsigned char>(c - '0') <= 9; };
         const char* q = start;
         std::uint64_t m = 0;  // wraps past 19 digits, and is then not used
-        while (q < m_end && isDigit(*q)) m = m * 10 + static_cast<std::uint64_t>(*q++ - '0');
+        while (q < m_end && IsDigit(*q)) m = m * 10 + static_cast<std::uint64_t>(*q++ - '0');
         const auto wholeDigits = q - start;
         std::ptrdiff_t fraction = 0;
         if (q < m_end && *q == '.') {
             const char* point = ++q;
-            while (q < m_end && isDigit(*q)) m = m * 10 + static_cast<std::uint64_t>(*q++ - '0');
+            while (q < m_end && IsDigit(*q)) m = m * 10 + static_cast<std::uint64_t>(*q++ - '0');
             fraction = q - point;
         }
         const auto digits = wholeDigits + fraction;
         if (digits == 0 || digits > 19 || (q < m_end && (*q == 'e' || *q == 'E'))) return nullptr;
-        if (m > (std::uint64_t{1} << 53)) return nullptr;
-        // 0, or from 1e-19 to 2^53: well inside the normal floats, whose
-        // half-way points are all doubles.
-        const double d = static_cast<double>(m) / kExactPow10[fraction];
-        // The 29 bits of a double's mantissa below a float's: 1 then zeros
-        // is half-way.
-        if ((std::bit_cast<std::uint64_t>(d) & 0x1FFFFFFF) == 0x10000000) return nullptr;
-        v = static_cast<float>(d);
-        return q;
+        return DecimalToFloat(m, static_cast<int>(fraction), v) ? q : nullptr;
     }
 
     const char* m_p;
@@ -239,11 +261,11 @@ int ValuesOfVersion(std::int32_t version) {
 // Parses one row into record. False when the line holds nothing to read.
 bool ParseRow(std::string_view line, bool resave, int values, HistoryRecord& record) {
     record = HistoryRecord{};
-    std::string replaced;
+    std::array<char, kMaxLineChars> replaced;  // lines are cut to this
     if (resave) {
-        replaced.assign(line);
-        std::replace(replaced.begin(), replaced.end(), ',', ' ');
-        line = replaced;
+        line = line.substr(0, replaced.size());
+        std::replace_copy(line.begin(), line.end(), replaced.begin(), ',', ' ');
+        line = std::string_view(replaced.data(), line.size());
     }
     Scanner scan(line);
     if (!scan.SkipWord(resave ? kMaxTimeWordChars : kMaxLineChars)) return false;
@@ -261,6 +283,323 @@ bool ParseRow(std::string_view line, bool resave, int values, HistoryRecord& rec
         if (!ok) return true;
     }
     return true;
+}
+
+// The fast reader of rows exactly as FormatDayFile writes them:
+// "hh:mm:ss, " then the seven values, each "d.ddd" with an optional '-'
+// (Activity "ddd"), ", " between them and CR LF (or a bare LF) at the end.
+// Its digits make an integer N read as DecimalToFloat reads it, as the
+// general scanner does. Anything else (a re-saved row, other blanks, an
+// exponent, a sign '+', NaN, infinity, long digit runs, a row cut short) is
+// left to ParseRow, so the values read never depend on which reader took a
+// row.
+
+// Every row the fast reader takes ends within this many bytes of its start
+// (10 + 7 x at most 20 + 2), and it never looks further: the caller must
+// have this many bytes readable from the row's start.
+constexpr std::size_t kFastRowRoom = 160;
+
+// The eight bytes at p, the first in the lowest byte.
+std::uint64_t Load8(const char* p) {
+    std::uint64_t w = 0;
+    std::memcpy(&w, p, 8);
+    return w;
+}
+
+// Whether the eight bytes of d are all 0..9. A byte above 9 gets its top
+// bit from the added 0x76 or has it already.
+bool AllDigits(std::uint64_t d) { return (((d + 0x7676'7676'7676'7676u) | d) & 0x8080'8080'8080'8080u) == 0; }
+
+// At most this many digits in a number: N < 10^15 < 2^53, and every value
+// the writer writes below 10^9 fits. (Digits are read one at a time: the
+// loops' branches are foreseen, where reading eight at once would make each
+// number's end wait on the value of its digits.)
+constexpr int kFastMaxDigits = 15;
+
+// "-?d+(.d*)?" with at most kFastMaxDigits digits; the end of the number,
+// or null. (Inlined into the row's reader: a call per value costs as much
+// as its digits.)
+[[gnu::always_inline]] inline const char* FastFloat(const char* p, float& value) {
+    const bool negative = *p == '-';
+    p += negative ? 1 : 0;
+    // Where a digit past the last allowed would stand, before the point and
+    // after it.
+    const char* const start = p;
+    const char* const tooMany = start + kFastMaxDigits;
+    std::uint64_t n = 0;
+    for (; IsDigit(*p); ++p) {
+        if (p == tooMany) return nullptr;
+        n = n * 10 + static_cast<std::uint64_t>(*p - '0');
+    }
+    if (p == start) return nullptr;
+    int fraction = 0;
+    if (*p == '.') {
+        const char* const point = ++p;
+        for (; IsDigit(*p); ++p) {
+            if (p == tooMany + 1) return nullptr;
+            n = n * 10 + static_cast<std::uint64_t>(*p - '0');
+        }
+        fraction = static_cast<int>(p - point);
+    }
+    float v = 0.0f;
+    if (!DecimalToFloat(n, fraction, v)) return nullptr;
+    value = negative ? -v : v;
+    return p;
+}
+
+// "-?d+" with at most 9 digits; the end, or null.
+[[gnu::always_inline]] inline const char* FastInt(const char* p, std::int32_t& value) {
+    const bool negative = *p == '-';
+    p += negative ? 1 : 0;
+    std::int32_t n = 0;
+    int digits = 0;
+    for (; IsDigit(*p); ++p) {
+        if (++digits > 9) return nullptr;
+        n = n * 10 + (*p - '0');
+    }
+    if (digits == 0) return nullptr;
+    value = negative ? -n : n;
+    return p;
+}
+
+// ", " after a value; null when it is not there.
+const char* FastSeparator(const char* p) { return p != nullptr && p[0] == ',' && p[1] == ' ' ? p + 2 : nullptr; }
+
+// The row at p (kFastRowRoom bytes readable) into record; the start of the
+// next line, or null (record untouched) when the row is not the writer's.
+const char* ReadWrittenRow(const char* p, HistoryRecord& record) {
+    // "hh:mm:ss": less '0' for the digits and ':' for the colons, all 0..9.
+    if (!AllDigits(Load8(p) ^ 0x3030'3A30'303A'3030u)) return nullptr;
+    HistoryRecord r;
+    const char* q = FastSeparator(p + 8);
+    if (q != nullptr) q = FastSeparator(FastFloat(q, r.Spl));
+    if (q != nullptr) q = FastSeparator(FastFloat(q, r.VibMilliG));
+    if (q != nullptr) q = FastSeparator(FastFloat(q, r.TempF));
+    if (q != nullptr) q = FastSeparator(FastFloat(q, r.Rh));
+    if (q != nullptr) q = FastSeparator(FastFloat(q, r.Lux));
+    if (q != nullptr) q = FastSeparator(FastInt(q, r.Activity));
+    if (q != nullptr) q = FastFloat(q, r.VelUms);
+    if (q == nullptr) return nullptr;
+    if (*q == '\r') ++q;
+    if (*q != '\n') return nullptr;
+    record = r;
+    return q + 1;
+}
+
+// How the rows of a file are read: its kind, and the seconds asked for.
+struct RowRules {
+    bool Resave = false;
+    int Values = 0;  // ValuesOfVersion, > 0
+    int First = 0;   // at least 0
+    int Last = 0;    // at most kSecondsPerDay - 1
+};
+
+// Where the read stopped at a row that holds nothing to read: its row, and
+// where its line starts in the text read. Row -1: no such row.
+struct RowStop {
+    int Row = -1;
+    std::size_t At = 0;
+};
+
+// Reads the lines of text (whole lines, the first of which is row `row`)
+// into buffer, and fills every row from `row` to rowEnd - 1 that is not
+// read (before First, after Last, past the text, from an unreadable row
+// on) with zeros.
+RowStop ReadRows(std::string_view text, int row, int rowEnd, const RowRules& rules, HistoryDayBuffer& buffer) {
+    HistoryRecord* const out = buffer.data();
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    const bool fast = !rules.Resave && rules.Values == 7;
+    RowStop stop;
+    for (; p < end && row <= rules.Last; ++row) {
+        if (row < rules.First) {
+            const void* const lineEnd = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+            p = lineEnd == nullptr ? end : static_cast<const char*>(lineEnd) + 1;
+            out[row] = HistoryRecord{};
+            continue;
+        }
+        if (fast && static_cast<std::size_t>(end - p) >= kFastRowRoom) {
+            if (const char* const next = ReadWrittenRow(p, out[row])) {
+                p = next;
+                continue;
+            }
+        }
+        LineReader lines(std::string_view(p, static_cast<std::size_t>(end - p)));
+        if (!ParseRow(*lines.Next(), rules.Resave, rules.Values, out[row])) {
+            stop = {row, static_cast<std::size_t>(p - text.data())};
+            break;
+        }
+        p += lines.Position();
+    }
+    if (row < rowEnd) std::fill(out + row, out + rowEnd, HistoryRecord{});
+    return stop;
+}
+
+// The LFs in text, eight bytes at a time: a byte of x = bytes ^ LFs is zero
+// for an LF, and only then is its top bit clear after the low seven bits
+// have 0x7F added and x itself is or-ed in. Each byte of `lanes` counts
+// the LFs at its place for up to 255 words.
+std::size_t CountLineEnds(std::string_view text) {
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    std::size_t n = 0;
+    while (end - p >= 8) {
+        std::uint64_t lanes = 0;
+        for (int words = 0; words < 255 && end - p >= 8; ++words, p += 8) {
+            const std::uint64_t x = Load8(p) ^ 0x0A0A'0A0A'0A0A'0A0Au;
+            const std::uint64_t t = ((x & 0x7F7F'7F7F'7F7F'7F7Fu) + 0x7F7F'7F7F'7F7F'7F7Fu) | x;
+            lanes += (~t & 0x8080'8080'8080'8080u) >> 7;
+        }
+        // Eight byte counts to four 16-bit ones, then their sum.
+        lanes = (lanes & 0x00FF'00FF'00FF'00FFu) + ((lanes >> 8) & 0x00FF'00FF'00FF'00FFu);
+        n += static_cast<std::size_t>((lanes * 0x0001'0001'0001'0001u) >> 48);
+    }
+    for (; p < end; ++p) n += *p == '\n' ? 1 : 0;
+    return n;
+}
+
+// The rows are read in parts of the file on up to this many threads, each
+// thread's share of at least kMinThreadBytes (a whole day is some 5 MB), in
+// kPartsPerThread parts a thread: the threads take parts as they come, so
+// one that starts late takes fewer.
+constexpr int kMaxReadThreads = 4;
+constexpr std::size_t kMinThreadBytes = 512u << 10;
+constexpr int kPartsPerThread = 4;
+
+int ReadThreads() { return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMaxReadThreads); }
+
+// The threads for a file of this many bytes.
+int ThreadsFor(std::uintmax_t bytes) {
+    return static_cast<int>(std::clamp<std::uintmax_t>(bytes / kMinThreadBytes, 1, ReadThreads()));
+}
+
+// Threads for reading the rows, started before the file is read so that
+// their start (a few hundred microseconds on a busy or virtual machine)
+// overlaps the read. Run hands them the work; the destructor joins them,
+// having told them there is none when Run was never called.
+class RowReaders {
+public:
+    explicit RowReaders(int threads) {
+        for (int t = 1; t < threads; ++t) {
+            try {
+                m_threads.emplace_back([this] {
+                    m_go.wait(false, std::memory_order_acquire);
+                    if (m_work != nullptr) (*m_work)();
+                });
+            } catch (const std::system_error&) {
+                break;  // a thread that cannot be started leaves its share to the others
+            }
+        }
+    }
+    ~RowReaders() {
+        Release(nullptr);
+        for (std::thread& thread : m_threads) thread.join();
+    }
+    RowReaders(const RowReaders&) = delete;
+    RowReaders& operator=(const RowReaders&) = delete;
+
+    int Threads() const { return static_cast<int>(m_threads.size()) + 1; }
+    // Runs work on every thread, the calling one among them; returns when
+    // all are done.
+    void Run(const std::function<void()>& work) {
+        Release(&work);
+        work();
+        for (std::thread& thread : m_threads) thread.join();
+        m_threads.clear();
+    }
+
+private:
+    void Release(const std::function<void()>* work) {
+        if (m_go.load(std::memory_order_relaxed)) return;
+        m_work = work;
+        m_go.store(true, std::memory_order_release);
+        m_go.notify_all();
+    }
+
+    std::vector<std::thread> m_threads;
+    // Written by the calling thread before m_go is set (release), read by
+    // the threads once they see it set (acquire).
+    const std::function<void()>* m_work = nullptr;
+    std::atomic<bool> m_go{false};
+};
+
+// One part of the rows' text, whole lines.
+struct RowPart {
+    std::size_t Offset = 0;  // of Text in the rows' text
+    std::string_view Text;
+    // The lines in Text: written once by the thread that counts them
+    // (release), waited for by the threads that read later parts (acquire),
+    // whose first row it moves on.
+    std::atomic<int> Lines{-1};
+    // By the thread that reads the part; read by the caller after the join.
+    int RowEnd = 0;  // the row after the part's last
+    RowStop Stop;
+};
+
+// ReadRows over the whole rows' text in `parts` parts at once. The tasks,
+// counting the lines of every part but the last and then reading each part
+// from the row the counts before it give, are taken in that order by the
+// readers' threads, the calling one among them: a count never waits,
+// and every count a read waits for has been taken by a running thread. The
+// result is that of one ReadRows over the whole text: rows after the first
+// unreadable row are zero, whichever part read them.
+RowStop ReadRowsInParts(std::string_view rows, const RowRules& rules, int parts, RowReaders& readers,
+                        HistoryDayBuffer& buffer) {
+    if (parts <= 1) return ReadRows(rows, 0, kSecondsPerDay, rules, buffer);
+    std::vector<RowPart> part(static_cast<std::size_t>(parts));
+    std::size_t from = 0;
+    for (int c = 0; c < parts; ++c) {
+        std::size_t to = rows.size();
+        if (c + 1 < parts) {
+            to = std::max(from, rows.size() / static_cast<std::size_t>(parts) * static_cast<std::size_t>(c + 1));
+            const std::size_t lineEnd = rows.find('\n', to);
+            to = lineEnd == std::string_view::npos ? rows.size() : lineEnd + 1;
+        }
+        part[static_cast<std::size_t>(c)].Offset = from;
+        part[static_cast<std::size_t>(c)].Text = rows.substr(from, to - from);
+        from = to;
+    }
+    auto count = [&](RowPart& p) {
+        // A last line without its LF is a row too.
+        const bool open = !p.Text.empty() && p.Text.back() != '\n';
+        const std::size_t lines = CountLineEnds(p.Text) + (open ? 1 : 0);
+        p.Lines.store(static_cast<int>(lines), std::memory_order_release);
+        p.Lines.notify_all();
+    };
+    // The count of part c, once another thread may still be making it.
+    auto linesOf = [&](int c) {
+        std::atomic<int>& lines = part[static_cast<std::size_t>(c)].Lines;
+        int n = lines.load(std::memory_order_acquire);
+        for (; n < 0; n = lines.load(std::memory_order_acquire)) lines.wait(n, std::memory_order_acquire);
+        return n;
+    };
+    auto read = [&](int c) {
+        int firstRow = 0;
+        for (int before = 0; before < c && firstRow < kSecondsPerDay; ++before) firstRow += linesOf(before);
+        firstRow = std::min(firstRow, kSecondsPerDay);
+        RowPart& p = part[static_cast<std::size_t>(c)];
+        p.RowEnd = c + 1 == parts ? kSecondsPerDay : std::min(firstRow + linesOf(c), kSecondsPerDay);
+        p.Stop = ReadRows(p.Text, firstRow, p.RowEnd, rules, buffer);
+    };
+    const int counts = parts - 1;
+    std::atomic<int> nextTask{0};
+    readers.Run([&] {
+        for (int task = nextTask.fetch_add(1); task < counts + parts; task = nextTask.fetch_add(1)) {
+            if (task < counts) {
+                count(part[static_cast<std::size_t>(task)]);
+            } else {
+                read(task - counts);
+            }
+        }
+    });
+
+    for (const RowPart& p : part) {
+        if (p.Stop.Row < 0) continue;
+        // Later parts read on past the stop.
+        std::fill(buffer.begin() + p.RowEnd, buffer.end(), HistoryRecord{});
+        return {p.Stop.Row, p.Offset + p.Stop.At};
+    }
+    return {};
 }
 
 // Header values may not break a line of the file.
@@ -434,19 +773,43 @@ std::string FormatDayFile(const DayFileHeader& header, const HistoryDayBuffer& b
     return out;
 }
 
+bool ReadDayFileRowGeneral(std::string_view line, bool resave, int values, HistoryRecord& record) {
+    return ParseRow(line.substr(0, kMaxLineChars), resave, values, record);
+}
+
+bool ReadDayFileRowFast(std::string_view line, HistoryRecord& record) {
+    // The row as the file holds it, in room enough to read it in place.
+    std::array<char, kFastRowRoom + 2> row{};
+    if (line.size() + 2 > kFastRowRoom || line.find('\n') != std::string_view::npos) return false;
+    std::memcpy(row.data(), line.data(), line.size());
+    std::memcpy(row.data() + line.size(), "\r\n", 2);
+    return ReadWrittenRow(row.data(), record) != nullptr;
+}
+
 bool WriteDayFile(const fs::path& path, const DayFileHeader& header, const HistoryDayBuffer& buffer) {
     return platform::WriteFileAtomically(path, FormatDayFile(header, buffer));
 }
 
 DayFileReadResult ReadHistoryDataFile(const fs::path& path, HistoryDayBuffer& buffer, int first, int last) {
+    return ReadHistoryDataFileInParts(path, buffer, first, last, 0);
+}
+
+DayFileReadResult ReadHistoryDataFileInParts(const fs::path& path, HistoryDayBuffer& buffer, int first, int last,
+                                             int parts) {
     const std::int64_t started = platform::MonotonicMilliseconds();
     DayFileReadResult result;
-    ClearDayBuffer(buffer);
+    // The size only picks the number of threads; the read checks the file.
+    std::error_code sizeError;
+    const std::uintmax_t size = fs::file_size(path, sizeError);
+    RowReaders readers(parts > 0 ? std::min(parts, ReadThreads()) : ThreadsFor(sizeError ? 0 : size));
     // A folder, a FIFO, a device or a link is no day file, and is not read;
     // nor is a file larger than any day file can be. Day files come from the
     // shared folder too, where anyone may plant a link to a private file.
     const std::optional<std::string> bytes = platform::ReadFileBytes(path, kMaxDayFileBytes, platform::Links::Refuse);
-    if (!bytes) return result;
+    if (!bytes) {
+        ClearDayBuffer(buffer);
+        return result;
+    }
     result.Opened = true;
     if (first < 0) first = 0;
     if (last > kSecondsPerDay - 1) last = kSecondsPerDay - 1;
@@ -475,28 +838,31 @@ DayFileReadResult ReadHistoryDataFile(const fs::path& path, HistoryDayBuffer& bu
             break;
         }
     }
-    if (!headerEnd) return result;
+    if (!headerEnd) {
+        ClearDayBuffer(buffer);
+        return result;
+    }
     result.Ok = true;
 
     const int values = ValuesOfVersion(result.FileVersion);
     if (values > 0) {
         lines.Next();  // the column titles
         result.Complete = true;
-        for (int i = 0; i <= last; ++i) {
-            const auto line = lines.Next();
-            if (!line) break;
-            if (i < first) continue;
-            HistoryRecord record;
-            if (!ParseRow(*line, result.SpreadsheetResave, values, record)) {
-                // Blank lines at the end are only the end; anything else
-                // after the stop is rows the buffer does not hold.
-                for (auto rest = line; rest && result.Complete; rest = lines.Next()) {
-                    result.Complete = rest->find_first_not_of(" \t\r") == std::string_view::npos;
-                }
-                break;
+        const RowRules rules{result.SpreadsheetResave, values, first, last};
+        const std::string_view rows = std::string_view(*bytes).substr(lines.Position());
+        const int threads = readers.Threads();
+        const RowStop stop = ReadRowsInParts(
+            rows, rules, parts > 0 ? parts : (threads == 1 ? 1 : threads * kPartsPerThread), readers, buffer);
+        if (stop.Row >= 0) {
+            // Blank lines at the end are only the end; anything else after
+            // the stop is rows the buffer does not hold.
+            LineReader rest(rows.substr(stop.At));
+            for (auto line = rest.Next(); line && result.Complete; line = rest.Next()) {
+                result.Complete = line->find_first_not_of(" \t\r") == std::string_view::npos;
             }
-            buffer[static_cast<std::size_t>(i)] = record;
         }
+    } else {
+        ClearDayBuffer(buffer);
     }
     platform::TraceF("ReadHistoryDataFile() execution time: %d\n",
                      static_cast<int>(platform::MonotonicMilliseconds() - started));

@@ -74,8 +74,29 @@ struct DayFileReadResult {
 // kMaxDayFileBytes is read; anything else is not opened (Opened false). Versions 0..2003, 3000 and 4000 are
 // read; any other version gives an all-zero day (Ok all the same). The n-th
 // data line is second n; a file cut short leaves the rest zero.
+// The rows are read in parts of the file at once, on up to four threads
+// joined before the return; a small file or a single processor, on the
+// calling thread alone.
 DayFileReadResult ReadHistoryDataFile(const std::filesystem::path& path, HistoryDayBuffer& buffer, int first = 0,
                                       int last = kSecondsPerDay - 1);
+// ReadHistoryDataFile with the rows read in `parts` parts of the file (0:
+// as many as it picks), on at most four threads and one a processor. The
+// result is the same for any number of parts.
+DayFileReadResult ReadHistoryDataFileInParts(const std::filesystem::path& path, HistoryDayBuffer& buffer, int first,
+                                             int last, int parts);
+
+// The two readers of one data row, for the tests and the fuzz target that
+// hold them to the same result. line is the text of a file line (no LF),
+// followed in the file by CR LF.
+// The general reader, which reads every row of every version as the C
+// library's scanf reads it: values is the number of values after TIME (5
+// for versions 0..2003, 6 for 3000, 7 for 4000), resave a spreadsheet
+// re-save. False (record all zero) when the line holds nothing to read.
+bool ReadDayFileRowGeneral(std::string_view line, bool resave, int values, HistoryRecord& record);
+// The fast reader of the rows of version 4000 exactly as FormatDayFile
+// writes everyday values. False, record untouched, for any other row; true
+// only with the record the general reader gives.
+bool ReadDayFileRowFast(std::string_view line, HistoryRecord& record);
 
 // Clears notes, then reads NotesLine1..NotesLine10 of [PPE] (at most 79
 // characters each; an empty note becomes a single blank). False when the

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <future>
@@ -360,6 +361,307 @@ TEST(DayFileRead, ShortDecimalsNearHalfWayPointsAreWhatStrtofReads) {
             ASSERT_EQ(bits(read[k]), bits(std::strtof(text.c_str(), nullptr))) << text << " read as " << read[k];
         }
         ASSERT_EQ(r.Activity, 3);
+    }
+}
+
+// The fast reader of written rows against the general one: both give the
+// same bits for every row the fast one takes, and it refuses every row it
+// cannot read exactly.
+bool SameBits(const HistoryRecord& a, const HistoryRecord& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+std::string RecordText(const HistoryRecord& r) {
+    return platform::Format("{%a %a %a %a %a %d %a}", static_cast<double>(r.Spl), static_cast<double>(r.VibMilliG),
+                            static_cast<double>(r.TempF), static_cast<double>(r.Rh), static_cast<double>(r.Lux),
+                            r.Activity, static_cast<double>(r.VelUms));
+}
+
+// Expects the general reader's record for line, and the fast reader to take
+// the line or not as `fast` says, with the same record when it does.
+void ExpectReadersAgree(const std::string& line, bool fast) {
+    HistoryRecord general{1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1, 1.0f};
+    ReadDayFileRowGeneral(line, false, 7, general);
+    const HistoryRecord untouched{2.0f, 2.0f, 2.0f, 2.0f, 2.0f, 2, 2.0f};
+    HistoryRecord quick = untouched;
+    const bool taken = ReadDayFileRowFast(line, quick);
+    EXPECT_EQ(taken, fast) << line;
+    if (taken) {
+        EXPECT_TRUE(SameBits(quick, general)) << line << ": fast " << RecordText(quick) << ", general "
+                                              << RecordText(general);
+    } else {
+        EXPECT_TRUE(SameBits(quick, untouched)) << line;
+    }
+}
+
+struct RowCase {
+    const char* line;
+    bool fast;  // taken by the fast reader
+};
+
+TEST(DayFileRowReaders, FastReaderTakesOnlyTheWrittenShape) {
+    const RowCase cases[] = {
+        {"13:05:09, 41.27, 0.512, 71.4, 38.0, 312.5, 0, 12.345678", true},
+        {"00:00:00, 0.00, 0.000, 0.0, 0.0, 0.0, 0, 0.000000", true},
+        {"23:59:59, -0.00, -0.000, -0.0, -0.0, -0.0, -0, -0.000000", true},  // negative zeros
+        {"00:00:01, -3.12, 1000000.000, -0.0, 100.0, 0.0, -7, 0.000000", true},
+        {"00:00:01, 9999999.99, 0.001, 1.5, 2.5, 3.5, 63, 99.999999", true},
+        {"00:00:01, 5, 5., 0.5, 7, 1, 12, 3", true},  // no point, no decimals
+        // At and around 2^24 and 2^53 in the digits, and exactly half-way
+        // between two floats, where the double needs the general reader.
+        {"00:00:01, 16777215, 16777216, 16777218, 1677721.6, 1.6777217, 1, 0.16777217", true},
+        {"00:00:01, 16777217, 1.0, 1.0, 1.0, 1.0, 1, 1.0", false},
+        {"00:00:01, 131072.0078125, 1.0, 1.0, 1.0, 1.0, 1, 1.0", false},
+        {"00:00:01, 8388608.5, 1.0, 1.0, 1.0, 1.0, 1, 1.0", false},
+        {"00:00:01, 999999999999999, 1.0, 1.0, 1.0, 1.0, 1, 1.0", true},         // 15 digits
+        {"00:00:01, 9999999999999999, 1.0, 1.0, 1.0, 1.0, 1, 1.0", false},       // 16 digits
+        {"00:00:01, 0.0000000000000001, 1.0, 1.0, 1.0, 1.0, 1, 1.0", false},
+        {"00:00:01, 1.0, 1.0, 1.0, 1.0, 1.0, 999999999, 1.0", true},
+        {"00:00:01, 1.0, 1.0, 1.0, 1.0, 1.0, -2147483648, 1.0", false},  // the writer's least Activity
+        {"00:00:01, 1.0, 1.0, 1.0, 1.0, 1.0, 99999999999, 1.0", false},  // saturates
+        // What the writer makes of values it cannot write in the short form.
+        {"00:00:01, nan, -nan, inf, -inf, 1.0, 1, 1.0", false},
+        {"00:00:01, 340282346638528859811704183484516925440.00, 1.0, 1.0, 1.0, 1.0, 1, 1.0", false},
+        {"00:00:01, 1000000000.00, 1.0, 1.0, 1.0, 1.0, 1, 1.0", true},
+        // Anything else a file may hold.
+        {"00:00:01, 1e5, 1.0, 1.0, 1.0, 1.0, 1, 1.0", false},
+        {"00:00:01, 1.0E-3, 1.0, 1.0, 1.0, 1.0, 1, 1.0", false},
+        {"00:00:01, +1.0, 1.0, 1.0, 1.0, 1.0, 1, 1.0", false},
+        {"00:00:01, --1.0, 1.0, 1.0, 1.0, 1.0, 1, 1.0", false},
+        {"00:00:01, .5, 1.0, 1.0, 1.0, 1.0, 1, 1.0", false},
+        {"00:00:01, 1.0.5, 1.0, 1.0, 1.0, 1.0, 1, 1.0", false},
+        {"00:00:01, 1.0x, 1.0, 1.0, 1.0, 1.0, 1, 1.0", false},
+        {"00:00:01,41.27,0.512,71.4,38.0,312.5,0,12.345678", false},  // a spreadsheet's row
+        {" 00:00:01, 1.0, 1.0, 1.0, 1.0, 1.0, 1, 1.0", false},
+        {"00:00:01,  1.0, 1.0, 1.0, 1.0, 1.0, 1, 1.0", false},
+        {"00:00:01, 1.0 , 1.0, 1.0, 1.0, 1.0, 1, 1.0", false},
+        {"00:00:01,\t1.0, 1.0, 1.0, 1.0, 1.0, 1, 1.0", false},
+        {"00:00:01, 1.0, 1.0, 1.0, 1.0, 1.0, 1, 1.0 ", false},
+        {"00:00:01, 1.0, 1.0, 1.0, 1.0, 1.0, 1, 1.0\r", false},  // CR CR LF in the file
+        {"00:00:01, 1.0, 1.0, 1.0, 1.0, 1.0, 1, 1.0, 5.0", false},
+        {"00:00:01, 1.0, 1.0, 1.0, 1.0, 1.0, 1", false},
+        {"00:00:01, 1.0, 1.0, , 1.0, 1.0, 1, 1.0", false},
+        {"00:00:01, 1.0, 1.0, 1.0, 1.0, 1.0, 1.5, 1.0", false},
+        {"0:00:01, 1.0, 1.0, 1.0, 1.0, 1.0, 1, 1.0", false},
+        {"00-00-01, 1.0, 1.0, 1.0, 1.0, 1.0, 1, 1.0", false},
+        {"00:00:01 1.0, 1.0, 1.0, 1.0, 1.0, 1, 1.0", false},
+        {"x", false},
+        {"", false},
+        {"   ", false},
+    };
+    for (const RowCase& c : cases) ExpectReadersAgree(c.line, c.fast);
+    // A line of the longest numbers the fast reader takes, and a line too
+    // long for it.
+    ExpectReadersAgree("00:00:01, -9999999.99999999, -9999999.99999999, -9999999.99999999, -9999999.99999999, "
+                       "-9999999.99999999, -999999999, -9999999.99999999",
+                       true);
+    ExpectReadersAgree("00:00:01, 1.0, 1.0, 1.0, 1.0, 1.0, 1, 1.0" + std::string(300, ' '), false);
+}
+
+TEST(DayFileRowReaders, EveryWrittenRowReadsTheSameBothWays) {
+    // Values of every size, the floats around each power of ten and of two
+    // the digits cross, and what the writer writes in its long form (NaN,
+    // infinities, the extremes).
+    auto day = MakeDayBuffer();
+    std::uint32_t seed = 99;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    auto anyValue = [&next] {
+        const float mantissa = static_cast<float>(next() % 16777216u) / 16777216.0f;
+        const float v = std::ldexp(mantissa, static_cast<int>(next() % 40u) - 10);
+        return next() % 5u == 0 ? -v : v;
+    };
+    std::vector<float> special = {0.0f, -0.0f, std::numeric_limits<float>::quiet_NaN(),
+                                  -std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                                  -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::max(),
+                                  -std::numeric_limits<float>::max(), std::numeric_limits<float>::min(),
+                                  std::numeric_limits<float>::denorm_min(), 1.0e9f, 999999999.0f, 16777216.0f};
+    for (float p = 1.0e-7f; p < 1.0e10f; p *= 10.0f) {
+        for (float x : {p, std::nextafter(p, 0.0f), std::nextafter(p, 1.0e30f)}) special.push_back(x);
+    }
+    for (int e = -30; e <= 34; ++e) {
+        const float x = std::ldexp(1.0f, e);
+        for (float y : {x, std::nextafter(x, 0.0f), std::nextafter(x, 1.0e30f), -x}) special.push_back(y);
+    }
+    for (int s = 0; s < kSecondsPerDay; ++s) {
+        HistoryRecord& r = (*day)[static_cast<std::size_t>(s)];
+        float* const fields[6] = {&r.Spl, &r.VibMilliG, &r.TempF, &r.Rh, &r.Lux, &r.VelUms};
+        for (float* f : fields) {
+            *f = next() % 8u == 0 ? special[next() % special.size()] : anyValue();
+        }
+        r.Activity = next() % 8u == 0 ? static_cast<std::int32_t>(next() * 511u) : static_cast<std::int32_t>(next() % 64u);
+    }
+    DayFileHeader header;
+    header.Date = LocalDate(2024, 3, 9);
+    const std::string text = FormatDayFile(header, *day);
+    std::size_t at = 0;
+    for (int line = 0; line < 20; ++line) at = text.find("\r\n", at) + 2;
+    int taken = 0;
+    for (int s = 0; s < kSecondsPerDay; ++s) {
+        const std::size_t end = text.find("\r\n", at);
+        const std::string line = text.substr(at, end - at);
+        at = end + 2;
+        HistoryRecord general;
+        ASSERT_TRUE(ReadDayFileRowGeneral(line, false, 7, general));
+        HistoryRecord quick;
+        if (ReadDayFileRowFast(line, quick)) {
+            ++taken;
+            ASSERT_TRUE(SameBits(quick, general))
+                << line << ": fast " << RecordText(quick) << ", general " << RecordText(general);
+        }
+    }
+    EXPECT_GT(taken, kSecondsPerDay / 4);  // the rows of everyday values
+
+    // A day of everyday values is read wholly by the fast reader.
+    for (int s = 0; s < kSecondsPerDay; ++s) {
+        (*day)[static_cast<std::size_t>(s)] =
+            Rec(static_cast<float>(next() % 14000u) / 100.0f, static_cast<float>(next() % 100000u) / 1000.0f,
+                static_cast<float>(next() % 1200u) / 10.0f - 20.0f, static_cast<float>(next() % 1000u) / 10.0f,
+                static_cast<float>(next() % 1000000u) / 10.0f, static_cast<std::int32_t>(next() % 64u),
+                static_cast<float>(next() % 100000000u) / 1.0e6f);
+    }
+    const std::string everyday = FormatDayFile(header, *day);
+    at = 0;
+    for (int line = 0; line < 20; ++line) at = everyday.find("\r\n", at) + 2;
+    for (int s = 0; s < kSecondsPerDay; ++s) {
+        const std::size_t end = everyday.find("\r\n", at);
+        const std::string line = everyday.substr(at, end - at);
+        at = end + 2;
+        HistoryRecord general;
+        HistoryRecord quick;
+        ASSERT_TRUE(ReadDayFileRowGeneral(line, false, 7, general));
+        ASSERT_TRUE(ReadDayFileRowFast(line, quick)) << line;
+        ASSERT_TRUE(SameBits(quick, general)) << line;
+    }
+}
+
+// The rows of a file read in parts on several threads give what one pass
+// over the lines gives, whatever row each part starts at: the n-th line is
+// second n, the read stops at the first line without anything to read
+// (later parts' rows included), blank lines at the end leave the file
+// complete, and only the seconds asked for are filled.
+class DayFileParts : public ::testing::Test {
+protected:
+    static constexpr const char* kHeader =
+        "[Header]\r\nFileVersion=4000\r\n[EndHeader]\r\nTIME, SPL, VIB_mG, TEMP_F, RH, LUX, Activity, VEL_ums\r\n";
+
+    // The one pass, line by line, with the general row reader.
+    static bool ReadInOnePass(const std::string& rows, int first, int last, HistoryDayBuffer& day) {
+        std::vector<std::string> lines;
+        for (std::size_t at = 0; at < rows.size();) {
+            const std::size_t end = std::min(rows.find('\n', at), rows.size());
+            std::string line = rows.substr(at, end - at);
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            lines.push_back(line.substr(0, 255));
+            at = end + 1;
+        }
+        day.fill(HistoryRecord{});
+        first = std::max(first, 0);
+        last = std::min(last, kSecondsPerDay - 1);
+        for (int i = first; i <= last && i < static_cast<int>(lines.size()); ++i) {
+            HistoryRecord r;
+            if (!ReadDayFileRowGeneral(lines[static_cast<std::size_t>(i)], false, 7, r)) {
+                for (std::size_t rest = static_cast<std::size_t>(i); rest < lines.size(); ++rest) {
+                    if (lines[rest].find_first_not_of(" \t\r") != std::string::npos) return false;
+                }
+                return true;
+            }
+            day[static_cast<std::size_t>(i)] = r;
+        }
+        return true;
+    }
+
+    // Reads the file of these rows in each number of parts, and each range
+    // of seconds, against the one pass.
+    void ExpectEveryPartingReadsAsOnePass(const std::string& rows, const std::vector<int>& partCounts,
+                                          const std::vector<std::pair<int, int>>& ranges) {
+        const fs::path path = folder.Path() / "parts.csv";
+        WriteBytes(path, kHeader + rows);
+        auto expected = MakeDayBuffer();
+        auto day = MakeDayBuffer();
+        for (const auto& [first, last] : ranges) {
+            const bool complete = ReadInOnePass(rows, first, last, *expected);
+            for (const int parts : partCounts) {
+                day->fill(HistoryRecord{9.0f, 9.0f, 9.0f, 9.0f, 9.0f, 9, 9.0f});
+                const DayFileReadResult result = ReadHistoryDataFileInParts(path, *day, first, last, parts);
+                ASSERT_TRUE(result.Ok);
+                EXPECT_EQ(result.Complete, complete) << parts << " parts, seconds " << first << ".." << last;
+                if (std::memcmp(day->data(), expected->data(), sizeof(HistoryDayBuffer)) == 0) continue;
+                for (std::size_t s = 0; s < day->size(); ++s) {
+                    ASSERT_TRUE(SameBits((*day)[s], (*expected)[s]))
+                        << parts << " parts, seconds " << first << ".." << last << ": second " << s << " is "
+                        << RecordText((*day)[s]) << ", not " << RecordText((*expected)[s]);
+                }
+            }
+        }
+    }
+
+    static std::string Row(int s) {
+        return platform::Format("%02d:%02d:%02d, %0.2f, 0.512, 71.4, 38.0, %0.1f, %d, 12.345678\r\n", s / 3600,
+                                s / 60 % 60, s % 60, 40.0 + s % 100 / 4.0, static_cast<double>(s % 7), s % 64);
+    }
+    static std::string Rows(int from, int to) {
+        std::string text;
+        for (int s = from; s < to; ++s) text += Row(s);
+        return text;
+    }
+
+    TempFolder folder;
+};
+
+TEST_F(DayFileParts, EveryKindOfRowAtEveryPartBoundary) {
+    struct FileCase {
+        const char* what;
+        std::string rows;
+    };
+    const std::string overlong = "00:00:01, 1.5, 2.5" + std::string(400, ' ') + ", 3.5\r\n";
+    const FileCase files[] = {
+        {"written rows", Rows(0, 40)},
+        {"an unreadable row in a later part", Rows(0, 30) + "   \r\n" + Rows(31, 40)},
+        {"blank lines at the end", Rows(0, 30) + "\r\n  \r\n\t\r\n\r\r\n"},
+        {"a vertical tab, blank to the row reader, not to the end", Rows(0, 20) + "\v\r\n" + Rows(21, 25) + "\r\n"},
+        {"rows only the general reader reads",
+         Rows(0, 5) + "00:00:05,41.27,0.512,71.4,38.0,312.5,0,12.345678\r\n" + Rows(6, 9) +
+             "00:00:09, nan, -inf, 1e5, +2.5, .5, 3, 131072.0078125\r\n" + "x\r\n" + overlong +
+             "00:00:12, 1.0, 1.0, 1.0, 1.0, 1.0, 1, 1.0\r\r\n" + Rows(13, 20) + "00:00:20, 1.0, 1.0\n" +
+             "00:00:21, 7.25, 1.0, 1.0, 1.0, 1.0, 1, 1.0"},  // the last without a line end
+        {"one row", Rows(0, 1)},
+        {"two rows", Rows(0, 2)},
+        {"two rows, the second unreadable", Rows(0, 1) + "\r\n"},
+        {"no rows", ""},
+    };
+    // Boundaries at nearly every row, up to more parts than rows and more
+    // than the processors.
+    std::vector<int> parts = {16, 24, 32, 48};
+    for (int n = 1; n <= 12; ++n) parts.push_back(n);
+    const std::vector<std::pair<int, int>> ranges = {{0, kSecondsPerDay - 1}, {5, 20}, {17, 17}, {-5, 100000}, {31, 39}};
+    for (const FileCase& file : files) {
+        SCOPED_TRACE(file.what);
+        ExpectEveryPartingReadsAsOnePass(file.rows, parts, ranges);
+    }
+}
+
+TEST_F(DayFileParts, WholeDaysAndLongerFiles) {
+    const std::string day = Rows(0, kSecondsPerDay);
+    const std::vector<int> parts = {1, 2, 3, 4, 7, 16};
+    const std::vector<std::pair<int, int>> ranges = {
+        {0, kSecondsPerDay - 1}, {3600, 7199}, {43000, 43500}, {kSecondsPerDay - 1, kSecondsPerDay - 1}};
+    {
+        SCOPED_TRACE("86400 rows");
+        ExpectEveryPartingReadsAsOnePass(day, parts, ranges);
+    }
+    {
+        // Rows past the day are never read, whatever they hold.
+        SCOPED_TRACE("86410 rows, the last unreadable");
+        ExpectEveryPartingReadsAsOnePass(day + Rows(0, 9) + "\r\n", parts, ranges);
+    }
+    {
+        SCOPED_TRACE("an unreadable row in the last hour, then more rows");
+        ExpectEveryPartingReadsAsOnePass(Rows(0, 84000) + "\r\n" + Rows(84001, kSecondsPerDay), parts, ranges);
+    }
+    {
+        SCOPED_TRACE("the day's last row unreadable, blank lines after it");
+        ExpectEveryPartingReadsAsOnePass(Rows(0, kSecondsPerDay - 1) + " \r\n\r\n", parts, ranges);
     }
 }
 
