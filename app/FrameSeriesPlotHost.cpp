@@ -102,6 +102,7 @@ public:
             in.StationName = frame->m_szCurrentStationName;
             in.NetworkFolderEmpty = frame->m_Paths.NetworkLogFolder.empty();
             in.StationCount = frame->m_Sidebar != nullptr ? frame->m_Sidebar->GetStationCount() : 0;
+            in.ReadingStationFiles = frame->m_Sidebar != nullptr && frame->m_Sidebar->IsReadingStationFiles();
             return in;
         }
         in.StationID = frame->m_Station.StationID;

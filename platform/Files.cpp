@@ -377,6 +377,19 @@ bool CanWriteFile(const fs::path& path) {
     return true;
 }
 
+bool PathExists(const fs::path& path) {
+    NoteFileAccess(path);
+    struct stat info {};
+    return !path.empty() && ::stat(path.c_str(), &info) == 0;
+}
+
+std::error_code CreateFolder(const fs::path& folder) {
+    NoteFileAccess(folder);
+    std::error_code error;
+    fs::create_directory(folder, error);
+    return error;
+}
+
 FileAccessHook SetFileAccessHookForTesting(FileAccessHook hook) {
     std::shared_ptr<const FileAccessHook> previous;
     {

@@ -80,13 +80,17 @@ TEST(ViewerFrameCore, ADayWithoutVelocityShownAsVelocityGivesTheNote) {
     const std::int64_t date = LocalDate(2019, 5, 4);
     WriteStationDay(frame, date, *day);
     frame.m_SeriesOptions[4].VibrationDisplayMode = 1;
+    // The day is read on a worker and shown on the window thread.
+    const auto shown = [&frame] { return !frame.IsReadingSharedFolder(); };
     frame.ShowHistoryDate(date);
+    ASSERT_TRUE(WaitUntil(shown, true));
     ASSERT_EQ(frame.timedMessages.size(), 1u);
     EXPECT_EQ(frame.timedMessages[0], "Note: Velocity data is not Available for the selected date (May 04, 2019)");
     EXPECT_TRUE(frame.IsShownDayReadCompletely());
     // Acceleration shown: no note.
     frame.m_SeriesOptions[4].VibrationDisplayMode = 0;
     frame.ShowHistoryDate(date);
+    ASSERT_TRUE(WaitUntil(shown, true));
     EXPECT_EQ(frame.timedMessages.size(), 1u);
 }
 
