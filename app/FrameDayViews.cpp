@@ -154,13 +154,17 @@ void MainFrameCore::RequestShownDay(std::int64_t date, ShownDayCheck check) {
         [folder, station, date] { return ReadDayFile(::GetHistoryFileName(folder, station, date)); },
         [this, folder, station, date, check = std::move(check)](const DayFileRead& read) {
             UpdateStatusbar(StatusbarText);
-            if (m_History.m_tHistoryShown != date || m_nCurrentStationID != station ||
-                m_History.m_Locations.NetworkLogFolder != folder) {
-                return;
+            const bool stillShown = m_History.m_tHistoryShown == date && m_nCurrentStationID == station &&
+                                    m_History.m_Locations.NetworkLogFolder == folder;
+            if (stillShown && (!check || check(read))) {
+                ShowReadDay(date, read);
+            } else {
+                RedrawHistoryPlots();  // the header no longer says that it reads
             }
-            if (!check || check(read)) ShowReadDay(date, read);
         });
+    // The header and the status bar say that the day is being read.
     UpdateStatusbar(StatusbarText);
+    RedrawHistoryPlots();
 }
 
 bool MainFrameCore::ShowHistoryDateAndWait(std::int64_t date) {

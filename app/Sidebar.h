@@ -87,6 +87,8 @@ public:
     bool IsReadingSharedFolder() const {
         return m_StationScanWork.IsBusy() || m_CalendarMarks.IsBusy() || m_NotesRead.IsBusy();
     }
+    // Whether the calendar marks the day (1..31) of its month as one with data.
+    bool IsCalendarDayMarked(int day) const { return day >= 1 && day <= 31 && m_MarkedDays[static_cast<std::size_t>(day)]; }
     void SelectStation(std::int32_t stationID);
     int GetStationCount() const { return static_cast<int>(m_Stations.size()); }
     void SetProgress(int value);
@@ -120,6 +122,7 @@ private:
     // no file.
     void ShowViewerDay(std::int64_t date);
     void ShowSpecialNotes(std::int64_t date, const PPESettings& notes);
+    void MarkCalendarDay(int day, bool hasFile);
     void OnPaint(wxPaintEvent& event);
     void OnCommand(wxCommandEvent& event);
     void OnRefreshStations(wxCommandEvent& event);
@@ -154,5 +157,6 @@ private:
     // The month (year * 12 + month), station and folder of the calendar's
     // marks.
     std::tuple<int, std::int32_t, std::filesystem::path> m_Marked;
+    std::array<bool, 32> m_MarkedDays{};  // by day of the month
     wxBitmap m_Logo;
 };

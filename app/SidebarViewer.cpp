@@ -238,7 +238,7 @@ void CSidebar::UpdateCalendarDayState() {
     }
     const auto marked = std::make_tuple(month, station, folder);
     if (marked != m_Marked) {
-        for (int day = 1; day <= 31; ++day) m_pCalendar->Mark(static_cast<std::size_t>(day), false);
+        for (int day = 1; day <= 31; ++day) MarkCalendarDay(day, false);
         m_Marked = marked;
     }
     m_CalendarMarks.Request<std::vector<bool>>(
@@ -251,9 +251,14 @@ void CSidebar::UpdateCalendarDayState() {
             if (m_pCalendar == nullptr || marked != m_Marked) return;
             for (int day = 1; day <= 31; ++day) {
                 const auto index = static_cast<std::size_t>(day - 1);
-                m_pCalendar->Mark(static_cast<std::size_t>(day), index < hasFile.size() && hasFile[index]);
+                MarkCalendarDay(day, index < hasFile.size() && hasFile[index]);
             }
         });
+}
+
+void CSidebar::MarkCalendarDay(int day, bool hasFile) {
+    m_MarkedDays[static_cast<std::size_t>(day)] = hasFile;
+    m_pCalendar->Mark(static_cast<std::size_t>(day), hasFile);
 }
 
 // --- the progress bar ---
