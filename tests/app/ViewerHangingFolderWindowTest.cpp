@@ -8,6 +8,7 @@
 
 #include "app/MainFrame.h"
 
+#include "app/NotesDialogs.h"
 #include "app/Sidebar.h"
 #include "app/Statusbar.h"
 #include "app/TessalApp.h"
@@ -19,6 +20,7 @@
 #include "records/StationFolder.h"
 #include "tests/app/ViewerReads.h"
 #include "tests/engine/SimulatedHardwareScope.h"
+#include "tests/records/DialogAnswer.h"
 #include "tests/records/StationFolderFixture.h"
 #include "tests/ui/WindowTestSupport.h"
 #include "widgets/DateControl.h"
@@ -115,6 +117,7 @@ public:
     std::int64_t today = platform::CurrentTime();
     std::unique_ptr<HangingFolder> hanging;
     std::unique_ptr<FrameHarness> harness;
+    std::unique_ptr<vantorel::test::DialogAnswer<CShowSpecialNotesDialog>> notesShown;
     CMainFrame* frame = nullptr;
     wxListCtrl* list = nullptr;
     wxCalendarCtrl* calendar = nullptr;
@@ -176,6 +179,12 @@ const HeldRead kHeldReads[] = {
          return panel.IsCalendarDayMarked(15) && !panel.IsCalendarDayMarked(14) && !panel.IsCalendarDayMarked(20);
      },
      false},
+    {"TheSpecialNotes",
+     [](auto& t) {
+         t.notesShown = std::make_unique<vantorel::test::DialogAnswer<CShowSpecialNotesDialog>>(
+             [](CShowSpecialNotesDialog&) { return wxID_OK; });
+     },
+     [](auto& t) { t.frame->m_Sidebar->OnSpecialNotes(); }, [](auto& t) { return t.notesShown->Seen(); }, false},
 };
 
 TEST_P(ViewerHeldRead, TheWindowThreadGoesOnAndTheAnswerShowsWhenTheFolderAnswers) {
@@ -241,6 +250,34 @@ TEST_F(ViewerOnAHeldFolder, TheReportSetUpSaysTheFolderDoesNotAnswer) {
     EXPECT_EQ(harness->Messages().Shown()[0].text,
               platform::Format(kSharedFolderSilentText, network.Path().c_str()));
     hanging->Release();
+}
+
+// A Viewer started while the folder does not answer shows its window and
+// says that it reads the station files; the list comes when the folder
+// answers.
+TEST(ViewerStartingOnAHeldFolder, ShowsItsWindowAndListsTheStationsOnceTheFolderAnswers) {
+    Watchdog watchdog{30s, "a Viewer started on a held folder"};
+    vantorel::test::ShiftedClock clock{2026, 3, 10, 12};
+    SimulatedHardwareScope hardware;
+    TempFolder network;
+    WriteViewerFixtureFolder(network.Path(), platform::CurrentTime(), 7200);
+    HangingFolder hanging(network.Path());
+    FrameSetup setup;
+    setup.configure = [&network](MainFrameState& settings) { settings.m_Paths.NetworkLogFolder = network.Path(); };
+    FrameHarness harness(setup);
+    CMainFrame& frame = harness.Frame();
+    ASSERT_TRUE(PumpUntil([&] { return hanging.Waiting() > 0; }, 10000));
+    bool fired = false;
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&fired](wxTimerEvent&) { fired = true; });
+    timer.StartOnce(30);
+    EXPECT_TRUE(PumpUntil([&] { return fired; }, 5000));
+    EXPECT_TRUE(frame.IsShown());
+    EXPECT_TRUE(frame.m_Sidebar->IsReadingStationFiles());
+    EXPECT_EQ(frame.m_Sidebar->GetStationCount(), 0);
+    hanging.Release();
+    ASSERT_TRUE(PumpUntilRead(frame));
+    EXPECT_EQ(frame.m_Sidebar->GetStationCount(), 3);
 }
 
 // SIGTERM closes the Viewer by its own close within 5 s while reads of the
