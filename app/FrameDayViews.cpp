@@ -151,7 +151,7 @@ void MainFrameCore::RequestShownDay(std::int64_t date, ShownDayCheck check) {
     const std::filesystem::path folder = m_History.m_Locations.NetworkLogFolder;
     const std::int32_t station = m_nCurrentStationID;
     m_ShownDayRead.Request<DayFileRead>(
-        [folder, station, date] { return ReadDayFile(::GetHistoryFileName(folder, station, date)); },
+        folder, [folder, station, date] { return ReadDayFile(::GetHistoryFileName(folder, station, date)); },
         [this, folder, station, date, check = std::move(check)](const DayFileRead& read) {
             UpdateStatusbar(StatusbarText);
             const bool stillShown = m_History.m_tHistoryShown == date && m_nCurrentStationID == station &&

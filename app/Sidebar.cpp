@@ -275,6 +275,7 @@ void CSidebar::OnSpecialNotes() {
     const std::filesystem::path folder = m_pFrame->m_History.m_Locations.NetworkLogFolder;
     const std::int32_t station = m_pFrame->m_nCurrentStationID;
     m_NotesRead.Request<NotesRead>(
+        folder,
         [folder, station, shown] {
             NotesRead result;
             result.Read = ReadHistoryFileNotes(::GetHistoryFileName(folder, station, shown), result.Notes);

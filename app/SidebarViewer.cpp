@@ -119,6 +119,7 @@ void CSidebar::ReadHistoryFileHeaderInfo(bool selectCurrent) {
     const std::filesystem::path folder = m_pFrame->m_Paths.NetworkLogFolder;
     const std::weak_ptr<CSidebar*> self = m_Self;
     m_StationScanWork.Request<StationScan>(
+        folder,
         [folder, cache = m_StationScan, self] {
             int posted = -1;
             return ScanStationFolder(folder, cache, [&posted, self](int percent) {
@@ -242,6 +243,7 @@ void CSidebar::UpdateCalendarDayState() {
         m_Marked = marked;
     }
     m_CalendarMarks.Request<std::vector<bool>>(
+        folder,
         [folder, station, days] {
             std::vector<bool> hasFile;
             for (const std::int64_t date : days) hasFile.push_back(FileExists(::GetHistoryFileName(folder, station, date)));

@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <functional>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -85,18 +86,22 @@ private:
 // may still hang on the shared folder. One piece of work runs at a time; a
 // request made meanwhile waits, replacing any request waiting before it, and
 // starts when the running work ends. The result of work that was asked for
-// before the latest request is dropped. Window thread.
+// before the latest request is dropped. Each request names the folder it
+// reads: a request for another folder does not wait behind work held by the
+// earlier one, which is stopped (and given up, as by Stop). Window thread.
 class LatestFileWork {
 public:
     explicit LatestFileWork(std::chrono::milliseconds stopWait) : m_Worker(stopWait) {}
     LatestFileWork(const LatestFileWork&) = delete;
     LatestFileWork& operator=(const LatestFileWork&) = delete;
 
-    // Runs work on the worker, at once or after the running work, then
-    // done(result) on the window thread unless another request came first
-    // or Stop was called.
+    // Runs work, which reads folder, on the worker, at once or after the
+    // running work, then done(result) on the window thread unless another
+    // request came first or Stop was called.
     template <class Result, class Work, class Done>
-    void Request(Work work, Done done) {
+    void Request(const std::filesystem::path& folder, Work work, Done done) {
+        if (folder != m_Folder && m_Worker.IsBusy()) m_Worker.Stop();
+        m_Folder = folder;
         const std::uint64_t ticket = ++m_Requests;
         m_Next = [this, ticket, work = std::move(work), done = std::move(done)]() mutable {
             return m_Worker.Start<Result>(std::move(work), [this, ticket, done = std::move(done)](Result result) mutable {
@@ -124,6 +129,7 @@ private:
     std::function<bool()> m_Next;  // starts the waiting request; empty: none
     std::uint64_t m_Requests = 0;
     bool m_bWaiting = false;
+    std::filesystem::path m_Folder;  // of the latest request
 };
 
 // Gives up on a worker thread stuck in the kernel: it is kept, never joined,

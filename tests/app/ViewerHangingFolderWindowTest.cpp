@@ -237,6 +237,22 @@ TEST_F(ViewerOnAHeldFolder, TheLatestChoiceWinsOverAnEarlierReadThatHung) {
     EXPECT_EQ(Shown(100).Spl, 47.0f);
 }
 
+// Another folder chosen while the former one holds the station scan: its
+// list comes at once, without waiting for the former folder.
+TEST_F(ViewerOnAHeldFolder, AnotherFolderIsListedWithoutWaitingForTheFormerOne) {
+    TempFolder other;
+    WriteStationDay(other.Path(), 11, today, "Room 11", *StationDay(11), 60);
+    Hold();
+    frame->SendCommand(ID_REFRESH_ALL_FILES);
+    ExpectWindowThreadFree();
+    frame->m_Paths.NetworkLogFolder = other.Path();
+    frame->m_Sidebar->RefreshStationList();
+    ASSERT_TRUE(PumpUntilRead(*frame));
+    ASSERT_EQ(list->GetItemCount(), 1);
+    EXPECT_EQ(list->GetItemText(0, 1), "Room 11");
+    EXPECT_GT(hanging->Waiting(), 0);  // the former folder still holds its scan, given up
+}
+
 // The report's set-up cannot go on without the stations: it waits a bounded
 // time, then says which folder does not answer and offers none.
 TEST_F(ViewerOnAHeldFolder, TheReportSetUpSaysTheFolderDoesNotAnswer) {

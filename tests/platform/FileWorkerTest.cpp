@@ -136,6 +136,7 @@ TEST(LatestFileWork, ALaterRequestWinsOverEarlierWorkThatHung) {
     std::vector<int> delivered;
     const auto request = [&](int id, bool hang) {
         work.Request<int>(
+            "/shared",
             [&, id, hang] {
                 if (hang) file.Hang();
                 std::lock_guard lock(ranMutex);
@@ -194,4 +195,24 @@ TEST(HangingFolder, HoldsTheFileLayerInTheFolderOnlyUntilReleased) {
     hanging.Release();
     ASSERT_TRUE(WaitUntil([&] { return read.has_value(); }, true, 5s));
     EXPECT_EQ(read, std::optional<std::string>("x"));
+}
+
+// A request for another folder does not wait behind work held by the folder
+// asked before: that work is given up, and the new one answers at once.
+TEST(LatestFileWork, AnotherFolderDoesNotWaitBehindWorkHeldByTheFormerOne) {
+    Watchdog watchdog(20s, "a request behind work held by another folder");
+    platform::LatestFileWork work(100ms);
+    HangingFile file;
+    const std::size_t abandonedBefore = platform::AbandonedThreadCount();
+    std::vector<int> delivered;
+    work.Request<bool>("/gone", [&file] { return file.Hang(); }, [&delivered](bool) { delivered.push_back(1); });
+    work.Request<int>("/gone", [] { return 2; }, [&delivered](int value) { delivered.push_back(value); });
+    work.Request<int>("/other", [] { return 3; }, [&delivered](int value) { delivered.push_back(value); });
+    ASSERT_TRUE(WaitUntil([&] { return !work.IsBusy(); }, true, 5s));
+    EXPECT_EQ(delivered, std::vector<int>{3});
+    EXPECT_EQ(platform::AbandonedThreadCount(), abandonedBefore + 1);
+    file.Release();
+    EXPECT_EQ(platform::JoinAbandonedThreads(), 1u);
+    platform::RunPostedWindowTasks();
+    EXPECT_EQ(delivered, std::vector<int>{3});
 }
