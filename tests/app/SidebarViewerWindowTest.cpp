@@ -34,34 +34,13 @@ using vantorel::test::WriteViewerFixtureFolder;
 
 namespace {
 
-class ViewerSidePanel : public ::testing::Test {
+class ViewerSidePanel : public vantorel::test::ViewerOnFixtureFolder {
 protected:
-    ViewerSidePanel() {
-        WriteViewerFixtureFolder(network.Path(), today, 7200);
-        FrameSetup setup;
-        setup.configure = [this](MainFrameState& settings) {
-            settings.m_Paths.NetworkLogFolder = network.Path();
-            settings.m_Paths.EnableViewerRefresh = 1;
-        };
-        harness = std::make_unique<FrameHarness>(setup);
-        frame = &harness->Frame();
-        list = wxDynamicCast(frame->m_Sidebar->FindWindow(CSidebar::IDC_STATION_LIST), wxListCtrl);
-        calendar = dynamic_cast<wxCalendarCtrl*>(frame->m_Sidebar->FindWindow(CSidebar::IDC_CALENDAR));
-    }
     std::vector<std::string> Rows(int column) const {
         std::vector<std::string> rows;
         for (long row = 0; row < list->GetItemCount(); ++row) rows.push_back(list->GetItemText(row, column).utf8_string());
         return rows;
     }
-
-    vantorel::test::ShiftedClock clock{2026, 3, 10, 12};  // today the same on every run
-    SimulatedHardwareScope hardware;
-    TempFolder network;
-    std::int64_t today = platform::CurrentTime();
-    std::unique_ptr<FrameHarness> harness;
-    CMainFrame* frame = nullptr;
-    wxListCtrl* list = nullptr;
-    wxCalendarCtrl* calendar = nullptr;
 };
 
 TEST_F(ViewerSidePanel, ListsTheStationsAndShowsTheChosenStationsDay) {

@@ -57,19 +57,9 @@ namespace {
 
 // The Viewer with its list read and station 3's today shown, on a folder the
 // test can hold.
-class ViewerOnAHeldFolder : public ::testing::Test {
+class ViewerOnAHeldFolder : public vantorel::test::ViewerOnFixtureFolder {
 public:
     ViewerOnAHeldFolder() {
-        WriteViewerFixtureFolder(network.Path(), today, 7200);
-        FrameSetup setup;
-        setup.configure = [this](MainFrameState& settings) {
-            settings.m_Paths.NetworkLogFolder = network.Path();
-            settings.m_Paths.EnableViewerRefresh = 1;
-        };
-        harness = std::make_unique<FrameHarness>(setup);
-        frame = &harness->Frame();
-        list = wxDynamicCast(frame->m_Sidebar->FindWindow(CSidebar::IDC_STATION_LIST), wxListCtrl);
-        calendar = dynamic_cast<wxCalendarCtrl*>(frame->m_Sidebar->FindWindow(CSidebar::IDC_CALENDAR));
         EXPECT_TRUE(PumpUntil([this] { return list->GetItemCount() == 3; }, 10000));
         frame->m_Sidebar->SelectStation(3);
         EXPECT_TRUE(PumpUntilRead(*frame));
@@ -111,16 +101,8 @@ public:
     bool ShowsDay(std::int64_t date) const { return IsSameLocalDate(frame->m_History.m_tHistoryShown, date); }
 
     Watchdog watchdog{30s, "the Viewer on a held folder"};
-    vantorel::test::ShiftedClock clock{2026, 3, 10, 12};  // today the same on every run
-    SimulatedHardwareScope hardware;
-    TempFolder network;
-    std::int64_t today = platform::CurrentTime();
     std::unique_ptr<HangingFolder> hanging;
-    std::unique_ptr<FrameHarness> harness;
     std::unique_ptr<vantorel::test::DialogAnswer<CShowSpecialNotesDialog>> notesShown;
-    CMainFrame* frame = nullptr;
-    wxListCtrl* list = nullptr;
-    wxCalendarCtrl* calendar = nullptr;
 };
 
 // One place that reads the folder while the user waits for its answer: what
