@@ -12,10 +12,12 @@
 #include "platform/Trace.h"
 #include "records/DayHistory.h"
 #include "records/StationAlerts.h"
+#include "records/StationFolder.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -110,6 +112,8 @@ MainFrameCore::DayFileRead MainFrameCore::ReadDayFile(const std::filesystem::pat
     read.Result = ::ReadHistoryDataFile(path, *read.Day);
     std::error_code error;
     read.Missing = !read.Result.Ok && !std::filesystem::exists(path, error) && !error;
+    read.Exists = FileExists(path);
+    if (read.Exists) read.StationName = ReadStationName(path);
     return read;
 }
 
@@ -121,19 +125,64 @@ bool MainFrameCore::TakeShownDay(const DayFileRead& read) {
     return read.Result.Ok;
 }
 
-void MainFrameCore::ShowHistoryDate(std::int64_t date) {
-    BeginWaitCursor();
+void MainFrameCore::ShowHistoryDate(std::int64_t date, ShownDayCheck check) {
     m_History.m_tHistoryShown = date;
-    if (!IsStationViewer() && IsToday(date)) {
+    if (IsStationViewer()) {
+        RequestShownDay(date, std::move(check));
+        return;
+    }
+    BeginWaitCursor();
+    if (IsToday(date)) {
         m_bShownDayReadCompletely = true;
         LoadDaySeries(m_History.m_HistoryToday.get());
         RedrawHistoryPlots();
         EndWaitCursor();
         return;
     }
-    m_History.m_nCurrentStationID = m_nCurrentStationID;
-    ShowReadDay(date, ReadDayFile(m_History.GetHistoryFileName(date)));
+    const DayFileRead read = ReadDayFile(m_History.GetHistoryFileName(date));
+    if (!check || check(read)) ShowReadDay(date, read);
     EndWaitCursor();
+}
+
+// The file's name is found on the worker too: it looks for the older name in
+// the folder. The day is shown only while it is still the one to show.
+void MainFrameCore::RequestShownDay(std::int64_t date, ShownDayCheck check) {
+    m_History.m_nCurrentStationID = m_nCurrentStationID;
+    const std::filesystem::path folder = m_History.m_Locations.NetworkLogFolder;
+    const std::int32_t station = m_nCurrentStationID;
+    m_ShownDayRead.Request<DayFileRead>(
+        folder, [folder, station, date] { return ReadDayFile(::GetHistoryFileName(folder, station, date)); },
+        [this, folder, station, date, check = std::move(check)](const DayFileRead& read) {
+            UpdateStatusbar(StatusbarText);
+            const bool stillShown = m_History.m_tHistoryShown == date && m_nCurrentStationID == station &&
+                                    m_History.m_Locations.NetworkLogFolder == folder;
+            if (stillShown && (!check || check(read))) {
+                ShowReadDay(date, read);
+            } else {
+                RedrawHistoryPlots();  // the header no longer says that it reads
+            }
+        });
+    // The header and the status bar say that the day is being read.
+    UpdateStatusbar(StatusbarText);
+    RedrawHistoryPlots();
+}
+
+bool MainFrameCore::ShowHistoryDateAndWait(std::int64_t date) {
+    if (!IsStationViewer()) {
+        ShowHistoryDate(date);
+        return true;
+    }
+    m_History.m_tHistoryShown = date;
+    m_History.m_nCurrentStationID = m_nCurrentStationID;
+    const std::filesystem::path folder = m_History.m_Locations.NetworkLogFolder;
+    const std::int32_t station = m_nCurrentStationID;
+    BeginWaitCursor();
+    const std::optional<DayFileRead> read = WaitForSharedFolder<DayFileRead>(
+        folder, [folder, station, date] { return ReadDayFile(::GetHistoryFileName(folder, station, date)); });
+    EndWaitCursor();
+    if (!read) return false;
+    ShowReadDay(date, *read);
+    return true;
 }
 
 void MainFrameCore::ShowReadDay(std::int64_t date, const DayFileRead& read) {

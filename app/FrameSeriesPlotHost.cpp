@@ -23,6 +23,8 @@
 namespace {
 
 constexpr std::size_t kMaxSystemNameChars = 79;
+// The header's date while the Station Viewer reads that day.
+constexpr const char* kReadingDayText = "Reading %s...";
 // A day file's header is a few kilobytes; a file from a shared folder is read
 // no further than this looking for it.
 constexpr std::size_t kMaxHeaderBytes = 64 * 1024;
@@ -98,10 +100,14 @@ public:
         const DayHistoryStore& history = frame->m_History;
         in.ShownDate = FormatShownDate(history.m_tHistoryShown);
         if (IsStationViewer()) {
+            // The day chosen is still being read from the shared folder: the
+            // plots show the day before it until then.
+            if (frame->IsReadingSharedFolder()) in.ShownDate = platform::Format(kReadingDayText, in.ShownDate.c_str());
             in.StationID = frame->m_nCurrentStationID;
             in.StationName = frame->m_szCurrentStationName;
             in.NetworkFolderEmpty = frame->m_Paths.NetworkLogFolder.empty();
             in.StationCount = frame->m_Sidebar != nullptr ? frame->m_Sidebar->GetStationCount() : 0;
+            in.ReadingStationFiles = frame->m_Sidebar != nullptr && frame->m_Sidebar->IsReadingStationFiles();
             return in;
         }
         in.StationID = frame->m_Station.StationID;

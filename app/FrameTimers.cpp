@@ -118,27 +118,18 @@ void MainFrameCore::OnAutoScroll() {
 
 // The refresh reads the shared folder, which may stop answering, so the read
 // runs on a worker and the window thread shows the day when it comes, unless
-// another day or station is shown by then. A read still held by the folder
-// lets the next refreshes pass.
+// another day or station is shown by then. While a read of the shown day
+// still waits for its answer the refreshes pass: a day or station chosen
+// meanwhile is not put off by them.
 void MainFrameCore::OnViewerRefreshTimer() {
     if (!m_Paths.EnableViewerRefresh) return;
     const std::int64_t shown = m_History.m_tHistoryShown;
-    if (IsToday(shown) && !m_ShownDayRefresh.IsBusy()) {
-        // The file's name is found on the worker too: it looks for the
-        // older name in the folder.
-        m_History.m_nCurrentStationID = m_nCurrentStationID;
-        const std::filesystem::path folder = m_History.m_Locations.NetworkLogFolder;
-        const std::int32_t station = m_nCurrentStationID;
-        m_ShownDayRefresh.Start<DayFileRead>(
-            [folder, station, shown] { return ReadDayFile(::GetHistoryFileName(folder, station, shown)); },
-            [this, folder, station, shown](const DayFileRead& read) {
-                if (!read.Result.Opened || m_History.m_tHistoryShown != shown || m_nCurrentStationID != station ||
-                    m_History.m_Locations.NetworkLogFolder != folder) {
-                    return;
-                }
-                ShowReadDay(shown, read);
-                if (m_bEnableAutoScroll) OnAutoScroll();
-            });
+    if (IsToday(shown) && !m_ShownDayRead.IsBusy()) {
+        RequestShownDay(shown, [this](const DayFileRead& read) {
+            if (!read.Result.Opened) return false;
+            if (m_bEnableAutoScroll) OnAutoScroll();
+            return true;
+        });
     }
     const std::tm local = platform::LocalTime(platform::CurrentTime());
     if (IsYesterday(shown) && local.tm_hour == 0 && local.tm_min < 10) {

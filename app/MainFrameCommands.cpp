@@ -321,6 +321,11 @@ void CMainFrame::OnSetStorageLocations() {
 
 void CMainFrame::OnRefreshCurrentFile() {
     m_History.m_nCurrentStationID = m_nCurrentStationID;
+    if (IsStationViewer()) {
+        // The shared folder may not answer: the day is read on a worker.
+        RequestShownDay(m_History.m_tHistoryShown);
+        return;
+    }
     ReadShownDay(m_History.m_tHistoryShown);
     RedrawHistoryPlots();
 }

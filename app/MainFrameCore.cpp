@@ -245,7 +245,7 @@ void MainFrameCore::JoinWorkers() {
     }
     m_Upload.Stop();
     m_CompositePass.Stop();
-    m_ShownDayRefresh.Stop();
+    m_ShownDayRead.Stop();
     m_AlertQueue.StopEmailThread();
     m_EnvSensors.Shutdown();
     // The day is written before the copies end: a copy held by a network

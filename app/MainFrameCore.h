@@ -28,6 +28,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -134,25 +135,48 @@ public:
     void RedrawHistoryPlots();
     // The time window of all six plots, seconds of the day.
     void SetHistoryTimeWindow(float start, float end);
+    // A day file as read on any thread: the day, how the read went, whether
+    // there was no file at all, whether a day file is there (a regular file,
+    // no link) and then the station name in its header.
+    struct DayFileRead {
+        std::shared_ptr<HistoryDayBuffer> Day;
+        DayFileReadResult Result;
+        bool Missing = false;
+        bool Exists = false;
+        std::string StationName;
+    };
+    static DayFileRead ReadDayFile(const std::filesystem::path& path);
+    // Runs on the window thread when the Station Viewer's read of a day
+    // comes, before the day is shown; false: it is not shown.
+    using ShownDayCheck = std::function<bool(const DayFileRead& read)>;
     // Shows the day of date: today's live buffer in the station, else that
-    // day's file of the shown station.
-    void ShowHistoryDate(std::int64_t date);
+    // day's file of the shown station. In the Station Viewer, whose files
+    // lie in the shared folder, the day becomes the shown date at once and
+    // its file is read on a worker (RequestShownDay); check, when given,
+    // runs first when the read comes.
+    void ShowHistoryDate(std::int64_t date, ShownDayCheck check = {});
+    // Station Viewer: reads the shown station's day of date from the shared
+    // folder on a worker and shows it on the window thread when it comes,
+    // unless a later request, another station or another day shown came
+    // first. The shared folder may stop answering: nothing here waits on it.
+    void RequestShownDay(std::int64_t date, ShownDayCheck check = {});
+    // Station Viewer: shows the day of date, waiting up to
+    // kSharedFolderWait for its file; false, with a message naming the
+    // folder, when the folder did not answer by then (what needs the day
+    // before it can go on: a report's pages).
+    bool ShowHistoryDateAndWait(std::int64_t date);
+    // Whether a read of the shared folder that the user waits for runs (the
+    // shown day); the status bar says so.
+    bool IsReadingSharedFolder() const { return m_ShownDayRead.IsBusy(); }
     void ShowNextHistoryDay();
     void ShowPreviousHistoryDay();
     // Whether the shown past day's file was read whole (an edit of a day not
     // read whole would destroy its measurements).
     bool IsShownDayReadCompletely() const { return m_bShownDayReadCompletely; }
     // Reads the shown station's day of date into the shown buffer and loads
-    // the series from it; false when the file was not read.
+    // the series from it; false when the file was not read. Station: its
+    // own, local day files.
     bool ReadShownDay(std::int64_t date);
-    // A day file as read on any thread: the day, how the read went, and
-    // whether there was no file at all.
-    struct DayFileRead {
-        std::shared_ptr<HistoryDayBuffer> Day;
-        DayFileReadResult Result;
-        bool Missing = false;
-    };
-    static DayFileRead ReadDayFile(const std::filesystem::path& path);
 
     // --- shutdown ---
     // Stops every frame timer, stops monitoring (writing the day), joins the
@@ -178,9 +202,9 @@ public:
     // folder (ProcessCompositeAlerts). Stopped at shutdown; a pass held
     // longer by a folder that stopped answering is given up.
     platform::FileWorker m_CompositePass{std::chrono::milliseconds(500)};
-    // Station Viewer: the refresh timer's read of the shown day from the
-    // shared folder (OnViewerRefreshTimer), stopped likewise.
-    platform::FileWorker m_ShownDayRefresh{std::chrono::milliseconds(500)};
+    // Station Viewer: the reads of the shown day from the shared folder (a
+    // day or station chosen, F5, the refresh timer), stopped likewise.
+    platform::LatestFileWork m_ShownDayRead{std::chrono::milliseconds(500)};
     // Today's and the shown day's buffers and dates, the running activities,
     // the writer and the copies.
     DayHistoryStore m_History;

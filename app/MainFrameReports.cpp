@@ -57,7 +57,9 @@ public:
     ReportBuilder(CMainFrame& frame, const ReportSettings& settings, ReportPlan& plan)
         : m_frame(frame), m_settings(settings), m_plan(plan) {}
 
-    void Build() {
+    // False when the shared folder did not answer for a day (the user has
+    // been told): the pages are not whole.
+    bool Build() {
         wxBusyCursor wait;
         const bool monthly = m_settings.ReportKind == kReportMonthlyKind;
         if (monthly && m_frame.m_Sidebar != nullptr) m_frame.m_Sidebar->SelectStation(m_settings.StationID[0]);
@@ -66,6 +68,7 @@ public:
         TitleLines titles(monthly ? nullptr : m_frame.m_PHistoryPlot[static_cast<std::size_t>(ReportEventPlot(m_settings))],
                           m_settings.StationCount > 1, m_settings.StationCount <= 1);
         for (const ReportStep& step : m_plan.Steps) {
+            if (m_bFolderSilent) return false;
             if (step.Page < 0 || step.Page >= static_cast<int>(m_plan.Pages.size())) continue;
             ReportPage& page = m_plan.Pages[static_cast<std::size_t>(step.Page)];
             switch (step.What) {
@@ -79,6 +82,7 @@ public:
                     break;
             }
         }
+        return !m_bFolderSilent;
     }
 
 private:
@@ -90,7 +94,12 @@ private:
             m_frame.m_szCurrentStationName = m_settings.StationName[station];
         }
         if (otherStation || !m_shown || !IsSameLocalDate(*m_shown, step.Date)) {
-            m_frame.ShowHistoryDate(step.Date);
+            // The pages need the day now: its read is waited for, a bounded
+            // time, as the shared folder may not answer.
+            if (!m_frame.ShowHistoryDateAndWait(step.Date)) {
+                m_bFolderSilent = true;
+                return;
+            }
             m_shown = step.Date;
             if (g_nReportPauseMs > 0) wxMilliSleep(static_cast<unsigned long>(g_nReportPauseMs));
         }
@@ -121,6 +130,7 @@ private:
     const ReportSettings& m_settings;
     ReportPlan& m_plan;
     std::optional<std::int64_t> m_shown;
+    bool m_bFolderSilent = false;
 };
 
 // The image files go with the pages, whatever ends the report.
@@ -165,12 +175,13 @@ void RunReport(CMainFrame& frame, int kind) {
     const std::int32_t station = frame.m_nCurrentStationID;
     const std::string stationName = frame.m_szCurrentStationName;
     const std::int64_t shown = frame.m_History.m_tHistoryShown;
-    ReportBuilder(frame, frame.m_Report, plan).Build();
+    const bool built = ReportBuilder(frame, frame.m_Report, plan).Build();
     // Back to what was shown; the plots keep the report's time window.
     frame.m_nCurrentStationID = station;
     frame.m_szCurrentStationName = stationName;
     if (frame.m_Sidebar != nullptr) frame.m_Sidebar->SelectStation(station);
     frame.ShowHistoryDate(shown);
+    if (!built) return;
 
     CViewReportDlg viewer(&frame, frame.m_Report, plan.Pages);
     viewer.ShowModal();

@@ -129,7 +129,13 @@ void CMainFrame::ShowActivitiesView() {
     if (!IsToday(m_History.m_tHistoryShown)) {
         const std::int64_t now = platform::CurrentTime();
         m_History.m_tHistoryShown = now;
-        if (m_History.HistoryFileExists(now)) {
+        if (IsStationViewer()) {
+            // Read on a worker: the day is shown when its file is there.
+            ShowHistoryDate(now, [this, now](const DayFileRead& read) {
+                if (read.Exists) SetCalendarDate(now);
+                return read.Exists;
+            });
+        } else if (m_History.HistoryFileExists(now)) {
             ShowHistoryDate(now);
             SetCalendarDate(now);
         }

@@ -42,7 +42,13 @@ constexpr SidebarButtonSpec kButtons[7] = {
 
 }  // namespace
 
-CSidebar::~CSidebar() = default;
+// The workers stop with the panel: no answer reaches it after this.
+CSidebar::~CSidebar() {
+    m_Self.reset();
+    m_StationScanWork.Stop();
+    m_CalendarMarks.Stop();
+    m_NotesRead.Stop();
+}
 
 bool CSidebar::CreateSidebar(wxWindow* parent, CMainFrame* frame) {
     m_pFrame = frame;
@@ -200,6 +206,16 @@ void CSidebar::OnDateCtrlChange(std::int64_t date) {
         platform::Trace("OnDateCtrlChange - Matching Date - nothing to do\n");
         return;
     }
+    if (IsStationViewer()) {
+        m_pFrame->ShowHistoryDate(date, [this, date](const MainFrameCore::DayFileRead& read) {
+            if (!read.Exists) {
+                if (!IsToday(date)) ShowNoDataMessage(date);
+                SetCalendarDate(date);
+            }
+            return true;
+        });
+        return;
+    }
     if (m_pFrame->m_History.HistoryFileExists(date)) {
         m_pFrame->ShowHistoryDate(date);
         return;
@@ -213,6 +229,10 @@ void CSidebar::OnDateCtrlChange(std::int64_t date) {
 }
 
 void CSidebar::OnPreviousDay() {
+    if (IsStationViewer()) {
+        ShowViewerDay(AddCalendarDays(m_pFrame->m_History.m_tHistoryShown, -1));
+        return;
+    }
     m_pFrame->ShowPreviousHistoryDay();
     const std::int64_t shown = m_pFrame->m_History.m_tHistoryShown;
     SetCalendarDate(shown);
@@ -220,6 +240,10 @@ void CSidebar::OnPreviousDay() {
 }
 
 void CSidebar::OnNextDay() {
+    if (IsStationViewer()) {
+        ShowViewerDay(AddCalendarDays(m_pFrame->m_History.m_tHistoryShown, 1));
+        return;
+    }
     m_pFrame->ShowNextHistoryDay();
     const std::int64_t shown = m_pFrame->m_History.m_tHistoryShown;
     SetCalendarDate(shown);
@@ -236,19 +260,40 @@ void CSidebar::ShowNoDataMessage(std::int64_t date) {
 
 void CSidebar::OnSpecialNotes() {
     const std::int64_t shown = m_pFrame->m_History.m_tHistoryShown;
-    PPESettings notes;
-    if (!ReadHistoryFileNotes(m_pFrame->m_History.GetHistoryFileName(shown), notes) && IsToday(shown)) {
-        notes = m_pFrame->m_PPE;
+    if (!IsStationViewer()) {
+        PPESettings notes;
+        const bool read = ReadHistoryFileNotes(m_pFrame->m_History.GetHistoryFileName(shown), notes);
+        ShowSpecialNotes(shown, read || !IsToday(shown) ? notes : m_pFrame->m_PPE);
+        return;
     }
-    CShowSpecialNotesDialog dialog(this, &shown, &notes);
+    // The notes come from the shared folder: the dialog opens once they are
+    // read, if the day is still the one shown.
+    struct NotesRead {
+        bool Read = false;
+        PPESettings Notes;
+    };
+    const std::filesystem::path folder = m_pFrame->m_History.m_Locations.NetworkLogFolder;
+    const std::int32_t station = m_pFrame->m_nCurrentStationID;
+    m_NotesRead.Request<NotesRead>(
+        folder,
+        [folder, station, shown] {
+            NotesRead result;
+            result.Read = ReadHistoryFileNotes(::GetHistoryFileName(folder, station, shown), result.Notes);
+            return result;
+        },
+        [this, shown, station](const NotesRead& result) {
+            if (m_pFrame->m_History.m_tHistoryShown != shown || m_pFrame->m_nCurrentStationID != station) return;
+            ShowSpecialNotes(shown, result.Read || !IsToday(shown) ? result.Notes : m_pFrame->m_PPE);
+        });
+}
+
+void CSidebar::ShowSpecialNotes(std::int64_t date, const PPESettings& notes) {
+    CShowSpecialNotesDialog dialog(this, &date, &notes);
     dialog.ShowModal();
 }
 
 void CSidebar::OnRefreshStations(wxCommandEvent&) {
-    if (IsStationViewer()) {
-        RefreshStationList();
-        if (m_pFrame->m_nCurrentStationID != 0) SelectStation(m_pFrame->m_nCurrentStationID);
-    }
+    if (IsStationViewer()) RefreshStationList(true);
 }
 
 void CSidebar::OnPaint(wxPaintEvent&) {

@@ -6,6 +6,7 @@
 // special notes button and the station scan's progress bar. Shown in the
 // spectrum and time-history views, hidden on the Activities screen.
 
+#include "platform/FileWorker.h"
 #include "records/StationFolder.h"
 
 #include <wx/bitmap.h>
@@ -13,8 +14,11 @@
 #include <wx/window.h>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 class CToolBtn;
@@ -70,7 +74,21 @@ public:
     void OnDateCtrlChange(std::int64_t date);
 
     // --- Station Viewer ---
-    void RefreshStationList();
+    // The files of the shared folder, which may stop answering, are read on
+    // workers; what they read is shown when it comes, a later request's
+    // answer over an earlier one's.
+    // Scans the shared folder for the station list again; then, with
+    // selectCurrent, shows the frame's current station again.
+    void RefreshStationList(bool selectCurrent = false);
+    // Whether the station scan runs (the plots say "Reading Station Files").
+    bool IsReadingStationFiles() const { return m_StationScanWork.IsBusy(); }
+    // Whether any of the panel's reads of the shared folder waits for its
+    // answer (the scan, the calendar's marks, the special notes).
+    bool IsReadingSharedFolder() const {
+        return m_StationScanWork.IsBusy() || m_CalendarMarks.IsBusy() || m_NotesRead.IsBusy();
+    }
+    // Whether the calendar marks the day (1..31) of its month as one with data.
+    bool IsCalendarDayMarked(int day) const { return day >= 1 && day <= 31 && m_MarkedDays[static_cast<std::size_t>(day)]; }
     void SelectStation(std::int32_t stationID);
     int GetStationCount() const { return static_cast<int>(m_Stations.size()); }
     void SetProgress(int value);
@@ -93,13 +111,18 @@ private:
     // Station Viewer (app/SidebarViewer.cpp): the station table's scan, the
     // list's rows and sorting, a station or a calendar day chosen, the
     // calendar's marks.
-    void ReadHistoryFileHeaderInfo();
+    void ReadHistoryFileHeaderInfo(bool selectCurrent);
     void ResetStationList();
     void FillStationList();
     void SortStationList(int column);
     void OnStationSelected();
     void OnCalendarSelect();
     void UpdateCalendarDayState();
+    // Viewer: the day of date shown, with the "no data" message when it has
+    // no file.
+    void ShowViewerDay(std::int64_t date);
+    void ShowSpecialNotes(std::int64_t date, const PPESettings& notes);
+    void MarkCalendarDay(int day, bool hasFile);
     void OnPaint(wxPaintEvent& event);
     void OnCommand(wxCommandEvent& event);
     void OnRefreshStations(wxCommandEvent& event);
@@ -123,5 +146,17 @@ private:
     StationScanCache m_StationScan;
     bool m_bSelectingStation = false;  // SelectStation's own selection: its handler runs once
     bool m_bCalendarMonthChanged = false;  // the calendar's page moved: its day change is no choice
+    // Viewer: the station scan, the calendar's marks and the special notes'
+    // read, each on its own worker; stopped with the panel.
+    platform::LatestFileWork m_StationScanWork{std::chrono::milliseconds(500)};
+    platform::LatestFileWork m_CalendarMarks{std::chrono::milliseconds(500)};
+    platform::LatestFileWork m_NotesRead{std::chrono::milliseconds(500)};
+    // What the scan's progress posts reach while the panel lives (window
+    // thread only).
+    std::shared_ptr<CSidebar*> m_Self = std::make_shared<CSidebar*>(this);
+    // The month (year * 12 + month), station and folder of the calendar's
+    // marks.
+    std::tuple<int, std::int32_t, std::filesystem::path> m_Marked;
+    std::array<bool, 32> m_MarkedDays{};  // by day of the month
     wxBitmap m_Logo;
 };

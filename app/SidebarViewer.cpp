@@ -14,6 +14,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Text.h"
 #include "platform/Trace.h"
+#include "platform/WindowPost.h"
 #include "records/DayFile.h"
 
 #include <wx/calctrl.h>
@@ -22,6 +23,8 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -88,11 +91,10 @@ void CSidebar::SetViewerCalendarDate(std::int64_t date) {
 
 // --- the station list ---
 
-void CSidebar::RefreshStationList() {
+void CSidebar::RefreshStationList(bool selectCurrent) {
     if (m_pStationList == nullptr) return;
     ResetStationList();
-    ReadHistoryFileHeaderInfo();
-    FillStationList();
+    ReadHistoryFileHeaderInfo(selectCurrent);
 }
 
 void CSidebar::ResetStationList() {
@@ -104,17 +106,38 @@ void CSidebar::ResetStationList() {
     }
 }
 
-void CSidebar::ReadHistoryFileHeaderInfo() {
+// The scan reads every day file's head in the shared folder: on a worker,
+// with a copy of what the scans before it read, and its list shown when it
+// comes. Its progress reaches the bar through posts that a panel gone no
+// longer takes.
+void CSidebar::ReadHistoryFileHeaderInfo(bool selectCurrent) {
     m_Stations.clear();
-    wxBusyCursor wait;
     m_pProgress->SetValue(0);
     m_nLastProgress = 0;
     m_pProgress->Show();
     m_bProgressVisible = true;
-    m_pFrame->RedrawHistoryPlots();
-    m_Stations = ::ReadHistoryFileHeaderInfo(
-        m_pFrame->m_Paths.NetworkLogFolder, [this](int percent) { SetProgress(percent); }, &m_StationScan);
-    HideProgress();
+    const std::filesystem::path folder = m_pFrame->m_Paths.NetworkLogFolder;
+    const std::weak_ptr<CSidebar*> self = m_Self;
+    m_StationScanWork.Request<StationScan>(
+        folder,
+        [folder, cache = m_StationScan, self] {
+            int posted = -1;
+            return ScanStationFolder(folder, cache, [&posted, self](int percent) {
+                if (percent == posted) return;
+                posted = percent;
+                platform::PostToWindowThread([self, percent] {
+                    if (const auto panel = self.lock()) (*panel)->SetProgress(percent);
+                });
+            });
+        },
+        [this, selectCurrent](StationScan scan) {
+            m_Stations = std::move(scan.Stations);
+            m_StationScan = std::move(scan.Cache);
+            HideProgress();
+            FillStationList();
+            m_pFrame->RedrawHistoryPlots();
+            if (selectCurrent && m_pFrame->m_nCurrentStationID != 0) SelectStation(m_pFrame->m_nCurrentStationID);
+        });
     m_pFrame->RedrawHistoryPlots();
 }
 
@@ -154,12 +177,12 @@ void CSidebar::OnStationSelected() {
     m_pFrame->m_nCurrentStationID = entry.SystemID;
     m_pFrame->m_szCurrentStationName = entry.SystemName;
     m_pFrame->m_History.m_nCurrentStationID = entry.SystemID;
-    // The name of the day shown, which may be newer or older than the list's.
-    if (m_pFrame->m_History.HistoryFileExists(date)) {
-        m_pFrame->m_szCurrentStationName = ReadStationName(m_pFrame->m_History.GetHistoryFileName(date));
-    }
     if (m_bCreated) {
-        m_pFrame->ShowHistoryDate(date);
+        m_pFrame->ShowHistoryDate(date, [this](const MainFrameCore::DayFileRead& read) {
+            // The name of the day shown, which may be newer or older than the list's.
+            if (read.Exists) m_pFrame->m_szCurrentStationName = read.StationName;
+            return true;
+        });
         UpdateCalendarDayState();
     }
 }
@@ -169,36 +192,75 @@ void CSidebar::OnStationSelected() {
 void CSidebar::OnCalendarSelect() {
     const wxDateTime chosen = m_pCalendar->GetDate();
     const std::int64_t date = NoonOfDate(chosen);
-    m_pFrame->m_History.m_nCurrentStationID = m_pFrame->m_nCurrentStationID;
-    if (m_pFrame->m_History.HistoryFileExists(date)) {
-        m_pFrame->m_szCurrentStationName = ReadStationName(m_pFrame->m_History.GetHistoryFileName(date));
-    } else if (m_pFrame->m_nCurrentStationID == 0) {
+    // The station list never offers a station 0: without a station chosen
+    // there is no day to show.
+    if (m_pFrame->m_nCurrentStationID == 0) {
         platform::ShowMessageBox(kNoStationText, MainFrameCore::kCaption, platform::MessageBoxButtons::Ok,
                                  platform::MessageBoxIcon::Information);
         return;
-    } else {
-        ShowNoDataMessage(date);
     }
-    m_pFrame->ShowHistoryDate(date);
+    m_pFrame->ShowHistoryDate(date, [this, date](const MainFrameCore::DayFileRead& read) {
+        if (read.Exists) {
+            m_pFrame->m_szCurrentStationName = read.StationName;
+        } else {
+            ShowNoDataMessage(date);
+        }
+        return true;
+    });
     m_pCalendar->SetDate(chosen);
 }
 
+void CSidebar::ShowViewerDay(std::int64_t date) {
+    m_pFrame->ShowHistoryDate(date, [this, date](const MainFrameCore::DayFileRead& read) {
+        if (!read.Exists) ShowNoDataMessage(date);
+        return true;
+    });
+    SetCalendarDate(date);
+}
+
+// The marks of the month shown: which of its days have a file of the shown
+// station, looked up on a worker. Marks of another month or station are
+// cleared at once, and the new ones set when they come, if the calendar still
+// shows that month and station.
 void CSidebar::UpdateCalendarDayState() {
     if (m_pCalendar == nullptr || m_pFrame == nullptr) return;
     // The calendar shows one month; the days of the neighbouring months it
     // shows around it are not marked.
     const wxDateTime shown = m_pCalendar->GetDate();
-    m_pFrame->m_History.m_nCurrentStationID = m_pFrame->m_nCurrentStationID;
-    const int days = DaysInMonthOf(shown);
-    for (int day = 1; day <= 31; ++day) {
-        bool hasFile = false;
-        if (day <= days && m_pFrame->m_nCurrentStationID != 0) {
-            wxDateTime date = shown;
-            date.SetDay(static_cast<wxDateTime::wxDateTime_t>(day));
-            hasFile = m_pFrame->m_History.HistoryFileExists(NoonOfDate(date));
-        }
-        m_pCalendar->Mark(static_cast<std::size_t>(day), hasFile);
+    const std::int32_t station = m_pFrame->m_nCurrentStationID;
+    m_pFrame->m_History.m_nCurrentStationID = station;
+    const std::filesystem::path folder = m_pFrame->m_History.m_Locations.NetworkLogFolder;
+    const int month = shown.GetYear() * 12 + static_cast<int>(shown.GetMonth());
+    std::vector<std::int64_t> days;
+    for (int day = 1; day <= DaysInMonthOf(shown) && station != 0; ++day) {
+        wxDateTime date = shown;
+        date.SetDay(static_cast<wxDateTime::wxDateTime_t>(day));
+        days.push_back(NoonOfDate(date));
     }
+    const auto marked = std::make_tuple(month, station, folder);
+    if (marked != m_Marked) {
+        for (int day = 1; day <= 31; ++day) MarkCalendarDay(day, false);
+        m_Marked = marked;
+    }
+    m_CalendarMarks.Request<std::vector<bool>>(
+        folder,
+        [folder, station, days] {
+            std::vector<bool> hasFile;
+            for (const std::int64_t date : days) hasFile.push_back(FileExists(::GetHistoryFileName(folder, station, date)));
+            return hasFile;
+        },
+        [this, marked](const std::vector<bool>& hasFile) {
+            if (m_pCalendar == nullptr || marked != m_Marked) return;
+            for (int day = 1; day <= 31; ++day) {
+                const auto index = static_cast<std::size_t>(day - 1);
+                MarkCalendarDay(day, index < hasFile.size() && hasFile[index]);
+            }
+        });
+}
+
+void CSidebar::MarkCalendarDay(int day, bool hasFile) {
+    m_MarkedDays[static_cast<std::size_t>(day)] = hasFile;
+    m_pCalendar->Mark(static_cast<std::size_t>(day), hasFile);
 }
 
 // --- the progress bar ---

@@ -45,6 +45,9 @@ void CStatusbar::BuildStatusText() {
     if (m_pFrame == nullptr) return;
     m_szStatusText = ::BuildStatusText(m_pFrame->m_bIsRunning, m_pFrame->m_nUpdateCount, m_pFrame->m_PSoundIn.get(),
                                        m_pFrame->m_ProcessingSettings.FFTsize, m_szStatusText);
+    // The Station Viewer never runs: it tells instead that it waits for the
+    // shared folder.
+    if (IsStationViewer() && m_pFrame->IsReadingSharedFolder()) m_szStatusText = kReadingText;
 }
 
 void CStatusbar::RefreshLevelMeters() {

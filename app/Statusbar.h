@@ -21,6 +21,8 @@ public:
     static constexpr int kHeight = 26;
     static constexpr int kId = 103;
     static constexpr int kProgressId = 510;
+    // The Station Viewer's text while it waits for the shared folder.
+    static constexpr const char* kReadingText = "Reading...";
 
     CStatusbar() = default;
     // Creates the window (id 103) and its hidden progress control (id 510).

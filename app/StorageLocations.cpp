@@ -4,6 +4,7 @@
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/Text.h"
+#include "records/StationFolder.h"
 
 
 namespace {
@@ -120,27 +121,39 @@ bool TestNetworkFolder(std::string_view folderText) {
     return writable;
 }
 
+// The chosen folder may lie on a network mount that does not answer: each
+// look at it and each creation is waited for a bounded time, and a folder
+// that does not answer is not taken.
 std::optional<std::string> AcceptBrowsedNetworkFolder(const std::filesystem::path& folder) {
     const std::string text = Cut(folder.string(), kFolderTextChars);
     const std::filesystem::path chosen = text;
-    if (!CheckFolderExists(chosen, false)) {
+    const auto exists = [&chosen] {
+        return WaitForSharedFolder<bool>(chosen, [chosen] { return platform::PathExists(chosen); });
+    };
+    const auto create = [&chosen] {
+        return WaitForSharedFolder<std::error_code>(chosen, [chosen] { return platform::CreateFolder(chosen); });
+    };
+    const std::optional<bool> there = exists();
+    if (!there) return std::nullopt;
+    if (!*there) {
         if (platform::ShowMessageBox(platform::Format(kCreateRootFolderQuestion, text.c_str()), kStorageCaption,
                                      MessageBoxButtons::YesNo,
                                      MessageBoxIcon::Question) != platform::MessageBoxResult::Yes) {
             return std::nullopt;
         }
-        std::error_code error;
-        std::filesystem::create_directory(chosen, error);
-        if (error == std::errc::no_such_file_or_directory) {
+        const std::optional<std::error_code> error = create();
+        if (!error) return std::nullopt;
+        if (*error == std::errc::no_such_file_or_directory) {
             ShowError(platform::Format(kIntermediateFoldersMissing, text.c_str()));
             return std::nullopt;
         }
-    }
-    if (!CheckFolderExists(chosen, false) &&
-        platform::ShowMessageBox(kCreateNetworkFolderQuestion, kStorageCaption, MessageBoxButtons::YesNo,
-                                 MessageBoxIcon::Question) == platform::MessageBoxResult::Yes) {
-        std::error_code ignored;
-        std::filesystem::create_directory(chosen, ignored);
+        const std::optional<bool> made = exists();
+        if (!made) return std::nullopt;
+        if (!*made && platform::ShowMessageBox(kCreateNetworkFolderQuestion, kStorageCaption, MessageBoxButtons::YesNo,
+                                               MessageBoxIcon::Question) == platform::MessageBoxResult::Yes &&
+            !create()) {
+            return std::nullopt;
+        }
     }
     return text;
 }

@@ -1,10 +1,12 @@
 #include "platform/FileWorker.h"
 
+#include "platform/Trace.h"
 #include "platform/WindowPost.h"
 
 #include <condition_variable>
 #include <mutex>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -55,7 +57,7 @@ bool FileWorker::StartTask(std::function<std::function<void()>()> task) {
             std::lock_guard lock(run->Mutex);
             run->Running = false;
             run->Ended.notify_all();
-            if (run->Stopped) return;
+            if (run->Stopped || !deliver) return;
             PostToWindowThread([run, deliver = std::move(deliver)] {
                 {
                     std::lock_guard delivering(run->Mutex);
@@ -88,6 +90,21 @@ bool FileWorker::Stop() {
     }
     m_Run.reset();
     return ended;
+}
+
+bool LatestFileWork::Stop() {
+    m_Next = nullptr;
+    m_bWaiting = false;
+    return m_Worker.Stop();
+}
+
+void LatestFileWork::StartNext() {
+    if (!m_Next || m_Worker.IsBusy()) return;
+    const std::function<bool()> start = std::exchange(m_Next, nullptr);
+    if (!start()) {
+        platform::Trace("No thread for the file work: the request is dropped\n");
+        m_bWaiting = false;
+    }
 }
 
 void AbandonThread(std::thread thread) {

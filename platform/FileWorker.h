@@ -17,7 +17,10 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <cstdint>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -51,14 +54,82 @@ public:
     // nothing was left running. Window thread.
     bool Stop();
 
+    // Runs work on the worker's own thread and waits up to stopWait for its
+    // result: none when it did not come by then (the work is given up as by
+    // Stop) or no thread could be started. For a caller that cannot go on
+    // without the answer; the waiting thread does nothing else meanwhile.
+    template <class Result, class Work>
+    std::optional<Result> RunAndWait(Work work) {
+        auto result = std::make_shared<std::optional<Result>>();
+        // The result lives with the work: a thread given up may still set it.
+        const bool started = StartTask([work = std::move(work), result]() mutable -> std::function<void()> {
+            *result = work();
+            return {};
+        });
+        if (!started || !Stop()) return std::nullopt;
+        return std::move(*result);
+    }
+
 private:
     struct Run;
-    // task runs on the worker and returns what the window thread is to run.
+    // task runs on the worker and returns what the window thread is to run
+    // (empty: nothing).
     bool StartTask(std::function<std::function<void()>()> task);
 
     std::chrono::milliseconds m_StopWait;
     std::shared_ptr<Run> m_Run;  // the latest work's state, shared with its thread
     std::thread m_Thread;
+};
+
+// File work asked for again and again, of which only the latest request's
+// answer counts: the day or the station chosen last, while an earlier read
+// may still hang on the shared folder. One piece of work runs at a time; a
+// request made meanwhile waits, replacing any request waiting before it, and
+// starts when the running work ends. The result of work that was asked for
+// before the latest request is dropped. Each request names the folder it
+// reads: a request for another folder does not wait behind work held by the
+// earlier one, which is stopped (and given up, as by Stop). Window thread.
+class LatestFileWork {
+public:
+    explicit LatestFileWork(std::chrono::milliseconds stopWait) : m_Worker(stopWait) {}
+    LatestFileWork(const LatestFileWork&) = delete;
+    LatestFileWork& operator=(const LatestFileWork&) = delete;
+
+    // Runs work, which reads folder, on the worker, at once or after the
+    // running work, then done(result) on the window thread unless another
+    // request came first or Stop was called.
+    template <class Result, class Work, class Done>
+    void Request(const std::filesystem::path& folder, Work work, Done done) {
+        if (folder != m_Folder && m_Worker.IsBusy()) m_Worker.Stop();
+        m_Folder = folder;
+        const std::uint64_t ticket = ++m_Requests;
+        m_Next = [this, ticket, work = std::move(work), done = std::move(done)]() mutable {
+            return m_Worker.Start<Result>(std::move(work), [this, ticket, done = std::move(done)](Result result) mutable {
+                if (ticket == m_Requests) {
+                    m_bWaiting = false;
+                    done(std::move(result));
+                }
+                StartNext();
+            });
+        };
+        m_bWaiting = true;
+        StartNext();
+    }
+
+    // Whether the latest request's answer is still to come.
+    bool IsBusy() const { return m_bWaiting; }
+
+    // Drops the waiting request and stops the worker as FileWorker::Stop.
+    bool Stop();
+
+private:
+    void StartNext();
+
+    FileWorker m_Worker;
+    std::function<bool()> m_Next;  // starts the waiting request; empty: none
+    std::uint64_t m_Requests = 0;
+    bool m_bWaiting = false;
+    std::filesystem::path m_Folder;  // of the latest request
 };
 
 // Gives up on a worker thread stuck in the kernel: it is kept, never joined,

@@ -3,6 +3,10 @@
 #include "platform/Text.h"
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <utility>
 
 #include <cerrno>
 #include <cstdio>
@@ -17,6 +21,21 @@ namespace fs = std::filesystem;
 
 namespace platform {
 namespace {
+
+// The test hook: looked at without a lock until one is set.
+std::atomic<bool> g_bFileAccessHooked{false};
+std::mutex g_FileAccessHookMutex;
+std::shared_ptr<const FileAccessHook> g_FileAccessHook;  // under g_FileAccessHookMutex
+
+void NoteFileAccess(const fs::path& path) {
+    if (!g_bFileAccessHooked.load(std::memory_order_acquire)) return;
+    std::shared_ptr<const FileAccessHook> hook;
+    {
+        std::lock_guard lock(g_FileAccessHookMutex);
+        hook = g_FileAccessHook;
+    }
+    if (hook && *hook) (*hook)(path);
+}
 
 bool WriteAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -58,6 +77,7 @@ mode_t CurrentUmask() {
 // file once more, since the name may have been replaced in between. info
 // receives the file's status.
 int OpenRegularFile(const fs::path& path, struct stat& info, Links links, bool typeSeen = false) {
+    NoteFileAccess(path);
     const bool refuse = links == Links::Refuse;
     if (!typeSeen && (refuse ? ::lstat(path.c_str(), &info) : ::stat(path.c_str(), &info)) != 0) return -1;
     if (!typeSeen && !S_ISREG(info.st_mode)) {
@@ -78,6 +98,7 @@ int OpenRegularFile(const fs::path& path, struct stat& info, Links links, bool t
 // waiting (O_NONBLOCK: a FIFO without a reader fails at once, one with a
 // reader is refused by its type). flags add O_CREAT, O_EXCL or O_APPEND.
 int OpenRegularFileForWriting(const fs::path& path, int flags) {
+    NoteFileAccess(path);
     const int fd =
         ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC | flags, 0666);
     if (fd < 0) return -1;
@@ -128,6 +149,7 @@ FileIdentity IdentityOf(const struct stat& info) {
 fs::perms NewFileMode() { return static_cast<fs::perms>(0666 & ~CurrentUmask()); }
 
 std::optional<FileIdentity> RegularFileIdentity(const fs::path& path, Links links) {
+    NoteFileAccess(path);
     struct stat info {};
     const int got = links == Links::Refuse ? ::lstat(path.c_str(), &info) : ::stat(path.c_str(), &info);
     if (got != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
@@ -225,6 +247,7 @@ std::optional<std::string> ReadTextFile(const fs::path& path) {
 }
 
 AtomicFileWriter::AtomicFileWriter(const fs::path& path) : m_Target(path) {
+    NoteFileAccess(path);
     RemoveStaleTemporaries();
     const std::string pattern = (FolderOf(path) / ("." + path.filename().string() + ".XXXXXX")).string();
     // A writer that is just cleaning up may have taken the new file for a
@@ -352,6 +375,30 @@ bool CanWriteFile(const fs::path& path) {
     ::close(fd);
     if (created) ::unlink(path.c_str());
     return true;
+}
+
+bool PathExists(const fs::path& path) {
+    NoteFileAccess(path);
+    struct stat info {};
+    return !path.empty() && ::stat(path.c_str(), &info) == 0;
+}
+
+std::error_code CreateFolder(const fs::path& folder) {
+    NoteFileAccess(folder);
+    std::error_code error;
+    fs::create_directory(folder, error);
+    return error;
+}
+
+FileAccessHook SetFileAccessHookForTesting(FileAccessHook hook) {
+    std::shared_ptr<const FileAccessHook> previous;
+    {
+        std::lock_guard lock(g_FileAccessHookMutex);
+        previous = std::exchange(g_FileAccessHook,
+                                 hook ? std::make_shared<const FileAccessHook>(std::move(hook)) : nullptr);
+        g_bFileAccessHooked.store(g_FileAccessHook != nullptr, std::memory_order_release);
+    }
+    return previous ? *previous : FileAccessHook{};
 }
 
 }  // namespace platform

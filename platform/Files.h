@@ -6,9 +6,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace platform {
 
@@ -147,5 +149,18 @@ bool AppendTextFile(const std::filesystem::path& path, std::string_view text);
 // open and never follows a link: anything but a regular file (a FIFO, a
 // device, a link) under that name is no writable file.
 bool CanWriteFile(const std::filesystem::path& path);
+
+// Whether path names something that exists (stat follows links), and the
+// creation of the last folder of a path (its parent must exist): no error
+// when made.
+bool PathExists(const std::filesystem::path& path);
+std::error_code CreateFolder(const std::filesystem::path& folder);
+
+// For tests: called with each path that the functions above look at or open,
+// before they do, on the thread that asks. A hook that blocks stands in for
+// a folder on a network mount that stopped answering (a FIFO cannot: the
+// opens never wait on one). Empty: none. Returns the hook it replaces.
+using FileAccessHook = std::function<void(const std::filesystem::path& path)>;
+FileAccessHook SetFileAccessHookForTesting(FileAccessHook hook);
 
 }  // namespace platform

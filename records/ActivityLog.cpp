@@ -184,6 +184,13 @@ void ActivityLog::Save() {
     // A past day (in the Station Viewer, the station's file in the network
     // folder): no timer writes it again, so a failure is shown.
     const std::int64_t date = m_Store.m_tHistoryShown;
+    if (m_Store.m_Locations.StationViewer) {
+        // The shared folder may not answer: the write is waited for a bounded
+        // time, which says so itself. The edit stays in the shown day.
+        const DayHistoryStore::SharedDayWrite written = m_Store.WriteSharedDay(date, buffer);
+        if (written.Answered && !written.Ok) ShowError(platform::Format(kActivitySaveFailedText, written.Path.c_str()));
+        return;
+    }
     const auto path = m_Store.GetHistoryFileName(date);
     if (m_Store.IsWritingHistoryFile()) platform::Trace(kWriteWhileWritingTrace);
     if (!m_Store.StartHistoryFileWrite(date, path, buffer, false)) {

@@ -7,10 +7,12 @@
 #include "platform/Text.h"
 #include "platform/Trace.h"
 #include "records/AlertEmailText.h"
+#include "records/StationFolder.h"
 
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace fs = std::filesystem;
 
@@ -251,7 +253,7 @@ bool DayHistoryStore::RetryPendingDays() {
 // --- the writer ---
 
 DayHistoryStore::WriteJob DayHistoryStore::MakeWriteJob(std::int64_t date, const fs::path& path,
-                                                         const HistoryDayBuffer& buffer) {
+                                                         const HistoryDayBuffer& buffer, bool readFileHeader) {
     WriteJob job;
     job.Path = path;
     job.IsToday = &buffer == m_HistoryToday.get();
@@ -266,7 +268,7 @@ DayHistoryStore::WriteJob DayHistoryStore::MakeWriteJob(std::int64_t date, const
     // A past day's file keeps the station it names and its own notes: an
     // activity edit in the Viewer rewrites another station's day, and a past
     // day's notes are not today's.
-    if (!job.IsToday && !IsToday(date)) ReadDayFileIdentity(path, job.Header);
+    if (readFileHeader && !job.IsToday && !IsToday(date)) ReadDayFileIdentity(path, job.Header);
     job.ErrorLogPath = m_Locations.ErrorLogPath;
     job.Snapshot = std::make_unique<HistoryDayBuffer>(buffer);
     return job;
@@ -276,9 +278,22 @@ DayHistoryStore::WriteJob DayHistoryStore::MakeWriteJob(std::int64_t date, const
 // m_bIsWritingHistoryFileInProgress set; clears it.
 DayHistoryStore::WriteOutcome DayHistoryStore::RunWriteJob(WriteJob& job) {
     const std::int64_t started = platform::MonotonicMilliseconds();
+    int error = 0;
+    const bool ok = WriteJobFile(job, error);
+    const WriteOutcome outcome = TakeWriteOutcome(job, ok, error, started);
+    m_bIsWritingHistoryFileInProgress = false;
+    return outcome;
+}
+
+bool DayHistoryStore::WriteJobFile(const WriteJob& job, int& error) {
     errno = 0;
     const bool ok = WriteDayFile(job.Path, job.Header, *job.Snapshot);
-    const int error = errno;
+    error = errno;
+    return ok;
+}
+
+DayHistoryStore::WriteOutcome DayHistoryStore::TakeWriteOutcome(const WriteJob& job, bool ok, int error,
+                                                                std::int64_t started) {
     if (ok) {
         if (job.IsToday) m_WrittenChanges = job.Changes;
         m_WriteFailures.Consecutive = 0;
@@ -289,8 +304,34 @@ DayHistoryStore::WriteOutcome DayHistoryStore::RunWriteJob(WriteJob& job) {
         RecordFailure(m_WriteFailures, job.Path.string(), error != 0 ? std::strerror(error) : "write failed",
                       "Failure writing the history file", job.ErrorLogPath);
     }
-    m_bIsWritingHistoryFileInProgress = false;
     return ok ? WriteOutcome::Written : WriteOutcome::Failed;
+}
+
+DayHistoryStore::SharedDayWrite DayHistoryStore::WriteSharedDay(std::int64_t date, const HistoryDayBuffer* buffer) {
+    if (buffer == nullptr || date == 0) return {true, false, {}};
+    if (!HasStationID()) return {true, true, {}};
+    JoinWriter();
+    // The file's name and its own header are found on the worker: both look
+    // into the folder. The job is shared with the worker, which a wait given
+    // up leaves running.
+    auto job = std::make_shared<WriteJob>(MakeWriteJob(date, {}, *buffer, false));
+    const fs::path folder = m_Locations.NetworkLogFolder;
+    const std::int32_t station = m_nCurrentStationID;
+    struct Written {
+        bool Ok = false;
+        int Error = 0;
+    };
+    const std::int64_t started = platform::MonotonicMilliseconds();
+    const std::optional<Written> written = WaitForSharedFolder<Written>(folder, [job, folder, station, date] {
+        job->Path = ::GetHistoryFileName(folder, station, date);
+        ReadDayFileIdentity(job->Path, job->Header);
+        Written result;
+        result.Ok = WriteJobFile(*job, result.Error);
+        return result;
+    });
+    if (!written) return {};
+    const bool ok = TakeWriteOutcome(*job, written->Ok, written->Error, started) == WriteOutcome::Written;
+    return {true, ok, job->Path};
 }
 
 void DayHistoryStore::JoinWriter() {

@@ -184,6 +184,20 @@ public:
     // while the station has no ID, which leaves today's data unwritten.
     bool StartHistoryFileWrite(std::int64_t date, const std::filesystem::path& path, const HistoryDayBuffer* buffer,
                                bool background);
+    // Station Viewer: writes a snapshot of buffer, a day of the shown
+    // station, to its file in the shared folder. The folder may stop
+    // answering, so the whole write (finding the file and reading its own
+    // header first) runs on a worker and is waited for up to
+    // SharedFolderWait: a write that has not returned by then is given up and
+    // the user told that the folder does not answer. A write that failed is
+    // counted and logged as any. Either way the buffer stays as it is, so
+    // nothing of the edit is lost.
+    struct SharedDayWrite {
+        bool Answered = false;  // the write returned within the wait
+        bool Ok = false;        // and succeeded (or there was nothing to write)
+        std::filesystem::path Path;
+    };
+    SharedDayWrite WriteSharedDay(std::int64_t date, const HistoryDayBuffer* buffer);
     // Stop and close: waits for a background write, writes a pending ending
     // day and today's buffer (under its own date) on this thread. False when a
     // write failed.
@@ -240,8 +254,17 @@ private:
         std::string LastReason;      // under Mutex
     };
 
-    WriteJob MakeWriteJob(std::int64_t date, const std::filesystem::path& path, const HistoryDayBuffer& buffer);
+    // readFileHeader: a past day's file keeps its own station and notes, read
+    // from it here (false: the caller reads them where it writes).
+    WriteJob MakeWriteJob(std::int64_t date, const std::filesystem::path& path, const HistoryDayBuffer& buffer,
+                          bool readFileHeader = true);
     WriteOutcome RunWriteJob(WriteJob& job);
+    // The write of a job on any thread, with no look at the store: whether
+    // it succeeded, and errno when not.
+    static bool WriteJobFile(const WriteJob& job, int& error);
+    // What a write's outcome changes in the store: the change count written,
+    // the failure count and log.
+    WriteOutcome TakeWriteOutcome(const WriteJob& job, bool ok, int error, std::int64_t started);
     void JoinWriter();
     // The label of ActivityBit 32 of a file read into a day buffer.
     void TakeOtherLabel(const DayFileReadResult& result);

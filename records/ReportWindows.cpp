@@ -162,9 +162,19 @@ CReportsConfigDialog::CReportsConfigDialog(wxWindow* parent, ReportSettings* set
     CentreOnParent();
 }
 
+// The set-up cannot go on without the stations: the scan, which the shared
+// folder may hold, is waited for a bounded time; it works on a copy of what
+// the scans before it read.
 void CReportsConfigDialog::ReadHistoryFileHeaderInfo() {
     wxBusyCursor wait;
-    m_Stations = ::ReadHistoryFileHeaderInfo(m_NetworkFolder, {}, m_pCache);
+    const fs::path folder = m_NetworkFolder;
+    StationScanCache cache = m_pCache != nullptr ? *m_pCache : StationScanCache{};
+    std::optional<StationScan> scan = WaitForSharedFolder<StationScan>(
+        folder, [folder, cache] { return ScanStationFolder(folder, cache); });
+    m_Stations.clear();
+    if (!scan) return;
+    m_Stations = std::move(scan->Stations);
+    if (m_pCache != nullptr) *m_pCache = std::move(scan->Cache);
 }
 
 void CReportsConfigDialog::FillStationList() { FillStationRows(*m_pStations, m_Stations); }

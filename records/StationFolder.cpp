@@ -3,11 +3,13 @@
 #include "records/DayHistory.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
+#include "platform/MessageBox.h"
 #include "platform/Profile.h"
 #include "platform/Text.h"
 #include "platform/Trace.h"
 
 #include <algorithm>
+#include <atomic>
 #include <unordered_map>
 
 namespace fs = std::filesystem;
@@ -221,4 +223,25 @@ bool StationIDLess(const StationFileHeader& a, const StationFileHeader& b) { ret
 bool StationNameLess(const StationFileHeader& a, const StationFileHeader& b) {
     // std::string compares its characters as unsigned bytes.
     return a.SystemName < b.SystemName;
+}
+
+StationScan ScanStationFolder(const fs::path& folder, StationScanCache cache,
+                              const std::function<void(int percent)>& progress) {
+    StationScan scan;
+    scan.Stations = ReadHistoryFileHeaderInfo(folder, progress, &cache);
+    scan.Cache = std::move(cache);
+    return scan;
+}
+
+namespace {
+std::atomic<std::int64_t> g_SharedFolderWaitMs{3000};
+}  // namespace
+
+std::chrono::milliseconds SharedFolderWait() { return std::chrono::milliseconds(g_SharedFolderWaitMs.load()); }
+
+void SetSharedFolderWait(std::chrono::milliseconds wait) { g_SharedFolderWaitMs = wait.count(); }
+
+void ShowSharedFolderSilent(const fs::path& folder) {
+    platform::ShowMessageBox(platform::Format(kSharedFolderSilentText, folder.c_str()), "Vantorel",
+                             platform::MessageBoxButtons::Ok, platform::MessageBoxIcon::Warning);
 }

@@ -8,9 +8,11 @@
 // larger than any day file can be is refused, and only the head of a file,
 // up to its "[EndHeader]" line, is read.
 
+#include "platform/FileWorker.h"
 #include "platform/Files.h"
 #include "records/DayFile.h"
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -93,7 +95,44 @@ std::vector<StationFileHeader> ReadHistoryFileHeaderInfo(const std::filesystem::
                                                          const std::function<void(int percent)>& progress = {},
                                                          StationScanCache* cache = nullptr);
 
+// A station scan that may run on any thread: it works on its own copy of
+// what the scans before it read, and hands that back with the stations.
+struct StationScan {
+    std::vector<StationFileHeader> Stations;
+    StationScanCache Cache;
+};
+StationScan ScanStationFolder(const std::filesystem::path& folder, StationScanCache cache,
+                              const std::function<void(int percent)>& progress = {});
+
 // The station list's sort orders, both ascending: by ID as numbers, and by
 // name byte by byte (8-bit codes, letter case counts).
 bool StationIDLess(const StationFileHeader& a, const StationFileHeader& b);
 bool StationNameLess(const StationFileHeader& a, const StationFileHeader& b);
+
+// --- waiting on the shared folder ---
+// A folder on a network mount that stopped answering holds a look at it in
+// the kernel. Work whose caller can go on later runs on a worker and hands
+// its result back (platform::LatestFileWork); work whose caller needs the
+// answer first waits for it a bounded time only, through this.
+
+inline constexpr const char* kSharedFolderSilentText = "The shared folder \"%s\" does not answer.";
+
+// How long WaitForSharedFolder waits: 3 s; tests set it.
+std::chrono::milliseconds SharedFolderWait();
+void SetSharedFolderWait(std::chrono::milliseconds wait);
+
+// Tells the user that folder did not answer (kSharedFolderSilentText,
+// caption "Vantorel").
+void ShowSharedFolderSilent(const std::filesystem::path& folder);
+
+// Runs work (by value: it must not touch its caller's data) on a worker and
+// waits up to SharedFolderWait for its result. When none came by then the
+// work is given up, the user is told that folder does not answer, and the
+// result is none.
+template <class Result, class Work>
+std::optional<Result> WaitForSharedFolder(const std::filesystem::path& folder, Work work) {
+    platform::FileWorker worker(SharedFolderWait());
+    std::optional<Result> result = worker.RunAndWait<Result>(std::move(work));
+    if (!result) ShowSharedFolderSilent(folder);
+    return result;
+}

@@ -9,6 +9,7 @@
 #include "platform/Clock.h"
 #include "widgets/Bitmaps.h"
 #include "tests/engine/SimulatedHardwareScope.h"
+#include "tests/app/ViewerReads.h"
 #include "tests/records/StationFolderFixture.h"
 #include "tests/ui/WindowTestSupport.h"
 
@@ -23,6 +24,7 @@ using vantorel::test::FrameHarness;
 using vantorel::test::FrameSetup;
 using vantorel::test::PumpEvents;
 using vantorel::test::PumpUntil;
+using vantorel::test::PumpUntilRead;
 using vantorel::test::SaveWindowPng;
 using vantorel::test::SimulatedHardwareScope;
 using vantorel::test::TempFolder;
@@ -32,34 +34,13 @@ using vantorel::test::WriteViewerFixtureFolder;
 
 namespace {
 
-class ViewerSidePanel : public ::testing::Test {
+class ViewerSidePanel : public vantorel::test::ViewerOnFixtureFolder {
 protected:
-    ViewerSidePanel() {
-        WriteViewerFixtureFolder(network.Path(), today, 7200);
-        FrameSetup setup;
-        setup.configure = [this](MainFrameState& settings) {
-            settings.m_Paths.NetworkLogFolder = network.Path();
-            settings.m_Paths.EnableViewerRefresh = 1;
-        };
-        harness = std::make_unique<FrameHarness>(setup);
-        frame = &harness->Frame();
-        list = wxDynamicCast(frame->m_Sidebar->FindWindow(CSidebar::IDC_STATION_LIST), wxListCtrl);
-        calendar = dynamic_cast<wxCalendarCtrl*>(frame->m_Sidebar->FindWindow(CSidebar::IDC_CALENDAR));
-    }
     std::vector<std::string> Rows(int column) const {
         std::vector<std::string> rows;
         for (long row = 0; row < list->GetItemCount(); ++row) rows.push_back(list->GetItemText(row, column).utf8_string());
         return rows;
     }
-
-    vantorel::test::ShiftedClock clock{2026, 3, 10, 12};  // today the same on every run
-    SimulatedHardwareScope hardware;
-    TempFolder network;
-    std::int64_t today = platform::CurrentTime();
-    std::unique_ptr<FrameHarness> harness;
-    CMainFrame* frame = nullptr;
-    wxListCtrl* list = nullptr;
-    wxCalendarCtrl* calendar = nullptr;
 };
 
 TEST_F(ViewerSidePanel, ListsTheStationsAndShowsTheChosenStationsDay) {
@@ -72,6 +53,7 @@ TEST_F(ViewerSidePanel, ListsTheStationsAndShowsTheChosenStationsDay) {
     EXPECT_EQ(frame->m_Sidebar->GetStationCount(), 3);
 
     frame->m_Sidebar->SelectStation(7);
+    ASSERT_TRUE(PumpUntilRead(*frame));
     EXPECT_EQ(frame->m_nCurrentStationID, 7);
     EXPECT_EQ(frame->m_szCurrentStationName, "Room 7");
     EXPECT_EQ(list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), 1);
@@ -86,10 +68,12 @@ TEST_F(ViewerSidePanel, ListsTheStationsAndShowsTheChosenStationsDay) {
 
     // A station that stopped writing: today has no file.
     frame->m_Sidebar->SelectStation(9);
+    ASSERT_TRUE(PumpUntilRead(*frame));
     EXPECT_EQ(frame->m_nCurrentStationID, 9);
     EXPECT_EQ((*frame->m_History.m_HistoryShown)[125], HistoryRecord{});
     // An ID not in the list selects the first row.
     frame->m_Sidebar->SelectStation(42);
+    ASSERT_TRUE(PumpUntilRead(*frame));
     EXPECT_EQ(frame->m_nCurrentStationID, 3);
 }
 
@@ -98,6 +82,7 @@ TEST_F(ViewerSidePanel, ColumnsSortTheRows) {
     // Names that sort otherwise than the IDs.
     WriteStationDay(network.Path(), 1, today, "Zoo room", *StationDay(1), 60);
     frame->SendCommand(ID_REFRESH_ALL_FILES);
+    ASSERT_TRUE(PumpUntilRead(*frame));
     ASSERT_EQ(list->GetItemCount(), 4);
     wxListEvent byName(wxEVT_LIST_COL_CLICK, CSidebar::IDC_STATION_LIST);
     byName.SetColumn(1);
@@ -109,6 +94,7 @@ TEST_F(ViewerSidePanel, ColumnsSortTheRows) {
     EXPECT_EQ(Rows(0), (std::vector<std::string>{"1", "3", "7", "9"}));
     // The rows keep their stations.
     frame->m_Sidebar->SelectStation(1);
+    ASSERT_TRUE(PumpUntilRead(*frame));
     EXPECT_EQ(frame->m_szCurrentStationName, "Zoo room");
 }
 
@@ -124,9 +110,11 @@ TEST_F(ViewerSidePanel, CalendarDaysOfTheChosenStation) {
     EXPECT_EQ(harness->Messages().Shown()[0].text, CSidebar::kNoStationText);
 
     frame->m_Sidebar->SelectStation(3);
+    ASSERT_TRUE(PumpUntilRead(*frame));
     calendar->SetDate(DateOfTime(AddCalendarDays(today, -2)));
     ASSERT_TRUE(PumpUntil([&] { return calendar->GetDate().IsSameDate(DateOfTime(AddCalendarDays(today, -2))); }, 3000));
     calendar->GetEventHandler()->ProcessEvent(pick);
+    ASSERT_TRUE(PumpUntilRead(*frame));
     EXPECT_TRUE(IsSameLocalDate(frame->m_History.m_tHistoryShown, AddCalendarDays(today, -2)));
     EXPECT_FLOAT_EQ((*frame->m_History.m_HistoryShown)[3599].Spl, 43.0f);
     EXPECT_EQ((*frame->m_History.m_HistoryShown)[3600], HistoryRecord{});
@@ -142,8 +130,10 @@ TEST_F(ViewerSidePanel, AHugeStationNameIsShownCutToTheStoredLength) {
     while (huge.size() < 100 * 1024) huge += "Long room name " + std::to_string(huge.size()) + " ";
     WriteStationDay(network.Path(), 4, today, huge, *StationDay(4), 3600);
     frame->SendCommand(ID_REFRESH_ALL_FILES);
+    ASSERT_TRUE(PumpUntilRead(*frame));
     ASSERT_EQ(list->GetItemCount(), 4);
     frame->m_Sidebar->SelectStation(4);
+    ASSERT_TRUE(PumpUntilRead(*frame));
     const std::string cut = huge.substr(0, 79);
     EXPECT_EQ(frame->m_szCurrentStationName, cut);
     EXPECT_EQ(Rows(1)[1], cut);
@@ -157,6 +147,7 @@ TEST_F(ViewerSidePanel, AHugeStationNameIsShownCutToTheStoredLength) {
 TEST_F(ViewerSidePanel, TheRefreshShowsANewCopy) {
     ASSERT_TRUE(PumpUntil([this] { return list->GetItemCount() == 3; }, 10000));
     frame->m_Sidebar->SelectStation(3);
+    ASSERT_TRUE(PumpUntilRead(*frame));
     EXPECT_EQ((*frame->m_History.m_HistoryShown)[9000], HistoryRecord{});
     WriteStationDay(network.Path(), 3, today, "Room 3", *StationDay(3), 10800);
     frame->OnTimer(IDT_VIEWER_REFRESH);  // the read runs on a worker

@@ -6,3 +6,7 @@ list(APPEND VANTOREL_UI_VIEWER_TEST_SOURCES
 list(APPEND VANTOREL_UI_VIEWER_TEST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/ViewerEndToEndWindowTest.cpp
 )
+# The Viewer on a shared folder that stops answering.
+list(APPEND VANTOREL_UI_VIEWER_TEST_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/ViewerHangingFolderWindowTest.cpp
+)

@@ -1,5 +1,7 @@
 #include "app/StorageLocations.h"
 
+#include "platform/FileWorker.h"
+#include "records/StationFolder.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -259,6 +261,25 @@ TEST_F(StorageLocations, BrowsedFolderIsCreatedOneLevelDeepOnlyWhenTheUserAgrees
         EXPECT_EQ(AcceptBrowsedNetworkFolder(fresh), fresh.string());  // exists: no question
         EXPECT_TRUE(boxes.Shown().empty());
     }
+}
+
+// A folder chosen on a mount that does not answer: its check is given up
+// after the bound, the user is told, and the edit keeps its text.
+TEST_F(StorageLocations, ABrowsedFolderThatDoesNotAnswerIsNotTaken) {
+    vantorel::test::Watchdog watchdog(std::chrono::seconds(30), "a browsed folder that does not answer");
+    const fs::path mount = root.Path() / "mount";
+    fs::create_directory(mount);
+    SetSharedFolderWait(std::chrono::milliseconds(200));
+    {
+        vantorel::test::HangingFolder hanging(mount);
+        MessageBoxRecorder boxes(MessageBoxResult::Yes);
+        EXPECT_EQ(AcceptBrowsedNetworkFolder(mount / "shared"), std::nullopt);
+        ASSERT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_EQ(boxes.Shown()[0].text, "The shared folder \"" + (mount / "shared").string() + "\" does not answer.");
+    }
+    platform::JoinAbandonedThreads();
+    SetSharedFolderWait(std::chrono::milliseconds(3000));
+    EXPECT_FALSE(fs::exists(mount / "shared"));
 }
 
 }  // namespace

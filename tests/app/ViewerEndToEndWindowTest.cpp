@@ -11,6 +11,7 @@
 #include "platform/Process.h"
 #include "platform/Registry.h"
 #include "records/DayFile.h"
+#include "tests/app/ViewerReads.h"
 #include "tests/engine/SimulatedHardwareScope.h"
 #include "tests/support/TestSupport.h"
 #include "tests/ui/WindowTestSupport.h"
@@ -106,8 +107,10 @@ TEST(ViewerEndToEnd, TheViewerShowsAStationsLiveSecondsAfterItsCopies) {
     const auto first = waitForCopy(std::nullopt);
     ASSERT_TRUE(first) << ReadBytes(log);
     viewer.SendCommand(ID_REFRESH_ALL_FILES);
+    ASSERT_TRUE(vantorel::test::PumpUntilRead(viewer));
     ASSERT_EQ(viewer.m_Sidebar->GetStationCount(), 1);
     viewer.m_Sidebar->SelectStation(12);
+    ASSERT_TRUE(vantorel::test::PumpUntilRead(viewer));
     EXPECT_EQ(viewer.m_szCurrentStationName, "Room 12");
     const int shownFirst = LastMeasuredSecond(*viewer.m_History.m_HistoryShown);
     EXPECT_GT(shownFirst, GetSecondsOfDay(platform::CurrentTime()) - 90);

@@ -7,7 +7,10 @@
 
 #include "platform/Clock.h"
 #include "platform/WindowPost.h"
+#include "platform/FileWorker.h"
+#include "platform/Text.h"
 #include "records/DayFile.h"
+#include "records/StationFolder.h"
 #include "tests/app/FakeFrame.h"
 #include "tests/records/RecordsTestSupport.h"
 #include "tests/records/StationFolderFixture.h"
@@ -80,14 +83,50 @@ TEST(ViewerFrameCore, ADayWithoutVelocityShownAsVelocityGivesTheNote) {
     const std::int64_t date = LocalDate(2019, 5, 4);
     WriteStationDay(frame, date, *day);
     frame.m_SeriesOptions[4].VibrationDisplayMode = 1;
+    // The day is read on a worker and shown on the window thread.
+    const auto shown = [&frame] { return !frame.IsReadingSharedFolder(); };
     frame.ShowHistoryDate(date);
+    ASSERT_TRUE(WaitUntil(shown, true));
     ASSERT_EQ(frame.timedMessages.size(), 1u);
     EXPECT_EQ(frame.timedMessages[0], "Note: Velocity data is not Available for the selected date (May 04, 2019)");
     EXPECT_TRUE(frame.IsShownDayReadCompletely());
     // Acceleration shown: no note.
     frame.m_SeriesOptions[4].VibrationDisplayMode = 0;
     frame.ShowHistoryDate(date);
+    ASSERT_TRUE(WaitUntil(shown, true));
     EXPECT_EQ(frame.timedMessages.size(), 1u);
+}
+
+// A report's pages need each day before they go on: its read waits a bounded
+// time, and a folder that does not answer by then is named to the user.
+TEST(ViewerFrameCore, AReportsDayWaitsABoundedTimeForTheSharedFolder) {
+    vantorel::test::Watchdog watchdog(std::chrono::seconds(30), "a report's day in a folder that does not answer");
+    TempHome home;
+    InstalledClock clock(LocalDate(2026, 5, 10, 10, 0, 0));
+    vantorel::test::MessageBoxRecorder boxes;
+    FakeFrame frame;
+    frame.m_nCurrentStationID = 7;
+    frame.ApplySettingsToHistoryForTest();
+    auto day = MakeDayBuffer();
+    (*day)[100].Spl = 51.0f;
+    const std::int64_t date = LocalDate(2026, 5, 4);
+    WriteStationDay(frame, date, *day);
+    SetSharedFolderWait(std::chrono::milliseconds(200));
+    {
+        vantorel::test::HangingFolder hanging(frame.m_Paths.NetworkLogFolder);
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_FALSE(frame.ShowHistoryDateAndWait(date));
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
+        ASSERT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_EQ(boxes.Shown()[0].text,
+                  platform::Format(kSharedFolderSilentText, frame.m_Paths.NetworkLogFolder.c_str()));
+        EXPECT_EQ((*frame.m_History.m_HistoryShown)[100].Spl, 0.0f);
+    }
+    platform::JoinAbandonedThreads();
+    SetSharedFolderWait(std::chrono::milliseconds(3000));
+    EXPECT_TRUE(frame.ShowHistoryDateAndWait(date));
+    EXPECT_EQ((*frame.m_History.m_HistoryShown)[100].Spl, 51.0f);
+    EXPECT_EQ(boxes.Shown().size(), 1u);
 }
 
 // The composite pass reads the shared folder on a worker: the timer only

@@ -14,6 +14,7 @@
 #include "records/ActivityLog.h"
 #include "records/DayHistory.h"
 #include "records/ReportWindows.h"
+#include "tests/app/ViewerReads.h"
 #include "tests/app/GalleryFrame.h"
 #include "tests/engine/SimulatedHardwareScope.h"
 #include "tests/records/StationFolderFixture.h"
@@ -66,7 +67,9 @@ TEST(ViewerGallery, EveryWindowAndDialogPicturedAndChecked) {
     FrameHarness harness(setup);
     CMainFrame& frame = harness.Frame();
     frame.m_Sidebar->RefreshStationList();
+    ASSERT_TRUE(vantorel::test::PumpUntilRead(frame));
     frame.m_Sidebar->SelectStation(3);
+    ASSERT_TRUE(vantorel::test::PumpUntilRead(frame));
     PumpEvents(200);
 
     Gallery gallery("viewer");

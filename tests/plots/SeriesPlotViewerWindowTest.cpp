@@ -8,6 +8,7 @@
 #include "records/ActivityDialog.h"
 #include "records/DayFile.h"
 #include "records/DayHistory.h"
+#include "tests/app/ViewerReads.h"
 #include "tests/engine/SimulatedHardwareScope.h"
 #include "tests/ui/WindowTestSupport.h"
 
@@ -89,6 +90,7 @@ TEST(ViewerHistory, HeaderStatesAndEditsOfTodayAndOfAPastDay) {
 
     // Today cannot be edited in the Viewer.
     frame.ShowHistoryDate(platform::CurrentTime());
+    ASSERT_TRUE(vantorel::test::PumpUntilRead(frame));
     TSeriesPlot& activity = *frame.m_PHistoryPlot[5];
     const PixelRect area = activity.GetModel().GetArea();
     const PlotPoint point{area.left + 300, ActivityBandRows(area, 3).Top - 1};
@@ -103,6 +105,7 @@ TEST(ViewerHistory, HeaderStatesAndEditsOfTodayAndOfAPastDay) {
 
     frame.ShowHistoryDate(yesterday);
     ASSERT_TRUE(vantorel::test::PumpUntil([&] { return IsSameLocalDate(frame.m_History.m_tHistoryShown, yesterday); }, 3000));
+    ASSERT_TRUE(vantorel::test::PumpUntilRead(frame));
     ChooseCleaning dialog;
     activity.CarryOutContextCommand(TSeriesPlot::ID_INSERT_ACTIVITY, point);
     EXPECT_EQ(dialog.count, 1);

@@ -3,14 +3,18 @@
 
 #include "records/ActivityLog.h"
 
+#include "platform/FileWorker.h"
 #include "platform/Text.h"
+#include "records/StationFolder.h"
 #include "tests/records/RecordsTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <map>
+#include <memory>
 
 namespace fs = std::filesystem;
 using platform::MessageBoxIcon;
@@ -20,6 +24,8 @@ using vantorel::test::LocalDate;
 using vantorel::test::MessageBoxRecorder;
 using vantorel::test::ReadBytes;
 using vantorel::test::TempFolder;
+using vantorel::test::HangingFolder;
+using vantorel::test::Watchdog;
 
 namespace {
 
@@ -320,6 +326,38 @@ TEST_F(ActivityEdits, StationViewerRefusesTodayAndRewritesAPastDayInTheNetworkFo
     ASSERT_TRUE(log.InsertActivityFromPlot(1000));
     EXPECT_EQ(FileSecond(DayFile(1, "Net"), 1000).Activity, ActivityCleaning);
     EXPECT_FALSE(fs::exists(DayFile(1)));
+}
+
+// The Viewer's edit of a past day rewrites the station's file in the shared
+// folder. When that folder does not answer, the write is given up after its
+// bound: the user is told which folder, and the edit stays in the shown day,
+// so that the next edit, once the folder answers, writes it.
+TEST_F(ActivityEdits, AViewerEditOfAFolderThatDoesNotAnswerIsKeptAndSaidSo) {
+    Watchdog watchdog(std::chrono::seconds(30), "an edit in a folder that does not answer");
+    store.m_Locations.StationViewer = true;
+    store.m_nCurrentStationID = 3;
+    ShowPastDay();
+    SetSharedFolderWait(std::chrono::milliseconds(200));
+    MessageBoxRecorder boxes(MessageBoxResult::Yes);
+    auto hanging = std::make_unique<HangingFolder>(store.m_Locations.NetworkLogFolder);
+    views.dialog = Choose(ActivityCleaning);
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(log.InsertActivityFromPlot(1000));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text,
+              platform::Format(kSharedFolderSilentText, store.m_Locations.NetworkLogFolder.c_str()));
+    EXPECT_EQ(ShownBits(1000), ActivityCleaning);
+    EXPECT_FALSE(fs::exists(DayFile(1, "Net")));
+
+    hanging.reset();  // the folder answers again
+    platform::JoinAbandonedThreads();
+    SetSharedFolderWait(std::chrono::milliseconds(3000));
+    views.dialog = Choose(ActivityProcedures);
+    ASSERT_TRUE(log.InsertActivityFromPlot(2000));
+    EXPECT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_NE(FileSecond(DayFile(1, "Net"), 1000).Activity & ActivityCleaning, 0);
+    EXPECT_NE(FileSecond(DayFile(1, "Net"), 2000).Activity & ActivityProcedures, 0);
 }
 
 class IncompleteDay : public ActivityEdits {

@@ -12,6 +12,7 @@
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "plots/SeriesPlot.h"
+#include "tests/app/ViewerReads.h"
 #include "tests/engine/SimulatedHardwareScope.h"
 #include "tests/records/DialogAnswer.h"
 #include "tests/ui/GtkPrintExport.h"
@@ -400,6 +401,7 @@ public:
         harness = std::make_unique<FrameHarness>(setup);
         frame = &harness->Frame();
         frame->m_Sidebar->RefreshStationList();
+        EXPECT_TRUE(vantorel::test::PumpUntilRead(*frame));
     }
     ~ViewerReports() override { g_nReportPauseMs = 100; }
     // The station rows of the set-up by ID.
@@ -529,6 +531,7 @@ TEST_F(ViewerReports, AMonthlyReportFromSetUpToViewer) {
     } hook(*this, first, setUps, viewers);
 
     frame->m_Sidebar->SelectStation(7);
+    ASSERT_TRUE(vantorel::test::PumpUntilRead(*frame));
     const std::int64_t shownBefore = frame->m_History.m_tHistoryShown;
     frame->SendCommand(ID_MONTHLY_REPORT);
     EXPECT_EQ(setUps, 1);

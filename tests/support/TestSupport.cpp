@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <clocale>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -56,6 +58,54 @@ void HangingFile::Release() {
     // Open for reading and writing never waits, and is the writer that
     // every reader's open waits for.
     if (m_releaseFd < 0) m_releaseFd = ::open(m_path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+}
+
+struct HangingFolder::State {
+    std::filesystem::path Folder;
+    mutable std::mutex Mutex;
+    std::condition_variable Released;
+    bool bReleased = false;  // under Mutex
+    int Waiting = 0;         // under Mutex
+    int Held = 0;            // under Mutex
+};
+
+HangingFolder::HangingFolder(std::filesystem::path folder) : m_state(std::make_shared<State>()) {
+    m_state->Folder = std::move(folder);
+    // The hook holds the state: a thread given up may still wait in it after
+    // this object has gone.
+    m_previous = platform::SetFileAccessHookForTesting([state = m_state](const std::filesystem::path& path) {
+        const auto [end, at] = std::mismatch(state->Folder.begin(), state->Folder.end(), path.begin(), path.end());
+        if (end != state->Folder.end()) return;
+        std::unique_lock lock(state->Mutex);
+        if (state->bReleased) return;
+        ++state->Waiting;
+        ++state->Held;
+        state->Released.wait(lock, [&state] { return state->bReleased; });
+        --state->Waiting;
+    });
+}
+
+HangingFolder::~HangingFolder() {
+    Release();
+    platform::SetFileAccessHookForTesting(std::move(m_previous));
+}
+
+int HangingFolder::Waiting() const {
+    std::lock_guard lock(m_state->Mutex);
+    return m_state->Waiting;
+}
+
+int HangingFolder::Held() const {
+    std::lock_guard lock(m_state->Mutex);
+    return m_state->Held;
+}
+
+void HangingFolder::Release() {
+    {
+        std::lock_guard lock(m_state->Mutex);
+        m_state->bReleased = true;
+    }
+    m_state->Released.notify_all();
 }
 
 Watchdog::Watchdog(std::chrono::milliseconds limit, std::string what) {

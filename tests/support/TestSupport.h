@@ -3,6 +3,7 @@
 // message boxes and one for trace lines.
 
 #include "platform/Clock.h"
+#include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/Trace.h"
 
@@ -12,6 +13,7 @@
 #include <ctime>
 #include <filesystem>
 #include <sys/resource.h>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -177,6 +179,28 @@ private:
     TempFolder m_folder;
     std::filesystem::path m_path;
     int m_releaseFd = -1;
+};
+
+// A folder on a network mount that stopped answering: every look at or open
+// of a path in it through the program's file layer (platform/Files.h) waits,
+// on whatever thread makes it, until Release. Opens never wait on a FIFO, so
+// this holds the file layer itself. Released and unhooked at destruction.
+class HangingFolder {
+public:
+    explicit HangingFolder(std::filesystem::path folder);
+    ~HangingFolder();
+    HangingFolder(const HangingFolder&) = delete;
+    HangingFolder& operator=(const HangingFolder&) = delete;
+    // How many accesses wait now, and how many waited so far.
+    int Waiting() const;
+    int Held() const;
+    // Lets every access, waiting or to come, go on.
+    void Release();
+
+private:
+    struct State;
+    std::shared_ptr<State> m_state;
+    platform::FileAccessHook m_previous;
 };
 
 // Ends the test program with a failure when it still lives after limit:
