@@ -295,6 +295,38 @@ void TPlotBase::RedrawPlotPart(const PixelRect& part) {
     RefreshRect(ToWxRect(r), false);
 }
 
+void TPlotBase::RedrawPlotParts(const std::vector<PixelRect>& parts) {
+    if (!IsDrawingShown()) {
+        m_bPictureStale = true;
+        return;
+    }
+    const wxSize size = GetClientSize();
+    if (m_bPictureStale || !m_Backing.IsOk() || m_Backing.GetSize() != size) {
+        RedrawPlot();
+        return;
+    }
+    std::vector<PixelRect> inside;
+    inside.reserve(parts.size());
+    PixelRect box{size.x, size.y, 0, 0};
+    for (const PixelRect& part : parts) {
+        const PixelRect r{std::max(part.left, 0), std::max(part.top, 0), std::min(part.right, size.x),
+                          std::min(part.bottom, size.y)};
+        if (r.IsEmpty()) continue;
+        inside.push_back(r);
+        box = {std::min(box.left, r.left), std::min(box.top, r.top), std::max(box.right, r.right),
+               std::max(box.bottom, r.bottom)};
+    }
+    if (inside.empty()) return;
+    {
+        wxMemoryDC dc(m_Backing);
+        DisableAntialiasing(dc);
+        m_pPartsBeingDrawn = &inside;
+        Paint(dc, 1, box);
+        m_pPartsBeingDrawn = nullptr;
+    }
+    for (const PixelRect& r : inside) RefreshRect(ToWxRect(r), false);
+}
+
 void TPlotBase::DrawOnPlot(const PlotScene& scene, const PixelRect& changed) {
     if (!IsDrawingShown()) {
         m_bPictureStale = true;

@@ -86,12 +86,31 @@ void TTessalPlot::Paint(wxDC& dc, int flag, const PixelRect& clip) {
         // (all of the static picture inside it, cheaper than copying it); of
         // a smaller part it copies back only that piece of the static picture
         // (the DC is clipped to the part; a Blit would copy it twice).
+        // Parts of the areas (where the trace lines were and are) are drawn
+        // the same way, the DC clipped to them.
         const bool live = m_bLiveUpdate && m_StaticLayer.IsOk() && m_StaticLayer.GetSize() == size;
         int backdrop = 0;
         for (int area = 1; live && area <= m_nAreaCount; ++area) {
             if (clip == Area(area)) backdrop = area;
         }
-        if (backdrop != 0) {
+        if (live && PartsBeingDrawn() != nullptr) {
+            // The background of each part (the DC clipped to it); then the
+            // lines are drawn over the areas as a full redraw draws them.
+            // Outside the parts they draw only what is there already: no
+            // trace line was or is there, and the overlays are the same.
+            for (const PixelRect& part : *PartsBeingDrawn()) {
+                m_pPartBeingFilled = &part;
+                dc.SetClippingRegion(ToWxRect(part));
+                for (int area = 1; area <= m_nAreaCount; ++area) {
+                    if (!Area(area).Intersects(part)) continue;
+                    FillArea(dc, area);
+                    PaintGrids(dc, area);
+                    PaintLevelTicks(dc, area);
+                }
+                dc.DestroyClippingRegion();
+                m_pPartBeingFilled = nullptr;
+            }
+        } else if (backdrop != 0) {
             FillArea(dc, backdrop);
             PaintGrids(dc, backdrop);
             PaintLevelTicks(dc, backdrop);
@@ -107,7 +126,7 @@ void TTessalPlot::Paint(wxDC& dc, int flag, const PixelRect& clip) {
             dc.DrawBitmap(m_StaticLayer, 0, 0, false);
         }
     }
-    PaintDynamic(dc);
+    PaintDynamic(dc, clip);
     TPlotBase::PaintExtras(dc, flag, clip);
 }
 
@@ -149,25 +168,59 @@ void TTessalPlot::PaintStatic(wxDC& dc) {
     }
 }
 
-void TTessalPlot::PaintDynamic(wxDC& dc) {
+void TTessalPlot::PaintDynamic(wxDC& dc, const PixelRect& clip) {
     dc.SetFont(m_hReadoutFont);
+    // A live redraw of one part draws only what can reach it: the areas'
+    // traces, the overall levels above them and the meters' bars beside
+    // them each lie within their own live part, and the changed parts of the
+    // areas lie within the areas.
+    const auto reaches = [&](const PixelRect& r) {
+        if (!m_bLiveUpdate) return true;
+        if (PartsBeingDrawn() != nullptr && !IsAnArea(r)) return false;
+        return r.Intersects(clip);
+    };
     for (int area = 1; area <= m_nAreaCount; ++area) {
-        PaintTraces(dc, area);
-        if (IsBandScale() && m_POptions->PlotType == PlotTypeBar) PaintGrids(dc, area);
-        PaintOverlays(dc, area);
-        PaintMarkers(dc, area);
-        PaintOverallLevel(dc, area);
-        if (m_POptions->ShowPowerMeter) PaintPowerMeterBars(dc, area);
+        const PixelRect r = Area(area);
+        if (reaches(r)) {
+            PaintTraces(dc, area);
+            if (IsBandScale() && m_POptions->PlotType == PlotTypeBar) PaintGrids(dc, area);
+            PaintOverlays(dc, area);
+            PaintMarkers(dc, area);
+        }
+        if (reaches(OverallLevelRect(r))) PaintOverallLevel(dc, area);
+        if (m_POptions->ShowPowerMeter && reaches(PowerMeterBarsRect(r))) PaintPowerMeterBars(dc, area);
     }
 }
+
+bool TTessalPlot::IsAnArea(const PixelRect& r) const {
+    for (int area = 1; area <= m_nAreaCount; ++area) {
+        if (r == Area(area)) return true;
+    }
+    return false;
+}
+
+PixelRect TTessalPlot::OverallLevelRect(const PixelRect& area) const {
+    return {area.left, area.top - m_nReadoutFontHeight - 4, area.right, area.top};
+}
+
+PixelRect TTessalPlot::PowerMeterBarsRect(const PixelRect& area) { return {area.right + 12, area.top, area.right + 28, area.bottom}; }
 
 void TTessalPlot::PaintGrids(wxDC& dc, int area) {
     const PixelRect r = Area(area);
     dc.SetPen(wxPen(m_bPrinting ? wxColour(128, 128, 128) : Colour(m_POptions->GridColor)));
+    // A part drawn again gets the pieces of the lines across it only (their
+    // ends beyond its reach): a line stroked whole costs its length however
+    // little of it the DC lets through.
+    PixelRect span = r;
+    if (const PixelRect* part = m_pPartBeingFilled) {
+        span = {std::max(r.left, part->left - kPenReach), std::max(r.top, part->top - kPenReach),
+                std::min(r.right, part->right + kPenReach), std::min(r.bottom, part->bottom + kPenReach)};
+    }
     if (m_POptions->GridXEnabled) {
         for (const AxisLabel& label : m_FreqLabels) {
             const int x = r.left + label.position;
-            dc.DrawLine(x, r.top, x, r.bottom);
+            if (!NearPartBeingDrawn({x, r.top, x + 1, r.bottom})) continue;
+            dc.DrawLine(x, span.top, x, span.bottom);
         }
     }
     if (m_POptions->GridYEnabled) {
@@ -175,9 +228,18 @@ void TTessalPlot::PaintGrids(wxDC& dc, int area) {
         const auto& labels = IsCoherenceArea(processing, area) ? m_CoherenceLabels : m_LevelLabels;
         for (const AxisLabel& label : labels) {
             const int y = r.top + label.position;
-            dc.DrawLine(r.left, y, r.right, y);
+            if (!NearPartBeingDrawn({r.left, y, r.right, y + 1})) continue;
+            dc.DrawLine(span.left, y, span.right, y);
         }
     }
+}
+
+bool TTessalPlot::NearPartBeingDrawn(const PixelRect& drawn) const {
+    const PixelRect* part = m_pPartBeingFilled;
+    if (part == nullptr) return true;
+    const PixelRect reach{drawn.left - kPenReach, drawn.top - kPenReach, drawn.right + kPenReach,
+                          drawn.bottom + kPenReach};
+    return reach.Intersects(*part);
 }
 
 void TTessalPlot::FillArea(wxDC& dc, int area) {
@@ -192,6 +254,7 @@ void TTessalPlot::PaintLevelTicks(wxDC& dc, int area) {
     dc.SetPen(wxPen(m_bPrinting ? *wxBLACK : *wxWHITE));
     for (const AxisLabel& label : IsCoherenceArea(processing, area) ? m_CoherenceLabels : m_LevelLabels) {
         const int y = r.top + label.position;
+        if (!NearPartBeingDrawn({r.left - 3, y, r.left + 1, y + 1})) continue;
         dc.DrawLine(r.left, y, r.left - 3, y);
     }
 }
@@ -397,6 +460,9 @@ void TTessalPlot::PaintOverlayLegend(wxDC& dc, int area) {
 void TTessalPlot::PaintMarkers(wxDC& dc, int area) {
     SpectralData* trace = TraceOf(area);
     if (!trace || !m_PMarkers) return;
+    if (std::none_of(m_PMarkers->MarkerEnable.begin(), m_PMarkers->MarkerEnable.end(), [](auto on) { return on != 0; })) {
+        return;
+    }
     const PixelRect r = Area(area);
     const LevelScale scale = ScaleOf(area);
     const int set = m_nAreaCount == 1 ? 2 : (area == 2 ? 1 : 0);
