@@ -239,10 +239,6 @@ private:
     // An area's background, and the ticks of its level axis (a pixel of each
     // lies inside the area).
     void FillArea(wxDC& dc, int area);
-    // False for a line (the pixels it covers, drawn.right and drawn.bottom
-    // not included) that cannot reach the part of an area whose background
-    // a live redraw draws now.
-    bool NearPartBeingDrawn(const PixelRect& drawn) const;
     bool IsAnArea(const PixelRect& r) const;
     // How far a pen's pixels reach from its line (2 pixels wide with round
     // caps at most on the screen), with a pixel to spare.
@@ -328,7 +324,6 @@ private:
     PlotPoint m_ptLastRightClick;
     bool m_bQuefrency = false;
     RedrawThrottle m_Throttle;
-    const PixelRect* m_pPartBeingFilled = nullptr;  // while a live redraw draws a part's background
     wxBitmap m_StaticLayer;  // everything but the live parts, for live redraws
     DrawingFonts m_Fonts;
 };

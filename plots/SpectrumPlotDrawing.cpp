@@ -94,21 +94,15 @@ void TTessalPlot::Paint(wxDC& dc, int flag, const PixelRect& clip) {
             if (clip == Area(area)) backdrop = area;
         }
         if (live && PartsBeingDrawn() != nullptr) {
-            // The background of each part (the DC clipped to it); then the
-            // lines are drawn over the areas as a full redraw draws them.
-            // Outside the parts they draw only what is there already: no
-            // trace line was or is there, and the overlays are the same.
+            // The static picture back in each part (one copy costs less than
+            // the grid lines across it); then the lines are drawn over the
+            // areas as a full redraw draws them. Outside the parts they draw
+            // only what is there already: no trace line was or is there, and
+            // the overlays are the same.
             for (const PixelRect& part : *PartsBeingDrawn()) {
-                m_pPartBeingFilled = &part;
                 dc.SetClippingRegion(ToWxRect(part));
-                for (int area = 1; area <= m_nAreaCount; ++area) {
-                    if (!Area(area).Intersects(part)) continue;
-                    FillArea(dc, area);
-                    PaintGrids(dc, area);
-                    PaintLevelTicks(dc, area);
-                }
+                dc.DrawBitmap(m_StaticLayer, 0, 0, false);
                 dc.DestroyClippingRegion();
-                m_pPartBeingFilled = nullptr;
             }
         } else if (backdrop != 0) {
             FillArea(dc, backdrop);
@@ -208,19 +202,10 @@ PixelRect TTessalPlot::PowerMeterBarsRect(const PixelRect& area) { return {area.
 void TTessalPlot::PaintGrids(wxDC& dc, int area) {
     const PixelRect r = Area(area);
     dc.SetPen(wxPen(m_bPrinting ? wxColour(128, 128, 128) : Colour(m_POptions->GridColor)));
-    // A part drawn again gets the pieces of the lines across it only (their
-    // ends beyond its reach): a line stroked whole costs its length however
-    // little of it the DC lets through.
-    PixelRect span = r;
-    if (const PixelRect* part = m_pPartBeingFilled) {
-        span = {std::max(r.left, part->left - kPenReach), std::max(r.top, part->top - kPenReach),
-                std::min(r.right, part->right + kPenReach), std::min(r.bottom, part->bottom + kPenReach)};
-    }
     if (m_POptions->GridXEnabled) {
         for (const AxisLabel& label : m_FreqLabels) {
             const int x = r.left + label.position;
-            if (!NearPartBeingDrawn({x, r.top, x + 1, r.bottom})) continue;
-            dc.DrawLine(x, span.top, x, span.bottom);
+            dc.DrawLine(x, r.top, x, r.bottom);
         }
     }
     if (m_POptions->GridYEnabled) {
@@ -228,18 +213,9 @@ void TTessalPlot::PaintGrids(wxDC& dc, int area) {
         const auto& labels = IsCoherenceArea(processing, area) ? m_CoherenceLabels : m_LevelLabels;
         for (const AxisLabel& label : labels) {
             const int y = r.top + label.position;
-            if (!NearPartBeingDrawn({r.left, y, r.right, y + 1})) continue;
-            dc.DrawLine(span.left, y, span.right, y);
+            dc.DrawLine(r.left, y, r.right, y);
         }
     }
-}
-
-bool TTessalPlot::NearPartBeingDrawn(const PixelRect& drawn) const {
-    const PixelRect* part = m_pPartBeingFilled;
-    if (part == nullptr) return true;
-    const PixelRect reach{drawn.left - kPenReach, drawn.top - kPenReach, drawn.right + kPenReach,
-                          drawn.bottom + kPenReach};
-    return reach.Intersects(*part);
 }
 
 void TTessalPlot::FillArea(wxDC& dc, int area) {
@@ -254,7 +230,6 @@ void TTessalPlot::PaintLevelTicks(wxDC& dc, int area) {
     dc.SetPen(wxPen(m_bPrinting ? *wxBLACK : *wxWHITE));
     for (const AxisLabel& label : IsCoherenceArea(processing, area) ? m_CoherenceLabels : m_LevelLabels) {
         const int y = r.top + label.position;
-        if (!NearPartBeingDrawn({r.left - 3, y, r.left + 1, y + 1})) continue;
         dc.DrawLine(r.left, y, r.left - 3, y);
     }
 }
