@@ -241,6 +241,11 @@ private:
     void OnShowEvent(wxShowEvent& event);
     // Draws the whole picture into the backing bitmap, shown or not.
     void DrawWholePicture();
+    // Whether a part of the picture may be drawn on its own now: false for a
+    // plot not shown (its picture marked stale) and for a picture stale or
+    // of another size (drawn whole instead).
+    bool CanDrawPartsNow();
+    PixelRect WithinClient(const PixelRect& part) const;
     void OnLeftDownEvent(wxMouseEvent& event);
     void OnLeftUpEvent(wxMouseEvent& event);
     void OnMotionEvent(wxMouseEvent& event);
