@@ -78,21 +78,26 @@ void MainFrameCore::FillAnalysisInputs(int c) {
     }
 }
 
-bool MainFrameCore::AnalyzeBlock(SpectralData* a, SpectralData* b, float t) {
+bool MainFrameCore::AnalyzeBlock(SpectralData* a, SpectralData* b, float t, const SpectralData* doneA,
+                                 const SpectralData* doneB) {
     if (a == nullptr) return false;
     if (m_ProcessingSettings.Format.NumChannels == 2 && b == nullptr) return false;
     a->SetResponseTime(t);
     if (b) b->SetResponseTime(t);
-    auto analyse = [](SpectralData* x, TSmoothing* window) {
-        if (window) window->ApplyWindow(x->GetFrameBuffer());
-        x->ComputeSpectrum();
+    auto analyse = [](SpectralData* x, TSmoothing* window, const SpectralData* done) {
+        // The same block through the same window: the spectrum an analyser
+        // of the channel made of it already serves where it scales alike.
+        if (done == nullptr || !x->TakeSpectrumOf(*done)) {
+            if (window) window->ApplyWindow(x->GetFrameBuffer());
+            x->ComputeSpectrum();
+        }
         x->AddSpectrumFrame(0);
         x->UpdatePeakHold();
     };
-    analyse(a, m_PSmoothing[0].get());
+    analyse(a, m_PSmoothing[0].get(), doneA);
     // Two channels only when the second exists: a one-channel format has no
     // right-hand analyser, whatever ChannelProcessing says.
-    if (m_ProcessingSettings.ChannelProcessing == 2 && b != nullptr) analyse(b, m_PSmoothing[1].get());
+    if (m_ProcessingSettings.ChannelProcessing == 2 && b != nullptr) analyse(b, m_PSmoothing[1].get(), doneB);
     return true;
 }
 
@@ -103,8 +108,10 @@ bool MainFrameCore::AcquisitionStep() {
     if (ReadInputBlocks(m_PSampleBuffer[0].get(), m_PSampleBuffer[1].get(), false)) {
         FillAnalysisInputs(0);
         FillAnalysisInputs(1);
-        AnalyzeBlock(m_PSpectralData[0].get(), m_PSpectralData[1].get(), t);
-        analysed = AnalyzeBlock(m_PSpectralData[2].get(), m_PSpectralData[3].get(), t);
+        const bool live = AnalyzeBlock(m_PSpectralData[0].get(), m_PSpectralData[1].get(), t);
+        analysed = live ? AnalyzeBlock(m_PSpectralData[2].get(), m_PSpectralData[3].get(), t, m_PSpectralData[0].get(),
+                                       m_PSpectralData[1].get())
+                        : AnalyzeBlock(m_PSpectralData[2].get(), m_PSpectralData[3].get(), t);
         if (analysed) {
             RefreshSpectrumPlots(t);
             // A data log running across midnight starts the new day's files.

@@ -293,7 +293,10 @@ private:
     void BackFillActivities();
     bool ReadInputBlocks(SampleBuffer* left, SampleBuffer* right, bool atTrigger);
     void FillAnalysisInputs(int channel);
-    bool AnalyzeBlock(SpectralData* a, SpectralData* b, float t);
+    // doneA, doneB: analysers of the same channels that analysed the same
+    // block already (their spectra are taken where they serve).
+    bool AnalyzeBlock(SpectralData* a, SpectralData* b, float t, const SpectralData* doneA = nullptr,
+                      const SpectralData* doneB = nullptr);
     void MakeSecondRecord(float t);
     void FillMissedSeconds(int second, float t, const SecondValues& values);
     HistoryRecord RecordOfValues(const SecondValues& values) const;

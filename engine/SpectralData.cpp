@@ -207,6 +207,15 @@ void SpectralData::ComputeSpectrum() {
     spectral::ScaleBins(m_pFrame.data(), m_pScaleFactors.data(), m_nBins);
 }
 
+bool SpectralData::TakeSpectrumOf(const SpectralData& other) {
+    if (&other == this || m_bFailed || other.m_bFailed || m_pFrame.empty() || m_pFrame.size() != other.m_pFrame.size() ||
+        m_nBins != other.m_nBins || m_pScaleFactors != other.m_pScaleFactors) {
+        return false;
+    }
+    std::copy(other.m_pFrame.begin(), other.m_pFrame.end(), m_pFrame.begin());
+    return true;
+}
+
 void SpectralData::AllocAveragingBuffers() {
     m_nRingIndex = 0;
     if (m_nAverageMode == 1 && m_nAverageType == 1) m_nAverageType = 0;

@@ -93,6 +93,12 @@ public:
     std::uint32_t GetFFTSize() const { return m_nFFTSize; }
     // Transforms the frame in place and scales every bin to display units.
     void ComputeSpectrum();
+    // Takes the spectrum another analyser computed from the same windowed
+    // frame, in place of ComputeSpectrum on this one, where the two scale
+    // their bins the same way (same size, units, weighting): the window and
+    // the transform are then done once for both. False, and nothing taken,
+    // where they differ.
+    bool TakeSpectrumOf(const SpectralData& other);
     // Averages the frame in; dB values, peak bin, band levels, overall level.
     // normalizeBands divides band sums by their width in bins.
     void AddSpectrumFrame(std::uint8_t normalizeBands);
@@ -259,6 +265,10 @@ private:
     bool IsCalibrated() const { return m_EngineeringUnits.IsEnabled != 0; }
     bool IsRatioObject() const { return m_bTransferFunction || m_bTransferFunctionCross || m_bCoherence; }
     float DbOffset() const;
+    // A narrowband power in display units on the linear and logarithmic
+    // scales: its root (or the density itself), by 100 while uncalibrated.
+    // Never smaller for a larger power.
+    float LinearAmplitudeOfPower(float p) const;
     float LinearFromBandLevel(float level) const;
     const std::vector<float>* CurveFor(int weighting);
     // The factor of each bin that turns the averaged power into the power of

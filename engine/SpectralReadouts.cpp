@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <new>
 
 namespace {
@@ -145,15 +146,7 @@ float SpectralData::GetAmplitudeInUnits(int index, std::uint8_t latest) const {
     if (i >= m_pAveragedPower.size()) return 0.0f;
     const bool fromLatest = latest && i < m_pLatestPower.size();
     const float p = fromLatest ? m_pLatestPower[i] : m_pAveragedPower[i];
-    if (m_nAmpScaleType == 0 || m_nAmpScaleType == 2) {
-        float v;
-        if (!m_bSpectralDensity || m_bDensityRoot)
-            v = p > 0.0f ? std::sqrt(p) : 0.0f;
-        else
-            v = p;
-        if (m_bCoherence) return v;
-        return calibrated ? v : v * 100.0f;
-    }
+    if (m_nAmpScaleType == 0 || m_nAmpScaleType == 2) return LinearAmplitudeOfPower(p);
     if (m_nAmpScaleType == 1) {
         if (m_bCoherence) return p > 0.0f ? std::sqrt(p) : 0.0f;
         float level;
@@ -169,7 +162,35 @@ float SpectralData::GetAmplitudeInUnits(int index, std::uint8_t latest) const {
     return 0.0f;
 }
 
+float SpectralData::LinearAmplitudeOfPower(float p) const {
+    float v;
+    if (!m_bSpectralDensity || m_bDensityRoot)
+        v = p > 0.0f ? std::sqrt(p) : 0.0f;
+    else
+        v = p;
+    if (m_bCoherence) return v;
+    return IsCalibrated() ? v : v * 100.0f;
+}
+
 float SpectralData::GetMaxAmplitudeInRange(int first, int last) const {
+    // Narrowband, a shown value never falls as its stored value rises (the
+    // dB value plus the reference offset, the root of the power): the
+    // largest stored value of the range, found in one pass over its array,
+    // gives the largest shown. A trace reads every bin of its range this way.
+    if (!m_bFailed && !IsBandMode() && first >= 0 && first < last && last != first + 1) {
+        const auto from = static_cast<std::size_t>(first);
+        const auto to = static_cast<std::size_t>(last);
+        constexpr float kNone = -std::numeric_limits<float>::infinity();
+        if (m_nAmpScaleType == 1 && !m_bCoherence && !m_bSpectralDensity && to < m_pAveragedPower.size() &&
+            to < m_pAveragedDb.size()) {
+            float level = spectral::Largest(m_pAveragedDb.data(), from, to, kNone);
+            if (IsCalibrated() && !IsRatioObject()) level += DbOffset();
+            return std::max(kEmptyRange, level);
+        }
+        if ((m_nAmpScaleType == 0 || m_nAmpScaleType == 2) && to < m_pAveragedPower.size()) {
+            return std::max(kEmptyRange, LinearAmplitudeOfPower(spectral::Largest(m_pAveragedPower.data(), from, to, kNone)));
+        }
+    }
     return MaxInRange(first, last, [this](int i) { return GetAmplitudeInUnits(i, 0); });
 }
 

@@ -16,6 +16,7 @@
 #include <wx/settings.h>
 
 #include <algorithm>
+#include <climits>
 #include <array>
 
 namespace {
@@ -272,18 +273,26 @@ const wxBitmap& TPlotBase::GetCurrentPlotBitmap() {
     return m_Backing;
 }
 
-void TPlotBase::RedrawPlotPart(const PixelRect& part) {
+bool TPlotBase::CanDrawPartsNow() {
     if (!IsDrawingShown()) {
         m_bPictureStale = true;
-        return;
+        return false;
     }
-    const wxSize size = GetClientSize();
-    if (m_bPictureStale || !m_Backing.IsOk() || m_Backing.GetSize() != size) {
+    if (m_bPictureStale || !m_Backing.IsOk() || m_Backing.GetSize() != GetClientSize()) {
         RedrawPlot();
-        return;
+        return false;
     }
-    const PixelRect r{std::max(part.left, 0), std::max(part.top, 0), std::min(part.right, size.x),
-                     std::min(part.bottom, size.y)};
+    return true;
+}
+
+PixelRect TPlotBase::WithinClient(const PixelRect& part) const {
+    const wxSize size = GetClientSize();
+    return {std::max(part.left, 0), std::max(part.top, 0), std::min(part.right, size.x), std::min(part.bottom, size.y)};
+}
+
+void TPlotBase::RedrawPlotPart(const PixelRect& part) {
+    if (!CanDrawPartsNow()) return;
+    const PixelRect r = WithinClient(part);
     if (r.IsEmpty()) return;
     {
         wxMemoryDC dc(m_Backing);
@@ -295,15 +304,31 @@ void TPlotBase::RedrawPlotPart(const PixelRect& part) {
     RefreshRect(ToWxRect(r), false);
 }
 
+void TPlotBase::RedrawPlotParts(const std::vector<PixelRect>& parts) {
+    if (!CanDrawPartsNow()) return;
+    std::vector<PixelRect> inside;
+    inside.reserve(parts.size());
+    PixelRect box{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+    for (const PixelRect& part : parts) {
+        const PixelRect r = WithinClient(part);
+        if (r.IsEmpty()) continue;
+        inside.push_back(r);
+        box = {std::min(box.left, r.left), std::min(box.top, r.top), std::max(box.right, r.right),
+               std::max(box.bottom, r.bottom)};
+    }
+    if (inside.empty()) return;
+    {
+        wxMemoryDC dc(m_Backing);
+        DisableAntialiasing(dc);
+        m_pPartsBeingDrawn = &inside;
+        Paint(dc, 1, box);
+        m_pPartsBeingDrawn = nullptr;
+    }
+    for (const PixelRect& r : inside) RefreshRect(ToWxRect(r), false);
+}
+
 void TPlotBase::DrawOnPlot(const PlotScene& scene, const PixelRect& changed) {
-    if (!IsDrawingShown()) {
-        m_bPictureStale = true;
-        return;
-    }
-    if (m_bPictureStale || !m_Backing.IsOk() || m_Backing.GetSize() != GetClientSize()) {
-        RedrawPlot();
-        return;
-    }
+    if (!CanDrawPartsNow()) return;
     if (changed.IsEmpty()) return;
     {
         wxMemoryDC dc(m_Backing);

@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 class wxScrollBar;
 
@@ -160,6 +161,12 @@ protected:
     // part) and shows that part; the whole plot when the bitmap is missing,
     // stale or of another size; nothing while the plot is not shown.
     void RedrawPlotPart(const PixelRect& part);
+    // Draws Paint into the backing bitmap for the parts of it that changed
+    // and shows them; as RedrawPlotPart otherwise. The DC is not clipped:
+    // while Paint runs, PartsBeingDrawn gives the parts, and Paint keeps to
+    // them what it changes.
+    void RedrawPlotParts(const std::vector<PixelRect>& parts);
+    const std::vector<PixelRect>* PartsBeingDrawn() const { return m_pPartsBeingDrawn; }
     // Draws a scene over the backing bitmap inside changed only (an
     // incremental redraw) and shows that part; as RedrawPlotPart otherwise.
     void DrawOnPlot(const PlotScene& scene, const PixelRect& changed);
@@ -234,6 +241,11 @@ private:
     void OnShowEvent(wxShowEvent& event);
     // Draws the whole picture into the backing bitmap, shown or not.
     void DrawWholePicture();
+    // Whether a part of the picture may be drawn on its own now: false for a
+    // plot not shown (its picture marked stale) and for a picture stale or
+    // of another size (drawn whole instead).
+    bool CanDrawPartsNow();
+    PixelRect WithinClient(const PixelRect& part) const;
     void OnLeftDownEvent(wxMouseEvent& event);
     void OnLeftUpEvent(wxMouseEvent& event);
     void OnMotionEvent(wxMouseEvent& event);
@@ -246,6 +258,7 @@ private:
 
     wxBitmap m_Backing;
     bool m_bPictureStale = false;
+    const std::vector<PixelRect>* m_pPartsBeingDrawn = nullptr;  // while RedrawPlotParts paints
     SceneFonts m_SceneFonts;
     int m_nSceneFontHeight = 0;
 };

@@ -340,7 +340,15 @@ std::vector<PlotPoint> BuildTracePolyline(const std::vector<PlotColumn>& columns
                                           int plotType, const LevelScale& scale, const RangeValue& valueOfRange,
                                           std::size_t capacity) {
     std::vector<PlotPoint> points;
-    if (!CoversArea(columns, area) || !scale.IsDrawable() || capacity == 0) return points;
+    BuildTracePolyline(columns, area, plotType, scale, valueOfRange, capacity, points);
+    return points;
+}
+
+void BuildTracePolyline(const std::vector<PlotColumn>& columns, const PixelRect& area, int plotType,
+                        const LevelScale& scale, const RangeValue& valueOfRange, std::size_t capacity,
+                        std::vector<PlotPoint>& points) {
+    points.clear();
+    if (!CoversArea(columns, area) || !scale.IsDrawable() || capacity == 0) return;
     const int width = area.Width();
     const int height = area.Height();
     const int bottom = area.bottom;
@@ -382,7 +390,6 @@ std::vector<PlotPoint> BuildTracePolyline(const std::vector<PlotColumn>& columns
         previousColumn = i;
         hp = h;
     }
-    return points;
 }
 
 std::vector<PixelRect> BandBarRects(const std::vector<PlotPoint>& bars) {
@@ -447,6 +454,61 @@ std::vector<std::vector<PlotPoint>> SplitPolylineInHalves(const std::vector<Plot
     halves.emplace_back(points.begin(), points.begin() + static_cast<std::ptrdiff_t>(half));
     halves.emplace_back(points.begin() + static_cast<std::ptrdiff_t>(half - 1), points.end());
     return halves;
+}
+
+// ---- what a live redraw draws again ---------------------------------------------------
+
+ChangedStrips::ChangedStrips(const PixelRect& area, int stripWidth) : m_Area(area), m_nStripWidth(std::max(stripWidth, 1)) {
+    const int strips = area.IsEmpty() ? 0 : (area.Width() + m_nStripWidth - 1) / m_nStripWidth;
+    m_Top.assign(static_cast<std::size_t>(strips), std::numeric_limits<int>::max());
+    m_Bottom.assign(static_cast<std::size_t>(strips), std::numeric_limits<int>::min());
+}
+
+void ChangedStrips::AddPolyline(const std::vector<PlotPoint>& points, int reach) {
+    if (m_Top.empty()) return;
+    const int lastStrip = static_cast<int>(m_Top.size()) - 1;
+    for (std::size_t k = 1; k < points.size(); ++k) {
+        const PlotPoint& p = points[k - 1];
+        const PlotPoint& q = points[k];
+        const int left = std::min(p.x, q.x) - reach - m_Area.left;
+        const int right = std::max(p.x, q.x) + reach - m_Area.left;  // included
+        if (right < 0 || left >= m_Area.Width()) continue;
+        const int top = std::min(p.y, q.y) - reach;
+        const int bottom = std::max(p.y, q.y) + reach + 1;
+        const int first = std::max(left, 0) / m_nStripWidth;
+        const int last = std::min(right / m_nStripWidth, lastStrip);
+        for (int s = first; s <= last; ++s) {
+            const auto i = static_cast<std::size_t>(s);
+            m_Top[i] = std::min(m_Top[i], top);
+            m_Bottom[i] = std::max(m_Bottom[i], bottom);
+        }
+    }
+}
+
+std::vector<PixelRect> ChangedStrips::Rects(int joinPixels) const {
+    std::vector<PixelRect> rects;
+    long long needed = 0;  // the pixels of the strips in the last rectangle
+    for (std::size_t i = 0; i < m_Top.size(); ++i) {
+        const int top = std::max(m_Top[i], m_Area.top);
+        const int bottom = std::min(m_Bottom[i], m_Area.bottom);
+        if (top >= bottom) continue;
+        const int left = m_Area.left + static_cast<int>(i) * m_nStripWidth;
+        const int right = std::min(left + m_nStripWidth, m_Area.right);
+        const PixelRect strip{left, top, right, bottom};
+        const long long pixels = static_cast<long long>(strip.Width()) * strip.Height();
+        if (!rects.empty()) {
+            const PixelRect& run = rects.back();
+            const PixelRect joined{run.left, std::min(run.top, top), right, std::max(run.bottom, bottom)};
+            if (static_cast<long long>(joined.Width()) * joined.Height() - (needed + pixels) <= joinPixels) {
+                rects.back() = joined;
+                needed += pixels;
+                continue;
+            }
+        }
+        rects.push_back(strip);
+        needed = pixels;
+    }
+    return rects;
 }
 
 // ---- markers ------------------------------------------------------------------------

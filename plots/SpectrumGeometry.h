@@ -143,6 +143,11 @@ std::vector<PlotPoint> BuildTracePolyline(const std::vector<PlotColumn>& columns
                                           int plotType, const LevelScale& scale, const RangeValue& valueOfRange,
                                           std::size_t capacity);
 
+// As above, into points (its storage kept from one trace to the next).
+void BuildTracePolyline(const std::vector<PlotColumn>& columns, const PixelRect& area, int plotType,
+                        const LevelScale& scale, const RangeValue& valueOfRange, std::size_t capacity,
+                        std::vector<PlotPoint>& points);
+
 // The filled rectangles of a bar polyline on the band scale: each point
 // triple k from point 3k + 1 to point 3k + 3, one pixel narrower on each side.
 std::vector<PixelRect> BandBarRects(const std::vector<PlotPoint>& bars);
@@ -160,6 +165,32 @@ std::vector<PlotPoint> BuildCurvePolyline(const std::vector<PlotColumn>& columns
 // the first n / 2, then the rest from point n / 2 - 1, so the halves meet and
 // no point is lost. Nothing below 2 points.
 std::vector<std::vector<PlotPoint>> SplitPolylineInHalves(const std::vector<PlotPoint>& points);
+
+// ---- what a live redraw draws again ---------------------------------------------
+
+// The parts of an area where lines drawn in it were or are: the area cut into
+// strips of columns, each strip only as high as the rows that the segments
+// added cross inside it, widened by the pen's reach. A new trace drawn over
+// the old one then fills, grids and strokes only those parts, not the whole
+// area: a trace along the noise floor touches a few rows of each strip.
+class ChangedStrips {
+public:
+    ChangedStrips(const PixelRect& area, int stripWidth);
+    // Every pixel within reach of a segment of the polyline (a single point
+    // draws nothing).
+    void AddPolyline(const std::vector<PlotPoint>& points, int reach);
+    // The changed strips within the area, left to right, joined into fewer
+    // rectangles: a strip joins the rectangle before it while that covers
+    // at most joinPixels pixels more than its strips need (every rectangle
+    // costs a stroke of each line near it and a paint of its own).
+    std::vector<PixelRect> Rects(int joinPixels) const;
+
+private:
+    PixelRect m_Area;
+    int m_nStripWidth;
+    std::vector<int> m_Top;     // per strip; top > bottom while nothing crosses it
+    std::vector<int> m_Bottom;  // exclusive
+};
 
 // ---- markers --------------------------------------------------------------------
 

@@ -485,6 +485,13 @@ void TTessalPlot::RefreshData(float timeOfDay) {
     // layer; the toolkit shows them with its next frame.
     BuildPolylines();
     m_bLiveUpdate = true;
+    if (const auto changed = ChangedTraceParts()) {
+        RedrawPlotParts(*changed);
+    } else {
+        for (int area = 1; area <= m_nAreaCount; ++area) {
+            if (!Area(area).IsEmpty()) RedrawPlotPart(Area(area));
+        }
+    }
     for (const PixelRect& part : LiveParts()) RedrawPlotPart(part);
     m_bLiveUpdate = false;
 }
@@ -498,9 +505,34 @@ std::vector<PixelRect> TTessalPlot::LiveParts() const {
     for (int area = 1; area <= m_nAreaCount; ++area) {
         const PixelRect r = Area(area);
         if (r.IsEmpty()) continue;
-        parts.push_back(r);
-        if (m_POptions->ShowRMSLevel) parts.push_back({r.left, r.top - m_nReadoutFontHeight - 4, r.right, r.top});
-        if (meter) parts.push_back({r.right + 12, r.top, r.right + 28, r.bottom});
+        if (m_POptions->ShowRMSLevel) parts.push_back(OverallLevelRect(r));
+        if (meter) parts.push_back(PowerMeterBarsRect(r));
+    }
+    return parts;
+}
+
+std::optional<std::vector<PixelRect>> TTessalPlot::ChangedTraceParts() const {
+    // Filled bars reach down to the area's bottom, and a marker's label
+    // changes its width with its value: such areas are drawn whole.
+    if (IsBandScale() && m_POptions->PlotType == PlotTypeBar) return std::nullopt;
+    if (m_PMarkers && std::any_of(m_PMarkers->MarkerEnable.begin(), m_PMarkers->MarkerEnable.end(),
+                                  [](auto enabled) { return enabled != 0; })) {
+        return std::nullopt;
+    }
+    // Each part costs about as much as 16000 pixels more of one: strips of
+    // 32 columns are joined into a few parts while they waste less.
+    constexpr int kStripWidth = 32;
+    constexpr int kJoinPixels = 16000;
+    std::vector<PixelRect> parts;
+    for (int area = 1; area <= m_nAreaCount; ++area) {
+        const PixelRect r = Area(area);
+        if (r.IsEmpty()) continue;
+        const auto a = Index(area);
+        ChangedStrips strips(r, kStripWidth);
+        for (const auto* points : {&m_ShownTracePoints[a], &m_TracePoints[a], &m_ShownPeakPoints[a], &m_PeakPoints[a]}) {
+            strips.AddPolyline(*points, kPenReach);
+        }
+        for (const PixelRect& part : strips.Rects(kJoinPixels)) parts.push_back(part);
     }
     return parts;
 }
@@ -510,6 +542,10 @@ void TTessalPlot::BuildPolylines() {
     if (AmpScaleType() == 0) TakeLevelScale(*m_POptions, 0, false);
     for (int area = 1; area <= m_nAreaCount; ++area) {
         const auto a = Index(area);
+        // The lines drawn last are kept for the next live redraw, and their
+        // storage is used again for the new ones.
+        std::swap(m_ShownTracePoints[a], m_TracePoints[a]);
+        std::swap(m_ShownPeakPoints[a], m_PeakPoints[a]);
         m_TracePoints[a].clear();
         m_PeakPoints[a].clear();
         m_Meter[a].reset();
@@ -528,9 +564,9 @@ void TTessalPlot::BuildPolylines() {
                 m_PeakPoints[a] = BuildCurvePolyline(m_Columns, rect, held, *trace, scale, true, type);
             }
         } else {
-            m_TracePoints[a] = BuildTracePolyline(m_Columns, rect, type, scale, LiveRange(area), m_nPointCapacity);
+            BuildTracePolyline(m_Columns, rect, type, scale, LiveRange(area), m_nPointCapacity, m_TracePoints[a]);
             if (IsPeakHoldOn()) {
-                m_PeakPoints[a] = BuildTracePolyline(m_Columns, rect, type, scale, PeakRange(area), m_nPointCapacity);
+                BuildTracePolyline(m_Columns, rect, type, scale, PeakRange(area), m_nPointCapacity, m_PeakPoints[a]);
             }
         }
         if (m_POptions->ShowPowerMeter && m_PScaling) {

@@ -216,9 +216,12 @@ private:
     void RebuildTables(int plotWidth);
     void RebuildLevelLabels();
     void BuildPolylines();
-    // What a live redraw paints again (client pixels): each area, the line of
-    // its overall level and its power meter's bars.
+    // What a live redraw paints again (client pixels) besides the areas: the
+    // line of each area's overall level and its power meter's bars.
     std::vector<PixelRect> LiveParts() const;
+    // The parts of the areas where the trace lines were or are now; nullopt
+    // when the areas are drawn whole (filled band bars, marker labels).
+    std::optional<std::vector<PixelRect>> ChangedTraceParts() const;
     // A picture missed while the plot was not on the screen: the tables and
     // the whole picture again. Nothing when the picture is current.
     void DrawIfStale();
@@ -227,11 +230,19 @@ private:
 
     // Drawing.
     void PaintStatic(wxDC& dc);
-    void PaintDynamic(wxDC& dc);
+    // The live parts drawn again; clip: the part of the picture drawn now.
+    void PaintDynamic(wxDC& dc, const PixelRect& clip);
+    // Where an area's overall level and its power meter's bars are drawn.
+    PixelRect OverallLevelRect(const PixelRect& area) const;
+    static PixelRect PowerMeterBarsRect(const PixelRect& area);
     void PaintArea(wxDC& dc, int area);
     // An area's background, and the ticks of its level axis (a pixel of each
     // lies inside the area).
     void FillArea(wxDC& dc, int area);
+    bool IsAnArea(const PixelRect& r) const;
+    // How far a pen's pixels reach from its line (2 pixels wide with round
+    // caps at most on the screen), with a pixel to spare.
+    static constexpr int kPenReach = 3;
     void PaintLevelTicks(wxDC& dc, int area);
     void PaintAxes(wxDC& dc, int area);
     void PaintTitle(wxDC& dc, int area);
@@ -300,6 +311,10 @@ private:
     std::size_t m_nPointCapacity = 0;
     std::array<std::vector<PlotPoint>, 2> m_TracePoints;
     std::array<std::vector<PlotPoint>, 2> m_PeakPoints;
+    // The lines the picture showed before the last BuildPolylines: what a
+    // live redraw must draw over.
+    std::array<std::vector<PlotPoint>, 2> m_ShownTracePoints;
+    std::array<std::vector<PlotPoint>, 2> m_ShownPeakPoints;
     std::array<std::optional<PowerMeterHeights>, 2> m_Meter;
     std::array<std::array<std::unique_ptr<TOverlayData>, kOverlaySlots>, 2> m_POverlay;
     std::array<std::array<std::vector<PlotPoint>, kOverlaySlots>, 2> m_POverlayPoints;

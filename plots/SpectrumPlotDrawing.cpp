@@ -86,12 +86,25 @@ void TTessalPlot::Paint(wxDC& dc, int flag, const PixelRect& clip) {
         // (all of the static picture inside it, cheaper than copying it); of
         // a smaller part it copies back only that piece of the static picture
         // (the DC is clipped to the part; a Blit would copy it twice).
+        // Parts of the areas (where the trace lines were and are) are drawn
+        // the same way, the DC clipped to them.
         const bool live = m_bLiveUpdate && m_StaticLayer.IsOk() && m_StaticLayer.GetSize() == size;
         int backdrop = 0;
         for (int area = 1; live && area <= m_nAreaCount; ++area) {
             if (clip == Area(area)) backdrop = area;
         }
-        if (backdrop != 0) {
+        if (live && PartsBeingDrawn() != nullptr) {
+            // The static picture back in each part (one copy costs less than
+            // the grid lines across it); then the lines are drawn over the
+            // areas as a full redraw draws them. Outside the parts they draw
+            // only what is there already: no trace line was or is there, and
+            // the overlays are the same.
+            for (const PixelRect& part : *PartsBeingDrawn()) {
+                dc.SetClippingRegion(ToWxRect(part));
+                dc.DrawBitmap(m_StaticLayer, 0, 0, false);
+                dc.DestroyClippingRegion();
+            }
+        } else if (backdrop != 0) {
             FillArea(dc, backdrop);
             PaintGrids(dc, backdrop);
             PaintLevelTicks(dc, backdrop);
@@ -107,7 +120,7 @@ void TTessalPlot::Paint(wxDC& dc, int flag, const PixelRect& clip) {
             dc.DrawBitmap(m_StaticLayer, 0, 0, false);
         }
     }
-    PaintDynamic(dc);
+    PaintDynamic(dc, clip);
     TPlotBase::PaintExtras(dc, flag, clip);
 }
 
@@ -149,17 +162,42 @@ void TTessalPlot::PaintStatic(wxDC& dc) {
     }
 }
 
-void TTessalPlot::PaintDynamic(wxDC& dc) {
+void TTessalPlot::PaintDynamic(wxDC& dc, const PixelRect& clip) {
     dc.SetFont(m_hReadoutFont);
+    // A live redraw of one part draws only what can reach it: the areas'
+    // traces, the overall levels above them and the meters' bars beside
+    // them each lie within their own live part, and the changed parts of the
+    // areas lie within the areas.
+    const auto reaches = [&](const PixelRect& r) {
+        if (!m_bLiveUpdate) return true;
+        if (PartsBeingDrawn() != nullptr && !IsAnArea(r)) return false;
+        return r.Intersects(clip);
+    };
     for (int area = 1; area <= m_nAreaCount; ++area) {
-        PaintTraces(dc, area);
-        if (IsBandScale() && m_POptions->PlotType == PlotTypeBar) PaintGrids(dc, area);
-        PaintOverlays(dc, area);
-        PaintMarkers(dc, area);
-        PaintOverallLevel(dc, area);
-        if (m_POptions->ShowPowerMeter) PaintPowerMeterBars(dc, area);
+        const PixelRect r = Area(area);
+        if (reaches(r)) {
+            PaintTraces(dc, area);
+            if (IsBandScale() && m_POptions->PlotType == PlotTypeBar) PaintGrids(dc, area);
+            PaintOverlays(dc, area);
+            PaintMarkers(dc, area);
+        }
+        if (reaches(OverallLevelRect(r))) PaintOverallLevel(dc, area);
+        if (m_POptions->ShowPowerMeter && reaches(PowerMeterBarsRect(r))) PaintPowerMeterBars(dc, area);
     }
 }
+
+bool TTessalPlot::IsAnArea(const PixelRect& r) const {
+    for (int area = 1; area <= m_nAreaCount; ++area) {
+        if (r == Area(area)) return true;
+    }
+    return false;
+}
+
+PixelRect TTessalPlot::OverallLevelRect(const PixelRect& area) const {
+    return {area.left, area.top - m_nReadoutFontHeight - 4, area.right, area.top};
+}
+
+PixelRect TTessalPlot::PowerMeterBarsRect(const PixelRect& area) { return {area.right + 12, area.top, area.right + 28, area.bottom}; }
 
 void TTessalPlot::PaintGrids(wxDC& dc, int area) {
     const PixelRect r = Area(area);
@@ -397,6 +435,9 @@ void TTessalPlot::PaintOverlayLegend(wxDC& dc, int area) {
 void TTessalPlot::PaintMarkers(wxDC& dc, int area) {
     SpectralData* trace = TraceOf(area);
     if (!trace || !m_PMarkers) return;
+    if (std::none_of(m_PMarkers->MarkerEnable.begin(), m_PMarkers->MarkerEnable.end(), [](auto on) { return on != 0; })) {
+        return;
+    }
     const PixelRect r = Area(area);
     const LevelScale scale = ScaleOf(area);
     const int set = m_nAreaCount == 1 ? 2 : (area == 2 ? 1 : 0);

@@ -626,6 +626,63 @@ TEST(SpectralDataDual, HeldCoherenceKeepsTheLargestRatioAndNeverExceedsOne) {
     EXPECT_NEAR(coherence.GetAveragedPower()[5], 0.25f, 1e-5f);
 }
 
+TEST(SpectralDataAveraging, ASpectrumTakenFromAnotherAnalyserOfTheBlockAveragesAsItsOwn) {
+    // The per-second analyser of a channel takes the spectrum its live
+    // analyser made of the same block instead of transforming the block
+    // again: it must end with exactly the values it computes itself, on its
+    // own amplitude scale, and refuse a spectrum scaled another way.
+    constexpr std::uint32_t n = 1024;
+    const ProcessingSettings p = Settings(n, 48000);
+    const TSmoothing window(n, TSmoothing::Hanning, TSmoothing::AmplitudeCorrection);
+    CalibrationRecord microphone;
+    microphone.IsEnabled = 1;
+    microphone.RefUnits = 2;
+    microphone.CalRatio = 0.5f;
+    SetFieldText(microphone.LabelLog, "dB SPL");
+    const ScalingSettings live = Scaling(2);
+    const ScalingSettings perSecond = Scaling(1, 1);
+    for (const bool calibrated : {false, true}) {
+        SCOPED_TRACE(calibrated ? "calibrated" : "uncalibrated");
+        SpectralData source(&p, &live, 0, false);
+        SpectralData own(&p, &perSecond, 0, false);
+        SpectralData taking(&p, &perSecond, 0, false);
+        for (SpectralData* a : {&source, &own, &taking}) {
+            a->SetPeakHoldMode(2);
+            if (calibrated) a->SetEngineeringUnits(&microphone);
+        }
+        for (int block = 0; block < 3; ++block) {
+            const std::vector<std::int32_t> samples = Sine(n, 48000, 1000.0 + 700.0 * block, 3000.0 * (block + 1));
+            Analyse(source, window, samples);
+            Analyse(own, window, samples);
+            taking.SetFrameSamples(samples.data(), n, 0);
+            ASSERT_TRUE(taking.TakeSpectrumOf(source));
+            taking.AddSpectrumFrame(0);
+            taking.UpdatePeakHold();
+        }
+        const float* taken = taking.GetAveragedPower();
+        const float* computed = own.GetAveragedPower();
+        ASSERT_TRUE(taken != nullptr && computed != nullptr);
+        EXPECT_EQ(std::vector<float>(taken, taken + n / 2), std::vector<float>(computed, computed + n / 2));
+        for (const int bin : {0, 21, 64, 300, 511}) {
+            EXPECT_EQ(taking.GetAmplitudeInUnits(bin, 0), own.GetAmplitudeInUnits(bin, 0)) << bin;
+            EXPECT_EQ(taking.GetPeakHoldValue(bin), own.GetPeakHoldValue(bin)) << bin;
+        }
+    }
+    // Scaled otherwise: another size, other units, itself.
+    SpectralData plain(&p, &perSecond, 0, false);
+    const ProcessingSettings half = Settings(n / 2, 48000);
+    SpectralData smaller(&half, &perSecond, 0, false);
+    SpectralData calibratedOne(&p, &perSecond, 0, false);
+    calibratedOne.SetEngineeringUnits(&microphone);
+    std::vector<float> before(plain.GetFrameBuffer(), plain.GetFrameBuffer() + n);
+    before[7] = 3.0f;
+    plain.GetFrameBuffer()[7] = 3.0f;
+    EXPECT_FALSE(plain.TakeSpectrumOf(smaller));
+    EXPECT_FALSE(plain.TakeSpectrumOf(calibratedOne));
+    EXPECT_FALSE(plain.TakeSpectrumOf(plain));
+    EXPECT_EQ(std::vector<float>(plain.GetFrameBuffer(), plain.GetFrameBuffer() + n), before);
+}
+
 // ---- readouts -----------------------------------------------------------------
 
 TEST(SpectralDataReadouts, FullScaleSineReadsOneHundredPercent) {
@@ -662,6 +719,50 @@ TEST(SpectralDataReadouts, CalibratedMicrophoneBinReadsDbSpl) {
         AddBinPower(a, 10, 1.0f);  // 1 Pa^2
         EXPECT_NEAR(a.GetAmplitudeInUnits(10, 0), scale == 1 ? 93.9794f : 1.0f, 1e-4f);
         EXPECT_EQ(a.GetSpectralUnitName(true), scale == 1 ? "SPL" : "PA");
+    }
+}
+
+TEST(SpectralDataReadouts, LargestOfARangeIsTheLargestBinShownOnEveryScale) {
+    // The largest amplitude of a range, read in one pass over the stored
+    // values, must be the largest that the bins show one by one: on the
+    // linear, dB and logarithmic scales, calibrated or not, with empty bins
+    // and after no frame at all.
+    constexpr std::uint32_t n = 256;
+    const ProcessingSettings p = Settings(n, 25600);
+    CalibrationRecord microphone;
+    microphone.IsEnabled = 1;
+    microphone.RefUnits = 2;
+    microphone.CalRatio = 0.5f;
+    SetFieldText(microphone.LabelLog, "dB SPL");
+    const TSmoothing window(n, TSmoothing::Hanning, TSmoothing::AmplitudeCorrection);
+    std::vector<std::int32_t> samples = Sine(n, 25600, 3000.0, 9000.0);
+    for (std::size_t i = 0; i < n; ++i) samples[i] += static_cast<std::int32_t>((i * 7919u) % 61u) - 30;
+    const std::pair<int, int> ranges[] = {{0, 127}, {3, 40}, {17, 17}, {17, 18}, {-1, 9}, {50, 20}, {100, 127},
+                                          {0, 126},  {120, 200}};
+    for (const std::int16_t scale : {0, 1, 2}) {
+        for (const bool calibrated : {false, true}) {
+            for (const int density : {-1, 0, 1}) {  // none, power density, its root
+                for (const bool analysed : {true, false}) {
+                    SCOPED_TRACE(::testing::Message() << "scale " << scale << (calibrated ? " calibrated" : "")
+                                                      << " density " << density << (analysed ? "" : " no frame"));
+                    ScalingSettings s = Scaling(scale);
+                    s.SpectralDensityFlag = density >= 0 ? 1 : 0;
+                    s.SpectralDensityType = static_cast<std::int16_t>(density > 0 ? 1 : 0);
+                    SpectralData a(&p, &s, 0, false);
+                    if (calibrated) a.SetEngineeringUnits(&microphone);
+                    if (analysed) Analyse(a, window, samples);
+                    for (const auto& [first, last] : ranges) {
+                        float shown = SpectralData::kEmptyRange;
+                        if (last == first + 1 || first < 0) {
+                            shown = a.GetAmplitudeInUnits(last, 0);
+                        } else {
+                            for (int i = first; i <= last; ++i) shown = std::max(shown, a.GetAmplitudeInUnits(i, 0));
+                        }
+                        EXPECT_EQ(a.GetMaxAmplitudeInRange(first, last), shown) << first << ".." << last;
+                    }
+                }
+            }
+        }
     }
 }
 

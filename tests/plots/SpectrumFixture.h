@@ -66,14 +66,17 @@ public:
     }
 
     // Frames of a sampled sine of amplitude (full scale 32767) through the
-    // window and the transform.
-    void AnalyseTone(double hz, double amplitude, int frames = 1) {
+    // window and the transform; with noise, white noise of up to that
+    // amplitude added (the same for the same seed).
+    void AnalyseTone(double hz, double amplitude, int frames = 1, double noise = 0.0, std::uint32_t seed = 1) {
         const TSmoothing window(m_data->GetFFTSize(), TSmoothing::Hanning, TSmoothing::AmplitudeCorrection);
         std::vector<std::int32_t> samples(m_data->GetFFTSize());
         for (int f = 0; f < frames; ++f) {
             for (std::size_t i = 0; i < samples.size(); ++i) {
-                samples[i] = static_cast<std::int32_t>(
-                    std::lround(amplitude * std::sin(2.0 * 3.14159265358979323846 * hz * i / m_setup.rate + 0.3)));
+                seed = seed * 1664525u + 1013904223u;
+                const double white = noise * (static_cast<double>(seed >> 8) / 8388608.0 - 1.0);
+                samples[i] = static_cast<std::int32_t>(std::lround(
+                    amplitude * std::sin(2.0 * 3.14159265358979323846 * hz * i / m_setup.rate + 0.3) + white));
             }
             m_data->SetFrameSamples(samples.data(), static_cast<std::uint32_t>(samples.size()), 0);
             window.ApplyWindow(m_data->GetFrameBuffer());

@@ -385,6 +385,76 @@ TEST(SpectrumTraces, PrinterHalvesMeetAndLoseNoPoint) {
     EXPECT_TRUE(SplitPolylineInHalves({}).empty());
 }
 
+// ---- what a live redraw draws again ------------------------------------------------
+
+TEST(SpectrumChangedParts, StripsCoverEveryLineAndJoinWhileTheyWasteLittle) {
+    // An area of 128 x 100 pixels: four strips of 32 columns.
+    const PixelRect area{100, 50, 228, 150};
+    using Line = std::vector<PlotPoint>;
+    const Line floor{{99, 149}, {140, 149}, {227, 149}};
+    const Line spike{{99, 149}, {140, 149}, {141, 60}, {142, 149}, {227, 149}};
+    const struct {
+        const char* name;
+        std::vector<Line> lines;
+        int reach;
+        int join;
+        std::vector<PixelRect> parts;
+    } cases[] = {
+        {"nothing drawn", {}, 3, 0, {}},
+        {"a single point draws nothing", {{{150, 100}}}, 3, 0, {}},
+        {"a line along the floor: one thin part", {floor}, 1, 0, {{100, 148, 228, 150}}},
+        {"the pen's reach widens the rows", {floor}, 3, 0, {{100, 146, 228, 150}}},
+        {"a spike stands in a part of its own", {spike}, 1, 0,
+         {{100, 148, 132, 150}, {132, 59, 164, 150}, {164, 148, 228, 150}}},
+        {"joined when the waste is allowed", {spike}, 1, 100000, {{100, 59, 228, 150}}},
+        {"the old line and the new one", {{{99, 70}, {227, 70}}, floor}, 0, 0, {{100, 70, 228, 150}}},
+        {"lines outside the area", {{{0, 100}, {96, 100}}, {{120, 10}, {200, 20}}}, 3, 0, {}},
+        {"a gap is left out", {{{100, 100}, {110, 100}}, {{200, 100}, {210, 100}}}, 0, 0,
+         {{100, 100, 132, 101}, {196, 100, 228, 101}}},
+        {"a gap is joined over when it costs little", {{{100, 100}, {110, 100}}, {{200, 100}, {210, 100}}}, 0, 64,
+         {{100, 100, 228, 101}}},
+        {"a strip cut by the area's right edge", {{{220, 90}, {240, 95}}}, 0, 0, {{196, 90, 228, 96}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChangedStrips strips(area, 32);
+        for (const Line& line : c.lines) strips.AddPolyline(line, c.reach);
+        EXPECT_EQ(strips.Rects(c.join), c.parts);
+    }
+    // Every pixel of every segment lies in a part, whatever the join.
+    const Line jagged{{99, 60}, {103, 149}, {111, 52}, {150, 120}, {151, 121}, {190, 55}, {227, 148}};
+    for (const int join : {0, 500, 100000}) {
+        ChangedStrips strips(area, 32);
+        strips.AddPolyline(jagged, 0);
+        const std::vector<PixelRect> parts = strips.Rects(join);
+        for (std::size_t k = 1; k < jagged.size(); ++k) {
+            const PlotPoint p = jagged[k - 1];
+            const PlotPoint q = jagged[k];
+            for (int t = 0; t <= 64; ++t) {
+                const PlotPoint on{p.x + (q.x - p.x) * t / 64, p.y + (q.y - p.y) * t / 64};
+                if (!area.Contains(on)) continue;
+                EXPECT_TRUE(std::any_of(parts.begin(), parts.end(), [&](const PixelRect& r) { return r.Contains(on); }))
+                    << "join " << join << ": " << on.x << "," << on.y;
+            }
+        }
+    }
+}
+
+TEST(SpectrumChangedParts, TraceIntoKeptStorageEqualsANewOne) {
+    const std::vector<PlotColumn> columns = Columns({0, 0, 1, 1, 2, 3, 3, 4, 4, 5});
+    const PixelRect area{10, 10, 20, 60};
+    const LevelScale scale(1, 0.0f, 50.0f, false);
+    const RangeValue trace = [](int a, int b) { return -5.0f * static_cast<float>(a + b); };
+    std::vector<PlotPoint> kept{{1, 2}, {3, 4}, {5, 6}};
+    for (const int type : {PlotTypeLine, PlotTypeBar, PlotTypeSteppedBar}) {
+        BuildTracePolyline(columns, area, type, scale, trace, 40, kept);
+        EXPECT_EQ(kept, BuildTracePolyline(columns, area, type, scale, trace, 40));
+    }
+    // Nothing to draw leaves nothing of the old line.
+    BuildTracePolyline(columns, area, PlotTypeLine, LevelScale(1, 0.0f, 0.0f, false), trace, 40, kept);
+    EXPECT_TRUE(kept.empty());
+}
+
 // ---- markers --------------------------------------------------------------------
 
 TEST(SpectrumMarkers, LabelTexts) {

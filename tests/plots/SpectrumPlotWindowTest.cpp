@@ -377,6 +377,90 @@ TEST(SpectrumPlotWindow, PaintsOfTheDamagedAreasLeaveTheScreenOfAFullPaint) {
     }
 }
 
+TEST(SpectrumPlotWindow, LiveRedrawsOfTheTracesPartsLeaveThePictureOfAFullRedraw) {
+    // Without markers a live redraw paints again only the parts of the
+    // areas where the trace lines were or are now: after a run of spectra
+    // with noise, a wandering tone and levels that jump, the picture must be
+    // the one a full redraw of the last spectrum draws, also when the axis,
+    // the size or the visibility changed in between (what the plot kept of
+    // the lines drawn before is then out of date).
+    using Setup = vantorel::test::SpectrumSetup;
+    const struct {
+        const char* name;
+        Setup setup;
+        bool twoTraces;
+        std::function<void(PlotFixture&)> configure;
+        std::function<void(PlotFixture&)> midway;  // between step 5 and 6
+    } cases[] = {
+        {"dB, peak hold", {.fftSize = 1024, .rate = 48000, .ampScale = 1, .peakHold = 4}, false, nullptr, nullptr},
+        {"two thick traces with an overlay", {.fftSize = 1024, .rate = 48000, .ampScale = 1, .peakHold = 4}, true,
+         [](PlotFixture& f) {
+             f.options.DrawThickSpectrum = f.options.DrawThickPeakHold = 1;
+             f.options.Overlays[0].Show1 = 1;
+             DialogAnswer liveSource([](wxDialog*) { return wxID_OK; });
+             f.plot->SaveTraceAsOverlay(1, 0);
+         },
+         nullptr},
+        {"many bins a column, logarithmic axes", {.fftSize = 16384, .rate = 48000, .ampScale = 2, .peakHold = 4},
+         false, [](PlotFixture& f) { f.scaling.FreqScaleType = 1; }, nullptr},
+        {"stepped bars", {.fftSize = 1024, .rate = 48000, .ampScale = 1}, false,
+         [](PlotFixture& f) { f.options.PlotType = PlotTypeSteppedBar; }, nullptr},
+        {"bars", {.fftSize = 512, .rate = 48000, .ampScale = 1, .peakHold = 4}, false,
+         [](PlotFixture& f) { f.options.PlotType = PlotTypeBar; }, nullptr},
+        {"axis changed midway", {.fftSize = 4096, .rate = 48000, .ampScale = 1, .peakHold = 4}, false, nullptr,
+         [](PlotFixture& f) {
+             f.scaling.FreqScaleType = 1;
+             f.plot->Recalculate();
+         }},
+        {"range changed midway", {.fftSize = 4096, .rate = 48000, .ampScale = 1}, true, nullptr,
+         [](PlotFixture& f) { f.plot->SetFrequencyRange(1000.0f, 9000.0f); }},
+        {"resized midway", {.fftSize = 4096, .rate = 48000, .ampScale = 1, .peakHold = 4}, false, nullptr,
+         [](PlotFixture& f) {
+             f.frame->SetClientSize(900, 500);
+             PumpUntil([&f] { return f.plot->GetSize() == f.frame->GetClientSize(); }, 3000);
+             f.plot->SetSize(f.frame->GetClientSize());
+             PumpEvents(20);
+         }},
+        {"hidden midway", {.fftSize = 4096, .rate = 48000, .ampScale = 1, .peakHold = 4}, false, nullptr,
+         [](PlotFixture& f) {
+             f.plot->Hide();
+             for (int step = 0; step < 3; ++step) {
+                 f.spectrum.AnalyseTone(3000.0 + 500.0 * step, 200.0, 1, 2000.0, 99 + step);
+                 f.plot->RefreshData(0.0f);
+             }
+             f.plot->Show();
+             PumpEvents(20);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlotFixture f(c.setup, c.twoTraces);
+        f.markers.MarkerEnable.fill(0);
+        if (c.configure) c.configure(f);
+        f.plot->Recalculate();
+        PumpEvents(20);
+        for (int step = 0; step < 12; ++step) {
+            if (step == 6 && c.midway) c.midway(f);
+            // Noise under a tone that wanders and jumps by up to 40 dB, or
+            // is gone and leaves the noise alone.
+            const double level = step % 3 == 2 ? 0.0 : (step % 2 == 0 ? 10000.0 : 100.0 * (step + 1));
+            f.spectrum.AnalyseTone((40 + 5 * step) * 46.875, level, 1, step % 4 == 3 ? 20.0 : 600.0, 7 + step);
+            f.second.AnalyseTone((60 - 3 * step) * 46.875, level / 3, 1, 300.0, 31 + step);
+            f.plot->RefreshData(0.0f);
+            PumpEvents(2);
+        }
+        PumpEvents(20);
+        const wxBitmap live = Held(*f.plot);
+        const wxBitmap full = f.Picture();
+        EXPECT_EQ(DifferingPixels(live, full), 0);
+        if (HasFailure()) {
+            SaveBitmapPng(live, std::string("spectrum-parts-live-") + c.name);
+            SaveBitmapPng(full, std::string("spectrum-parts-full-") + c.name);
+            return;
+        }
+    }
+}
+
 TEST(SpectrumPlotWindow, AHiddenPlotDrawsNothingUntilShownThenAllOfIt) {
     PlotFixture f({.fftSize = 1024, .rate = 48000, .ampScale = 1});
     f.options.ShowRMSLevel = 1;
