@@ -322,13 +322,20 @@ DayHistoryStore::SharedDayWrite DayHistoryStore::WriteSharedDay(std::int64_t dat
         int Error = 0;
     };
     const std::int64_t started = platform::MonotonicMilliseconds();
-    const std::optional<Written> written = WaitForSharedFolder<Written>(folder, [job, folder, station, date] {
-        job->Path = ::GetHistoryFileName(folder, station, date);
-        ReadDayFileIdentity(job->Path, job->Header);
-        Written result;
-        result.Ok = WriteJobFile(*job, result.Error);
-        return result;
-    });
+    const std::uint64_t turn = ++m_SharedWrites->Latest;
+    const std::optional<Written> written =
+        WaitForSharedFolder<Written>(folder, [job, folder, station, date, turn, shared = m_SharedWrites] {
+            Written result;
+            std::lock_guard lock(shared->Mutex);
+            // Only a write given up can find a later one: its own caller has
+            // gone, and the later write holds the newer day.
+            if (shared->Latest != turn) return result;
+            job->Path = ::GetHistoryFileName(folder, station, date);
+            ReadDayFileIdentity(job->Path, job->Header);
+            if (shared->Latest != turn) return result;
+            result.Ok = WriteJobFile(*job, result.Error);
+            return result;
+        });
     if (!written) return {};
     const bool ok = TakeWriteOutcome(*job, written->Ok, written->Error, started) == WriteOutcome::Written;
     return {true, ok, job->Path};

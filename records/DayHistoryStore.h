@@ -327,6 +327,17 @@ private:
     std::thread m_WriterThread;
     std::thread m_CopyThread;
 
+    // The Viewer's writes of a day into the shared folder. A write given up
+    // while the folder did not answer may still go on once it answers; the
+    // writes take turns under Mutex, and one that a later write has followed
+    // writes nothing, so an older day never lands over a newer one. Shared
+    // with the workers, which may outlive the store.
+    struct SharedWrites {
+        std::mutex Mutex;
+        std::atomic<std::uint64_t> Latest{0};
+    };
+    std::shared_ptr<SharedWrites> m_SharedWrites = std::make_shared<SharedWrites>();
+
     // Days that ended while their write failed, oldest first (window thread).
     std::vector<WriteJob> m_PendingDays;
 

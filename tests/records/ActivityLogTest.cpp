@@ -8,6 +8,7 @@
 #include "records/StationFolder.h"
 #include "tests/records/RecordsTestSupport.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -358,6 +359,43 @@ TEST_F(ActivityEdits, AViewerEditOfAFolderThatDoesNotAnswerIsKeptAndSaidSo) {
     EXPECT_EQ(boxes.Shown().size(), 1u);
     EXPECT_NE(FileSecond(DayFile(1, "Net"), 1000).Activity & ActivityCleaning, 0);
     EXPECT_NE(FileSecond(DayFile(1, "Net"), 2000).Activity & ActivityProcedures, 0);
+}
+
+// The first edit's write hangs and is given up; the folder answers the
+// second edit's write; then the first goes on. It must not put the older day
+// (without the second edit) over the newer one.
+TEST_F(ActivityEdits, AWriteGivenUpNeverLandsOverALaterEditOnceTheFolderAnswers) {
+    Watchdog watchdog(std::chrono::seconds(30), "an edit in a folder that answers again");
+    store.m_Locations.StationViewer = true;
+    store.m_nCurrentStationID = 3;
+    ShowPastDay();
+    SetSharedFolderWait(std::chrono::milliseconds(200));
+    MessageBoxRecorder boxes(MessageBoxResult::Yes);
+    auto hanging = std::make_unique<HangingFolder>(store.m_Locations.NetworkLogFolder, 1);
+    views.dialog = Choose(ActivityCleaning);
+    ASSERT_TRUE(log.InsertActivityFromPlot(1000));
+    ASSERT_TRUE(vantorel::test::WaitUntil([&hanging] { return hanging->Waiting() == 1; }, false));
+
+    views.dialog = Choose(ActivityProcedures);
+    ASSERT_TRUE(log.InsertActivityFromPlot(2000));
+    hanging.reset();  // the first write goes on
+    platform::JoinAbandonedThreads();
+    SetSharedFolderWait(std::chrono::milliseconds(3000));
+
+    EXPECT_NE(ShownBits(2000) & ActivityProcedures, 0);
+    // Whether the second write waited for the first or went first, the file
+    // ends with both edits, never with the first alone.
+    const fs::path file = DayFile(1, "Net");
+    if (fs::exists(file)) {
+        EXPECT_NE(FileSecond(file, 1000).Activity & ActivityCleaning, 0);
+        EXPECT_NE(FileSecond(file, 2000).Activity & ActivityProcedures, 0);
+    }
+    // A third edit, with the folder answering, writes both before it.
+    views.dialog = Choose(ActivityOther);
+    ASSERT_TRUE(log.InsertActivityFromPlot(3000));
+    EXPECT_NE(FileSecond(file, 1000).Activity & ActivityCleaning, 0);
+    EXPECT_NE(FileSecond(file, 2000).Activity & ActivityProcedures, 0);
+    EXPECT_NE(FileSecond(file, 3000).Activity & ActivityOther, 0);
 }
 
 class IncompleteDay : public ActivityEdits {

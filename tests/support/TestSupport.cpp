@@ -67,17 +67,19 @@ struct HangingFolder::State {
     bool bReleased = false;  // under Mutex
     int Waiting = 0;         // under Mutex
     int Held = 0;            // under Mutex
+    int HoldAtMost = 0;
 };
 
-HangingFolder::HangingFolder(std::filesystem::path folder) : m_state(std::make_shared<State>()) {
+HangingFolder::HangingFolder(std::filesystem::path folder, int holdAtMost) : m_state(std::make_shared<State>()) {
     m_state->Folder = std::move(folder);
+    m_state->HoldAtMost = holdAtMost;
     // The hook holds the state: a thread given up may still wait in it after
     // this object has gone.
     m_previous = platform::SetFileAccessHookForTesting([state = m_state](const std::filesystem::path& path) {
         const auto [end, at] = std::mismatch(state->Folder.begin(), state->Folder.end(), path.begin(), path.end());
         if (end != state->Folder.end()) return;
         std::unique_lock lock(state->Mutex);
-        if (state->bReleased) return;
+        if (state->bReleased || state->Held >= state->HoldAtMost) return;
         ++state->Waiting;
         ++state->Held;
         state->Released.wait(lock, [&state] { return state->bReleased; });

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
+#include <limits>
 #include <sys/resource.h>
 #include <memory>
 #include <mutex>
@@ -187,7 +188,9 @@ private:
 // this holds the file layer itself. Released and unhooked at destruction.
 class HangingFolder {
 public:
-    explicit HangingFolder(std::filesystem::path folder);
+    // holdAtMost: how many accesses are held; those after them go on (a
+    // folder that answered again for some while one call still hangs).
+    explicit HangingFolder(std::filesystem::path folder, int holdAtMost = std::numeric_limits<int>::max());
     ~HangingFolder();
     HangingFolder(const HangingFolder&) = delete;
     HangingFolder& operator=(const HangingFolder&) = delete;
