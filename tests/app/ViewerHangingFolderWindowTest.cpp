@@ -55,6 +55,21 @@ using vantorel::test::WriteViewerFixtureFolder;
 
 namespace {
 
+// While the folder holds a read, the read waits on a worker and the window
+// thread goes on: its posted tasks run and its timers fire. The read must
+// have reached the folder within heldWithinMs.
+void ExpectWindowThreadGoesOn(const HangingFolder& hanging, int heldWithinMs) {
+    ASSERT_TRUE(PumpUntil([&hanging] { return hanging.Waiting() > 0; }, heldWithinMs)) << "nothing reads the folder";
+    bool posted = false;
+    bool fired = false;
+    platform::PostToWindowThread([&posted] { posted = true; });
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&fired](wxTimerEvent&) { fired = true; });
+    timer.StartOnce(30);
+    EXPECT_TRUE(PumpUntil([&] { return posted && fired; }, 5000));
+    EXPECT_GT(hanging.Waiting(), 0) << "the folder was read elsewhere";
+}
+
 // The Viewer with its list read and station 3's today shown, on a folder the
 // test can hold.
 class ViewerOnAHeldFolder : public vantorel::test::ViewerOnFixtureFolder {
@@ -76,19 +91,7 @@ public:
 
     void Hold() { hanging = std::make_unique<HangingFolder>(network.Path()); }
 
-    // While the folder holds a read, the read waits on a worker and the
-    // window thread goes on: its posted tasks run and its timers fire.
-    void ExpectWindowThreadFree() {
-        ASSERT_TRUE(PumpUntil([this] { return hanging->Waiting() > 0; }, 5000)) << "nothing reads the folder";
-        bool posted = false;
-        bool fired = false;
-        platform::PostToWindowThread([&posted] { posted = true; });
-        wxTimer timer;
-        timer.Bind(wxEVT_TIMER, [&fired](wxTimerEvent&) { fired = true; });
-        timer.StartOnce(30);
-        EXPECT_TRUE(PumpUntil([&] { return posted && fired; }, 5000));
-        EXPECT_GT(hanging->Waiting(), 0) << "the folder was read elsewhere";
-    }
+    void ExpectWindowThreadFree() { ExpectWindowThreadGoesOn(*hanging, 5000); }
 
     void PickCalendarDay(std::int64_t date) {
         calendar->SetDate(DateOfTime(date));
@@ -264,12 +267,8 @@ TEST(ViewerStartingOnAHeldFolder, ShowsItsWindowAndListsTheStationsOnceTheFolder
     setup.configure = [&network](MainFrameState& settings) { settings.m_Paths.NetworkLogFolder = network.Path(); };
     FrameHarness harness(setup);
     CMainFrame& frame = harness.Frame();
-    ASSERT_TRUE(PumpUntil([&] { return hanging.Waiting() > 0; }, 10000));
-    bool fired = false;
-    wxTimer timer;
-    timer.Bind(wxEVT_TIMER, [&fired](wxTimerEvent&) { fired = true; });
-    timer.StartOnce(30);
-    EXPECT_TRUE(PumpUntil([&] { return fired; }, 5000));
+    // A start reaches the folder later than a click.
+    ExpectWindowThreadGoesOn(hanging, 10000);
     EXPECT_TRUE(frame.IsShown());
     EXPECT_TRUE(frame.m_Sidebar->IsReadingStationFiles());
     EXPECT_EQ(frame.m_Sidebar->GetStationCount(), 0);
