@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Files.h"
+#include "platform/Process.h"
 #include "platform/Profile.h"
 #include "platform/Text.h"
 #include "platform/Trace.h"
@@ -474,7 +475,7 @@ constexpr int kMaxReadThreads = 4;
 constexpr std::size_t kMinThreadBytes = 512u << 10;
 constexpr int kPartsPerThread = 4;
 
-int ReadThreads() { return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMaxReadThreads); }
+int ReadThreads() { return std::min(platform::UsableProcessors(), kMaxReadThreads); }
 
 // The threads for a file of this many bytes.
 int ThreadsFor(std::uintmax_t bytes) {
