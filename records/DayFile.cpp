@@ -482,22 +482,15 @@ int ThreadsFor(std::uintmax_t bytes) {
     return static_cast<int>(std::clamp<std::uintmax_t>(bytes / kMinThreadBytes, 1, ReadThreads()));
 }
 
-// Threads for reading a file, started before the file is opened: a thread
-// takes up to a few hundred microseconds to start on a busy or virtual
-// machine, so Run's work is taken as it comes (tasks from a shared count)
-// and the calling thread goes on meanwhile; a thread that comes late takes
-// fewer tasks, or none. Each Run hands them work; the destructor ends them.
+// Threads for reading a file, each Run a round of numbered tasks that the
+// threads take as they come. A thread takes up to a few hundred
+// microseconds to start on a busy or virtual machine, so the calling thread
+// starts them one at a time between its own first tasks of the first
+// round, and a thread that comes late takes fewer tasks, or none. The
+// destructor ends them.
 class RowReaders {
 public:
-    explicit RowReaders(int threads) : m_Threads(std::max(threads, 1)) {
-        for (int t = 1; t < m_Threads; ++t) {
-            try {
-                m_Others.emplace_back([this] { Serve(); });
-            } catch (const std::system_error&) {
-                break;  // a thread that cannot be started leaves its share to the others
-            }
-        }
-    }
+    explicit RowReaders(int threads) : m_Threads(std::max(threads, 1)) {}
     ~RowReaders() {
         {
             std::lock_guard lock(m_Mutex);
@@ -511,24 +504,50 @@ public:
 
     // The threads meant to read, the calling one among them.
     int Threads() const { return m_Threads; }
-    // Runs work on the calling thread and on every thread that comes while
-    // the calling one is at it; returns when all that came are done. Work
-    // must take its tasks as they come, and take none once all are taken.
-    void Run(const std::function<void()>& work) {
+    // Runs task(0) .. task(tasks - 1), each once, on the calling thread and
+    // the threads that come while it is at them; returns when all are done.
+    void Run(int tasks, const std::function<void(int task)>& task) {
         {
             std::lock_guard lock(m_Mutex);
-            m_Work = &work;
+            m_Task = &task;
+            m_Tasks = tasks;
+            m_Next.store(0, std::memory_order_relaxed);
             ++m_Round;
             m_bOpen = true;
         }
         m_Changed.notify_all();
-        work();
+        while (StartOne()) {
+            if (!TakeOne()) break;
+        }
+        while (TakeOne()) {
+        }
         std::unique_lock lock(m_Mutex);
         m_bOpen = false;
         m_Changed.wait(lock, [this] { return m_Working == 0; });
     }
 
 private:
+    // Starts another thread when fewer than meant run; false when none was
+    // started.
+    bool StartOne() {
+        if (m_bStartFailed || static_cast<int>(m_Others.size()) + 1 >= m_Threads) return false;
+        try {
+            m_Others.emplace_back([this] { Serve(); });
+            return true;
+        } catch (const std::system_error&) {
+            m_bStartFailed = true;  // the threads that run take its share
+            return false;
+        }
+    }
+
+    // Runs the round's next task; false when all are taken.
+    bool TakeOne() {
+        const int task = m_Next.fetch_add(1, std::memory_order_relaxed);
+        if (task >= m_Tasks) return false;
+        (*m_Task)(task);
+        return true;
+    }
+
     void Serve() {
         std::unique_lock lock(m_Mutex);
         for (unsigned seen = 0;;) {
@@ -537,23 +556,27 @@ private:
             seen = m_Round;
             if (!m_bOpen) continue;  // a round that ended before this thread came
             ++m_Working;
-            const std::function<void()>& work = *m_Work;
             lock.unlock();
-            work();
+            while (TakeOne()) {
+            }
             lock.lock();
             if (--m_Working == 0) m_Changed.notify_all();
         }
     }
 
     const int m_Threads;
-    std::vector<std::thread> m_Others;
+    std::vector<std::thread> m_Others;  // by the calling thread
+    bool m_bStartFailed = false;
     std::mutex m_Mutex;
     std::condition_variable m_Changed;
+    // Set under m_Mutex while no thread is at a round's tasks.
+    const std::function<void(int)>* m_Task = nullptr;
+    int m_Tasks = 0;
+    std::atomic<int> m_Next{0};
     // Under m_Mutex.
-    const std::function<void()>* m_Work = nullptr;
     unsigned m_Round = 0;
-    bool m_bOpen = false;  // the calling thread is still at the round's work
-    int m_Working = 0;     // threads at the round's work
+    bool m_bOpen = false;  // the calling thread is still at the round's tasks
+    int m_Working = 0;     // threads at the round's tasks
     bool m_bEnd = false;
 };
 
@@ -575,17 +598,12 @@ std::optional<DayFileBytes> ReadDayFileBytes(const fs::path& path, RowReaders& r
     DayFileBytes bytes{std::make_unique_for_overwrite<char[]>(file->Size()), file->Size()};
     const std::size_t slices =
         std::min<std::size_t>(static_cast<std::size_t>(readers.Threads() * kPartsPerThread), bytes.Size);
-    std::atomic<std::size_t> nextSlice{0};
     std::atomic<bool> whole{true};
-    if (slices > 0) {
-        readers.Run([&] {
-            for (std::size_t s = nextSlice.fetch_add(1); s < slices; s = nextSlice.fetch_add(1)) {
-                const std::size_t from = bytes.Size * s / slices;
-                const std::size_t to = bytes.Size * (s + 1) / slices;
-                if (!file->ReadAt(from, bytes.Data.get() + from, to - from)) whole = false;
-            }
-        });
-    }
+    readers.Run(static_cast<int>(slices), [&](int slice) {
+        const std::size_t from = bytes.Size * static_cast<std::size_t>(slice) / slices;
+        const std::size_t to = bytes.Size * static_cast<std::size_t>(slice + 1) / slices;
+        if (!file->ReadAt(from, bytes.Data.get() + from, to - from)) whole = false;
+    });
     if (whole && file->EndsAtSize()) return bytes;
     std::optional<std::string> again = platform::ReadFileBytes(path, kMaxDayFileBytes, platform::Links::Refuse);
     if (!again) return std::nullopt;
@@ -653,14 +671,11 @@ RowStop ReadRowsInParts(std::string_view rows, const RowRules& rules, int parts,
         p.Stop = ReadRows(p.Text, firstRow, p.RowEnd, rules, buffer);
     };
     const int counts = parts - 1;
-    std::atomic<int> nextTask{0};
-    readers.Run([&] {
-        for (int task = nextTask.fetch_add(1); task < counts + parts; task = nextTask.fetch_add(1)) {
-            if (task < counts) {
-                count(part[static_cast<std::size_t>(task)]);
-            } else {
-                read(task - counts);
-            }
+    readers.Run(counts + parts, [&](int task) {
+        if (task < counts) {
+            count(part[static_cast<std::size_t>(task)]);
+        } else {
+            read(task - counts);
         }
     });
 
