@@ -588,23 +588,22 @@ struct DayFileBytes {
     std::string_view Text() const { return {Data.get(), Size}; }
 };
 
-// The file's bytes, read in slices on the readers' threads; nullopt as for
-// platform::ReadFileBytes. A file that changed size while it was read (day
-// files are replaced by a rename, never rewritten in place) is read once
-// more as one piece.
-std::optional<DayFileBytes> ReadDayFileBytes(const fs::path& path, RowReaders& readers) {
-    const auto file = platform::RangeReadFile::Open(path, kMaxDayFileBytes, platform::Links::Refuse);
-    if (!file) return std::nullopt;
-    DayFileBytes bytes{std::make_unique_for_overwrite<char[]>(file->Size()), file->Size()};
+// The opened file's bytes, read in slices on the readers' threads; nullopt
+// as for platform::ReadFileBytes. A file that changed size while it was
+// read (day files are replaced by a rename, never rewritten in place) is
+// read once more as one piece.
+std::optional<DayFileBytes> ReadDayFileBytes(const fs::path& path, const platform::RangeReadFile& file,
+                                             RowReaders& readers) {
+    DayFileBytes bytes{std::make_unique_for_overwrite<char[]>(file.Size()), file.Size()};
     const std::size_t slices =
         std::min<std::size_t>(static_cast<std::size_t>(readers.Threads() * kPartsPerThread), bytes.Size);
     std::atomic<bool> whole{true};
     readers.Run(static_cast<int>(slices), [&](int slice) {
         const std::size_t from = bytes.Size * static_cast<std::size_t>(slice) / slices;
         const std::size_t to = bytes.Size * static_cast<std::size_t>(slice + 1) / slices;
-        if (!file->ReadAt(from, bytes.Data.get() + from, to - from)) whole = false;
+        if (!file.ReadAt(from, bytes.Data.get() + from, to - from)) whole = false;
     });
-    if (whole && file->EndsAtSize()) return bytes;
+    if (whole && file.EndsAtSize()) return bytes;
     std::optional<std::string> again = platform::ReadFileBytes(path, kMaxDayFileBytes, platform::Links::Refuse);
     if (!again) return std::nullopt;
     bytes = {std::make_unique_for_overwrite<char[]>(again->size()), again->size()};
@@ -884,14 +883,13 @@ DayFileReadResult ReadHistoryDataFileInParts(const fs::path& path, HistoryDayBuf
                                              int parts) {
     const std::int64_t started = platform::MonotonicMilliseconds();
     DayFileReadResult result;
-    // The size only picks the number of threads; the read checks the file.
-    std::error_code sizeError;
-    const std::uintmax_t size = fs::file_size(path, sizeError);
-    RowReaders readers(parts > 0 ? std::min(parts, ReadThreads()) : ThreadsFor(sizeError ? 0 : size));
     // A folder, a FIFO, a device or a link is no day file, and is not read;
     // nor is a file larger than any day file can be. Day files come from the
     // shared folder too, where anyone may plant a link to a private file.
-    const std::optional<DayFileBytes> file = ReadDayFileBytes(path, readers);
+    const auto opened = platform::RangeReadFile::Open(path, kMaxDayFileBytes, platform::Links::Refuse);
+    std::optional<DayFileBytes> file;
+    RowReaders readers(parts > 0 ? std::min(parts, ReadThreads()) : ThreadsFor(opened ? opened->Size() : 0));
+    if (opened) file = ReadDayFileBytes(path, *opened, readers);
     if (!file) {
         ClearDayBuffer(buffer);
         return result;
