@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Files.h"
+#include "platform/Process.h"
 #include "platform/Profile.h"
 #include "platform/Text.h"
 #include "platform/Trace.h"
@@ -12,9 +13,12 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -435,24 +439,29 @@ RowStop ReadRows(std::string_view text, int row, int rowEnd, const RowRules& rul
     return stop;
 }
 
-// The LFs in text, eight bytes at a time: a byte of x = bytes ^ LFs is zero
-// for an LF, and only then is its top bit clear after the low seven bits
-// have 0x7F added and x itself is or-ed in. Each byte of `lanes` counts
-// the LFs at its place for up to 255 words.
+// The LFs in text, sixteen bytes at a time (one SSE2 or NEON register):
+// each byte lane of `lanes` counts the LFs at its place for up to 255
+// blocks, and the lanes are then summed in two 64-bit halves.
 std::size_t CountLineEnds(std::string_view text) {
+    using Bytes = unsigned char __attribute__((vector_size(16)));
+    const Bytes lineEnd = Bytes{} + static_cast<unsigned char>('\n');
     const char* p = text.data();
     const char* const end = p + text.size();
     std::size_t n = 0;
-    while (end - p >= 8) {
-        std::uint64_t lanes = 0;
-        for (int words = 0; words < 255 && end - p >= 8; ++words, p += 8) {
-            const std::uint64_t x = Load8(p) ^ 0x0A0A'0A0A'0A0A'0A0Au;
-            const std::uint64_t t = ((x & 0x7F7F'7F7F'7F7F'7F7Fu) + 0x7F7F'7F7F'7F7F'7F7Fu) | x;
-            lanes += (~t & 0x8080'8080'8080'8080u) >> 7;
+    while (end - p >= 16) {
+        Bytes lanes{};
+        for (int blocks = 0; blocks < 255 && end - p >= 16; ++blocks, p += 16) {
+            Bytes block;
+            std::memcpy(&block, p, 16);
+            lanes -= reinterpret_cast<Bytes>(block == lineEnd);  // a match is all ones: -1
         }
-        // Eight byte counts to four 16-bit ones, then their sum.
-        lanes = (lanes & 0x00FF'00FF'00FF'00FFu) + ((lanes >> 8) & 0x00FF'00FF'00FF'00FFu);
-        n += static_cast<std::size_t>((lanes * 0x0001'0001'0001'0001u) >> 48);
+        std::array<std::uint64_t, 2> halves{};
+        std::memcpy(halves.data(), &lanes, 16);
+        for (std::uint64_t half : halves) {
+            // Eight byte counts to four 16-bit ones, then their sum.
+            half = (half & 0x00FF'00FF'00FF'00FFu) + ((half >> 8) & 0x00FF'00FF'00FF'00FFu);
+            n += static_cast<std::size_t>((half * 0x0001'0001'0001'0001u) >> 48);
+        }
     }
     for (; p < end; ++p) n += *p == '\n' ? 1 : 0;
     return n;
@@ -466,62 +475,141 @@ constexpr int kMaxReadThreads = 4;
 constexpr std::size_t kMinThreadBytes = 512u << 10;
 constexpr int kPartsPerThread = 4;
 
-int ReadThreads() { return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMaxReadThreads); }
+int ReadThreads() { return std::min(platform::UsableProcessors(), kMaxReadThreads); }
 
 // The threads for a file of this many bytes.
 int ThreadsFor(std::uintmax_t bytes) {
     return static_cast<int>(std::clamp<std::uintmax_t>(bytes / kMinThreadBytes, 1, ReadThreads()));
 }
 
-// Threads for reading the rows, started before the file is read so that
-// their start (a few hundred microseconds on a busy or virtual machine)
-// overlaps the read. Run hands them the work; the destructor joins them,
-// having told them there is none when Run was never called.
+// Threads for reading a file, each Run a round of numbered tasks that the
+// threads take as they come. A thread takes up to a few hundred
+// microseconds to start on a busy or virtual machine, so the calling thread
+// starts them one at a time between its own first tasks of the first
+// round, and a thread that comes late takes fewer tasks, or none. The
+// destructor ends them.
 class RowReaders {
 public:
-    explicit RowReaders(int threads) {
-        for (int t = 1; t < threads; ++t) {
-            try {
-                m_threads.emplace_back([this] {
-                    m_go.wait(false, std::memory_order_acquire);
-                    if (m_work != nullptr) (*m_work)();
-                });
-            } catch (const std::system_error&) {
-                break;  // a thread that cannot be started leaves its share to the others
-            }
-        }
-    }
+    explicit RowReaders(int threads) : m_Threads(std::max(threads, 1)) {}
     ~RowReaders() {
-        Release(nullptr);
-        for (std::thread& thread : m_threads) thread.join();
+        {
+            std::lock_guard lock(m_Mutex);
+            m_bEnd = true;
+        }
+        m_Changed.notify_all();
+        for (std::thread& thread : m_Others) thread.join();
     }
     RowReaders(const RowReaders&) = delete;
     RowReaders& operator=(const RowReaders&) = delete;
 
-    int Threads() const { return static_cast<int>(m_threads.size()) + 1; }
-    // Runs work on every thread, the calling one among them; returns when
-    // all are done.
-    void Run(const std::function<void()>& work) {
-        Release(&work);
-        work();
-        for (std::thread& thread : m_threads) thread.join();
-        m_threads.clear();
+    // The threads meant to read, the calling one among them.
+    int Threads() const { return m_Threads; }
+    // Runs task(0) .. task(tasks - 1), each once, on the calling thread and
+    // the threads that come while it is at them; returns when all are done.
+    void Run(int tasks, const std::function<void(int task)>& task) {
+        {
+            std::lock_guard lock(m_Mutex);
+            m_Task = &task;
+            m_Tasks = tasks;
+            m_Next.store(0, std::memory_order_relaxed);
+            ++m_Round;
+            m_bOpen = true;
+        }
+        m_Changed.notify_all();
+        while (StartOne()) {
+            if (!TakeOne()) break;
+        }
+        while (TakeOne()) {
+        }
+        std::unique_lock lock(m_Mutex);
+        m_bOpen = false;
+        m_Changed.wait(lock, [this] { return m_Working == 0; });
     }
 
 private:
-    void Release(const std::function<void()>* work) {
-        if (m_go.load(std::memory_order_relaxed)) return;
-        m_work = work;
-        m_go.store(true, std::memory_order_release);
-        m_go.notify_all();
+    // Starts another thread when fewer than meant run; false when none was
+    // started.
+    bool StartOne() {
+        if (m_bStartFailed || static_cast<int>(m_Others.size()) + 1 >= m_Threads) return false;
+        try {
+            m_Others.emplace_back([this] { Serve(); });
+            return true;
+        } catch (const std::system_error&) {
+            m_bStartFailed = true;  // the threads that run take its share
+            return false;
+        }
     }
 
-    std::vector<std::thread> m_threads;
-    // Written by the calling thread before m_go is set (release), read by
-    // the threads once they see it set (acquire).
-    const std::function<void()>* m_work = nullptr;
-    std::atomic<bool> m_go{false};
+    // Runs the round's next task; false when all are taken.
+    bool TakeOne() {
+        const int task = m_Next.fetch_add(1, std::memory_order_relaxed);
+        if (task >= m_Tasks) return false;
+        (*m_Task)(task);
+        return true;
+    }
+
+    void Serve() {
+        std::unique_lock lock(m_Mutex);
+        for (unsigned seen = 0;;) {
+            m_Changed.wait(lock, [&] { return m_bEnd || m_Round != seen; });
+            if (m_bEnd) return;
+            seen = m_Round;
+            if (!m_bOpen) continue;  // a round that ended before this thread came
+            ++m_Working;
+            lock.unlock();
+            while (TakeOne()) {
+            }
+            lock.lock();
+            if (--m_Working == 0) m_Changed.notify_all();
+        }
+    }
+
+    const int m_Threads;
+    std::vector<std::thread> m_Others;  // by the calling thread
+    bool m_bStartFailed = false;
+    std::mutex m_Mutex;
+    std::condition_variable m_Changed;
+    // Set under m_Mutex while no thread is at a round's tasks.
+    const std::function<void(int)>* m_Task = nullptr;
+    int m_Tasks = 0;
+    std::atomic<int> m_Next{0};
+    // Under m_Mutex.
+    unsigned m_Round = 0;
+    bool m_bOpen = false;  // the calling thread is still at the round's tasks
+    int m_Working = 0;     // threads at the round's tasks
+    bool m_bEnd = false;
 };
+
+// A day file's bytes. Not cleared before the read, which fills every byte.
+struct DayFileBytes {
+    std::unique_ptr<char[]> Data;
+    std::size_t Size = 0;
+
+    std::string_view Text() const { return {Data.get(), Size}; }
+};
+
+// The opened file's bytes, read in slices on the readers' threads; nullopt
+// as for platform::ReadFileBytes. A file that changed size while it was
+// read (day files are replaced by a rename, never rewritten in place) is
+// read once more as one piece.
+std::optional<DayFileBytes> ReadDayFileBytes(const fs::path& path, const platform::RangeReadFile& file,
+                                             RowReaders& readers) {
+    DayFileBytes bytes{std::make_unique_for_overwrite<char[]>(file.Size()), file.Size()};
+    const std::size_t slices =
+        std::min<std::size_t>(static_cast<std::size_t>(readers.Threads() * kPartsPerThread), bytes.Size);
+    std::atomic<bool> whole{true};
+    readers.Run(static_cast<int>(slices), [&](int slice) {
+        const std::size_t from = bytes.Size * static_cast<std::size_t>(slice) / slices;
+        const std::size_t to = bytes.Size * static_cast<std::size_t>(slice + 1) / slices;
+        if (!file.ReadAt(from, bytes.Data.get() + from, to - from)) whole = false;
+    });
+    if (whole && file.EndsAtSize()) return bytes;
+    std::optional<std::string> again = platform::ReadFileBytes(path, kMaxDayFileBytes, platform::Links::Refuse);
+    if (!again) return std::nullopt;
+    bytes = {std::make_unique_for_overwrite<char[]>(again->size()), again->size()};
+    std::memcpy(bytes.Data.get(), again->data(), again->size());
+    return bytes;
+}
 
 // One part of the rows' text, whole lines.
 struct RowPart {
@@ -582,14 +670,11 @@ RowStop ReadRowsInParts(std::string_view rows, const RowRules& rules, int parts,
         p.Stop = ReadRows(p.Text, firstRow, p.RowEnd, rules, buffer);
     };
     const int counts = parts - 1;
-    std::atomic<int> nextTask{0};
-    readers.Run([&] {
-        for (int task = nextTask.fetch_add(1); task < counts + parts; task = nextTask.fetch_add(1)) {
-            if (task < counts) {
-                count(part[static_cast<std::size_t>(task)]);
-            } else {
-                read(task - counts);
-            }
+    readers.Run(counts + parts, [&](int task) {
+        if (task < counts) {
+            count(part[static_cast<std::size_t>(task)]);
+        } else {
+            read(task - counts);
         }
     });
 
@@ -798,23 +883,23 @@ DayFileReadResult ReadHistoryDataFileInParts(const fs::path& path, HistoryDayBuf
                                              int parts) {
     const std::int64_t started = platform::MonotonicMilliseconds();
     DayFileReadResult result;
-    // The size only picks the number of threads; the read checks the file.
-    std::error_code sizeError;
-    const std::uintmax_t size = fs::file_size(path, sizeError);
-    RowReaders readers(parts > 0 ? std::min(parts, ReadThreads()) : ThreadsFor(sizeError ? 0 : size));
     // A folder, a FIFO, a device or a link is no day file, and is not read;
     // nor is a file larger than any day file can be. Day files come from the
     // shared folder too, where anyone may plant a link to a private file.
-    const std::optional<std::string> bytes = platform::ReadFileBytes(path, kMaxDayFileBytes, platform::Links::Refuse);
-    if (!bytes) {
+    const auto opened = platform::RangeReadFile::Open(path, kMaxDayFileBytes, platform::Links::Refuse);
+    std::optional<DayFileBytes> file;
+    RowReaders readers(parts > 0 ? std::min(parts, ReadThreads()) : ThreadsFor(opened ? opened->Size() : 0));
+    if (opened) file = ReadDayFileBytes(path, *opened, readers);
+    if (!file) {
         ClearDayBuffer(buffer);
         return result;
     }
+    const std::string_view bytes = file->Text();
     result.Opened = true;
     if (first < 0) first = 0;
     if (last > kSecondsPerDay - 1) last = kSecondsPerDay - 1;
 
-    const HeaderKeys keys(*bytes);
+    const HeaderKeys keys(bytes);
     const std::string versionText = keys.Get("Header", "FileVersion", "0", 255);
     result.FileVersion = platform::ParseInt32(versionText);
     // A spreadsheet that opened and saved the file again puts commas after
@@ -827,7 +912,7 @@ DayFileReadResult ReadHistoryDataFileInParts(const fs::path& path, HistoryDayBuf
         }
     }
 
-    LineReader lines(*bytes);
+    LineReader lines(bytes);
     bool headerEnd = false;
     for (int n = 1; n <= kMaxHeaderLines; ++n) {
         const auto line = lines.Next();
@@ -849,7 +934,7 @@ DayFileReadResult ReadHistoryDataFileInParts(const fs::path& path, HistoryDayBuf
         lines.Next();  // the column titles
         result.Complete = true;
         const RowRules rules{result.SpreadsheetResave, values, first, last};
-        const std::string_view rows = std::string_view(*bytes).substr(lines.Position());
+        const std::string_view rows = bytes.substr(lines.Position());
         const int threads = readers.Threads();
         const RowStop stop = ReadRowsInParts(
             rows, rules, parts > 0 ? parts : (threads == 1 ? 1 : threads * kPartsPerThread), readers, buffer);
