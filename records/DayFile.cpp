@@ -20,6 +20,10 @@
 #include <thread>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -299,6 +303,8 @@ bool ParseRow(std::string_view line, bool resave, int values, HistoryRecord& rec
 // have this many bytes readable from the row's start.
 constexpr std::size_t kFastRowRoom = 160;
 
+constexpr std::array<std::uint64_t, 9> kPow10 = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+
 // The eight bytes at p, the first in the lowest byte.
 std::uint64_t Load8(const char* p) {
     std::uint64_t w = 0;
@@ -365,9 +371,10 @@ constexpr int kFastMaxDigits = 15;
 // ", " after a value; null when it is not there.
 const char* FastSeparator(const char* p) { return p != nullptr && p[0] == ',' && p[1] == ' ' ? p + 2 : nullptr; }
 
-// The row at p (kFastRowRoom bytes readable) into record; the start of the
-// next line, or null (record untouched) when the row is not the writer's.
-const char* ReadWrittenRow(const char* p, HistoryRecord& record) {
+// The row at p (kFastRowRoom bytes readable) into record, a byte at a time;
+// the start of the next line, or null (record untouched) when the row is
+// not the writer's.
+const char* ReadRowByteWise(const char* p, HistoryRecord& record) {
     // "hh:mm:ss": less '0' for the digits and ':' for the colons, all 0..9.
     if (!AllDigits(Load8(p) ^ 0x3030'3A30'303A'3030u)) return nullptr;
     HistoryRecord r;
@@ -384,6 +391,264 @@ const char* ReadWrittenRow(const char* p, HistoryRecord& record) {
     if (*q != '\n') return nullptr;
     record = r;
     return q + 1;
+}
+
+#if defined(__SSE2__)
+// Rows of the same shape: the rows of a file mostly differ from the row
+// before only in their digits, so the fast reader keeps the shape of the
+// last row it took (which byte is a digit, which the byte itself, where each
+// value's digits stand) and first checks the next row against it, all at
+// once, and reads its values from places known beforehand; no value's start
+// waits on the digits of the one before it. A row of another shape has its
+// shape learnt from masks of its bytes. Shapes cover the rows of at most
+// kShapeBytes bytes, LF included, whose numbers have at most kShapeMaxDigits
+// digits before the point and as many after it; the byte-wise reader takes
+// the others.
+constexpr int kShapeBytes = 64;
+constexpr int kShapeMaxDigits = 8;
+
+// The values' lanes in the shape's vectors: Spl..Rh 0..3, Lux 4, Activity 5,
+// VelUms 6, 7 unused; their digits' words: those before the point of lanes
+// 0..3, those after it, and the same for lanes 4..7.
+constexpr int kActivityLane = 5;
+constexpr int WholeWord(int lane) { return lane < 4 ? lane : lane + 4; }
+constexpr int FractionWord(int lane) { return WholeWord(lane) + 4; }
+
+struct RowShape {
+    // Byte i of a row of the shape, xor Expect[i], is at most Most[i]: 9
+    // where a digit stands ('0' expected), 0 where the byte itself is
+    // expected, 255 past the row's LF.
+    alignas(16) std::array<std::uint8_t, kShapeBytes> Expect{};
+    alignas(16) std::array<std::uint8_t, kShapeBytes> Most{};
+    // The digit words: the eight bytes at the row's start plus At, of which
+    // Keep has 0x0F in the bytes of digits (the last of the eight) and 0 in
+    // the others.
+    alignas(16) std::array<std::uint64_t, 16> Keep{};
+    std::array<std::int32_t, 16> At{};
+    // Per lane: 10 to the count of digits after the point; the float's sign
+    // bit; all ones for a negative Activity.
+    alignas(16) std::array<double, 8> Scale{};
+    alignas(16) std::array<std::uint32_t, 8> Sign{};
+    alignas(16) std::array<std::int32_t, 4> Negate{};
+    int Length = 0;  // bytes, LF included; 0 before a shape is learnt
+};
+
+// Masks of a row's first kShapeBytes bytes, bit i for byte i. Other: none
+// of the bytes of a written row's values and separators (',', ' ', '.',
+// '-' and the digits). And the row's bytes as a shape expects them, up to
+// the first kShapeBytes.
+struct RowBytes {
+    std::uint64_t Comma = 0;
+    std::uint64_t Space = 0;
+    std::uint64_t Dot = 0;
+    std::uint64_t Minus = 0;
+    std::uint64_t Other = 0;
+};
+
+RowBytes ClassifyRowBytes(const char* p, RowShape& shape) {
+    RowBytes b;
+    for (int k = 0; k < kShapeBytes / 16; ++k) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+        const __m128i comma = _mm_cmpeq_epi8(x, _mm_set1_epi8(','));
+        const __m128i space = _mm_cmpeq_epi8(x, _mm_set1_epi8(' '));
+        const __m128i dot = _mm_cmpeq_epi8(x, _mm_set1_epi8('.'));
+        const __m128i minus = _mm_cmpeq_epi8(x, _mm_set1_epi8('-'));
+        // '0'..'9' plus 0x50 are the signed bytes -128..-119, and only they.
+        const __m128i digit = _mm_cmplt_epi8(_mm_add_epi8(x, _mm_set1_epi8(0x50)), _mm_set1_epi8(-118));
+        const __m128i known = _mm_or_si128(_mm_or_si128(comma, space), _mm_or_si128(_mm_or_si128(dot, minus), digit));
+        const int shift = 16 * k;
+        b.Comma |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(comma))} << shift;
+        b.Space |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(space))} << shift;
+        b.Dot |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(dot))} << shift;
+        b.Minus |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(minus))} << shift;
+        b.Other |= std::uint64_t{static_cast<std::uint16_t>(~_mm_movemask_epi8(known))} << shift;
+        const __m128i expect =
+            _mm_or_si128(_mm_and_si128(digit, _mm_set1_epi8('0')), _mm_andnot_si128(digit, x));
+        _mm_store_si128(reinterpret_cast<__m128i*>(shape.Expect.data() + 16 * k), expect);
+        _mm_store_si128(reinterpret_cast<__m128i*>(shape.Most.data() + 16 * k),
+                        _mm_and_si128(digit, _mm_set1_epi8(9)));
+    }
+    return b;
+}
+
+// The top n bytes of a word, n 0..8.
+std::uint64_t TopBytes(int n) { return n == 0 ? 0 : ~std::uint64_t{0} << (8 * (8 - n)); }
+
+// The shape of the row at p (kFastRowRoom bytes readable) into shape when
+// the row is a written row a shape covers; false (shape untouched) for any
+// other row. The row's whole shape is checked on the masks: ", " after the
+// time and between the values and nowhere else, a value "-?d+(.d*)?"
+// (Activity "-?d+"), CR LF or LF at the end.
+bool LearnRowShape(const char* p, RowShape& shape) {
+    // "hh:mm:ss": less '0' for the digits and ':' for the colons, all 0..9.
+    if (!AllDigits(Load8(p) ^ 0x3030'3A30'303A'3030u)) return false;
+    RowShape s;
+    const RowBytes b = ClassifyRowBytes(p, s);
+    // The values end at the first other byte after the time: CR LF or LF.
+    const std::uint64_t other = b.Other & ~std::uint64_t{0xFF};
+    if (other == 0) return false;
+    const int end = std::countr_zero(other);
+    const int lf = p[end] == '\r' ? end + 1 : end;
+    if (p[lf] != '\n' || lf >= kShapeBytes) return false;
+    s.Length = lf + 1;
+    for (int i = s.Length; i < kShapeBytes; ++i) {
+        s.Expect[static_cast<std::size_t>(i)] = 0;
+        s.Most[static_cast<std::size_t>(i)] = 0xFF;
+    }
+    // Bytes 8 up to the end.
+    const std::uint64_t within = ((std::uint64_t{1} << end) - 1) & ~std::uint64_t{0xFF};
+    const std::uint64_t comma = b.Comma & within;
+    const std::uint64_t space = b.Space & within;
+    const std::uint64_t dot = b.Dot & within;
+    const std::uint64_t minus = b.Minus & within;
+    const std::uint64_t digit = within & ~(comma | space | dot | minus);
+    // A value starts after each ", ": '-' only there, a digit first, a point
+    // only after a digit.
+    const std::uint64_t starts = space << 1;
+    if ((comma & 0x100) == 0 || space != comma << 1 || (minus & ~starts) != 0 ||
+        (((starts & ~minus) | (minus << 1)) & ~digit) != 0 || ((dot >> 1) & ~digit) != 0) {
+        return false;
+    }
+    // Seven values: seven commas, the first after the time; the values end
+    // at the commas after it and at the end.
+    std::uint64_t ends = comma & (comma - 1);
+    std::uint64_t last = ends;
+    for (int k = 0; k < 5; ++k) last &= last - 1;
+    if (last == 0 || (last & (last - 1)) != 0) return false;
+    ends |= std::uint64_t{1} << end;
+    int start = 10;
+    for (int lane = 0; lane < 7; ++lane) {
+        const int stop = std::countr_zero(ends);
+        ends &= ends - 1;
+        const bool negative = ((minus >> start) & 1) != 0;
+        const int first = start + (negative ? 1 : 0);
+        const std::uint64_t points = dot & ((std::uint64_t{1} << stop) - (std::uint64_t{1} << start));
+        const int point = points != 0 ? std::countr_zero(points) : stop;
+        const int whole = point - first;
+        const int fraction = points != 0 ? stop - point - 1 : 0;
+        // At most one point, kShapeMaxDigits digits on each side, and
+        // kFastMaxDigits in all, as the byte-wise reader takes.
+        if ((points & (points - 1)) != 0 || whole > kShapeMaxDigits || fraction > kShapeMaxDigits ||
+            whole + fraction > kFastMaxDigits || (lane == kActivityLane && points != 0)) {
+            return false;
+        }
+        const auto l = static_cast<std::size_t>(lane);
+        s.At[WholeWord(lane)] = point - 8;
+        s.Keep[WholeWord(lane)] = TopBytes(whole) & 0x0F0F'0F0F'0F0F'0F0Fu;
+        s.At[FractionWord(lane)] = stop - 8;
+        s.Keep[FractionWord(lane)] = TopBytes(fraction) & 0x0F0F'0F0F'0F0F'0F0Fu;
+        s.Scale[l] = static_cast<double>(kPow10[static_cast<std::size_t>(fraction)]);
+        if (lane == kActivityLane) {
+            s.Negate[l - 4] = negative ? -1 : 0;
+        } else {
+            s.Sign[l] = negative ? 0x8000'0000u : 0;
+        }
+        start = stop + 2;
+    }
+    s.Scale[7] = 1.0;
+    shape = s;
+    return true;
+}
+
+// Whether the row at p (kFastRowRoom bytes readable) has the shape.
+[[gnu::always_inline]] inline bool HasShape(const char* p, const RowShape& shape) {
+    __m128i over = _mm_setzero_si128();
+    for (int k = 0; k < kShapeBytes / 16; ++k) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+        const __m128i expect = _mm_load_si128(reinterpret_cast<const __m128i*>(shape.Expect.data() + 16 * k));
+        const __m128i most = _mm_load_si128(reinterpret_cast<const __m128i*>(shape.Most.data() + 16 * k));
+        over = _mm_or_si128(over, _mm_subs_epu8(_mm_xor_si128(x, expect), most));
+    }
+    return shape.Length != 0 && _mm_movemask_epi8(_mm_cmpeq_epi8(over, _mm_setzero_si128())) == 0xFFFF;
+}
+
+// The digit words w and w + 1 of the row at p.
+[[gnu::always_inline]] inline __m128i DigitWords(const char* p, const RowShape& shape, int w) {
+    const auto u = static_cast<std::size_t>(w);
+    const __m128i words = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + shape.At[u])),
+                                             _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + shape.At[u + 1])));
+    return _mm_and_si128(words, _mm_load_si128(reinterpret_cast<const __m128i*>(shape.Keep.data() + u)));
+}
+
+// The values of four digit words of up to eight digits each (the first
+// digit in the lowest byte, zeros before it) as four 32-bit integers: a and
+// b hold two words each. Pairs of digits, fours (at most 9999, so they pack
+// to 16 bits), then eights.
+[[gnu::always_inline]] inline __m128i FourWordValues(__m128i a, __m128i b) {
+    const auto fours = [](__m128i w) {
+        const __m128i pairs = _mm_srli_epi16(_mm_mullo_epi16(w, _mm_set1_epi16(10 * 256 + 1)), 8);
+        return _mm_madd_epi16(pairs, _mm_set1_epi32(0x0001'0064));
+    };
+    return _mm_madd_epi16(_mm_packs_epi32(fours(a), fours(b)), _mm_set1_epi32(0x0001'2710));
+}
+
+// Lanes lane and lane + 1 as DecimalToFloat's double quotient: N (exact
+// below 2^53) over 10^fraction, both exact doubles.
+[[gnu::always_inline]] inline __m128d TwoQuotients(__m128i whole, __m128i fraction, const RowShape& shape, int lane) {
+    const __m128d scale = _mm_load_pd(shape.Scale.data() + lane);
+    const __m128d n = _mm_add_pd(_mm_mul_pd(_mm_cvtepi32_pd(whole), scale), _mm_cvtepi32_pd(fraction));
+    return _mm_div_pd(n, scale);
+}
+
+// Lanes of quotients that lie exactly half-way between two floats (see
+// DecimalToFloat): their low 29 bits 1 then zeros. lowBits has those bits
+// of the lanes looked at, halfWay 0x1000'0000 there and all ones in every
+// other 32 bits.
+[[gnu::always_inline]] inline __m128i HalfWay(__m128d q, __m128i lowBits, __m128i halfWay) {
+    return _mm_cmpeq_epi32(_mm_and_si128(_mm_castpd_si128(q), lowBits), halfWay);
+}
+
+// The row at p (kFastRowRoom bytes readable), of the shape, into record;
+// the start of the next line, or null (record untouched) for a value the
+// byte-wise reader reads (a quotient half-way between two floats).
+[[gnu::always_inline]] inline const char* ReadShapedRow(const char* p, const RowShape& shape,
+                                                        HistoryRecord& record) {
+    const __m128i whole0 = FourWordValues(DigitWords(p, shape, 0), DigitWords(p, shape, 2));
+    const __m128i fraction0 = FourWordValues(DigitWords(p, shape, 4), DigitWords(p, shape, 6));
+    const __m128i whole4 = FourWordValues(DigitWords(p, shape, 8), DigitWords(p, shape, 10));
+    const __m128i fraction4 = FourWordValues(DigitWords(p, shape, 12), DigitWords(p, shape, 14));
+    const __m128d q0 = TwoQuotients(whole0, fraction0, shape, 0);
+    const __m128d q2 = TwoQuotients(_mm_shuffle_epi32(whole0, 0xEE), _mm_shuffle_epi32(fraction0, 0xEE), shape, 2);
+    const __m128d q4 = TwoQuotients(whole4, fraction4, shape, 4);
+    const __m128d q6 = TwoQuotients(_mm_shuffle_epi32(whole4, 0xEE), _mm_shuffle_epi32(fraction4, 0xEE), shape, 6);
+    // The low 29 bits of both lanes, but of lane 4's only (Activity's is not
+    // a quotient), of lane 6's only (7 is unused).
+    const __m128i both = _mm_set_epi32(0, 0x1FFF'FFFF, 0, 0x1FFF'FFFF);
+    const __m128i bothHalf = _mm_set_epi32(-1, 0x1000'0000, -1, 0x1000'0000);
+    const __m128i first = _mm_set_epi32(0, 0, 0, 0x1FFF'FFFF);
+    const __m128i firstHalf = _mm_set_epi32(-1, -1, -1, 0x1000'0000);
+    const __m128i halfWay = _mm_or_si128(_mm_or_si128(HalfWay(q0, both, bothHalf), HalfWay(q2, both, bothHalf)),
+                                         _mm_or_si128(HalfWay(q4, first, firstHalf), HalfWay(q6, first, firstHalf)));
+    if (_mm_movemask_epi8(halfWay) != 0) return nullptr;
+    // Rounded to floats and given their signs.
+    const __m128 floats0 = _mm_or_ps(_mm_movelh_ps(_mm_cvtpd_ps(q0), _mm_cvtpd_ps(q2)),
+                                     _mm_load_ps(reinterpret_cast<const float*>(shape.Sign.data())));
+    const __m128 floats4 = _mm_or_ps(_mm_movelh_ps(_mm_cvtpd_ps(q4), _mm_cvtpd_ps(q6)),
+                                     _mm_load_ps(reinterpret_cast<const float*>(shape.Sign.data() + 4)));
+    const __m128i negate = _mm_load_si128(reinterpret_cast<const __m128i*>(shape.Negate.data()));
+    const __m128i activity = _mm_sub_epi32(_mm_xor_si128(whole4, negate), negate);
+    alignas(16) float values[8];
+    _mm_store_ps(values, floats0);
+    _mm_store_ps(values + 4, floats4);
+    record = HistoryRecord{values[0], values[1], values[2], values[3], values[4],
+                           _mm_cvtsi128_si32(_mm_shuffle_epi32(activity, 0x55)), values[6]};
+    return p + shape.Length;
+}
+#else
+struct RowShape {};
+#endif
+
+// The row at p (kFastRowRoom bytes readable) into record; the start of the
+// next line, or null (record untouched) when the row is not the writer's.
+// shape is the shape of the row read before, which the row may have; it
+// becomes the row's when it has another.
+const char* ReadWrittenRow(const char* p, HistoryRecord& record, [[maybe_unused]] RowShape& shape) {
+#if defined(__SSE2__)
+    if (HasShape(p, shape) || LearnRowShape(p, shape)) {
+        if (const char* const next = ReadShapedRow(p, shape, record)) return next;
+    }
+#endif
+    return ReadRowByteWise(p, record);
 }
 
 // How the rows of a file are read: its kind, and the seconds asked for.
@@ -410,6 +675,7 @@ RowStop ReadRows(std::string_view text, int row, int rowEnd, const RowRules& rul
     const char* p = text.data();
     const char* const end = p + text.size();
     const bool fast = !rules.Resave && rules.Values == 7;
+    RowShape shape;
     RowStop stop;
     for (; p < end && row <= rules.Last; ++row) {
         if (row < rules.First) {
@@ -419,7 +685,7 @@ RowStop ReadRows(std::string_view text, int row, int rowEnd, const RowRules& rul
             continue;
         }
         if (fast && static_cast<std::size_t>(end - p) >= kFastRowRoom) {
-            if (const char* const next = ReadWrittenRow(p, out[row])) {
+            if (const char* const next = ReadWrittenRow(p, out[row], shape)) {
                 p = next;
                 continue;
             }
@@ -643,8 +909,6 @@ void PutUnsigned(char*& p, std::uint32_t value) {
     p += count;
 }
 
-constexpr std::array<std::uint64_t, 7> kPow10 = {1, 10, 100, 1000, 10000, 100000, 1000000};
-
 // Writes printf's "%0.<Precision>f" of a float (as the double it is promoted
 // to) at p and moves p past it: the exact binary value rounded to nearest,
 // ties to even. A float below 10^9 is m x 2^e with a 24-bit m, so
@@ -783,7 +1047,21 @@ bool ReadDayFileRowFast(std::string_view line, HistoryRecord& record) {
     if (line.size() + 2 > kFastRowRoom || line.find('\n') != std::string_view::npos) return false;
     std::memcpy(row.data(), line.data(), line.size());
     std::memcpy(row.data() + line.size(), "\r\n", 2);
-    return ReadWrittenRow(row.data(), record) != nullptr;
+    RowShape shape;
+    return ReadWrittenRow(row.data(), record, shape) != nullptr;
+}
+
+struct DayFileFastRows::Shape : RowShape {};
+
+DayFileFastRows::DayFileFastRows() : m_shape(std::make_unique<Shape>()) {}
+DayFileFastRows::~DayFileFastRows() = default;
+
+bool DayFileFastRows::Read(std::string_view line, HistoryRecord& record) {
+    std::array<char, kFastRowRoom + 2> row{};
+    if (line.size() + 2 > kFastRowRoom || line.find('\n') != std::string_view::npos) return false;
+    std::memcpy(row.data(), line.data(), line.size());
+    std::memcpy(row.data() + line.size(), "\r\n", 2);
+    return ReadWrittenRow(row.data(), record, *m_shape) != nullptr;
 }
 
 bool WriteDayFile(const fs::path& path, const DayFileHeader& header, const HistoryDayBuffer& buffer) {
