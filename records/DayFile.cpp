@@ -502,11 +502,12 @@ bool LearnRowShape(const char* p, RowShape& shape) {
     const std::uint64_t dot = b.Dot & within;
     const std::uint64_t minus = b.Minus & within;
     const std::uint64_t digit = within & ~(comma | space | dot | minus);
-    // A value starts after each ", ": '-' only there, a digit first, a point
-    // only after a digit.
+    // A value starts after each ", ": '-' only there, then a digit. (A point
+    // then always follows a digit: at a start or after '-' it is refused
+    // here, after ", " or '.' by the counts of commas and points below.)
     const std::uint64_t starts = space << 1;
     if ((comma & 0x100) == 0 || space != comma << 1 || (minus & ~starts) != 0 ||
-        (((starts & ~minus) | (minus << 1)) & ~digit) != 0 || ((dot >> 1) & ~digit) != 0) {
+        (((starts & ~minus) | (minus << 1)) & ~digit) != 0) {
         return false;
     }
     // Seven values: seven commas, the first after the time; the values end
