@@ -316,6 +316,14 @@ std::uint64_t Load8(const char* p) {
 // bit from the added 0x76 or has it already.
 bool AllDigits(std::uint64_t d) { return (((d + 0x7676'7676'7676'7676u) | d) & 0x8080'8080'8080'8080u) == 0; }
 
+// Whether the eight bytes at p are "hh:mm:ss" (any digits): less '0' for the
+// digits and ':' for the colons, the digits 0..9 and the colons 0. (Digits
+// alone would let '8', '9' and ';' pass for a colon.)
+bool IsWrittenTime(const char* p) {
+    const std::uint64_t x = Load8(p) ^ 0x3030'3A30'303A'3030u;
+    return AllDigits(x) && (x & 0x0000'FF00'00FF'0000u) == 0;
+}
+
 // At most this many digits in a number: N < 10^15 < 2^53, and every value
 // the writer writes below 10^9 fits. (Digits are read one at a time: the
 // loops' branches are foreseen, where reading eight at once would make each
@@ -375,8 +383,7 @@ const char* FastSeparator(const char* p) { return p != nullptr && p[0] == ',' &&
 // the start of the next line, or null (record untouched) when the row is
 // not the writer's.
 const char* ReadRowByteWise(const char* p, HistoryRecord& record) {
-    // "hh:mm:ss": less '0' for the digits and ':' for the colons, all 0..9.
-    if (!AllDigits(Load8(p) ^ 0x3030'3A30'303A'3030u)) return nullptr;
+    if (!IsWrittenTime(p)) return nullptr;
     HistoryRecord r;
     const char* q = FastSeparator(p + 8);
     if (q != nullptr) q = FastSeparator(FastFloat(q, r.Spl));
@@ -480,8 +487,7 @@ std::uint64_t TopBytes(int n) { return n == 0 ? 0 : ~std::uint64_t{0} << (8 * (8
 // time and between the values and nowhere else, a value "-?d+(.d*)?"
 // (Activity "-?d+"), CR LF or LF at the end.
 bool LearnRowShape(const char* p, RowShape& shape) {
-    // "hh:mm:ss": less '0' for the digits and ':' for the colons, all 0..9.
-    if (!AllDigits(Load8(p) ^ 0x3030'3A30'303A'3030u)) return false;
+    if (!IsWrittenTime(p)) return false;
     RowShape s;
     const RowBytes b = ClassifyRowBytes(p, s);
     // The values end at the first other byte after the time: CR LF or LF.
