@@ -330,10 +330,19 @@ bool IsWrittenTime(const char* p) {
 // number's end wait on the value of its digits.)
 constexpr int kFastMaxDigits = 15;
 
+// Where a value's text stands in a row: its first digit (after any '-'),
+// its point (its end when it has none) and its end. Set by the reader that
+// takes the row, left unset (as it is made: no cost) otherwise.
+struct ValuePlaces {
+    const char* Digits;
+    const char* Point;
+    const char* End;
+};
+
 // "-?d+(.d*)?" with at most kFastMaxDigits digits; the end of the number,
 // or null. (Inlined into the row's reader: a call per value costs as much
 // as its digits.)
-[[gnu::always_inline]] inline const char* FastFloat(const char* p, float& value) {
+[[gnu::always_inline]] inline const char* FastFloat(const char* p, float& value, ValuePlaces& places) {
     const bool negative = *p == '-';
     p += negative ? 1 : 0;
     // Where a digit past the last allowed would stand, before the point and
@@ -346,6 +355,8 @@ constexpr int kFastMaxDigits = 15;
         n = n * 10 + static_cast<std::uint64_t>(*p - '0');
     }
     if (p == start) return nullptr;
+    places.Digits = start;
+    places.Point = p;
     int fraction = 0;
     if (*p == '.') {
         const char* const point = ++p;
@@ -358,13 +369,15 @@ constexpr int kFastMaxDigits = 15;
     float v = 0.0f;
     if (!DecimalToFloat(n, fraction, v)) return nullptr;
     value = negative ? -v : v;
+    places.End = p;
     return p;
 }
 
 // "-?d+" with at most 9 digits; the end, or null.
-[[gnu::always_inline]] inline const char* FastInt(const char* p, std::int32_t& value) {
+[[gnu::always_inline]] inline const char* FastInt(const char* p, std::int32_t& value, ValuePlaces& places) {
     const bool negative = *p == '-';
     p += negative ? 1 : 0;
+    places.Digits = p;
     std::int32_t n = 0;
     int digits = 0;
     for (; IsDigit(*p); ++p) {
@@ -373,26 +386,31 @@ constexpr int kFastMaxDigits = 15;
     }
     if (digits == 0) return nullptr;
     value = negative ? -n : n;
+    places.Point = p;
+    places.End = p;
     return p;
 }
 
 // ", " after a value; null when it is not there.
 const char* FastSeparator(const char* p) { return p != nullptr && p[0] == ',' && p[1] == ' ' ? p + 2 : nullptr; }
 
-// The row at p (kFastRowRoom bytes readable) into record, a byte at a time;
-// the start of the next line, or null (record untouched) when the row is
-// not the writer's.
-const char* ReadRowByteWise(const char* p, HistoryRecord& record) {
+// The seven values of a row: Spl..Rh 0..3, Lux 4, Activity 5, VelUms 6.
+using RowPlaces = std::array<ValuePlaces, 7>;
+
+// The row at p (kFastRowRoom bytes readable) into record, a byte at a time,
+// and where its values stand into places; the start of the next line, or
+// null (record untouched) when the row is not the writer's.
+const char* ReadRowByteWise(const char* p, HistoryRecord& record, RowPlaces& places) {
     if (!IsWrittenTime(p)) return nullptr;
     HistoryRecord r;
     const char* q = FastSeparator(p + 8);
-    if (q != nullptr) q = FastSeparator(FastFloat(q, r.Spl));
-    if (q != nullptr) q = FastSeparator(FastFloat(q, r.VibMilliG));
-    if (q != nullptr) q = FastSeparator(FastFloat(q, r.TempF));
-    if (q != nullptr) q = FastSeparator(FastFloat(q, r.Rh));
-    if (q != nullptr) q = FastSeparator(FastFloat(q, r.Lux));
-    if (q != nullptr) q = FastSeparator(FastInt(q, r.Activity));
-    if (q != nullptr) q = FastFloat(q, r.VelUms);
+    if (q != nullptr) q = FastSeparator(FastFloat(q, r.Spl, places[0]));
+    if (q != nullptr) q = FastSeparator(FastFloat(q, r.VibMilliG, places[1]));
+    if (q != nullptr) q = FastSeparator(FastFloat(q, r.TempF, places[2]));
+    if (q != nullptr) q = FastSeparator(FastFloat(q, r.Rh, places[3]));
+    if (q != nullptr) q = FastSeparator(FastFloat(q, r.Lux, places[4]));
+    if (q != nullptr) q = FastSeparator(FastInt(q, r.Activity, places[5]));
+    if (q != nullptr) q = FastFloat(q, r.VelUms, places[6]);
     if (q == nullptr) return nullptr;
     if (*q == '\r') ++q;
     if (*q != '\n') return nullptr;
@@ -402,24 +420,27 @@ const char* ReadRowByteWise(const char* p, HistoryRecord& record) {
 
 #if defined(__SSE2__)
 // Rows of the same shape: the rows of a file mostly differ from the row
-// before only in their digits, so the fast reader keeps the shape of the
-// last row it took (which byte is a digit, which the byte itself, where each
-// value's digits stand) and first checks the next row against it, all at
-// once, and reads its values from places known beforehand; no value's start
-// waits on the digits of the one before it. A row of another shape has its
-// shape learnt from masks of its bytes. Shapes cover the rows of at most
-// kShapeBytes bytes, LF included, whose numbers have at most kShapeMaxDigits
-// digits before the point and as many after it; the byte-wise reader takes
-// the others.
+// before only in their digits, so the fast reader keeps the shape of a row
+// it took (which byte is a digit, which the byte itself, where each value's
+// digits stand) and checks the next rows against it, all at once, reading
+// their values from places known beforehand: no value's start waits on the
+// digits of the one before it. A row of another shape is read a byte at a
+// time, and its shape learnt. Shapes cover the rows of at most kShapeBytes
+// bytes, LF included, whose numbers have at most kShapeMaxDigits digits
+// before the point and as many after it.
 constexpr int kShapeBytes = 64;
 constexpr int kShapeMaxDigits = 8;
 
-// The values' lanes in the shape's vectors: Spl..Rh 0..3, Lux 4, Activity 5,
-// VelUms 6, 7 unused; their digits' words: those before the point of lanes
-// 0..3, those after it, and the same for lanes 4..7.
+// The values' lanes in the shape's vectors are their places in the row, 7
+// unused; their digits' words: those before the point of lanes 0..3, those
+// after it, and the same for lanes 4..7.
 constexpr int kActivityLane = 5;
 constexpr int WholeWord(int lane) { return lane < 4 ? lane : lane + 4; }
 constexpr int FractionWord(int lane) { return WholeWord(lane) + 4; }
+
+// Rows read a byte at a time before a shape is learnt again, at most, when
+// the shapes learnt take no row (every row's shape differs from the last).
+constexpr int kMostRowsUnlearnt = 64;
 
 struct RowShape {
     // Byte i of a row of the shape, xor Expect[i], is at most Most[i]: 9
@@ -437,124 +458,58 @@ struct RowShape {
     alignas(16) std::array<double, 8> Scale{};
     alignas(16) std::array<std::uint32_t, 8> Sign{};
     alignas(16) std::array<std::int32_t, 4> Negate{};
-    int Length = 0;  // bytes, LF included; 0 before a shape is learnt
+    int Length = 0;  // bytes, LF included; 0 while no shape is learnt
+    // Learning: rows taken with the shape since it was learnt; rows read a
+    // byte at a time since, and how many to read so before learning again
+    // (doubled each time a shape learnt took no row).
+    int Taken = 0;
+    int Unlearnt = 0;
+    int Wait = 0;
 };
-
-// Masks of a row's first kShapeBytes bytes, bit i for byte i. Other: none
-// of the bytes of a written row's values and separators (',', ' ', '.',
-// '-' and the digits). And the row's bytes as a shape expects them, up to
-// the first kShapeBytes.
-struct RowBytes {
-    std::uint64_t Comma = 0;
-    std::uint64_t Space = 0;
-    std::uint64_t Dot = 0;
-    std::uint64_t Minus = 0;
-    std::uint64_t Other = 0;
-};
-
-RowBytes ClassifyRowBytes(const char* p, RowShape& shape) {
-    RowBytes b;
-    for (int k = 0; k < kShapeBytes / 16; ++k) {
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
-        const __m128i comma = _mm_cmpeq_epi8(x, _mm_set1_epi8(','));
-        const __m128i space = _mm_cmpeq_epi8(x, _mm_set1_epi8(' '));
-        const __m128i dot = _mm_cmpeq_epi8(x, _mm_set1_epi8('.'));
-        const __m128i minus = _mm_cmpeq_epi8(x, _mm_set1_epi8('-'));
-        // '0'..'9' plus 0x50 are the signed bytes -128..-119, and only they.
-        const __m128i digit = _mm_cmplt_epi8(_mm_add_epi8(x, _mm_set1_epi8(0x50)), _mm_set1_epi8(-118));
-        const __m128i known = _mm_or_si128(_mm_or_si128(comma, space), _mm_or_si128(_mm_or_si128(dot, minus), digit));
-        const int shift = 16 * k;
-        b.Comma |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(comma))} << shift;
-        b.Space |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(space))} << shift;
-        b.Dot |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(dot))} << shift;
-        b.Minus |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(minus))} << shift;
-        b.Other |= std::uint64_t{static_cast<std::uint16_t>(~_mm_movemask_epi8(known))} << shift;
-        const __m128i expect =
-            _mm_or_si128(_mm_and_si128(digit, _mm_set1_epi8('0')), _mm_andnot_si128(digit, x));
-        _mm_store_si128(reinterpret_cast<__m128i*>(shape.Expect.data() + 16 * k), expect);
-        _mm_store_si128(reinterpret_cast<__m128i*>(shape.Most.data() + 16 * k),
-                        _mm_and_si128(digit, _mm_set1_epi8(9)));
-    }
-    return b;
-}
 
 // The top n bytes of a word, n 0..8.
 std::uint64_t TopBytes(int n) { return n == 0 ? 0 : ~std::uint64_t{0} << (8 * (8 - n)); }
 
-// The shape of the row at p (kFastRowRoom bytes readable) into shape when
-// the row is a written row a shape covers; false (shape untouched) for any
-// other row. The row's whole shape is checked on the masks: ", " after the
-// time and between the values and nowhere else, a value "-?d+(.d*)?"
-// (Activity "-?d+"), CR LF or LF at the end.
-bool LearnRowShape(const char* p, RowShape& shape) {
-    if (!IsWrittenTime(p)) return false;
-    RowShape s;
-    const RowBytes b = ClassifyRowBytes(p, s);
-    // The values end at the first other byte after the time: CR LF or LF.
-    const std::uint64_t other = b.Other & ~std::uint64_t{0xFF};
-    if (other == 0) return false;
-    const int end = std::countr_zero(other);
-    const int lf = p[end] == '\r' ? end + 1 : end;
-    if (p[lf] != '\n' || lf >= kShapeBytes) return false;
-    s.Length = lf + 1;
-    for (int i = s.Length; i < kShapeBytes; ++i) {
-        s.Expect[static_cast<std::size_t>(i)] = 0;
-        s.Most[static_cast<std::size_t>(i)] = 0xFF;
+// The shape of the row at p, taken by the byte-wise reader (the next line
+// at next, its values at places), into shape when a shape covers it.
+void LearnRowShape(const char* p, const char* next, const RowPlaces& places, RowShape& shape) {
+    const auto length = static_cast<int>(next - p);
+    if (length > kShapeBytes) return;
+    for (const ValuePlaces& v : places) {
+        const auto fraction = v.End - v.Point - (v.Point < v.End ? 1 : 0);
+        if (v.Point - v.Digits > kShapeMaxDigits || fraction > kShapeMaxDigits) return;
     }
-    // Bytes 8 up to the end.
-    const std::uint64_t within = ((std::uint64_t{1} << end) - 1) & ~std::uint64_t{0xFF};
-    const std::uint64_t comma = b.Comma & within;
-    const std::uint64_t space = b.Space & within;
-    const std::uint64_t dot = b.Dot & within;
-    const std::uint64_t minus = b.Minus & within;
-    const std::uint64_t digit = within & ~(comma | space | dot | minus);
-    // A value starts after each ", ": '-' only there, then a digit. (A point
-    // then always follows a digit: at a start or after '-' it is refused
-    // here, after ", " or '.' by the counts of commas and points below.)
-    const std::uint64_t starts = space << 1;
-    if ((comma & 0x100) == 0 || space != comma << 1 || (minus & ~starts) != 0 ||
-        (((starts & ~minus) | (minus << 1)) & ~digit) != 0) {
-        return false;
+    shape.Length = length;
+    shape.Taken = 0;
+    for (int k = 0; k < kShapeBytes / 16; ++k) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+        // '0'..'9' plus 0x50 are the signed bytes -128..-119, and only they.
+        const __m128i digit = _mm_cmplt_epi8(_mm_add_epi8(x, _mm_set1_epi8(0x50)), _mm_set1_epi8(-118));
+        const __m128i at = _mm_add_epi8(_mm_set_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0),
+                                        _mm_set1_epi8(static_cast<char>(16 * k)));
+        const __m128i past = _mm_cmpgt_epi8(at, _mm_set1_epi8(static_cast<char>(length - 1)));
+        const __m128i expect = _mm_or_si128(_mm_and_si128(digit, _mm_set1_epi8('0')), _mm_andnot_si128(digit, x));
+        const __m128i most = _mm_or_si128(_mm_and_si128(digit, _mm_set1_epi8(9)), past);
+        _mm_store_si128(reinterpret_cast<__m128i*>(shape.Expect.data() + 16 * k), _mm_andnot_si128(past, expect));
+        _mm_store_si128(reinterpret_cast<__m128i*>(shape.Most.data() + 16 * k), most);
     }
-    // Seven values: seven commas, the first after the time; the values end
-    // at the commas after it and at the end.
-    std::uint64_t ends = comma & (comma - 1);
-    std::uint64_t last = ends;
-    for (int k = 0; k < 5; ++k) last &= last - 1;
-    if (last == 0 || (last & (last - 1)) != 0) return false;
-    ends |= std::uint64_t{1} << end;
-    int start = 10;
     for (int lane = 0; lane < 7; ++lane) {
-        const int stop = std::countr_zero(ends);
-        ends &= ends - 1;
-        const bool negative = ((minus >> start) & 1) != 0;
-        const int first = start + (negative ? 1 : 0);
-        const std::uint64_t points = dot & ((std::uint64_t{1} << stop) - (std::uint64_t{1} << start));
-        const int point = points != 0 ? std::countr_zero(points) : stop;
-        const int whole = point - first;
-        const int fraction = points != 0 ? stop - point - 1 : 0;
-        // At most one point, kShapeMaxDigits digits on each side, and
-        // kFastMaxDigits in all, as the byte-wise reader takes.
-        if ((points & (points - 1)) != 0 || whole > kShapeMaxDigits || fraction > kShapeMaxDigits ||
-            whole + fraction > kFastMaxDigits || (lane == kActivityLane && points != 0)) {
-            return false;
-        }
-        const auto l = static_cast<std::size_t>(lane);
-        s.At[WholeWord(lane)] = point - 8;
-        s.Keep[WholeWord(lane)] = TopBytes(whole) & 0x0F0F'0F0F'0F0F'0F0Fu;
-        s.At[FractionWord(lane)] = stop - 8;
-        s.Keep[FractionWord(lane)] = TopBytes(fraction) & 0x0F0F'0F0F'0F0F'0F0Fu;
-        s.Scale[l] = static_cast<double>(kPow10[static_cast<std::size_t>(fraction)]);
+        const ValuePlaces& v = places[static_cast<std::size_t>(lane)];
+        const auto whole = static_cast<int>(v.Point - v.Digits);
+        const auto fraction = static_cast<int>(v.End - v.Point) - (v.Point < v.End ? 1 : 0);
+        shape.At[WholeWord(lane)] = static_cast<std::int32_t>(v.Point - p - 8);
+        shape.Keep[WholeWord(lane)] = TopBytes(whole) & 0x0F0F'0F0F'0F0F'0F0Fu;
+        shape.At[FractionWord(lane)] = static_cast<std::int32_t>(v.End - p - 8);
+        shape.Keep[FractionWord(lane)] = TopBytes(fraction) & 0x0F0F'0F0F'0F0F'0F0Fu;
+        shape.Scale[static_cast<std::size_t>(lane)] = static_cast<double>(kPow10[static_cast<std::size_t>(fraction)]);
+        const bool negative = v.Digits[-1] == '-';
         if (lane == kActivityLane) {
-            s.Negate[l - 4] = negative ? -1 : 0;
+            shape.Negate[kActivityLane - 4] = negative ? -1 : 0;
         } else {
-            s.Sign[l] = negative ? 0x8000'0000u : 0;
+            shape.Sign[static_cast<std::size_t>(lane)] = negative ? 0x8000'0000u : 0;
         }
-        start = stop + 2;
     }
-    s.Scale[7] = 1.0;
-    shape = s;
-    return true;
+    shape.Scale[7] = 1.0;
 }
 
 // Whether the row at p (kFastRowRoom bytes readable) has the shape.
@@ -647,15 +602,30 @@ struct RowShape {};
 
 // The row at p (kFastRowRoom bytes readable) into record; the start of the
 // next line, or null (record untouched) when the row is not the writer's.
-// shape is the shape of the row read before, which the row may have; it
-// becomes the row's when it has another.
+// shape is the one learnt from rows before, which the row may have; the
+// row's own is learnt when it has another.
 const char* ReadWrittenRow(const char* p, HistoryRecord& record, [[maybe_unused]] RowShape& shape) {
 #if defined(__SSE2__)
-    if (HasShape(p, shape) || LearnRowShape(p, shape)) {
-        if (const char* const next = ReadShapedRow(p, shape, record)) return next;
+    if (HasShape(p, shape)) {
+        if (const char* const next = ReadShapedRow(p, shape, record)) {
+            ++shape.Taken;
+            return next;
+        }
     }
 #endif
-    return ReadRowByteWise(p, record);
+    RowPlaces places;
+    const char* const next = ReadRowByteWise(p, record, places);
+#if defined(__SSE2__)
+    // Learning costs about as much as reading the row: where shapes change
+    // at every row, wait longer and longer before learning again.
+    if (next != nullptr && ++shape.Unlearnt > shape.Wait) {
+        shape.Wait = shape.Length != 0 && shape.Taken == 0 ? std::min(2 * shape.Wait + 1, kMostRowsUnlearnt)
+                                                           : shape.Wait / 2;
+        shape.Unlearnt = 0;
+        LearnRowShape(p, next, places, shape);
+    }
+#endif
+    return next;
 }
 
 // How the rows of a file are read: its kind, and the seconds asked for.
