@@ -461,7 +461,8 @@ struct RowShape {
     int Length = 0;  // bytes, LF included; 0 while no shape is learnt
     // Learning: rows taken with the shape since it was learnt; rows read a
     // byte at a time since, and how many to read so before learning again
-    // (doubled each time a shape learnt took no row).
+    // (doubled, up to kMostRowsUnlearnt, after a shape that took no row,
+    // halved after one that took some).
     int Taken = 0;
     int Unlearnt = 0;
     int Wait = 0;
@@ -1018,14 +1019,23 @@ bool ReadDayFileRowGeneral(std::string_view line, bool resave, int values, Histo
     return ParseRow(line.substr(0, kMaxLineChars), resave, values, record);
 }
 
-bool ReadDayFileRowFast(std::string_view line, HistoryRecord& record) {
-    // The row as the file holds it, in room enough to read it in place.
+namespace {
+
+// The fast reader on a line as the file holds it (CR LF after it), in room
+// enough to read it in place.
+bool ReadLineFast(std::string_view line, HistoryRecord& record, RowShape& shape) {
     std::array<char, kFastRowRoom + 2> row{};
     if (line.size() + 2 > kFastRowRoom || line.find('\n') != std::string_view::npos) return false;
     std::memcpy(row.data(), line.data(), line.size());
     std::memcpy(row.data() + line.size(), "\r\n", 2);
-    RowShape shape;
     return ReadWrittenRow(row.data(), record, shape) != nullptr;
+}
+
+}  // namespace
+
+bool ReadDayFileRowFast(std::string_view line, HistoryRecord& record) {
+    RowShape shape;
+    return ReadLineFast(line, record, shape);
 }
 
 struct DayFileFastRows::Shape : RowShape {};
@@ -1033,13 +1043,7 @@ struct DayFileFastRows::Shape : RowShape {};
 DayFileFastRows::DayFileFastRows() : m_shape(std::make_unique<Shape>()) {}
 DayFileFastRows::~DayFileFastRows() = default;
 
-bool DayFileFastRows::Read(std::string_view line, HistoryRecord& record) {
-    std::array<char, kFastRowRoom + 2> row{};
-    if (line.size() + 2 > kFastRowRoom || line.find('\n') != std::string_view::npos) return false;
-    std::memcpy(row.data(), line.data(), line.size());
-    std::memcpy(row.data() + line.size(), "\r\n", 2);
-    return ReadWrittenRow(row.data(), record, *m_shape) != nullptr;
-}
+bool DayFileFastRows::Read(std::string_view line, HistoryRecord& record) { return ReadLineFast(line, record, *m_shape); }
 
 bool WriteDayFile(const fs::path& path, const DayFileHeader& header, const HistoryDayBuffer& buffer) {
     return platform::WriteFileAtomically(path, FormatDayFile(header, buffer));
