@@ -437,6 +437,9 @@ constexpr int kShapeMaxDigits = 8;
 constexpr int kActivityLane = 5;
 constexpr int WholeWord(int lane) { return lane < 4 ? lane : lane + 4; }
 constexpr int FractionWord(int lane) { return WholeWord(lane) + 4; }
+// The floats' quotients are worked out two at a time, of lanes 0 and 1, 2
+// and 3, 4 and 6: the float of each lane's quotient.
+constexpr int QuotientOf(int lane) { return lane < 6 ? lane : 5; }
 
 // Rows read a byte at a time before a shape is learnt again, at most, when
 // the shapes learnt take no row (every row's shape differs from the last).
@@ -453,9 +456,10 @@ struct RowShape {
     // the others.
     alignas(16) std::array<std::uint64_t, 16> Keep{};
     std::array<std::int32_t, 16> At{};
-    // Per lane: 10 to the count of digits after the point; the float's sign
-    // bit; all ones for a negative Activity.
-    alignas(16) std::array<double, 8> Scale{};
+    // Per float, in the order of QuotientOf: 10 to the count of digits
+    // after the point; the sign bit. All ones for a negative Activity in its
+    // lane.
+    alignas(16) std::array<double, 6> Scale{};
     alignas(16) std::array<std::uint32_t, 8> Sign{};
     alignas(16) std::array<std::int32_t, 4> Negate{};
     int Length = 0;  // bytes, LF included; 0 while no shape is learnt
@@ -502,15 +506,15 @@ void LearnRowShape(const char* p, const char* next, const RowPlaces& places, Row
         shape.Keep[WholeWord(lane)] = TopBytes(whole) & 0x0F0F'0F0F'0F0F'0F0Fu;
         shape.At[FractionWord(lane)] = static_cast<std::int32_t>(v.End - p - 8);
         shape.Keep[FractionWord(lane)] = TopBytes(fraction) & 0x0F0F'0F0F'0F0F'0F0Fu;
-        shape.Scale[static_cast<std::size_t>(lane)] = static_cast<double>(kPow10[static_cast<std::size_t>(fraction)]);
         const bool negative = v.Digits[-1] == '-';
         if (lane == kActivityLane) {
             shape.Negate[kActivityLane - 4] = negative ? -1 : 0;
         } else {
-            shape.Sign[static_cast<std::size_t>(lane)] = negative ? 0x8000'0000u : 0;
+            const auto q = static_cast<std::size_t>(QuotientOf(lane));
+            shape.Scale[q] = static_cast<double>(kPow10[static_cast<std::size_t>(fraction)]);
+            shape.Sign[q] = negative ? 0x8000'0000u : 0;
         }
     }
-    shape.Scale[7] = 1.0;
 }
 
 // Whether the row at p (kFastRowRoom bytes readable) has the shape.
@@ -545,19 +549,20 @@ void LearnRowShape(const char* p, const char* next, const RowPlaces& places, Row
     return _mm_madd_epi16(_mm_packs_epi32(fours(a), fours(b)), _mm_set1_epi32(0x0001'2710));
 }
 
-// Lanes lane and lane + 1 as DecimalToFloat's double quotient: N (exact
-// below 2^53) over 10^fraction, both exact doubles.
-[[gnu::always_inline]] inline __m128d TwoQuotients(__m128i whole, __m128i fraction, const RowShape& shape, int lane) {
-    const __m128d scale = _mm_load_pd(shape.Scale.data() + lane);
+// The two lowest lanes as DecimalToFloat's double quotient: N (exact below
+// 2^53) over 10^fraction, both exact doubles; q is the first's QuotientOf.
+[[gnu::always_inline]] inline __m128d TwoQuotients(__m128i whole, __m128i fraction, const RowShape& shape, int q) {
+    const __m128d scale = _mm_load_pd(shape.Scale.data() + q);
     const __m128d n = _mm_add_pd(_mm_mul_pd(_mm_cvtepi32_pd(whole), scale), _mm_cvtepi32_pd(fraction));
     return _mm_div_pd(n, scale);
 }
 
-// Lanes of quotients that lie exactly half-way between two floats (see
-// DecimalToFloat): their low 29 bits 1 then zeros. lowBits has those bits
-// of the lanes looked at, halfWay 0x1000'0000 there and all ones in every
-// other 32 bits.
-[[gnu::always_inline]] inline __m128i HalfWay(__m128d q, __m128i lowBits, __m128i halfWay) {
+// Quotients that lie exactly half-way between two floats (see
+// DecimalToFloat): their low 29 bits 1 then zeros, in the low 32 bits of
+// the lanes (never all ones in the high 32 bits, masked to zeros).
+[[gnu::always_inline]] inline __m128i HalfWay(__m128d q) {
+    const __m128i lowBits = _mm_set_epi32(0, 0x1FFF'FFFF, 0, 0x1FFF'FFFF);
+    const __m128i halfWay = _mm_set_epi32(-1, 0x1000'0000, -1, 0x1000'0000);
     return _mm_cmpeq_epi32(_mm_and_si128(_mm_castpd_si128(q), lowBits), halfWay);
 }
 
@@ -572,29 +577,22 @@ void LearnRowShape(const char* p, const char* next, const RowPlaces& places, Row
     const __m128i fraction4 = FourWordValues(DigitWords(p, shape, 12), DigitWords(p, shape, 14));
     const __m128d q0 = TwoQuotients(whole0, fraction0, shape, 0);
     const __m128d q2 = TwoQuotients(_mm_shuffle_epi32(whole0, 0xEE), _mm_shuffle_epi32(fraction0, 0xEE), shape, 2);
-    const __m128d q4 = TwoQuotients(whole4, fraction4, shape, 4);
-    const __m128d q6 = TwoQuotients(_mm_shuffle_epi32(whole4, 0xEE), _mm_shuffle_epi32(fraction4, 0xEE), shape, 6);
-    // The low 29 bits of both lanes, but of lane 4's only (Activity's is not
-    // a quotient), of lane 6's only (7 is unused).
-    const __m128i both = _mm_set_epi32(0, 0x1FFF'FFFF, 0, 0x1FFF'FFFF);
-    const __m128i bothHalf = _mm_set_epi32(-1, 0x1000'0000, -1, 0x1000'0000);
-    const __m128i first = _mm_set_epi32(0, 0, 0, 0x1FFF'FFFF);
-    const __m128i firstHalf = _mm_set_epi32(-1, -1, -1, 0x1000'0000);
-    const __m128i halfWay = _mm_or_si128(_mm_or_si128(HalfWay(q0, both, bothHalf), HalfWay(q2, both, bothHalf)),
-                                         _mm_or_si128(HalfWay(q4, first, firstHalf), HalfWay(q6, first, firstHalf)));
+    // Lanes 4 and 6: Activity's is no quotient.
+    const __m128d q4 = TwoQuotients(_mm_shuffle_epi32(whole4, 0x08), _mm_shuffle_epi32(fraction4, 0x08), shape, 4);
+    const __m128i halfWay = _mm_or_si128(_mm_or_si128(HalfWay(q0), HalfWay(q2)), HalfWay(q4));
     if (_mm_movemask_epi8(halfWay) != 0) return nullptr;
     // Rounded to floats and given their signs.
     const __m128 floats0 = _mm_or_ps(_mm_movelh_ps(_mm_cvtpd_ps(q0), _mm_cvtpd_ps(q2)),
                                      _mm_load_ps(reinterpret_cast<const float*>(shape.Sign.data())));
-    const __m128 floats4 = _mm_or_ps(_mm_movelh_ps(_mm_cvtpd_ps(q4), _mm_cvtpd_ps(q6)),
-                                     _mm_load_ps(reinterpret_cast<const float*>(shape.Sign.data() + 4)));
+    const __m128 floats4 =
+        _mm_or_ps(_mm_cvtpd_ps(q4), _mm_load_ps(reinterpret_cast<const float*>(shape.Sign.data() + 4)));
     const __m128i negate = _mm_load_si128(reinterpret_cast<const __m128i*>(shape.Negate.data()));
     const __m128i activity = _mm_sub_epi32(_mm_xor_si128(whole4, negate), negate);
     alignas(16) float values[8];
     _mm_store_ps(values, floats0);
     _mm_store_ps(values + 4, floats4);
     record = HistoryRecord{values[0], values[1], values[2], values[3], values[4],
-                           _mm_cvtsi128_si32(_mm_shuffle_epi32(activity, 0x55)), values[6]};
+                           _mm_cvtsi128_si32(_mm_shuffle_epi32(activity, 0x55)), values[5]};
     return p + shape.Length;
 }
 #else
