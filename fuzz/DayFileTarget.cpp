@@ -13,7 +13,7 @@
 // - only a file of at most kMaxDayFileBytes is read;
 // - the rows read in parts on several threads are those of one pass, bit for
 //   bit, and the fast reader of written rows gives what the general reader
-//   gives for every line it takes.
+//   gives for every line it takes, alone or after the lines before it.
 
 #include "fuzz/FuzzSupport.h"
 #include "platform/Profile.h"
@@ -56,17 +56,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(again.Opened == result.Opened && again.Ok == result.Ok && again.Complete == result.Complete);
         FUZZ_CHECK(std::memcmp(other->data(), buffer->data(), sizeof(HistoryDayBuffer)) == 0);
     }
-    // Every line the fast reader takes reads the same in the general reader.
+    // Every line the fast reader takes reads the same in the general reader,
+    // and the same again when the lines are read one after another, each
+    // against the shape of the last line taken.
+    DayFileFastRows inTurn;
     for (std::string_view rest = input.Rest(); !rest.empty();) {
         const std::size_t end = std::min(rest.find('\n'), rest.size());
         std::string_view line = rest.substr(0, end);
         rest.remove_prefix(std::min(end + 1, rest.size()));
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         HistoryRecord quick;
-        if (!ReadDayFileRowFast(line, quick)) continue;
+        HistoryRecord again;
+        const bool taken = ReadDayFileRowFast(line, quick);
+        FUZZ_CHECK(inTurn.Read(line, again) == taken);
+        if (!taken) continue;
         HistoryRecord general;
         FUZZ_CHECK(ReadDayFileRowGeneral(line, false, 7, general));
         FUZZ_CHECK(std::memcmp(&quick, &general, sizeof quick) == 0);
+        FUZZ_CHECK(std::memcmp(&again, &general, sizeof again) == 0);
     }
     FUZZ_CHECK(result.Opened == (input.Rest().size() <= kMaxDayFileBytes));
     FUZZ_CHECK(result.OtherDescription.size() <= 15);

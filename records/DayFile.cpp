@@ -24,6 +24,10 @@
 #include <thread>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -303,6 +307,8 @@ bool ParseRow(std::string_view line, bool resave, int values, HistoryRecord& rec
 // have this many bytes readable from the row's start.
 constexpr std::size_t kFastRowRoom = 160;
 
+constexpr std::array<std::uint64_t, 9> kPow10 = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+
 // The eight bytes at p, the first in the lowest byte.
 std::uint64_t Load8(const char* p) {
     std::uint64_t w = 0;
@@ -314,16 +320,33 @@ std::uint64_t Load8(const char* p) {
 // bit from the added 0x76 or has it already.
 bool AllDigits(std::uint64_t d) { return (((d + 0x7676'7676'7676'7676u) | d) & 0x8080'8080'8080'8080u) == 0; }
 
+// Whether the eight bytes at p are "hh:mm:ss" (any digits): less '0' for the
+// digits and ':' for the colons, the digits 0..9 and the colons 0. (Digits
+// alone would let '8', '9' and ';' pass for a colon.)
+bool IsWrittenTime(const char* p) {
+    const std::uint64_t x = Load8(p) ^ 0x3030'3A30'303A'3030u;
+    return AllDigits(x) && (x & 0x0000'FF00'00FF'0000u) == 0;
+}
+
 // At most this many digits in a number: N < 10^15 < 2^53, and every value
 // the writer writes below 10^9 fits. (Digits are read one at a time: the
 // loops' branches are foreseen, where reading eight at once would make each
 // number's end wait on the value of its digits.)
 constexpr int kFastMaxDigits = 15;
 
+// Where a value's text stands in a row: its first digit (after any '-'),
+// its point (its end when it has none) and its end. Set by the reader that
+// takes the row, left unset (as it is made: no cost) otherwise.
+struct ValuePlaces {
+    const char* Digits;
+    const char* Point;
+    const char* End;
+};
+
 // "-?d+(.d*)?" with at most kFastMaxDigits digits; the end of the number,
 // or null. (Inlined into the row's reader: a call per value costs as much
 // as its digits.)
-[[gnu::always_inline]] inline const char* FastFloat(const char* p, float& value) {
+[[gnu::always_inline]] inline const char* FastFloat(const char* p, float& value, ValuePlaces& places) {
     const bool negative = *p == '-';
     p += negative ? 1 : 0;
     // Where a digit past the last allowed would stand, before the point and
@@ -336,6 +359,8 @@ constexpr int kFastMaxDigits = 15;
         n = n * 10 + static_cast<std::uint64_t>(*p - '0');
     }
     if (p == start) return nullptr;
+    places.Digits = start;
+    places.Point = p;
     int fraction = 0;
     if (*p == '.') {
         const char* const point = ++p;
@@ -348,13 +373,15 @@ constexpr int kFastMaxDigits = 15;
     float v = 0.0f;
     if (!DecimalToFloat(n, fraction, v)) return nullptr;
     value = negative ? -v : v;
+    places.End = p;
     return p;
 }
 
 // "-?d+" with at most 9 digits; the end, or null.
-[[gnu::always_inline]] inline const char* FastInt(const char* p, std::int32_t& value) {
+[[gnu::always_inline]] inline const char* FastInt(const char* p, std::int32_t& value, ValuePlaces& places) {
     const bool negative = *p == '-';
     p += negative ? 1 : 0;
+    places.Digits = p;
     std::int32_t n = 0;
     int digits = 0;
     for (; IsDigit(*p); ++p) {
@@ -363,31 +390,245 @@ constexpr int kFastMaxDigits = 15;
     }
     if (digits == 0) return nullptr;
     value = negative ? -n : n;
+    places.Point = p;
+    places.End = p;
     return p;
 }
 
 // ", " after a value; null when it is not there.
 const char* FastSeparator(const char* p) { return p != nullptr && p[0] == ',' && p[1] == ' ' ? p + 2 : nullptr; }
 
-// The row at p (kFastRowRoom bytes readable) into record; the start of the
-// next line, or null (record untouched) when the row is not the writer's.
-const char* ReadWrittenRow(const char* p, HistoryRecord& record) {
-    // "hh:mm:ss": less '0' for the digits and ':' for the colons, all 0..9.
-    if (!AllDigits(Load8(p) ^ 0x3030'3A30'303A'3030u)) return nullptr;
+// The seven values of a row: Spl..Rh 0..3, Lux 4, Activity 5, VelUms 6.
+using RowPlaces = std::array<ValuePlaces, 7>;
+
+// The row at p (kFastRowRoom bytes readable) into record, a byte at a time,
+// and where its values stand into places; the start of the next line, or
+// null (record untouched) when the row is not the writer's.
+const char* ReadRowByteWise(const char* p, HistoryRecord& record, RowPlaces& places) {
+    if (!IsWrittenTime(p)) return nullptr;
     HistoryRecord r;
     const char* q = FastSeparator(p + 8);
-    if (q != nullptr) q = FastSeparator(FastFloat(q, r.Spl));
-    if (q != nullptr) q = FastSeparator(FastFloat(q, r.VibMilliG));
-    if (q != nullptr) q = FastSeparator(FastFloat(q, r.TempF));
-    if (q != nullptr) q = FastSeparator(FastFloat(q, r.Rh));
-    if (q != nullptr) q = FastSeparator(FastFloat(q, r.Lux));
-    if (q != nullptr) q = FastSeparator(FastInt(q, r.Activity));
-    if (q != nullptr) q = FastFloat(q, r.VelUms);
+    if (q != nullptr) q = FastSeparator(FastFloat(q, r.Spl, places[0]));
+    if (q != nullptr) q = FastSeparator(FastFloat(q, r.VibMilliG, places[1]));
+    if (q != nullptr) q = FastSeparator(FastFloat(q, r.TempF, places[2]));
+    if (q != nullptr) q = FastSeparator(FastFloat(q, r.Rh, places[3]));
+    if (q != nullptr) q = FastSeparator(FastFloat(q, r.Lux, places[4]));
+    if (q != nullptr) q = FastSeparator(FastInt(q, r.Activity, places[5]));
+    if (q != nullptr) q = FastFloat(q, r.VelUms, places[6]);
     if (q == nullptr) return nullptr;
     if (*q == '\r') ++q;
     if (*q != '\n') return nullptr;
     record = r;
     return q + 1;
+}
+
+#if defined(__SSE2__)
+// Rows of the same shape: the rows of a file mostly differ from the row
+// before only in their digits, so the fast reader keeps the shape of a row
+// it took (which byte is a digit, which the byte itself, where each value's
+// digits stand) and checks the next rows against it, all at once, reading
+// their values from places known beforehand: no value's start waits on the
+// digits of the one before it. A row of another shape is read a byte at a
+// time, and its shape learnt. Shapes cover the rows of at most kShapeBytes
+// bytes, LF included, whose numbers have at most kShapeMaxDigits digits
+// before the point and as many after it.
+constexpr int kShapeBytes = 64;
+constexpr int kShapeMaxDigits = 8;
+
+// The values' lanes in the shape's vectors are their places in the row, 7
+// unused; their digits' words: those before the point of lanes 0..3, those
+// after it, and the same for lanes 4..7.
+constexpr int kActivityLane = 5;
+constexpr int WholeWord(int lane) { return lane < 4 ? lane : lane + 4; }
+constexpr int FractionWord(int lane) { return WholeWord(lane) + 4; }
+// The floats' quotients are worked out two at a time, of lanes 0 and 1, 2
+// and 3, 4 and 6: the float of each lane's quotient.
+constexpr int QuotientOf(int lane) { return lane < 6 ? lane : 5; }
+
+// Rows read a byte at a time before a shape is learnt again, at most, when
+// the shapes learnt take no row (every row's shape differs from the last).
+constexpr int kMostRowsUnlearnt = 64;
+
+struct RowShape {
+    // Byte i of a row of the shape, xor Expect[i], is at most Most[i]: 9
+    // where a digit stands ('0' expected), 0 where the byte itself is
+    // expected, 255 past the row's LF.
+    alignas(16) std::array<std::uint8_t, kShapeBytes> Expect{};
+    alignas(16) std::array<std::uint8_t, kShapeBytes> Most{};
+    // The digit words: the eight bytes at the row's start plus At, of which
+    // Keep has 0x0F in the bytes of digits (the last of the eight) and 0 in
+    // the others.
+    alignas(16) std::array<std::uint64_t, 16> Keep{};
+    std::array<std::int32_t, 16> At{};
+    // Per float, in the order of QuotientOf: 10 to the count of digits
+    // after the point; the sign bit. All ones for a negative Activity in its
+    // lane.
+    alignas(16) std::array<double, 6> Scale{};
+    alignas(16) std::array<std::uint32_t, 8> Sign{};
+    alignas(16) std::array<std::int32_t, 4> Negate{};
+    int Length = 0;  // bytes, LF included; 0 while no shape is learnt
+    // Learning: rows taken with the shape since it was learnt; rows read a
+    // byte at a time since, and how many to read so before learning again
+    // (doubled, up to kMostRowsUnlearnt, after a shape that took no row,
+    // halved after one that took some).
+    int Taken = 0;
+    int Unlearnt = 0;
+    int Wait = 0;
+};
+
+// The top n bytes of a word, n 0..8.
+std::uint64_t TopBytes(int n) { return n == 0 ? 0 : ~std::uint64_t{0} << (8 * (8 - n)); }
+
+// The shape of the row at p, taken by the byte-wise reader (the next line
+// at next, its values at places), into shape when a shape covers it.
+void LearnRowShape(const char* p, const char* next, const RowPlaces& places, RowShape& shape) {
+    const auto length = static_cast<int>(next - p);
+    if (length > kShapeBytes) return;
+    for (const ValuePlaces& v : places) {
+        const auto fraction = v.End - v.Point - (v.Point < v.End ? 1 : 0);
+        if (v.Point - v.Digits > kShapeMaxDigits || fraction > kShapeMaxDigits) return;
+    }
+    shape.Length = length;
+    shape.Taken = 0;
+    for (int k = 0; k < kShapeBytes / 16; ++k) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+        // '0'..'9' plus 0x50 are the signed bytes -128..-119, and only they.
+        const __m128i digit = _mm_cmplt_epi8(_mm_add_epi8(x, _mm_set1_epi8(0x50)), _mm_set1_epi8(-118));
+        const __m128i at = _mm_add_epi8(_mm_set_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0),
+                                        _mm_set1_epi8(static_cast<char>(16 * k)));
+        const __m128i past = _mm_cmpgt_epi8(at, _mm_set1_epi8(static_cast<char>(length - 1)));
+        const __m128i expect = _mm_or_si128(_mm_and_si128(digit, _mm_set1_epi8('0')), _mm_andnot_si128(digit, x));
+        const __m128i most = _mm_or_si128(_mm_and_si128(digit, _mm_set1_epi8(9)), past);
+        _mm_store_si128(reinterpret_cast<__m128i*>(shape.Expect.data() + 16 * k), _mm_andnot_si128(past, expect));
+        _mm_store_si128(reinterpret_cast<__m128i*>(shape.Most.data() + 16 * k), most);
+    }
+    for (int lane = 0; lane < 7; ++lane) {
+        const ValuePlaces& v = places[static_cast<std::size_t>(lane)];
+        const auto whole = static_cast<int>(v.Point - v.Digits);
+        const auto fraction = static_cast<int>(v.End - v.Point) - (v.Point < v.End ? 1 : 0);
+        shape.At[WholeWord(lane)] = static_cast<std::int32_t>(v.Point - p - 8);
+        shape.Keep[WholeWord(lane)] = TopBytes(whole) & 0x0F0F'0F0F'0F0F'0F0Fu;
+        shape.At[FractionWord(lane)] = static_cast<std::int32_t>(v.End - p - 8);
+        shape.Keep[FractionWord(lane)] = TopBytes(fraction) & 0x0F0F'0F0F'0F0F'0F0Fu;
+        const bool negative = v.Digits[-1] == '-';
+        if (lane == kActivityLane) {
+            shape.Negate[kActivityLane - 4] = negative ? -1 : 0;
+        } else {
+            const auto q = static_cast<std::size_t>(QuotientOf(lane));
+            shape.Scale[q] = static_cast<double>(kPow10[static_cast<std::size_t>(fraction)]);
+            shape.Sign[q] = negative ? 0x8000'0000u : 0;
+        }
+    }
+}
+
+// Whether the row at p (kFastRowRoom bytes readable) has the shape.
+[[gnu::always_inline]] inline bool HasShape(const char* p, const RowShape& shape) {
+    __m128i over = _mm_setzero_si128();
+    for (int k = 0; k < kShapeBytes / 16; ++k) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+        const __m128i expect = _mm_load_si128(reinterpret_cast<const __m128i*>(shape.Expect.data() + 16 * k));
+        const __m128i most = _mm_load_si128(reinterpret_cast<const __m128i*>(shape.Most.data() + 16 * k));
+        over = _mm_or_si128(over, _mm_subs_epu8(_mm_xor_si128(x, expect), most));
+    }
+    return shape.Length != 0 && _mm_movemask_epi8(_mm_cmpeq_epi8(over, _mm_setzero_si128())) == 0xFFFF;
+}
+
+// The digit words w and w + 1 of the row at p.
+[[gnu::always_inline]] inline __m128i DigitWords(const char* p, const RowShape& shape, int w) {
+    const auto u = static_cast<std::size_t>(w);
+    const __m128i words = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + shape.At[u])),
+                                             _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + shape.At[u + 1])));
+    return _mm_and_si128(words, _mm_load_si128(reinterpret_cast<const __m128i*>(shape.Keep.data() + u)));
+}
+
+// The values of four digit words of up to eight digits each (the first
+// digit in the lowest byte, zeros before it) as four 32-bit integers: a and
+// b hold two words each. Pairs of digits, fours (at most 9999, so they pack
+// to 16 bits), then eights.
+[[gnu::always_inline]] inline __m128i FourWordValues(__m128i a, __m128i b) {
+    const auto fours = [](__m128i w) {
+        const __m128i pairs = _mm_srli_epi16(_mm_mullo_epi16(w, _mm_set1_epi16(10 * 256 + 1)), 8);
+        return _mm_madd_epi16(pairs, _mm_set1_epi32(0x0001'0064));
+    };
+    return _mm_madd_epi16(_mm_packs_epi32(fours(a), fours(b)), _mm_set1_epi32(0x0001'2710));
+}
+
+// The two lowest lanes as DecimalToFloat's double quotient: N (exact below
+// 2^53) over 10^fraction, both exact doubles; q is the first's QuotientOf.
+[[gnu::always_inline]] inline __m128d TwoQuotients(__m128i whole, __m128i fraction, const RowShape& shape, int q) {
+    const __m128d scale = _mm_load_pd(shape.Scale.data() + q);
+    const __m128d n = _mm_add_pd(_mm_mul_pd(_mm_cvtepi32_pd(whole), scale), _mm_cvtepi32_pd(fraction));
+    return _mm_div_pd(n, scale);
+}
+
+// Quotients that lie exactly half-way between two floats (see
+// DecimalToFloat): their low 29 bits 1 then zeros, in the low 32 bits of
+// the lanes (never all ones in the high 32 bits, masked to zeros).
+[[gnu::always_inline]] inline __m128i HalfWay(__m128d q) {
+    const __m128i lowBits = _mm_set_epi32(0, 0x1FFF'FFFF, 0, 0x1FFF'FFFF);
+    const __m128i halfWay = _mm_set_epi32(-1, 0x1000'0000, -1, 0x1000'0000);
+    return _mm_cmpeq_epi32(_mm_and_si128(_mm_castpd_si128(q), lowBits), halfWay);
+}
+
+// The row at p (kFastRowRoom bytes readable), of the shape, into record;
+// the start of the next line, or null (record untouched) for a value the
+// byte-wise reader reads (a quotient half-way between two floats).
+[[gnu::always_inline]] inline const char* ReadShapedRow(const char* p, const RowShape& shape,
+                                                        HistoryRecord& record) {
+    const __m128i whole0 = FourWordValues(DigitWords(p, shape, 0), DigitWords(p, shape, 2));
+    const __m128i fraction0 = FourWordValues(DigitWords(p, shape, 4), DigitWords(p, shape, 6));
+    const __m128i whole4 = FourWordValues(DigitWords(p, shape, 8), DigitWords(p, shape, 10));
+    const __m128i fraction4 = FourWordValues(DigitWords(p, shape, 12), DigitWords(p, shape, 14));
+    const __m128d q0 = TwoQuotients(whole0, fraction0, shape, 0);
+    const __m128d q2 = TwoQuotients(_mm_shuffle_epi32(whole0, 0xEE), _mm_shuffle_epi32(fraction0, 0xEE), shape, 2);
+    // Lanes 4 and 6: Activity's is no quotient.
+    const __m128d q4 = TwoQuotients(_mm_shuffle_epi32(whole4, 0x08), _mm_shuffle_epi32(fraction4, 0x08), shape, 4);
+    const __m128i halfWay = _mm_or_si128(_mm_or_si128(HalfWay(q0), HalfWay(q2)), HalfWay(q4));
+    if (_mm_movemask_epi8(halfWay) != 0) return nullptr;
+    // Rounded to floats and given their signs.
+    const __m128 floats0 = _mm_or_ps(_mm_movelh_ps(_mm_cvtpd_ps(q0), _mm_cvtpd_ps(q2)),
+                                     _mm_load_ps(reinterpret_cast<const float*>(shape.Sign.data())));
+    const __m128 floats4 =
+        _mm_or_ps(_mm_cvtpd_ps(q4), _mm_load_ps(reinterpret_cast<const float*>(shape.Sign.data() + 4)));
+    const __m128i negate = _mm_load_si128(reinterpret_cast<const __m128i*>(shape.Negate.data()));
+    const __m128i activity = _mm_sub_epi32(_mm_xor_si128(whole4, negate), negate);
+    alignas(16) float values[8];
+    _mm_store_ps(values, floats0);
+    _mm_store_ps(values + 4, floats4);
+    record = HistoryRecord{values[0], values[1], values[2], values[3], values[4],
+                           _mm_cvtsi128_si32(_mm_shuffle_epi32(activity, 0x55)), values[5]};
+    return p + shape.Length;
+}
+#else
+struct RowShape {};
+#endif
+
+// The row at p (kFastRowRoom bytes readable) into record; the start of the
+// next line, or null (record untouched) when the row is not the writer's.
+// shape is the one learnt from rows before, which the row may have; the
+// row's own is learnt when it has another.
+const char* ReadWrittenRow(const char* p, HistoryRecord& record, [[maybe_unused]] RowShape& shape) {
+#if defined(__SSE2__)
+    if (HasShape(p, shape)) {
+        if (const char* const next = ReadShapedRow(p, shape, record)) {
+            ++shape.Taken;
+            return next;
+        }
+    }
+#endif
+    RowPlaces places;
+    const char* const next = ReadRowByteWise(p, record, places);
+#if defined(__SSE2__)
+    // Learning costs about as much as reading the row: where shapes change
+    // at every row, wait longer and longer before learning again.
+    if (next != nullptr && ++shape.Unlearnt > shape.Wait) {
+        shape.Wait = shape.Length != 0 && shape.Taken == 0 ? std::min(2 * shape.Wait + 1, kMostRowsUnlearnt)
+                                                           : shape.Wait / 2;
+        shape.Unlearnt = 0;
+        LearnRowShape(p, next, places, shape);
+    }
+#endif
+    return next;
 }
 
 // How the rows of a file are read: its kind, and the seconds asked for.
@@ -414,6 +655,7 @@ RowStop ReadRows(std::string_view text, int row, int rowEnd, const RowRules& rul
     const char* p = text.data();
     const char* const end = p + text.size();
     const bool fast = !rules.Resave && rules.Values == 7;
+    RowShape shape;
     RowStop stop;
     for (; p < end && row <= rules.Last; ++row) {
         if (row < rules.First) {
@@ -423,7 +665,7 @@ RowStop ReadRows(std::string_view text, int row, int rowEnd, const RowRules& rul
             continue;
         }
         if (fast && static_cast<std::size_t>(end - p) >= kFastRowRoom) {
-            if (const char* const next = ReadWrittenRow(p, out[row])) {
+            if (const char* const next = ReadWrittenRow(p, out[row], shape)) {
                 p = next;
                 continue;
             }
@@ -728,8 +970,6 @@ void PutUnsigned(char*& p, std::uint32_t value) {
     p += count;
 }
 
-constexpr std::array<std::uint64_t, 7> kPow10 = {1, 10, 100, 1000, 10000, 100000, 1000000};
-
 // Writes printf's "%0.<Precision>f" of a float (as the double it is promoted
 // to) at p and moves p past it: the exact binary value rounded to nearest,
 // ties to even. A float below 10^9 is m x 2^e with a 24-bit m, so
@@ -862,14 +1102,31 @@ bool ReadDayFileRowGeneral(std::string_view line, bool resave, int values, Histo
     return ParseRow(line.substr(0, kMaxLineChars), resave, values, record);
 }
 
-bool ReadDayFileRowFast(std::string_view line, HistoryRecord& record) {
-    // The row as the file holds it, in room enough to read it in place.
+namespace {
+
+// The fast reader on a line as the file holds it (CR LF after it), in room
+// enough to read it in place.
+bool ReadLineFast(std::string_view line, HistoryRecord& record, RowShape& shape) {
     std::array<char, kFastRowRoom + 2> row{};
     if (line.size() + 2 > kFastRowRoom || line.find('\n') != std::string_view::npos) return false;
     std::memcpy(row.data(), line.data(), line.size());
     std::memcpy(row.data() + line.size(), "\r\n", 2);
-    return ReadWrittenRow(row.data(), record) != nullptr;
+    return ReadWrittenRow(row.data(), record, shape) != nullptr;
 }
+
+}  // namespace
+
+bool ReadDayFileRowFast(std::string_view line, HistoryRecord& record) {
+    RowShape shape;
+    return ReadLineFast(line, record, shape);
+}
+
+struct DayFileFastRows::Shape : RowShape {};
+
+DayFileFastRows::DayFileFastRows() : m_shape(std::make_unique<Shape>()) {}
+DayFileFastRows::~DayFileFastRows() = default;
+
+bool DayFileFastRows::Read(std::string_view line, HistoryRecord& record) { return ReadLineFast(line, record, *m_shape); }
 
 bool WriteDayFile(const fs::path& path, const DayFileHeader& header, const HistoryDayBuffer& buffer) {
     return platform::WriteFileAtomically(path, FormatDayFile(header, buffer));

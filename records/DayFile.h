@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -97,6 +98,22 @@ bool ReadDayFileRowGeneral(std::string_view line, bool resave, int values, Histo
 // writes everyday values. False, record untouched, for any other row; true
 // only with the record the general reader gives.
 bool ReadDayFileRowFast(std::string_view line, HistoryRecord& record);
+// The fast reader over consecutive lines, as it reads the rows of a file:
+// it keeps the shape of the last row it took (where its digits and other
+// bytes stand) and checks the next row against it first. Read gives what
+// ReadDayFileRowFast gives for every line, whatever the lines before it.
+class DayFileFastRows {
+public:
+    DayFileFastRows();
+    ~DayFileFastRows();
+    DayFileFastRows(const DayFileFastRows&) = delete;
+    DayFileFastRows& operator=(const DayFileFastRows&) = delete;
+    bool Read(std::string_view line, HistoryRecord& record);
+
+private:
+    struct Shape;
+    std::unique_ptr<Shape> m_shape;
+};
 
 // Clears notes, then reads NotesLine1..NotesLine10 of [PPE] (at most 79
 // characters each; an empty note becomes a single blank). False when the

@@ -392,6 +392,28 @@ void ExpectReadersAgree(const std::string& line, bool fast) {
     }
 }
 
+// Reads line after `before` with one reader of consecutive lines: it gives
+// what the fast reader gives for line alone, which is the general reader's
+// record when it takes the line.
+void ExpectReadAsAlone(const std::string& before, const std::string& line) {
+    DayFileFastRows rows;
+    HistoryRecord first;
+    rows.Read(before, first);
+    const HistoryRecord untouched{2.0f, 2.0f, 2.0f, 2.0f, 2.0f, 2, 2.0f};
+    HistoryRecord alone = untouched;
+    HistoryRecord after = untouched;
+    const bool taken = ReadDayFileRowFast(line, alone);
+    ASSERT_EQ(rows.Read(line, after), taken) << before << " then " << line;
+    ASSERT_TRUE(SameBits(after, alone)) << before << " then " << line << ": " << RecordText(after) << ", alone "
+                                        << RecordText(alone);
+    if (taken) {
+        HistoryRecord general;
+        ReadDayFileRowGeneral(line, false, 7, general);
+        ASSERT_TRUE(SameBits(alone, general)) << line << ": fast " << RecordText(alone) << ", general "
+                                              << RecordText(general);
+    }
+}
+
 struct RowCase {
     const char* line;
     bool fast;  // taken by the fast reader
@@ -411,6 +433,13 @@ TEST(DayFileRowReaders, FastReaderTakesOnlyTheWrittenShape) {
         {"00:00:01, 16777217, 1.0, 1.0, 1.0, 1.0, 1, 1.0", false},
         {"00:00:01, 131072.0078125, 1.0, 1.0, 1.0, 1.0, 1, 1.0", false},
         {"00:00:01, 8388608.5, 1.0, 1.0, 1.0, 1.0, 1, 1.0", false},
+        // Rows of the same shape as those two, read after them in turn; and
+        // rows whose 16777216s, with their last digit made a 7 below, are
+        // each value's half-way case.
+        {"00:00:01, 131072.0078124, 1.0, 1.0, 1.0, 1.0, 1, 1.0", true},
+        {"00:00:01, 8388608.4, 1.0, 1.0, 1.0, 1.0, 1, 1.0", true},
+        {"00:00:01, 16777216, 16777216, 16777216, 16777216, 1.0, 1, 1.0", true},
+        {"00:00:01, 1.0, 1.0, 1.0, 1.0, 16777216, 1, 16777216", true},
         {"00:00:01, 999999999999999, 1.0, 1.0, 1.0, 1.0, 1, 1.0", true},         // 15 digits
         {"00:00:01, 9999999999999999, 1.0, 1.0, 1.0, 1.0, 1, 1.0", false},       // 16 digits
         {"00:00:01, 0.0000000000000001, 1.0, 1.0, 1.0, 1.0, 1, 1.0", false},
@@ -442,12 +471,63 @@ TEST(DayFileRowReaders, FastReaderTakesOnlyTheWrittenShape) {
         {"00:00:01, 1.0, 1.0, 1.0, 1.0, 1.0, 1.5, 1.0", false},
         {"0:00:01, 1.0, 1.0, 1.0, 1.0, 1.0, 1, 1.0", false},
         {"00-00-01, 1.0, 1.0, 1.0, 1.0, 1.0, 1, 1.0", false},
+        {"00;00;01, 1.0, 1.0, 1.0, 1.0, 1.0, 1, 1.0", false},
+        {"00800901, 1.0, 1.0, 1.0, 1.0, 1.0, 1, 1.0", false},
         {"00:00:01 1.0, 1.0, 1.0, 1.0, 1.0, 1, 1.0", false},
         {"x", false},
         {"", false},
         {"   ", false},
+        // Rows whose LF (after CR) is the 64th byte, and one byte on each
+        // side of it.
+        {"00:00:01, 123.5678, 123.5678, 123.5678, 123.5678, 1.0, 1, 1.0", true},
+        {"00:00:01, 123.5678, 123.5678, 123.5678, 123.5678, 1.0, 1, 1.00", true},
+        {"00:00:01, 123.5678, 123.5678, 123.5678, 123.5678, 1.0, 1, 1.000", true},
+        {"00:00:01, 123.5678, 123.5678, 123.5678, 123.5678, 1.0, 1, 1.000\r5", false},
+        // Eight and nine digits on each side of the point, 15 and 16 in all.
+        {"00:00:01, 12345678.1234567, 1.0, 1.0, 1.0, 1.0, 12345678, -1.0", true},
+        {"00:00:01, 1.0, 1234567.12345678, 1.0, 1.0, 1.0, -12345678, 1.0", true},
+        {"00:00:01, 1.0, 1.0, 12345678.12345678, 1.0, 1.0, 1, 1.0", false},
+        {"00:00:01, 1.0, 1.0, 1.0, 123456789.5, 1.0, 1, 1.0", true},
+        {"00:00:01, 1.0, 1.0, 1.0, 1.0, 0.123456789, 1, -0.12345678", true},
+        // A point or a minus at each place that is not a value's.
+        {"00:00:01, -.5, 1.0, 1.0, 1.0, 1.0, 1, 1.0", false},
+        {"00:00:01, 5-, 1.0, 1.0, 1.0, 1.0, 1, 1.0", false},
+        {"00:00:01, 1.0, 1.-5, 1.0, 1.0, 1.0, 1, 1.0", false},
+        {"00:00:01, 1.0, 1.0, -, 1.0, 1.0, 1, 1.0", false},
+        {"00:00:01, 1.0, 1.0, 1.0, 1.5., 1.0, 1, 1.0", false},
+        {"00:00:01, 1.0, 1.0, 1.0, 1.0, 1..5, 1, 1.0", false},
+        {"00:00:01, 1.0, 1.0, 1.0, 1.0, 1.0, 1., 1.0", false},
+        {"00:00:01, 1.0, 1.0, 1.0, 1.0, 1.0, 1, 1.0.", false},
+        {"00:00:01, 1.0, 1.0, 1.0, 1.0, 1.0, 1, -1.0-", false},
+        {"00:00:01,-1.0, 1.0, 1.0, 1.0, 1.0, 1, 1.0", false},
+        {"-0:00:01, 1.0, 1.0, 1.0, 1.0, 1.0, 1, 1.0", false},
+        {"00:00:011, 1.0, 1.0, 1.0, 1.0, 1.0, 1, 1.0", false},
+        {"00:00:01., 1.0, 1.0, 1.0, 1.0, 1.0, 1, 1.0", false},
+        {"00:00:01 ,1.0, 1.0, 1.0, 1.0, 1.0, 1, 1.0", false},
+        {"00:00:01, 1.0,1.0, 1.0, 1.0, 1.0, 1, 1.0", false},
+        {"00:00:01, 1.0, 1.0, 1.0, 1.0, 1.0, 1, ", false},
+        {"00:00:01, 1.0, 1.0\r, 1.0, 1.0, 1.0, 1, 1.0", false},
+        {"00:00:01, 1.0, 1.0, 1.0, 1.0, 1.0, 1, 1.0\r5", false},
     };
     for (const RowCase& c : cases) ExpectReadersAgree(c.line, c.fast);
+    // Rows read one after another, as in a file, where the reader keeps the
+    // last row's shape: each row after each other row, and every row one
+    // byte away from a row taken, right after it.
+    for (const RowCase& before : cases) {
+        for (const RowCase& c : cases) ExpectReadAsAlone(before.line, c.line);
+        if (!before.fast) continue;
+        const std::string taken = before.line;
+        for (const char other : {'0', '7', ',', ' ', '.', '-', ':', 'x', '\r', '\0'}) {
+            for (std::size_t i = 0; i < taken.size(); ++i) {
+                std::string line = taken;
+                line[i] = other;
+                ExpectReadAsAlone(taken, line);
+            }
+            // In place of the CR, of the LF.
+            ExpectReadAsAlone(taken, taken + other);
+            ExpectReadAsAlone(taken, taken + '\r' + other);
+        }
+    }
     // A line of the longest numbers the fast reader takes, and a line too
     // long for it.
     ExpectReadersAgree("00:00:01, -9999999.99999999, -9999999.99999999, -9999999.99999999, -9999999.99999999, "
@@ -497,6 +577,7 @@ TEST(DayFileRowReaders, EveryWrittenRowReadsTheSameBothWays) {
     std::size_t at = 0;
     for (int line = 0; line < 20; ++line) at = text.find("\r\n", at) + 2;
     int taken = 0;
+    DayFileFastRows rows;  // the lines one after another, as in the file
     for (int s = 0; s < kSecondsPerDay; ++s) {
         const std::size_t end = text.find("\r\n", at);
         const std::string line = text.substr(at, end - at);
@@ -504,10 +585,14 @@ TEST(DayFileRowReaders, EveryWrittenRowReadsTheSameBothWays) {
         HistoryRecord general;
         ASSERT_TRUE(ReadDayFileRowGeneral(line, false, 7, general));
         HistoryRecord quick;
-        if (ReadDayFileRowFast(line, quick)) {
+        HistoryRecord inTurn;
+        const bool fast = ReadDayFileRowFast(line, quick);
+        ASSERT_EQ(rows.Read(line, inTurn), fast) << line;
+        if (fast) {
             ++taken;
             ASSERT_TRUE(SameBits(quick, general))
                 << line << ": fast " << RecordText(quick) << ", general " << RecordText(general);
+            ASSERT_TRUE(SameBits(inTurn, general)) << line << ": in turn " << RecordText(inTurn);
         }
     }
     EXPECT_GT(taken, kSecondsPerDay / 4);  // the rows of everyday values
