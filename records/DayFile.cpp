@@ -697,9 +697,11 @@ std::size_t CountLineEnds(std::string_view text) {
             std::memcpy(&block, p, 16);
             lanes -= reinterpret_cast<Bytes>(block == lineEnd);  // a match is all ones: -1
         }
-        std::array<std::uint64_t, 2> halves{};
-        std::memcpy(halves.data(), &lanes, 16);
-        for (std::uint64_t half : halves) {
+        // (As a vector of two words, not through memcpy: lanes stays in a
+        // register rather than going to memory at every block.)
+        using Halves = std::uint64_t __attribute__((vector_size(16)));
+        const auto halves = reinterpret_cast<Halves>(lanes);
+        for (std::uint64_t half : {halves[0], halves[1]}) {
             // Eight byte counts to four 16-bit ones, then their sum.
             half = (half & 0x00FF'00FF'00FF'00FFu) + ((half >> 8) & 0x00FF'00FF'00FF'00FFu);
             n += static_cast<std::size_t>((half * 0x0001'0001'0001'0001u) >> 48);
