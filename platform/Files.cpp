@@ -94,6 +94,18 @@ int OpenRegularFile(const fs::path& path, struct stat& info, Links links, bool t
     return fd;
 }
 
+// OpenRegularFile for a whole-file read: also refused (errno EFBIG) when
+// the file reports more than maxBytes.
+int OpenFileForReading(const fs::path& path, std::size_t maxBytes, struct stat& info, Links links) {
+    const int fd = OpenRegularFile(path, info, links);
+    if (fd >= 0 && info.st_size > 0 && static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
+        ::close(fd);
+        errno = EFBIG;
+        return -1;
+    }
+    return fd;
+}
+
 // Opens path for writing as a regular file only: never through a link, never
 // waiting (O_NONBLOCK: a FIFO without a reader fails at once, one with a
 // reader is refused by its type). flags add O_CREAT, O_EXCL or O_APPEND.
@@ -203,13 +215,8 @@ bool IsReadableRegularFile(const fs::path& path, Links links) {
 // (a folder, an I/O error) instead of reporting it.
 std::optional<std::string> ReadFileBytes(const fs::path& path, std::size_t maxBytes, Links links) {
     struct stat info {};
-    const int fd = OpenRegularFile(path, info, links);
+    const int fd = OpenFileForReading(path, maxBytes, info, links);
     if (fd < 0) return std::nullopt;
-    if (info.st_size > 0 && static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
-        ::close(fd);
-        errno = EFBIG;
-        return std::nullopt;
-    }
     // Room for the whole file at once, and a byte more so that the read that
     // meets the end need not grow it. Files that report no size (/proc) or
     // that grow meanwhile are read on in blocks, never past maxBytes + 1.
@@ -242,14 +249,10 @@ std::optional<std::string> ReadFileBytes(const fs::path& path, std::size_t maxBy
 
 std::unique_ptr<RangeReadFile> RangeReadFile::Open(const fs::path& path, std::size_t maxBytes, Links links) {
     struct stat info {};
-    const int fd = OpenRegularFile(path, info, links);
+    const int fd = OpenFileForReading(path, maxBytes, info, links);
     if (fd < 0) return nullptr;
-    if (info.st_size > 0 && static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
-        ::close(fd);
-        errno = EFBIG;
-        return nullptr;
-    }
-    return std::unique_ptr<RangeReadFile>(new RangeReadFile(fd, static_cast<std::size_t>(std::max<off_t>(info.st_size, 0))));
+    const auto size = static_cast<std::size_t>(std::max<off_t>(info.st_size, 0));
+    return std::unique_ptr<RangeReadFile>(new RangeReadFile(fd, size));
 }
 
 RangeReadFile::~RangeReadFile() { ::close(m_fd); }
