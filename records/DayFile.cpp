@@ -476,6 +476,10 @@ struct RowShape {
     int Wait = 0;
 };
 
+// The digits of a value before its point, and after it.
+int WholeDigits(const ValuePlaces& v) { return static_cast<int>(v.Point - v.Digits); }
+int FractionDigits(const ValuePlaces& v) { return static_cast<int>(v.End - v.Point) - (v.Point < v.End ? 1 : 0); }
+
 // The top n bytes of a word, n 0..8.
 std::uint64_t TopBytes(int n) { return n == 0 ? 0 : ~std::uint64_t{0} << (8 * (8 - n)); }
 
@@ -485,8 +489,7 @@ void LearnRowShape(const char* p, const char* next, const RowPlaces& places, Row
     const auto length = static_cast<int>(next - p);
     if (length > kShapeBytes) return;
     for (const ValuePlaces& v : places) {
-        const auto fraction = v.End - v.Point - (v.Point < v.End ? 1 : 0);
-        if (v.Point - v.Digits > kShapeMaxDigits || fraction > kShapeMaxDigits) return;
+        if (WholeDigits(v) > kShapeMaxDigits || FractionDigits(v) > kShapeMaxDigits) return;
     }
     shape.Length = length;
     shape.Taken = 0;
@@ -504,8 +507,8 @@ void LearnRowShape(const char* p, const char* next, const RowPlaces& places, Row
     }
     for (int lane = 0; lane < 7; ++lane) {
         const ValuePlaces& v = places[static_cast<std::size_t>(lane)];
-        const auto whole = static_cast<int>(v.Point - v.Digits);
-        const auto fraction = static_cast<int>(v.End - v.Point) - (v.Point < v.End ? 1 : 0);
+        const int whole = WholeDigits(v);
+        const int fraction = FractionDigits(v);
         shape.At[WholeWord(lane)] = static_cast<std::int32_t>(v.Point - p - 8);
         shape.Keep[WholeWord(lane)] = TopBytes(whole) & 0x0F0F'0F0F'0F0F'0F0Fu;
         shape.At[FractionWord(lane)] = static_cast<std::int32_t>(v.End - p - 8);
@@ -832,15 +835,15 @@ struct DayFileBytes {
     std::string_view Text() const { return {Data.get(), Size}; }
 };
 
-// The opened file's bytes, read in slices on the readers' threads; nullopt
+// The opened file's bytes, read in up to `pieces` slices on the readers'
+// threads; nullopt
 // as for platform::ReadFileBytes. A file that changed size while it was
 // read (day files are replaced by a rename, never rewritten in place) is
 // read once more as one piece.
 std::optional<DayFileBytes> ReadDayFileBytes(const fs::path& path, const platform::RangeReadFile& file,
-                                             RowReaders& readers) {
+                                             int pieces, RowReaders& readers) {
     DayFileBytes bytes{std::make_unique_for_overwrite<char[]>(file.Size()), file.Size()};
-    const std::size_t slices =
-        std::min<std::size_t>(static_cast<std::size_t>(readers.Threads() * kPartsPerThread), bytes.Size);
+    const std::size_t slices = std::min(static_cast<std::size_t>(pieces), bytes.Size);
     std::atomic<bool> whole{true};
     readers.Run(static_cast<int>(slices), [&](int slice) {
         const std::size_t from = bytes.Size * static_cast<std::size_t>(slice) / slices;
@@ -1148,7 +1151,10 @@ DayFileReadResult ReadHistoryDataFileInParts(const fs::path& path, HistoryDayBuf
     const auto opened = platform::RangeReadFile::Open(path, kMaxDayFileBytes, platform::Links::Refuse);
     std::optional<DayFileBytes> file;
     RowReaders readers(parts > 0 ? std::min(parts, ReadThreads()) : ThreadsFor(opened ? opened->Size() : 0));
-    if (opened) file = ReadDayFileBytes(path, *opened, readers);
+    // The file is read, and its rows then, in as many pieces.
+    const int threads = readers.Threads();
+    const int pieces = parts > 0 ? parts : (threads == 1 ? 1 : threads * kPartsPerThread);
+    if (opened) file = ReadDayFileBytes(path, *opened, pieces, readers);
     if (!file) {
         ClearDayBuffer(buffer);
         return result;
@@ -1194,9 +1200,7 @@ DayFileReadResult ReadHistoryDataFileInParts(const fs::path& path, HistoryDayBuf
         result.Complete = true;
         const RowRules rules{result.SpreadsheetResave, values, first, last};
         const std::string_view rows = bytes.substr(lines.Position());
-        const int threads = readers.Threads();
-        const RowStop stop = ReadRowsInParts(
-            rows, rules, parts > 0 ? parts : (threads == 1 ? 1 : threads * kPartsPerThread), readers, buffer);
+        const RowStop stop = ReadRowsInParts(rows, rules, pieces, readers, buffer);
         if (stop.Row >= 0) {
             // Blank lines at the end are only the end; anything else after
             // the stop is rows the buffer does not hold.
