@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 using vantorel::test::FrameHarness;
 using vantorel::test::MessageBoxRecorder;
@@ -299,6 +300,18 @@ wxBitmap Held(const TTessalPlot& plot) {
     return backing.GetSubBitmap(wxRect(wxPoint(0, 0), backing.GetSize()));
 }
 
+// Whether two pictures are the same pixel for pixel; when they are not,
+// both are saved under their names to look at.
+::testing::AssertionResult SamePictures(const wxBitmap& a, const std::string& nameA, const wxBitmap& b,
+                                        const std::string& nameB) {
+    const int differing = DifferingPixels(a, b);
+    if (differing == 0) return ::testing::AssertionSuccess();
+    SaveBitmapPng(a, nameA);
+    SaveBitmapPng(b, nameB);
+    return ::testing::AssertionFailure() << nameA << " and " << nameB << " differ in " << differing
+                                         << " pixels (-1: in size)";
+}
+
 TEST(SpectrumPlotWindow, LiveRedrawsLeaveThePictureOfAFullRedraw) {
     // Live redraws draw only the areas, the overall level and the meter's
     // bars again: after a run of changing spectra the picture must be the
@@ -334,11 +347,8 @@ TEST(SpectrumPlotWindow, LiveRedrawsLeaveThePictureOfAFullRedraw) {
         PumpEvents(20);
         const wxBitmap live = Held(*f.plot);
         const wxBitmap full = f.Picture();
-        EXPECT_EQ(DifferingPixels(live, full), 0);
-        if (HasFailure()) {
-            SaveBitmapPng(live, std::string("spectrum-plot-live-") + c.name);
-            SaveBitmapPng(full, std::string("spectrum-plot-full-") + c.name);
-        }
+        EXPECT_TRUE(SamePictures(live, std::string("spectrum-plot-live-") + c.name, full,
+                                 std::string("spectrum-plot-full-") + c.name));
     }
 }
 
@@ -370,11 +380,7 @@ TEST(SpectrumPlotWindow, PaintsOfTheDamagedAreasLeaveTheScreenOfAFullPaint) {
     PumpEvents(20);
     const wxBitmap whole = vantorel::test::ScreenPixelsOf(f.plot);
     ASSERT_TRUE(whole.IsOk());
-    EXPECT_EQ(DifferingPixels(partial, whole), 0);
-    if (HasFailure()) {
-        SaveBitmapPng(partial, "spectrum-plot-screen-partial");
-        SaveBitmapPng(whole, "spectrum-plot-screen-whole");
-    }
+    EXPECT_TRUE(SamePictures(partial, "spectrum-plot-screen-partial", whole, "spectrum-plot-screen-whole"));
 }
 
 TEST(SpectrumPlotWindow, LiveRedrawsOfTheTracesPartsLeaveThePictureOfAFullRedraw) {
@@ -452,12 +458,10 @@ TEST(SpectrumPlotWindow, LiveRedrawsOfTheTracesPartsLeaveThePictureOfAFullRedraw
         PumpEvents(20);
         const wxBitmap live = Held(*f.plot);
         const wxBitmap full = f.Picture();
-        EXPECT_EQ(DifferingPixels(live, full), 0);
-        if (HasFailure()) {
-            SaveBitmapPng(live, std::string("spectrum-parts-live-") + c.name);
-            SaveBitmapPng(full, std::string("spectrum-parts-full-") + c.name);
-            return;
-        }
+        const ::testing::AssertionResult same = SamePictures(live, std::string("spectrum-parts-live-") + c.name, full,
+                                                             std::string("spectrum-parts-full-") + c.name);
+        EXPECT_TRUE(same);
+        if (!same) return;
     }
 }
 
