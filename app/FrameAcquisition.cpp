@@ -108,10 +108,10 @@ bool MainFrameCore::AcquisitionStep() {
     if (ReadInputBlocks(m_PSampleBuffer[0].get(), m_PSampleBuffer[1].get(), false)) {
         FillAnalysisInputs(0);
         FillAnalysisInputs(1);
+        // The per-second analysers take the live ones' spectra of the block.
         const bool live = AnalyzeBlock(m_PSpectralData[0].get(), m_PSpectralData[1].get(), t);
-        analysed = live ? AnalyzeBlock(m_PSpectralData[2].get(), m_PSpectralData[3].get(), t, m_PSpectralData[0].get(),
-                                       m_PSpectralData[1].get())
-                        : AnalyzeBlock(m_PSpectralData[2].get(), m_PSpectralData[3].get(), t);
+        analysed = AnalyzeBlock(m_PSpectralData[2].get(), m_PSpectralData[3].get(), t,
+                                live ? m_PSpectralData[0].get() : nullptr, live ? m_PSpectralData[1].get() : nullptr);
         if (analysed) {
             RefreshSpectrumPlots(t);
             // A data log running across midnight starts the new day's files.
