@@ -11,6 +11,7 @@
 #include <array>
 #include <atomic>
 #include <bit>
+#include <chrono>
 #include <charconv>
 #include <cmath>
 #include <condition_variable>
@@ -746,10 +747,15 @@ int ThreadsFor(std::uintmax_t bytes) {
     return static_cast<int>(std::clamp<std::uintmax_t>(bytes / kMinThreadBytes, 1, ReadThreads()));
 }
 
+// A helper waits this long for the read's next round, and the read as long
+// for its helpers' last tasks, before they sleep: on a virtual machine a
+// thread woken from sleep may come 50 to 300 us later, a round's length.
+constexpr int kSpinMicros = 150;
+
 // The threads that help reads of day files, each Run a round of numbered
-// tasks that the reading thread and the helpers take as they come. A thread
-// takes some 200 us of its starter's time to start here (a sixth of a whole
-// day's read) and comes later still, so the helpers are started once, as
+// tasks that the reading thread and the helpers take as they come. On a
+// virtual machine a thread takes some 200 us of its starter's time to start
+// (a sixth of a whole day's read) and comes later still, so the helpers are started once, as
 // reads first need them, one at a time between the reader's own first
 // tasks, and then wait for the next read. One read at a time has them.
 // Made once and never destroyed: the helpers wait to the process's end.
@@ -773,7 +779,9 @@ public:
             m_Tasks = tasks;
             m_Helpers = helpers;
             m_Next.store(0, std::memory_order_relaxed);
+            m_Done.store(0, std::memory_order_relaxed);
             ++m_Round;
+            m_Posted.store(m_Round, std::memory_order_relaxed);
             m_bOpen = true;
         }
         m_Changed.notify_all();
@@ -782,6 +790,7 @@ public:
         }
         while (TakeOne()) {
         }
+        SpinWhile([&] { return m_Done.load(std::memory_order_relaxed) < tasks; });
         std::unique_lock lock(m_Mutex);
         m_bOpen = false;
         m_Changed.wait(lock, [this] { return m_Working == 0; });
@@ -809,7 +818,16 @@ private:
         const int task = m_Next.fetch_add(1, std::memory_order_relaxed);
         if (task >= m_Tasks) return false;
         (*m_Task)(task);
+        m_Done.fetch_add(1, std::memory_order_relaxed);
         return true;
+    }
+
+    // Waits while busy() holds, for at most kSpinMicros, without sleeping.
+    template <class Busy>
+    static void SpinWhile(const Busy& busy) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(kSpinMicros);
+        while (busy() && std::chrono::steady_clock::now() < until) {
+        }
     }
 
     void Serve(int index) {
@@ -826,6 +844,10 @@ private:
             }
             lock.lock();
             if (--m_Working == 0) m_Changed.notify_all();
+            // The read's next round comes soon after this one.
+            lock.unlock();
+            SpinWhile([&] { return m_Posted.load(std::memory_order_relaxed) == seen; });
+            lock.lock();
         }
     }
 
@@ -837,6 +859,8 @@ private:
     const std::function<void(int)>* m_Task = nullptr;
     int m_Tasks = 0;
     std::atomic<int> m_Next{0};
+    std::atomic<int> m_Done{0};  // tasks done
+    std::atomic<unsigned> m_Posted{0};  // m_Round, to look at without the lock
     // Under m_Mutex.
     unsigned m_Round = 0;
     int m_Helpers = 0;
