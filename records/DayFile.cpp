@@ -11,6 +11,7 @@
 #include <array>
 #include <atomic>
 #include <bit>
+#include <chrono>
 #include <charconv>
 #include <cmath>
 #include <condition_variable>
@@ -649,18 +650,27 @@ struct RowStop {
     std::size_t At = 0;
 };
 
+// What ReadRows read: where it stopped at a row that holds nothing to
+// read, and where its read of the text ended: the row after the last line
+// it read or skipped, and where that row's line starts in the text.
+struct RowsRead {
+    RowStop Stop;
+    int EndRow = 0;
+    std::size_t EndAt = 0;
+};
+
 // Reads the lines of text (whole lines, the first of which is row `row`)
-// into buffer, and fills every row from `row` to rowEnd - 1 that is not
-// read (before First, after Last, past the text, from an unreadable row
-// on) with zeros.
-RowStop ReadRows(std::string_view text, int row, int rowEnd, const RowRules& rules, HistoryDayBuffer& buffer) {
+// into rows `row` to rowEnd - 1 of buffer, and fills every row of them that
+// is not read (before First, after Last, past the text, from an unreadable
+// row on) with zeros.
+RowsRead ReadRows(std::string_view text, int row, int rowEnd, const RowRules& rules, HistoryDayBuffer& buffer) {
     HistoryRecord* const out = buffer.data();
     const char* p = text.data();
     const char* const end = p + text.size();
     const bool fast = !rules.Resave && rules.Values == 7;
     RowShape shape;
-    RowStop stop;
-    for (; p < end && row <= rules.Last; ++row) {
+    RowsRead read;
+    for (; p < end && row <= rules.Last && row < rowEnd; ++row) {
         if (row < rules.First) {
             const void* const lineEnd = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
             p = lineEnd == nullptr ? end : static_cast<const char*>(lineEnd) + 1;
@@ -675,13 +685,15 @@ RowStop ReadRows(std::string_view text, int row, int rowEnd, const RowRules& rul
         }
         LineReader lines(std::string_view(p, static_cast<std::size_t>(end - p)));
         if (!ParseRow(*lines.Next(), rules.Resave, rules.Values, out[row])) {
-            stop = {row, static_cast<std::size_t>(p - text.data())};
+            read.Stop = {row, static_cast<std::size_t>(p - text.data())};
             break;
         }
         p += lines.Position();
     }
+    read.EndRow = row;
+    read.EndAt = static_cast<std::size_t>(p - text.data());
     if (row < rowEnd) std::fill(out + row, out + rowEnd, HistoryRecord{});
-    return stop;
+    return read;
 }
 
 // The LFs in text, sixteen bytes at a time (one SSE2 or NEON register):
@@ -714,6 +726,12 @@ std::size_t CountLineEnds(std::string_view text) {
     return n;
 }
 
+// The lines of text: its LFs, and a last line without its LF.
+int LinesIn(std::string_view text) {
+    const bool open = !text.empty() && text.back() != '\n';
+    return static_cast<int>(CountLineEnds(text)) + (open ? 1 : 0);
+}
+
 // The rows are read in parts of the file on up to this many threads, each
 // thread's share of at least kMinThreadBytes (a whole day is some 5 MB), in
 // kPartsPerThread parts a thread: the threads take parts as they come, so
@@ -729,60 +747,68 @@ int ThreadsFor(std::uintmax_t bytes) {
     return static_cast<int>(std::clamp<std::uintmax_t>(bytes / kMinThreadBytes, 1, ReadThreads()));
 }
 
-// Threads for reading a file, each Run a round of numbered tasks that the
-// threads take as they come. A thread takes up to a few hundred
-// microseconds to start on a busy or virtual machine, so the calling thread
-// starts them one at a time between its own first tasks of the first
-// round, and a thread that comes late takes fewer tasks, or none. The
-// destructor ends them.
-class RowReaders {
-public:
-    explicit RowReaders(int threads) : m_Threads(std::max(threads, 1)) {}
-    ~RowReaders() {
-        {
-            std::lock_guard lock(m_Mutex);
-            m_bEnd = true;
-        }
-        m_Changed.notify_all();
-        for (std::thread& thread : m_Others) thread.join();
-    }
-    RowReaders(const RowReaders&) = delete;
-    RowReaders& operator=(const RowReaders&) = delete;
+// A helper waits this long for the read's next round, and the read as long
+// for its helpers' last tasks, before they sleep: on a virtual machine a
+// thread woken from sleep may come 50 to 300 us later, a round's length.
+constexpr int kSpinMicros = 150;
 
-    // The threads meant to read, the calling one among them.
-    int Threads() const { return m_Threads; }
+// The threads that help reads of day files, each Run a round of numbered
+// tasks that the reading thread and the helpers take as they come. On a
+// virtual machine a thread takes some 200 us of its starter's time to start
+// (a sixth of a whole day's read) and comes later still, so the helpers are started once, as
+// reads first need them, one at a time between the reader's own first
+// tasks, and then wait for the next read. One read at a time has them.
+// Made once and never destroyed: the helpers wait to the process's end.
+class ReadHelpers {
+public:
+    static ReadHelpers& Shared() {
+        static ReadHelpers* helpers = new ReadHelpers();
+        return *helpers;
+    }
+
+    // Taken by a read for its rounds, when no other read has it.
+    std::mutex InUse;
+
     // Runs task(0) .. task(tasks - 1), each once, on the calling thread and
-    // the threads that come while it is at them; returns when all are done.
-    void Run(int tasks, const std::function<void(int task)>& task) {
+    // up to `helpers` helpers, those that come while it is at them; returns
+    // when all are done. Under InUse.
+    void Run(int helpers, int tasks, const std::function<void(int task)>& task) {
         {
             std::lock_guard lock(m_Mutex);
             m_Task = &task;
             m_Tasks = tasks;
+            m_Helpers = helpers;
             m_Next.store(0, std::memory_order_relaxed);
+            m_Done.store(0, std::memory_order_relaxed);
             ++m_Round;
+            m_Posted.store(m_Round, std::memory_order_relaxed);
             m_bOpen = true;
         }
         m_Changed.notify_all();
-        while (StartOne()) {
+        while (StartOne(helpers)) {
             if (!TakeOne()) break;
         }
         while (TakeOne()) {
         }
+        SpinWhile([&] { return m_Done.load(std::memory_order_relaxed) < tasks; });
         std::unique_lock lock(m_Mutex);
         m_bOpen = false;
         m_Changed.wait(lock, [this] { return m_Working == 0; });
     }
 
 private:
-    // Starts another thread when fewer than meant run; false when none was
-    // started.
-    bool StartOne() {
-        if (m_bStartFailed || static_cast<int>(m_Others.size()) + 1 >= m_Threads) return false;
+    ReadHelpers() = default;
+
+    // Starts another helper when fewer than `helpers` are there; false when
+    // none was started.
+    bool StartOne(int helpers) {
+        const auto index = static_cast<int>(m_Threads.size());
+        if (m_bStartFailed || index >= helpers) return false;
         try {
-            m_Others.emplace_back([this] { Serve(); });
+            m_Threads.emplace_back([this, index] { Serve(index); });
             return true;
         } catch (const std::system_error&) {
-            m_bStartFailed = true;  // the threads that run take its share
+            m_bStartFailed = true;  // the threads there take its share
             return false;
         }
     }
@@ -792,39 +818,80 @@ private:
         const int task = m_Next.fetch_add(1, std::memory_order_relaxed);
         if (task >= m_Tasks) return false;
         (*m_Task)(task);
+        m_Done.fetch_add(1, std::memory_order_relaxed);
         return true;
     }
 
-    void Serve() {
+    // Waits while busy() holds, for at most kSpinMicros, without sleeping.
+    template <class Busy>
+    static void SpinWhile(const Busy& busy) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(kSpinMicros);
+        while (busy() && std::chrono::steady_clock::now() < until) {
+        }
+    }
+
+    void Serve(int index) {
         std::unique_lock lock(m_Mutex);
         for (unsigned seen = 0;;) {
-            m_Changed.wait(lock, [&] { return m_bEnd || m_Round != seen; });
-            if (m_bEnd) return;
+            m_Changed.wait(lock, [&] { return m_Round != seen; });
             seen = m_Round;
-            if (!m_bOpen) continue;  // a round that ended before this thread came
+            // A round that ended before this helper came, or one that wants
+            // fewer helpers.
+            if (!m_bOpen || index >= m_Helpers) continue;
             ++m_Working;
             lock.unlock();
             while (TakeOne()) {
             }
             lock.lock();
             if (--m_Working == 0) m_Changed.notify_all();
+            // The read's next round comes soon after this one.
+            lock.unlock();
+            SpinWhile([&] { return m_Posted.load(std::memory_order_relaxed) == seen; });
+            lock.lock();
         }
     }
 
-    const int m_Threads;
-    std::vector<std::thread> m_Others;  // by the calling thread
-    bool m_bStartFailed = false;
+    std::vector<std::thread> m_Threads;  // under InUse
+    bool m_bStartFailed = false;         // under InUse
     std::mutex m_Mutex;
     std::condition_variable m_Changed;
-    // Set under m_Mutex while no thread is at a round's tasks.
+    // Set under m_Mutex while no helper is at a round's tasks.
     const std::function<void(int)>* m_Task = nullptr;
     int m_Tasks = 0;
     std::atomic<int> m_Next{0};
+    std::atomic<int> m_Done{0};  // tasks done
+    std::atomic<unsigned> m_Posted{0};  // m_Round, to look at without the lock
     // Under m_Mutex.
     unsigned m_Round = 0;
+    int m_Helpers = 0;
     bool m_bOpen = false;  // the calling thread is still at the round's tasks
-    int m_Working = 0;     // threads at the round's tasks
-    bool m_bEnd = false;
+    int m_Working = 0;     // helpers at the round's tasks
+};
+
+// The threads of one read: the reading thread and, when no other read has
+// them, up to threads - 1 helpers.
+class RowReaders {
+public:
+    explicit RowReaders(int threads) {
+        if (threads > 1) m_Helpers = std::unique_lock(ReadHelpers::Shared().InUse, std::try_to_lock);
+        m_Threads = m_Helpers.owns_lock() ? threads : 1;
+    }
+
+    // The threads meant to read, the calling one among them.
+    int Threads() const { return m_Threads; }
+    // Runs task(0) .. task(tasks - 1), each once, on the calling thread and
+    // the helpers that come while it is at them; returns when all are done.
+    void Run(int tasks, const std::function<void(int task)>& task) {
+        if (m_Threads == 1) {
+            for (int t = 0; t < tasks; ++t) task(t);
+            return;
+        }
+        ReadHelpers::Shared().Run(m_Threads - 1, tasks, task);
+    }
+
+private:
+    std::unique_lock<std::mutex> m_Helpers;
+    int m_Threads = 1;
 };
 
 // A day file's bytes. Not cleared before the read, which fills every byte.
@@ -862,25 +929,58 @@ std::optional<DayFileBytes> ReadDayFileBytes(const fs::path& path, const platfor
 struct RowPart {
     std::size_t Offset = 0;  // of Text in the rows' text
     std::string_view Text;
-    // The lines in Text: written once by the thread that counts them
-    // (release), waited for by the threads that read later parts (acquire),
-    // whose first row it moves on.
+    // The lines in Text, when counted before the read: written once by the
+    // thread that counts them (release), waited for by the threads that read
+    // later parts (acquire), whose first row it moves on.
     std::atomic<int> Lines{-1};
+    // The part's first row when its first line's time gives it (by the
+    // caller, before the read).
+    int FirstRow = 0;
     // By the thread that reads the part; read by the caller after the join.
     int RowEnd = 0;  // the row after the part's last
-    RowStop Stop;
+    RowsRead Read;
 };
 
-// ReadRows over the whole rows' text in `parts` parts at once. The tasks,
-// counting the lines of every part but the last and then reading each part
-// from the row the counts before it give, are taken in that order by the
-// readers' threads, the calling one among them: a count never waits,
-// and every count a read waits for has been taken by a running thread. The
-// result is that of one ReadRows over the whole text: rows after the first
-// unreadable row are zero, whichever part read them.
+// The second of the day a row is for, from the time "hh:mm:ss" that starts
+// its line as the writer writes it; -1 when there is none.
+int SecondOfRow(std::string_view line) {
+    if (line.size() < 8 || !IsWrittenTime(line.data())) return -1;
+    const auto two = [&](std::size_t at) { return (line[at] - '0') * 10 + (line[at + 1] - '0'); };
+    const int second = two(0) * 3600 + two(3) * 60 + two(6);
+    return second < kSecondsPerDay ? second : -1;
+}
+
+// Every part's first row from the second its first line is for, as in a
+// file of the writer's, which holds every second of the day in turn; false
+// when a part's first line gives none, or none later than the part's
+// before.
+bool FirstRowsFromTimes(std::vector<RowPart>& part) {
+    int before = -1;
+    for (std::size_t c = 0; c < part.size(); ++c) {
+        const int second = c == 0 ? 0 : SecondOfRow(part[c].Text);
+        if (second <= before) return false;
+        part[c].FirstRow = before = second;
+    }
+    return true;
+}
+
+// ReadRows over the whole rows' text in `parts` parts at once, on the
+// readers' threads, the calling one among them. The result is that of one
+// ReadRows over the whole text: rows after the first unreadable row are
+// zero, whichever part read them.
+//
+// Each part is read from the row that its first line's time gives, when
+// the times go up from part to part, into the rows up to the next part's
+// first; the read is kept when every part's lines then took it exactly to
+// the next part's first row. Otherwise (a file with rows missing or
+// added, or without the writer's times) the lines of every part but the
+// last are counted first, and each part is read from the row the counts
+// before it give: these tasks are taken in that order, so a count never
+// waits, and every count a read waits for has been taken by a running
+// thread.
 RowStop ReadRowsInParts(std::string_view rows, const RowRules& rules, int parts, RowReaders& readers,
                         HistoryDayBuffer& buffer) {
-    if (parts <= 1) return ReadRows(rows, 0, kSecondsPerDay, rules, buffer);
+    if (parts <= 1) return ReadRows(rows, 0, kSecondsPerDay, rules, buffer).Stop;
     std::vector<RowPart> part(static_cast<std::size_t>(parts));
     std::size_t from = 0;
     for (int c = 0; c < parts; ++c) {
@@ -894,42 +994,54 @@ RowStop ReadRowsInParts(std::string_view rows, const RowRules& rules, int parts,
         part[static_cast<std::size_t>(c)].Text = rows.substr(from, to - from);
         from = to;
     }
-    auto count = [&](RowPart& p) {
-        // A last line without its LF is a row too.
-        const bool open = !p.Text.empty() && p.Text.back() != '\n';
-        const std::size_t lines = CountLineEnds(p.Text) + (open ? 1 : 0);
-        p.Lines.store(static_cast<int>(lines), std::memory_order_release);
-        p.Lines.notify_all();
-    };
-    // The count of part c, once another thread may still be making it.
-    auto linesOf = [&](int c) {
-        std::atomic<int>& lines = part[static_cast<std::size_t>(c)].Lines;
-        int n = lines.load(std::memory_order_acquire);
-        for (; n < 0; n = lines.load(std::memory_order_acquire)) lines.wait(n, std::memory_order_acquire);
-        return n;
-    };
-    auto read = [&](int c) {
-        int firstRow = 0;
-        for (int before = 0; before < c && firstRow < kSecondsPerDay; ++before) firstRow += linesOf(before);
-        firstRow = std::min(firstRow, kSecondsPerDay);
+    auto read = [&](int c, int firstRow, int rowEnd) {
         RowPart& p = part[static_cast<std::size_t>(c)];
-        p.RowEnd = c + 1 == parts ? kSecondsPerDay : std::min(firstRow + linesOf(c), kSecondsPerDay);
-        p.Stop = ReadRows(p.Text, firstRow, p.RowEnd, rules, buffer);
+        p.RowEnd = c + 1 == parts ? kSecondsPerDay : rowEnd;
+        p.Read = ReadRows(p.Text, firstRow, p.RowEnd, rules, buffer);
     };
-    const int counts = parts - 1;
-    readers.Run(counts + parts, [&](int task) {
-        if (task < counts) {
-            count(part[static_cast<std::size_t>(task)]);
-        } else {
-            read(task - counts);
-        }
-    });
+
+    bool placed = false;
+    if (FirstRowsFromTimes(part)) {
+        readers.Run(parts, [&](int c) {
+            const int rowEnd = c + 1 == parts ? kSecondsPerDay : part[static_cast<std::size_t>(c) + 1].FirstRow;
+            read(c, part[static_cast<std::size_t>(c)].FirstRow, rowEnd);
+        });
+        placed = std::all_of(part.begin(), part.end() - 1,
+                             [](const RowPart& p) {
+            return p.Read.EndRow + LinesIn(p.Text.substr(p.Read.EndAt)) == p.RowEnd;
+        });
+    }
+    if (!placed) {
+        auto count = [&](RowPart& p) {
+            p.Lines.store(LinesIn(p.Text), std::memory_order_release);
+            p.Lines.notify_all();
+        };
+        // The count of part c, once another thread may still be making it.
+        auto linesOf = [&](int c) {
+            std::atomic<int>& lines = part[static_cast<std::size_t>(c)].Lines;
+            int n = lines.load(std::memory_order_acquire);
+            for (; n < 0; n = lines.load(std::memory_order_acquire)) lines.wait(n, std::memory_order_acquire);
+            return n;
+        };
+        const int counts = parts - 1;
+        readers.Run(counts + parts, [&](int task) {
+            if (task < counts) {
+                count(part[static_cast<std::size_t>(task)]);
+                return;
+            }
+            const int c = task - counts;
+            int firstRow = 0;
+            for (int before = 0; before < c && firstRow < kSecondsPerDay; ++before) firstRow += linesOf(before);
+            firstRow = std::min(firstRow, kSecondsPerDay);
+            read(c, firstRow, c + 1 == parts ? kSecondsPerDay : std::min(firstRow + linesOf(c), kSecondsPerDay));
+        });
+    }
 
     for (const RowPart& p : part) {
-        if (p.Stop.Row < 0) continue;
+        if (p.Read.Stop.Row < 0) continue;
         // Later parts read on past the stop.
         std::fill(buffer.begin() + p.RowEnd, buffer.end(), HistoryRecord{});
-        return {p.Stop.Row, p.Offset + p.Stop.At};
+        return {p.Read.Stop.Row, p.Offset + p.Read.Stop.At};
     }
     return {};
 }

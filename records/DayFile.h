@@ -75,9 +75,10 @@ struct DayFileReadResult {
 // kMaxDayFileBytes is read; anything else is not opened (Opened false). Versions 0..2003, 3000 and 4000 are
 // read; any other version gives an all-zero day (Ok all the same). The n-th
 // data line is second n; a file cut short leaves the rest zero.
-// The rows are read in parts of the file at once, on up to four threads
-// joined before the return; a small file or a single processor, on the
-// calling thread alone.
+// The rows are read in parts of the file at once, on the calling thread and
+// up to three helper threads, which the process keeps for later reads; a
+// small file, a single processor, or a read while another read has the
+// helpers, on the calling thread alone.
 DayFileReadResult ReadHistoryDataFile(const std::filesystem::path& path, HistoryDayBuffer& buffer, int first = 0,
                                       int last = kSecondsPerDay - 1);
 // ReadHistoryDataFile with the rows read in `parts` parts of the file (0:

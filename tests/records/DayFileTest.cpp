@@ -622,7 +622,8 @@ TEST(DayFileRowReaders, EveryWrittenRowReadsTheSameBothWays) {
 
 // The rows of a file read in parts on several threads give what one pass
 // over the lines gives, whatever row each part starts at: the n-th line is
-// second n, the read stops at the first line without anything to read
+// second n, whatever time it holds (a part is placed by its first line's
+// time only when the lines bear it out), the read stops at the first line without anything to read
 // (later parts' rows included), blank lines at the end leave the file
 // complete, and only the seconds asked for are filled.
 class DayFileParts : public ::testing::Test {
@@ -710,6 +711,12 @@ TEST_F(DayFileParts, EveryKindOfRowAtEveryPartBoundary) {
              "00:00:09, nan, -inf, 1e5, +2.5, .5, 3, 131072.0078125\r\n" + "x\r\n" + overlong +
              "00:00:12, 1.0, 1.0, 1.0, 1.0, 1.0, 1, 1.0\r\r\n" + Rows(13, 20) + "00:00:20, 1.0, 1.0\n" +
              "00:00:21, 7.25, 1.0, 1.0, 1.0, 1.0, 1, 1.0"},  // the last without a line end
+        // Times that do not give the line's second: the parts after must be
+        // placed by the lines before them.
+        {"a second missing", Rows(0, 17) + Rows(18, 40)},
+        {"a second twice", Rows(0, 17) + Rows(16, 40)},
+        {"times a second ahead of their lines", Rows(1, 41)},
+        {"times going back", Rows(20, 40) + Rows(0, 20)},
         {"one row", Rows(0, 1)},
         {"two rows", Rows(0, 2)},
         {"two rows, the second unreadable", Rows(0, 1) + "\r\n"},
@@ -743,6 +750,11 @@ TEST_F(DayFileParts, WholeDaysAndLongerFiles) {
     {
         SCOPED_TRACE("an unreadable row in the last hour, then more rows");
         ExpectEveryPartingReadsAsOnePass(Rows(0, 84000) + "\r\n" + Rows(84001, kSecondsPerDay), parts, ranges);
+    }
+    {
+        SCOPED_TRACE("a second missing at noon, and one twice in the evening");
+        ExpectEveryPartingReadsAsOnePass(Rows(0, 43200) + Rows(43201, 72000) + Rows(71999, kSecondsPerDay), parts,
+                                         ranges);
     }
     {
         SCOPED_TRACE("the day's last row unreadable, blank lines after it");
@@ -780,6 +792,27 @@ TEST_F(DayFileRoundTrip, ReadsBackEverySecond) {
     EXPECT_TRUE(result.Complete);
     EXPECT_EQ(result.OtherDescription, "WEIGH");
     EXPECT_EQ(*back, *day);  // every value here is exact in the written decimals
+}
+
+// Reads at once on several threads: one has the helper threads, the others
+// read alone, and each gets the whole day, in whatever parts it asks for.
+TEST_F(DayFileRoundTrip, ReadsOnSeveralThreadsAtOnceEachGetTheDay) {
+    std::vector<std::future<int>> readers;
+    for (int t = 0; t < 4; ++t) {
+        readers.push_back(std::async(std::launch::async, [this, t] {
+            auto back = MakeDayBuffer();
+            int same = 0;
+            for (int read = 0; read < 6; ++read) {
+                back->fill(HistoryRecord{9.0f, 9.0f, 9.0f, 9.0f, 9.0f, 9, 9.0f});
+                const int parts = (t + read) % 3 == 0 ? 0 : 1 + (t + read) % 5;
+                const DayFileReadResult result =
+                    ReadHistoryDataFileInParts(path, *back, 0, kSecondsPerDay - 1, parts);
+                same += result.Ok && result.Complete && *back == *day ? 1 : 0;
+            }
+            return same;
+        }));
+    }
+    for (auto& reader : readers) EXPECT_EQ(reader.get(), 6);
 }
 
 TEST_F(DayFileRoundTrip, FirstAndLastSelectAnHour) {
