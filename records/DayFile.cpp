@@ -11,8 +11,8 @@
 #include <array>
 #include <atomic>
 #include <bit>
-#include <chrono>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
@@ -755,9 +755,10 @@ constexpr int kSpinMicros = 150;
 // The threads that help reads of day files, each Run a round of numbered
 // tasks that the reading thread and the helpers take as they come. On a
 // virtual machine a thread takes some 200 us of its starter's time to start
-// (a sixth of a whole day's read) and comes later still, so the helpers are started once, as
-// reads first need them, one at a time between the reader's own first
-// tasks, and then wait for the next read. One read at a time has them.
+// (a sixth of a whole day's read) and comes later still, so the helpers are
+// started once, as reads first need them, one at a time between the
+// reader's own first tasks, and then wait for the next read. One read at a
+// time has them.
 // Made once and never destroyed: the helpers wait to the process's end.
 class ReadHelpers {
 public:
@@ -903,10 +904,9 @@ struct DayFileBytes {
 };
 
 // The opened file's bytes, read in up to `pieces` slices on the readers'
-// threads; nullopt
-// as for platform::ReadFileBytes. A file that changed size while it was
-// read (day files are replaced by a rename, never rewritten in place) is
-// read once more as one piece.
+// threads; nullopt as for platform::ReadFileBytes. A file that changed size
+// while it was read (day files are replaced by a rename, never rewritten in
+// place) is read once more as one piece.
 std::optional<DayFileBytes> ReadDayFileBytes(const fs::path& path, const platform::RangeReadFile& file,
                                              int pieces, RowReaders& readers) {
     DayFileBytes bytes{std::make_unique_for_overwrite<char[]>(file.Size()), file.Size()};
@@ -994,9 +994,10 @@ RowStop ReadRowsInParts(std::string_view rows, const RowRules& rules, int parts,
         part[static_cast<std::size_t>(c)].Text = rows.substr(from, to - from);
         from = to;
     }
+    // Part c into rows firstRow to rowEnd - 1 (the last part: to the day's end).
     auto read = [&](int c, int firstRow, int rowEnd) {
         RowPart& p = part[static_cast<std::size_t>(c)];
-        p.RowEnd = c + 1 == parts ? kSecondsPerDay : rowEnd;
+        p.RowEnd = rowEnd;
         p.Read = ReadRows(p.Text, firstRow, p.RowEnd, rules, buffer);
     };
 
@@ -1006,8 +1007,7 @@ RowStop ReadRowsInParts(std::string_view rows, const RowRules& rules, int parts,
             const int rowEnd = c + 1 == parts ? kSecondsPerDay : part[static_cast<std::size_t>(c) + 1].FirstRow;
             read(c, part[static_cast<std::size_t>(c)].FirstRow, rowEnd);
         });
-        placed = std::all_of(part.begin(), part.end() - 1,
-                             [](const RowPart& p) {
+        placed = std::all_of(part.begin(), part.end() - 1, [](const RowPart& p) {
             return p.Read.EndRow + LinesIn(p.Text.substr(p.Read.EndAt)) == p.RowEnd;
         });
     }
@@ -1243,7 +1243,9 @@ struct DayFileFastRows::Shape : RowShape {};
 DayFileFastRows::DayFileFastRows() : m_shape(std::make_unique<Shape>()) {}
 DayFileFastRows::~DayFileFastRows() = default;
 
-bool DayFileFastRows::Read(std::string_view line, HistoryRecord& record) { return ReadLineFast(line, record, *m_shape); }
+bool DayFileFastRows::Read(std::string_view line, HistoryRecord& record) {
+    return ReadLineFast(line, record, *m_shape);
+}
 
 bool WriteDayFile(const fs::path& path, const DayFileHeader& header, const HistoryDayBuffer& buffer) {
     return platform::WriteFileAtomically(path, FormatDayFile(header, buffer));
