@@ -33,7 +33,7 @@ struct CompositePassResult {
 }  // namespace
 
 void MainFrameCore::ProcessCompositeAlerts() {
-    if (!IsStationViewer()) return;
+    if (!IsStationViewer() || !IsCompositeAlertWatchArmed(m_CompositeAlerts)) return;
     if (m_CompositePass.IsBusy()) {
         platform::Trace("Composite alert pass still running: this one is skipped\n");
         return;

@@ -56,7 +56,10 @@ void MainFrameCore::ShowMessage(const char* text, platform::MessageBoxIcon icon)
     platform::ShowMessageBox(text, kCaption, platform::MessageBoxButtons::Ok, icon);
 }
 
-MainFrameCore::MainFrameCore() : m_History(*this) {
+// The Station Viewer's queue sends every record with the Viewer's subjects and
+// bodies (its composite alerts and system errors); the edition is chosen by
+// the program's main before the frame is built.
+MainFrameCore::MainFrameCore() : m_AlertQueue(IsStationViewer()), m_History(*this) {
     g_nLastSecond = 0;
     g_fLastSecondTime = 0.0f;
     m_DeviceFinders = {&FindDAQAsioDriver, &FindDAQWaveInDevice};

@@ -197,6 +197,8 @@ public:
 
     TDAQManager m_DAQManager;
     TEnvironmentSensors m_EnvSensors;
+    // The edition's queue: the Station Viewer's writes the composite
+    // subjects and bodies.
     AlertEmailQueue m_AlertQueue;
     // Station Viewer: the composite alert pass, which reads the shared
     // folder (ProcessCompositeAlerts). Stopped at shutdown; a pass held

@@ -295,8 +295,14 @@ void CompositePass::Run(std::int32_t first, std::int32_t last) {
 
 }  // namespace
 
+bool IsCompositeAlertWatchArmed(const CompositeAlertSettings& settings) {
+    return settings.Enable != 0 && settings.Sentry.StationID > 0;
+}
+
 void ProcessCompositeAlerts(CompositeAlertSettings& c, const CompositeAlertPlaces& places, AlertPoster& poster) {
-    if (c.Enable == 0) return;
+    // Without a Sentry there is no file to watch: a pass would only log and
+    // mail that "Station_0" is missing.
+    if (!IsCompositeAlertWatchArmed(c)) return;
     const std::int64_t now = platform::CurrentTime();
     const std::tm local = platform::LocalTime(now);
     const std::int32_t t = GetSecondsOfDay(now);

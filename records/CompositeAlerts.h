@@ -37,9 +37,14 @@ struct CompositeAlertPlaces {
     int TemperatureUnits = 0;                // the temperature plot's: 1 Celsius
 };
 
+// Whether a pass has anything to watch: composite alerts on and a Sentry
+// Station chosen (station IDs start at 1; a fresh Viewer's Sentry is 0).
+bool IsCompositeAlertWatchArmed(const CompositeAlertSettings& settings);
+
 // One pass over the Sentry's and the Secondary Stations' files of today
 // (the timer of the composite alerts, every IntervalMinutes). Does nothing
-// while settings.Enable is clear. Moves the run state of settings (the last
+// (reads, logs and posts nothing, and moves no run state) unless
+// IsCompositeAlertWatchArmed. Moves the run state of settings (the last
 // processed second, the hold-off, the error counters) and posts composite
 // and system-error records to poster. Appends what it found to the log in
 // the Log folder and traces it.

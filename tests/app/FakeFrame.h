@@ -17,7 +17,12 @@ namespace vantorel::test {
 // The frame's work with a window that only records what it was asked.
 class FakeFrame : public WindowlessFrame {
 public:
-    FakeFrame() : WindowlessFrame(std::filesystem::path(VANTOREL_SOURCE_DIR) / "build" / "bin" / "Vantorel") {}
+    FakeFrame() : FakeFrame("Vantorel") {}
+    // The frame as the program of that name in the build tree's bin builds
+    // it (its settings files are named after it: "VantorelStationViewer"
+    // starts from the Viewer's stock configuration).
+    explicit FakeFrame(const std::string& program)
+        : WindowlessFrame(std::filesystem::path(VANTOREL_SOURCE_DIR) / "build" / "bin" / program) {}
 
     std::map<int, int> timers;  // running timers and their periods
     std::vector<int> killed;
