@@ -103,7 +103,7 @@ void MainFrameCore::ShowWholeDay() { SetHistoryTimeWindow(0.0f, static_cast<floa
 // Reads the day of date of the shown station into the shown buffer and loads
 // the series from it. Remembers whether the file was read whole.
 bool MainFrameCore::ReadShownDay(std::int64_t date) {
-    return TakeShownDay(ReadDayFile(m_History.GetHistoryFileName(date)));
+    return TakeShownDay(date, ReadDayFile(m_History.GetHistoryFileName(date)));
 }
 
 MainFrameCore::DayFileRead MainFrameCore::ReadDayFile(const std::filesystem::path& path) {
@@ -117,8 +117,9 @@ MainFrameCore::DayFileRead MainFrameCore::ReadDayFile(const std::filesystem::pat
     return read;
 }
 
-bool MainFrameCore::TakeShownDay(const DayFileRead& read) {
+bool MainFrameCore::TakeShownDay(std::int64_t date, const DayFileRead& read) {
     m_History.TakeShownDay(*read.Day, read.Result);
+    m_SeriesDay = {m_nCurrentStationID, date, m_History.m_Locations.NetworkLogFolder};
     // A day without a file is empty: writing it loses nothing.
     m_bShownDayReadCompletely = read.Result.Complete || read.Missing;
     LoadDaySeries(m_History.m_HistoryShown.get());
@@ -150,6 +151,16 @@ void MainFrameCore::RequestShownDay(std::int64_t date, ShownDayCheck check) {
     m_History.m_nCurrentStationID = m_nCurrentStationID;
     const std::filesystem::path folder = m_History.m_Locations.NetworkLogFolder;
     const std::int32_t station = m_nCurrentStationID;
+    // The header names the day asked for at once, so the plots may not go on
+    // showing another station's or day's curves under it: they are cleared
+    // until the read comes (and nothing may write that day meanwhile). A new
+    // copy of the day shown keeps its curves.
+    if (!SeriesHoldDay(station, date, folder)) {
+        ClearDayBuffer(*m_History.m_HistoryShown);
+        m_bShownDayReadCompletely = false;
+        LoadDaySeries(m_History.m_HistoryShown.get());
+        m_SeriesDay = {station, date, folder};
+    }
     m_ShownDayRead.Request<DayFileRead>(
         folder, [folder, station, date] { return ReadDayFile(::GetHistoryFileName(folder, station, date)); },
         [this, folder, station, date, check = std::move(check)](const DayFileRead& read) {
@@ -185,8 +196,14 @@ bool MainFrameCore::ShowHistoryDateAndWait(std::int64_t date) {
     return true;
 }
 
+bool MainFrameCore::SeriesHoldDay(std::int32_t station, std::int64_t date,
+                                  const std::filesystem::path& folder) const {
+    return m_SeriesDay.StationID == station && m_SeriesDay.Folder == folder && m_SeriesDay.Date != 0 &&
+           IsSameLocalDate(m_SeriesDay.Date, date);
+}
+
 void MainFrameCore::ShowReadDay(std::int64_t date, const DayFileRead& read) {
-    TakeShownDay(read);
+    TakeShownDay(date, read);
     RedrawHistoryPlots();
     if (IsStationViewer() && m_SeriesOptions[HistorySeriesVibration].VibrationDisplayMode == 1) {
         const HistoryDayBuffer& day = *m_History.m_HistoryShown;

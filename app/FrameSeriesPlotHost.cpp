@@ -101,7 +101,8 @@ public:
         in.ShownDate = FormatShownDate(history.m_tHistoryShown);
         if (IsStationViewer()) {
             // The day chosen is still being read from the shared folder: the
-            // plots show the day before it until then.
+            // plots are empty until then (a new copy of the day shown keeps
+            // its curves), so the header may name it.
             if (frame->IsReadingSharedFolder()) in.ShownDate = platform::Format(kReadingDayText, in.ShownDate.c_str());
             in.StationID = frame->m_nCurrentStationID;
             in.StationName = frame->m_szCurrentStationName;

@@ -287,7 +287,10 @@ private:
     // The shown day from a read: into the shown buffer and the series, the
     // plots redrawn, the Viewer's velocity note.
     void ShowReadDay(std::int64_t date, const DayFileRead& read);
-    bool TakeShownDay(const DayFileRead& read);
+    bool TakeShownDay(std::int64_t date, const DayFileRead& read);
+    // Whether the shown buffer and the series hold that station's day of
+    // date from that folder (read, or cleared for its read).
+    bool SeriesHoldDay(std::int32_t station, std::int64_t date, const std::filesystem::path& folder) const;
     void OnAutoScroll();
     // Steps of StartInput that may fail once the threads run; false stops the start.
     bool OpenInputDevice();
@@ -312,4 +315,12 @@ private:
     bool m_bStartingInput = false;   // StartInput runs (its message boxes let timers in)
     bool m_bShutDown = false;
     bool m_bShownDayReadCompletely = true;
+    // Station Viewer: the station, day and folder whose curves the series
+    // show; Date 0 before the first day is shown.
+    struct SeriesDay {
+        std::int32_t StationID = 0;
+        std::int64_t Date = 0;
+        std::filesystem::path Folder;
+    };
+    SeriesDay m_SeriesDay;
 };

@@ -8,6 +8,7 @@
 
 #include "app/MainFrame.h"
 
+#include "app/FrameViewHosts.h"
 #include "app/NotesDialogs.h"
 #include "app/Sidebar.h"
 #include "app/Statusbar.h"
@@ -23,6 +24,7 @@
 #include "tests/records/DialogAnswer.h"
 #include "tests/records/StationFolderFixture.h"
 #include "tests/ui/WindowTestSupport.h"
+#include "plots/SeriesPlot.h"
 #include "widgets/DateControl.h"
 
 #include <wx/calctrl.h>
@@ -197,6 +199,66 @@ TEST_P(ViewerHeldRead, TheWindowThreadGoesOnAndTheAnswerShowsWhenTheFolderAnswer
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, ViewerHeldRead, testing::ValuesIn(kHeldReads),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+// What the header and the plots show while a read is held: the header names
+// the station and day asked for at once, so the plots hold no other
+// station's or day's curves meanwhile (they are empty until the read comes);
+// a new copy of the day shown keeps its curves under its own name.
+struct HeaderDuringRead {
+    const char* name;
+    std::function<void(ViewerOnAHeldFolder&)> start;
+    std::int32_t station;  // named by the header, during and after
+    int daysBack;          // the day named, before today
+    float noiseDuring;     // the noise plot at second 100 while held (dB x 100)
+    float noiseAfter;
+};
+
+void PrintTo(const HeaderDuringRead& c, std::ostream* out) { *out << c.name; }
+
+class ViewerHeaderDuringRead : public ViewerOnAHeldFolder, public ::testing::WithParamInterface<HeaderDuringRead> {
+public:
+    SeriesHeaderInputs Header() const { return MakeFrameSeriesPlotHost()->GetHeaderInputs(frame->m_SeriesOptions[0]); }
+    float Noise(int second) const { return frame->m_PHistorySeries[HistorySeriesNoise]->GetSampleValue(second, false); }
+};
+
+const HeaderDuringRead kHeadersDuringRead[] = {
+    {"AnotherStation", [](auto& t) { t.frame->m_Sidebar->SelectStation(7); }, 7, 0, 0.0f, 4700.0f},
+    {"AnotherDay", [](auto& t) { t.PickCalendarDay(AddCalendarDays(t.today, -2)); }, 3, 2, 0.0f, 4300.0f},
+    {"TheDayShownAgain", [](auto& t) { t.frame->SendCommand(ID_REFRESH_CURRENT_FILE); }, 3, 0, 4300.0f, 4300.0f},
+};
+
+TEST_P(ViewerHeaderDuringRead, NameTheSameStationAndDayAsThePlots) {
+    const HeaderDuringRead& c = GetParam();
+    ASSERT_EQ(frame->m_nDisplayMode, DisplayModeTimeHistory);
+    ASSERT_EQ(Noise(100), 4300.0f);  // station 3's today
+    const std::string day = FormatShownDate(AddCalendarDays(today, -c.daysBack));
+    Hold();
+    c.start(*this);
+    ExpectWindowThreadFree();
+    ASSERT_TRUE(frame->IsReadingSharedFolder());
+    SeriesHeaderInputs header = Header();
+    EXPECT_EQ(header.StationID, c.station);
+    EXPECT_EQ(header.ShownDate, "Reading " + day + "...");
+    EXPECT_EQ(Noise(100), c.noiseDuring);
+    if (c.name == std::string("AnotherStation")) {
+        PumpEvents(200);
+        SaveWindowPng(frame, "viewer-header-during-a-held-read");
+    }
+    hanging->Release();
+    ASSERT_TRUE(PumpUntilRead(*frame));
+    header = Header();
+    EXPECT_EQ(header.StationID, c.station);
+    EXPECT_EQ(header.StationName, "Room " + std::to_string(c.station));
+    EXPECT_EQ(header.ShownDate, day);
+    EXPECT_EQ(Noise(100), c.noiseAfter);
+    if (c.name == std::string("AnotherStation")) {
+        PumpEvents(200);
+        SaveWindowPng(frame, "viewer-header-after-the-read");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Reads, ViewerHeaderDuringRead, testing::ValuesIn(kHeadersDuringRead),
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // Choices made while an earlier read hangs: once the folder answers, the
