@@ -2,6 +2,7 @@
 
 #include "app/Edition.h"
 #include "app/StationIdentity.h"
+#include "widgets/DialogControls.h"
 #include "widgets/ToolBtn.h"
 #include "platform/MessageBox.h"
 #include "platform/Text.h"
@@ -35,9 +36,9 @@ CAboutDialog::CAboutDialog(wxWindow* parent, const StationInfo* station, bool sp
                                     wxString::FromUTF8(platform::Format("System ID %d", station ? station->StationID : 0))),
                    0, wxALL, 4);
     }
-    group->Add(new wxStaticText(group->GetStaticBox(), 2359, wxString::FromUTF8(station ? station->Name : "")), 0,
+    group->Add(new wxStaticText(group->GetStaticBox(), 2359, UserTextLabel(station ? station->Name : "")), 0,
                wxALL, 4);
-    group->Add(new wxStaticText(group->GetStaticBox(), 1815, wxString::FromUTF8(station ? station->Company : "")), 0,
+    group->Add(new wxStaticText(group->GetStaticBox(), 1815, UserTextLabel(station ? station->Company : "")), 0,
                wxALL, 4);
     top->Add(group, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 24);
 

@@ -111,8 +111,8 @@ CZeverConfigDialog::CZeverConfigDialog(wxWindow* parent, ZeverSettings* edited, 
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(Wrapped(this, kZeverIntroText, kTextWidth), 0, wxLEFT | wxRIGHT | wxTOP, 12);
     top->Add(Wrapped(this, kZeverRoomNameText, kTextWidth), 0, wxLEFT | wxRIGHT | wxTOP, 12);
-    top->Add(new wxStaticText(this, IDC_STATION, ToWx(platform::Format(kZeverStationLineFormat, station.Name.c_str()))),
-             0, wxLEFT | wxRIGHT | wxTOP, 12);
+    const std::string stationLine = platform::Format(kZeverStationLineFormat, station.Name.c_str());
+    top->Add(new wxStaticText(this, IDC_STATION, UserTextLabel(stationLine)), 0, wxLEFT | wxRIGHT | wxTOP, 12);
     top->Add(Wrapped(this,
                      "The Station Name is set under Station Information... in the Help menu.  Please contact "
                      "Brackwen for more information.",

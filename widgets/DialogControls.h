@@ -4,6 +4,7 @@
 // no item, and labelled rows for sizers.
 
 #include <wx/choice.h>
+#include <wx/control.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -13,6 +14,9 @@
 inline wxString ToWx(const std::string& text) { return wxString::FromUTF8(text); }
 inline wxString ToWx(const char* text) { return wxString::FromUTF8(text); }
 inline std::string FromWx(const wxString& text) { return text.utf8_string(); }
+// A label's text that shows a user's text (a station name, a company) as
+// typed: a label would take an "&" in it for a mnemonic and drop it.
+inline wxString UserTextLabel(const std::string& text) { return wxControl::EscapeMnemonics(ToWx(text)); }
 inline std::string TextOf(const wxTextCtrl* edit) { return FromWx(edit->GetValue()); }
 
 // A dialog's or page's control by its id (which the caller knows the kind of).
