@@ -72,9 +72,10 @@ CMainFrame::CMainFrame(const FrameOptions& options) : m_Options(options) {
     Bind(wxEVT_VANTOREL_CLOSING_UTILITY, &CMainFrame::OnClosingUtilityEvent, this);
     BindCommands();
 
-    // Sound cards that come and go reach the frame as device changes.
+    // Sound cards that come and go reach the frame as device changes. The
+    // Station Viewer takes no sound input: it watches no cards.
     platform::SetDeviceChangeHook([this] { OnDeviceChange(); });
-    if (m_Options.watchSoundCards) {
+    if (m_Options.watchSoundCards && !IsStationViewer()) {
         m_pCardWatcher = std::make_unique<platform::SoundCardWatcher>();
         m_pCardWatcher->Start();
     }

@@ -54,6 +54,9 @@ struct FrameOptions {
 
 class CMainFrame : public wxFrame, public MainFrameCore {
 public:
+    // Whether the frame watches the sound cards coming and going (the
+    // station's device changes; the Station Viewer watches none).
+    bool IsWatchingSoundCards() const { return m_pCardWatcher != nullptr; }
     static constexpr const char* kWindowClassName = "Quillex-RT";
     static constexpr const char* kStationIdZeroText = "The Station ID is zero.  Please enter a valid Station ID.";
     static constexpr const char* kNoHelpText =

@@ -103,6 +103,16 @@ TEST(MainFrameStartup, ComesUpOnTheActivitiesScreenWithItsTimersAndViews) {
     SaveWindowPng(&frame, "main-frame-activities");
 }
 
+// The station notices the DAQ coming and going: its frame watches the
+// sound cards.
+TEST(MainFrameStartup, TheStationWatchesTheSoundCards) {
+    SimulatedHardwareScope hardware;
+    FrameSetup setup;
+    setup.watchSoundCards = true;  // as the program starts its frame
+    FrameHarness harness(setup);
+    EXPECT_TRUE(harness.Frame().IsWatchingSoundCards());
+}
+
 TEST(MainFrameStartup, AStationIdOfZeroAsksForOneAfterTheViewsAreUp) {
     SimulatedHardwareScope hardware;
     bool dialogSeen = false;

@@ -43,3 +43,13 @@ TEST(ViewerFrame, MenusTimersTitleAndNoMonitoring) {
     EXPECT_EQ(frame.GetTitle(), "Vantorel [StationID: 7 Room 7]");
     SaveWindowPng(&frame, "viewer-frame");
 }
+
+// The Viewer takes no sound input: it does not look at the sound cards every
+// second as the station does.
+TEST(ViewerFrame, StartsNoSoundCardWatch) {
+    SimulatedHardwareScope hardware;
+    vantorel::test::FrameSetup setup;
+    setup.watchSoundCards = true;  // as the program starts its frame
+    FrameHarness harness(setup);
+    EXPECT_FALSE(harness.Frame().IsWatchingSoundCards());
+}

@@ -216,7 +216,7 @@ FrameHarness::FrameHarness(FrameSetup setup) {
     options.environment = environment;
     options.commandLine = setup.commandLine;
     options.splashMilliseconds = 1;
-    options.watchSoundCards = false;
+    options.watchSoundCards = setup.watchSoundCards;
     m_frame = new CMainFrame(options);
     m_frame->Show();
     m_frame->RunStartup();

@@ -72,6 +72,9 @@ struct FrameSetup {
     // from them (the frame's defaults, two channels, autostart as asked)
     // before the frame reads it.
     std::function<void(MainFrameState& settings)> configure;
+    // The frame's sound-card watch, as the program starts it (off in most
+    // tests: its thread looks at the cards every second).
+    bool watchSoundCards = false;
 };
 
 class FrameHarness {
