@@ -173,8 +173,10 @@ protected:
         frame.m_Paths.NetworkLogFolder = folder.Path() / "Network";
         fs::create_directories(frame.m_Paths.NetworkLogFolder);
         const fs::path sender = folder.Path() / "vorsend";
-        vantorel::test::WriteBytes(sender, "#!/bin/sh\nfor last; do :; done\ncp \"$last\" \"" + Sent().string() + ".part\" && mv \"" +
-                                               Sent().string() + ".part\" \"" + Sent().string() + "\"\nexit 1\n");
+        // The file is moved in whole, so the test never reads half of it.
+        const std::string sent = Sent().string();
+        vantorel::test::WriteBytes(sender, "#!/bin/sh\nfor last; do :; done\ncp \"$last\" \"" + sent +
+                                               ".part\" && mv \"" + sent + ".part\" \"" + sent + "\"\nexit 1\n");
         fs::permissions(sender, fs::perms::owner_all);
         frame.m_AlertQueue.SetSenderPath(sender);
         frame.m_AlertQueue.SetTiming(vantorel::test::FastSenderTiming(500));
@@ -210,7 +212,9 @@ void WriteStationsOverThreshold(const fs::path& network, bool withSentry) {
     for (const std::int32_t id : {7, 8}) {
         if (id == 7 && !withSentry) continue;
         auto day = MakeDayBuffer();
-        for (int s = 0; s < 36100; ++s) (*day)[static_cast<std::size_t>(s)] = HistoryRecord{41.0f, 1.0f, 70.0f, 40.0f, 310.0f, 0, 0.2f};
+        for (int s = 0; s < 36100; ++s) {
+            (*day)[static_cast<std::size_t>(s)] = HistoryRecord{41.0f, 1.0f, 70.0f, 40.0f, 310.0f, 0, 0.2f};
+        }
         (*day)[36030].VibMilliG = id == 7 ? 9.25f : 7.5f;
         vantorel::test::WriteStationDay(network, id, LocalDate(2026, 3, 10, 12, 0, 0), "Room " + std::to_string(id),
                                         *day, 36100);
