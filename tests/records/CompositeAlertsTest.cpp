@@ -174,6 +174,8 @@ struct PassCase {
     int from;           // first second examined, relative to the pass
 };
 
+void PrintTo(const PassCase& k, std::ostream* os) { *os << k.name; }
+
 class CompositePassTimes : public CompositeAlerts, public ::testing::WithParamInterface<PassCase> {};
 
 TEST_P(CompositePassTimes, ExaminesOnlyInsideItsTimesAndFromTheLastPass) {
@@ -241,6 +243,8 @@ struct ErrorIntervalCase {
 };
 
 constexpr std::int32_t kFromOneOClock = std::numeric_limits<std::int32_t>::min();
+
+void PrintTo(const ErrorIntervalCase& k, std::ostream* os) { *os << k.name; }
 
 class CompositeErrorInterval : public CompositeAlerts, public ::testing::WithParamInterface<ErrorIntervalCase> {};
 
