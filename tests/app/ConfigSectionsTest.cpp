@@ -426,21 +426,15 @@ TEST(ConfigReadRules, AutoScrollSpanAndHistoryWindow) {
 TEST(ConfigReadRules, AlertsLoggingActivitiesAndPPE) {
     RunReadRules({
         {"hold-off below 300 seconds becomes 300",
-         "[Alert_0]\nHoldOffSecs=60\n[Alert_1]\nHoldOffSecs=900\n[Alert_2]\nHoldOffSecs=-1\n[Alert_3]\n"
-         "HoldOffSecs=300\n[Alert_5]\nHoldOffSecs=0\n",
+         "[Alert_0]\nHoldOffSecs=60\n[Alert_1]\nHoldOffSecs=301\n[Alert_2]\nHoldOffSecs=-1\n[Alert_3]\n"
+         "HoldOffSecs=300\n[Alert_4]\nHoldOffSecs=299\n[Alert_5]\nHoldOffSecs=0\n",
          [](const MainFrameState& s) {
              EXPECT_EQ(s.m_AlertConfig[0].HoldOffSecs, 300);
-             EXPECT_EQ(s.m_AlertConfig[1].HoldOffSecs, 900);
+             EXPECT_EQ(s.m_AlertConfig[1].HoldOffSecs, 301);
              EXPECT_EQ(s.m_AlertConfig[2].HoldOffSecs, 300);
              EXPECT_EQ(s.m_AlertConfig[3].HoldOffSecs, 300);
+             EXPECT_EQ(s.m_AlertConfig[4].HoldOffSecs, 300);
              EXPECT_EQ(s.m_AlertConfig[5].HoldOffSecs, 300);
-         }},
-        {"hold-off either side of 300 seconds",
-         "[Alert_0]\nHoldOffSecs=299\n[Alert_1]\nHoldOffSecs=300\n[Alert_2]\nHoldOffSecs=301\n",
-         [](const MainFrameState& s) {
-             EXPECT_EQ(s.m_AlertConfig[0].HoldOffSecs, 300);
-             EXPECT_EQ(s.m_AlertConfig[1].HoldOffSecs, 300);
-             EXPECT_EQ(s.m_AlertConfig[2].HoldOffSecs, 301);
          }},
         {"a low threshold of 0 or just above is kept",
          "[Alert_1]\nThresholdMin=0.5\n[Alert_4]\nThresholdMin=0\n",
