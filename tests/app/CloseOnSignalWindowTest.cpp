@@ -243,6 +243,7 @@ class CloseOnSignal : public testing::TestWithParam<ModalState> {};
 
 TEST_P(CloseOnSignal, EndsEveryModalWindowInnermostFirstAndClosesByItsOwnClose) {
     const ModalState& state = GetParam();
+    vantorel::test::ShiftedClock clock(2026, 3, 10, 10);  // the close writes the day the test named
     SimulatedHardwareScope hardware{{"VANTOREL_SIM_DAQ", "acoustic"}, {"VANTOREL_SIM_MIC_MV", "100"}};
     FrameSetup setup;
     setup.configure = state.configure;
@@ -252,8 +253,9 @@ TEST_P(CloseOnSignal, EndsEveryModalWindowInnermostFirstAndClosesByItsOwnClose) 
     CTessalApp::InstallPlatformHooks();
     CTessalApp::InstallCloseSignals();
     const fs::path profile = harness.DataRoot() / "Vantorel.ini";
-    const fs::path day =
-        GetHistoryFileName(harness.DataRoot() / "Log", 12, platform::CurrentTime());
+    // The name the program writes the day under.
+    const fs::path day = frame.m_History.GetHistoryFileName(frame.m_History.m_tHistoryToday);
+    ASSERT_TRUE(day.filename().string().ends_with("_Date_2026_03_10.csv")) << day;
     fs::remove(profile);
     fs::remove(day);
 

@@ -426,14 +426,21 @@ TEST(ConfigReadRules, AutoScrollSpanAndHistoryWindow) {
 TEST(ConfigReadRules, AlertsLoggingActivitiesAndPPE) {
     RunReadRules({
         {"hold-off below 300 seconds becomes 300",
-         "[Alert_0]\nHoldOffSecs=60\n[Alert_1]\nHoldOffSecs=900\n[Alert_2]\nHoldOffSecs=-1\n[Alert_3]\n"
-         "HoldOffSecs=300\n[Alert_5]\nHoldOffSecs=0\n",
+         "[Alert_0]\nHoldOffSecs=60\n[Alert_1]\nHoldOffSecs=301\n[Alert_2]\nHoldOffSecs=-1\n[Alert_3]\n"
+         "HoldOffSecs=300\n[Alert_4]\nHoldOffSecs=299\n[Alert_5]\nHoldOffSecs=0\n",
          [](const MainFrameState& s) {
              EXPECT_EQ(s.m_AlertConfig[0].HoldOffSecs, 300);
-             EXPECT_EQ(s.m_AlertConfig[1].HoldOffSecs, 900);
+             EXPECT_EQ(s.m_AlertConfig[1].HoldOffSecs, 301);
              EXPECT_EQ(s.m_AlertConfig[2].HoldOffSecs, 300);
              EXPECT_EQ(s.m_AlertConfig[3].HoldOffSecs, 300);
+             EXPECT_EQ(s.m_AlertConfig[4].HoldOffSecs, 300);
              EXPECT_EQ(s.m_AlertConfig[5].HoldOffSecs, 300);
+         }},
+        {"a low threshold of 0 or just above is kept",
+         "[Alert_1]\nThresholdMin=0.5\n[Alert_4]\nThresholdMin=0\n",
+         [](const MainFrameState& s) {
+             EXPECT_FLOAT_EQ(s.m_AlertConfig[1].ThresholdMin, 0.5f);
+             EXPECT_FLOAT_EQ(s.m_AlertConfig[4].ThresholdMin, 0.0f);
          }},
         {"a negative low threshold is kept for temperature only",
          "[Alert_0]\nThresholdMin=-5\n[Alert_1]\nThresholdMin=-5\n[Alert_2]\nThresholdMin=12.5\n[Alert_3]\n"
@@ -507,8 +514,8 @@ TEST(ConfigReadRules, RevertToActivityTimeoutIsHeldToTenSecondsUpToADay) {
         const char* timeout;
         std::int32_t expected;
     };
-    const Case cases[] = {{"0", 10},         {"-5", 10},        {"9", 10},
-                          {"10", 10},        {"600", 600},      {"86400", 86400},
+    const Case cases[] = {{"0", 10},         {"-5", 10},        {"9", 10},          {"10", 10},
+                          {"11", 11},        {"600", 600},      {"86399", 86399},   {"86400", 86400},
                           {"86401", 86400},  {"99999999999", 86400}};
     std::vector<ReadRule> rules;
     for (const Case& c : cases) {
@@ -566,7 +573,7 @@ TEST(ConfigReadRules, CompositeAlertTypeIsNoiseOrVibration) {
         const char* alertType;
         std::int16_t expected;
     };
-    const Case cases[] = {{"3", 9}, {"8", 8}, {"9", 9}, {"0", 9}, {"-8", 9}};
+    const Case cases[] = {{"3", 9}, {"7", 9}, {"8", 8}, {"9", 9}, {"10", 9}, {"0", 9}, {"-8", 9}};
     std::vector<ReadRule> rules;
     for (const Case& c : cases) {
         rules.push_back({c.alertType, std::string("[CompositeAlerts]\nAlertType=") + c.alertType + "\n",

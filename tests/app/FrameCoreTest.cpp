@@ -9,6 +9,7 @@
 #include "app/StationIdentity.h"
 #include "app/Utility.h"
 #include "platform/Clock.h"
+#include "platform/Text.h"
 #include "records/DayFile.h"
 #include "tests/engine/SimulatedHardwareScope.h"
 #include "tests/records/RecordsTestSupport.h"
@@ -172,6 +173,44 @@ TEST_F(FrameCore, TheStartBackFillsActivitiesAfterTheLastOneRecorded) {
     EXPECT_EQ(messages.Shown().back().text, MainFrameCore::kCannotOpenDAQText);
 }
 
+// The frame as the program builds it, with the installed settings, posts a
+// humidity alert only strictly beyond its thresholds: each stored second runs
+// the decision, and the alert lands in the frame's own queue.
+TEST_F(FrameCore, StoredSecondsPostHumidityAlertsOnlyStrictlyBeyondTheInstalledThresholds) {
+    InstalledClock clock(LocalDate(2026, 3, 2, 10, 0, 0));
+    FakeFrame frame;
+    const AlertChannelConfig& humidity = frame.m_AlertConfig[1];
+    ASSERT_EQ(humidity.Enable, 1);
+    ASSERT_FLOAT_EQ(humidity.ThresholdMax, 70.0f);
+    ASSERT_FLOAT_EQ(humidity.ThresholdMin, 30.0f);
+    ASSERT_EQ(humidity.HoldOffSecs, 300);
+    ASSERT_EQ(humidity.ThresholdDurationSecs, 1);
+    // Each row at its own second, 400 s apart so that the hold-off of an
+    // alert has run out; the seconds between are well inside the band.
+    struct Row {
+        float rh;
+        std::int16_t type;  // 0: none
+    };
+    const Row rows[] = {{70.0f, 0}, {70.1f, AlertTypeHighHumidity}, {30.0f, 0}, {29.9f, AlertTypeLowHumidity}};
+    const int first = 36000;
+    std::vector<std::int16_t> expected;
+    for (int i = 0; i < static_cast<int>(std::size(rows)); ++i) {
+        for (int s = first + 400 * i; s < first + 400 * (i + 1); ++s) {
+            SecondValues v;
+            v.Channel[0].TemperatureF = 72.0f;
+            v.Channel[0].Humidity = s == first + 400 * i ? rows[i].rh : 50.0f;
+            v.Channel[0].Lux = 100.0f;
+            ASSERT_TRUE(frame.m_History.StoreSecondSample(s, &v));
+        }
+        if (rows[i].type != 0) expected.push_back(rows[i].type);
+        ASSERT_EQ(frame.m_AlertQueue.GetWriteIndex(), static_cast<int>(expected.size())) << rows[i].rh;
+    }
+    for (std::size_t k = 0; k < expected.size(); ++k) {
+        EXPECT_EQ(frame.m_AlertQueue.GetSlot(static_cast<int>(k)).Type, expected[k]);
+        EXPECT_EQ(frame.m_AlertQueue.GetSlot(static_cast<int>(k)).Status, AlertQueueQueued);
+    }
+}
+
 TEST_F(FrameCore, ATimerThatFiresDuringTheStartsMessagesKeepsThePort) {
     SimulatedHardwareScope hardware;
     FakeFrame frame;
@@ -244,6 +283,36 @@ TEST_F(FrameCore, TimerTablesAgainstTheClock) {
         frame.OnTimer(IDT_HISTORY_SAVE);
         frame.m_History.WaitForBackgroundWork();
         EXPECT_EQ(fs::exists(file), c.writes) << c.hour << ":" << c.minute;
+    }
+
+    // Timer 107: today's file is not copied from 23:51:00 to 00:09:59, when
+    // the day turns; yesterday's final file goes from 00:11:00 to 00:29:59.
+    struct CopyCase {
+        int hour, minute, second;
+        bool today, yesterday;
+    };
+    const fs::path net = home.Path() / "Net";
+    for (const CopyCase c : {CopyCase{23, 50, 59, true, false}, CopyCase{23, 51, 0, false, false},
+                             CopyCase{0, 9, 59, false, false}, CopyCase{0, 10, 0, true, false},
+                             CopyCase{0, 10, 59, true, false}, CopyCase{0, 11, 0, true, true},
+                             CopyCase{0, 29, 59, true, true}, CopyCase{0, 30, 0, true, false}}) {
+        SCOPED_TRACE(platform::Format("%02d:%02d:%02d", c.hour, c.minute, c.second));
+        InstalledClock clock(LocalDate(2026, 3, 2, c.hour, c.minute, c.second));
+        FakeFrame frame;
+        fs::remove_all(net);
+        fs::create_directories(net);
+        frame.m_Paths.EnableNetworkLog = 1;
+        frame.m_Paths.NetworkLogFolder = net;
+        frame.ApplySettingsToHistoryForTest();
+        const std::int64_t now = platform::CurrentTime();
+        const fs::path today = frame.m_History.GetHistoryFileName(now);
+        const fs::path yesterday = frame.m_History.GetHistoryFileName(AddCalendarDays(now, -1));
+        vantorel::test::WriteBytes(today, "today");
+        vantorel::test::WriteBytes(yesterday, "yesterday");
+        frame.OnTimer(IDT_NETWORK_COPY);
+        frame.m_History.WaitForBackgroundWork();
+        EXPECT_EQ(fs::exists(net / today.filename()), c.today);
+        EXPECT_EQ(fs::exists(net / yesterday.filename()), c.yesterday);
     }
 
     // Timer 113: the upload of yesterday in the hour from 01:00, with the

@@ -66,8 +66,9 @@ TEST_F(PathsProfile, IntervalsAreHeldToTheirRanges) {
         const char* refresh;
         std::int32_t copyMinutes, refreshMinutes;
     };
-    const Case cases[] = {{"0", "0", 1, 1},     {"90", "45", 60, 30}, {"-7", "-1", 1, 1},
-                          {"60", "30", 60, 30}, {"15", "5", 15, 5},   {"x", "", 1, 1}};
+    const Case cases[] = {{"0", "0", 1, 1},     {"1", "1", 1, 1},     {"90", "45", 60, 30}, {"-7", "-1", 1, 1},
+                          {"60", "30", 60, 30}, {"61", "31", 60, 30}, {"59", "29", 59, 29}, {"15", "5", 15, 5},
+                          {"x", "", 1, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.copy << " / " << c.refresh);
         LoadFrom(std::string("[Paths]\nEnableNetworkLog=2\nNetworkCopyInterval=") + c.copy +

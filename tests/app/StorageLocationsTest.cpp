@@ -45,6 +45,7 @@ struct IntervalCase {
 TEST_F(StorageLocations, StationIntervalIsCheckedOnlyWhileTheCopyIsOn) {
     const IntervalCase cases[] = {
         {false, "0", true, 10}, {false, "61", true, 10}, {false, "abc", true, 10}, {false, "30", true, 30},
+        {false, "1", true, 1},  {false, "60", true, 60},
         {true, "61", false, 0},  {true, "0", false, 0},   {true, "1", true, 1},     {true, "60", true, 60},
         {true, "4294967308", false, 0},  // no wrap-around to 12
     };
@@ -125,6 +126,8 @@ TEST_F(StorageLocations, ViewerIntervalRules) {
     const IntervalCase cases[] = {
         {true, "45", false, 0}, {false, "45", true, 45}, {false, "0", true, 2},
         {false, "61", true, 2}, {true, "30", true, 30},  {true, "0", false, 0},
+        {true, "31", false, 0}, {true, "1", true, 1},    {false, "1", true, 1},
+        {false, "60", true, 60},
     };
     for (const IntervalCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.enabled << " " << c.text);

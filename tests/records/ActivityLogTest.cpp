@@ -383,13 +383,12 @@ TEST_F(ActivityEdits, AWriteGivenUpNeverLandsOverALaterEditOnceTheFolderAnswers)
     SetSharedFolderWait(std::chrono::milliseconds(3000));
 
     EXPECT_NE(ShownBits(2000) & ActivityProcedures, 0);
-    // Whether the second write waited for the first or went first, the file
-    // ends with both edits, never with the first alone.
+    // Whether the second write waited for the first or went first, it is
+    // written, and the file ends with both edits, never with the first alone.
     const fs::path file = DayFile(1, "Net");
-    if (fs::exists(file)) {
-        EXPECT_NE(FileSecond(file, 1000).Activity & ActivityCleaning, 0);
-        EXPECT_NE(FileSecond(file, 2000).Activity & ActivityProcedures, 0);
-    }
+    ASSERT_TRUE(fs::exists(file));
+    EXPECT_NE(FileSecond(file, 1000).Activity & ActivityCleaning, 0);
+    EXPECT_NE(FileSecond(file, 2000).Activity & ActivityProcedures, 0);
     // A third edit, with the folder answering, writes both before it.
     views.dialog = Choose(ActivityOther);
     ASSERT_TRUE(log.InsertActivityFromPlot(3000));

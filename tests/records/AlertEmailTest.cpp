@@ -10,6 +10,7 @@
 #include "platform/Text.h"
 #include "tests/records/RecordsTestSupport.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,6 @@
 #include <csignal>
 #include <cstring>
 #include <sys/stat.h>
-#include <thread>
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -325,17 +325,23 @@ TEST_F(SenderQueue, TestEmailShowsSuccessAndClearsTheQueue) {
 }
 
 TEST_F(SenderQueue, ThreadSendsQueuedRecordsOnceAndMarksThem) {
-    Sender("case \"$(sed -n 1p \"$last\")\" in *Noise*) exit 1;; *) exit 202;; esac");
+    // The stand-in refuses every e-mail but the noise alert with a code of
+    // its own: a send that ran out of time (202) on a slow machine is then
+    // never taken for the refusal. The bound is generous for the same reason.
+    Sender("case \"$(sed -n 1p \"$last\")\" in *Noise*) exit 1;; *) exit 9;; esac");
+    queue.SetTiming(FastSenderTiming(3000));
     ASSERT_TRUE(queue.StartEmailThread());
     ASSERT_TRUE(queue.StartEmailThread());  // a second start runs no second thread
     queue.PostAlert(Alert(8));
     queue.PostAlert(Alert(9));
-    for (int i = 0; i < 500 && queue.GetSlot(1).Status < AlertQueueSent; ++i) std::this_thread::sleep_for(10ms);
+    EXPECT_TRUE(vantorel::test::WaitUntil(
+        [this] { return queue.GetSlot(0).Status >= AlertQueueSent && queue.GetSlot(1).Status >= AlertQueueSent; },
+        false, 120s));
     queue.StopEmailThread();
     EXPECT_EQ(queue.GetSlot(0).Status, AlertQueueSent);
     EXPECT_EQ(queue.GetSlot(0).SendResult, 1);
     EXPECT_EQ(queue.GetSlot(1).Status, AlertQueueError);
-    EXPECT_EQ(queue.GetSlot(1).SendResult, 202);
+    EXPECT_EQ(queue.GetSlot(1).SendResult, 9);
     // One line per send: nothing went out twice, and no failed record again.
     const std::string args = ReadBytes(folder.Path() / "args.txt");
     EXPECT_EQ(std::count(args.begin(), args.end(), '\n'), 2);
@@ -347,8 +353,8 @@ TEST_F(SenderQueue, RecordPostedDuringASendStaysQueued) {
     queue.SetTiming(FastSenderTiming(1000));
     queue.PostAlert(Alert(8));
     ASSERT_TRUE(queue.StartEmailThread());
-    for (int i = 0; i < 500 && queue.GetSlot(0).Status != AlertQueueSending; ++i) std::this_thread::sleep_for(5ms);
-    ASSERT_EQ(queue.GetSlot(0).Status, AlertQueueSending);
+    ASSERT_TRUE(vantorel::test::WaitUntil([this] { return queue.GetSlot(0).Status == AlertQueueSending; }, false,
+                                          60s));
     // 128 posts wrap the ring onto the slot being sent.
     for (int i = 0; i < kAlertQueueSlots; ++i) queue.PostAlert(Alert(4));
     WriteBytes(gate, "");

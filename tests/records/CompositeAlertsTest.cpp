@@ -17,6 +17,7 @@
 #include <chrono>
 #include <fcntl.h>
 #include <future>
+#include <limits>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -152,6 +153,121 @@ TEST_F(CompositeAlerts, OutsideTheActiveTimeTheLastSecondFollowsTheClock) {
     EXPECT_EQ(c.LastProcessedSecond, Second(10, 1, 0));
     EXPECT_EQ(trace.Text(), "");
 }
+
+// When a pass looks at the files: inside the active time, both ends
+// included; outside the quiet minutes around midnight (00:00:00 to 00:09:59,
+// 23:51:00 to 23:59:59); and from where the last pass ended, never more than
+// 240 s back.
+enum class PassOutcome {
+    Examines,       // reads the files from `from` to now
+    OutsideWindow,  // only moves the last second to now
+    Quiet,          // changes nothing
+};
+
+struct PassCase {
+    const char* name;
+    int at;             // second of the day of the pass
+    int activeStart;    // the active time
+    int activeStop;
+    int lastProcessed;  // relative to the pass
+    PassOutcome outcome;
+    int from;           // first second examined, relative to the pass
+};
+
+void PrintTo(const PassCase& k, std::ostream* os) { *os << k.name; }
+
+class CompositePassTimes : public CompositeAlerts, public ::testing::WithParamInterface<PassCase> {};
+
+TEST_P(CompositePassTimes, ExaminesOnlyInsideItsTimesAndFromTheLastPass) {
+    const PassCase& k = GetParam();
+    WriteFiles();
+    c.ActiveStartTime = k.activeStart;
+    c.ActiveStopTime = k.activeStop;
+    c.LastProcessedSecond = k.at + k.lastProcessed;
+    const CompositeAlertSettings before = c;
+    TraceRecorder trace;
+    Pass(k.at / 3600, k.at / 60 % 60, k.at % 60);
+    switch (k.outcome) {
+    case PassOutcome::Examines:
+        EXPECT_NE(trace.Text().find("\rProcessing startTime = " + FormatSecondsOfDay(k.at + k.from) +
+                                    ", stopTime = " + FormatSecondsOfDay(k.at) + "\n"),
+                  std::string::npos)
+            << trace.Text();
+        break;
+    case PassOutcome::OutsideWindow:
+        EXPECT_EQ(trace.Text(), "");
+        EXPECT_EQ(c.LastProcessedSecond, k.at);
+        break;
+    case PassOutcome::Quiet:
+        EXPECT_EQ(trace.Text(), "");
+        EXPECT_EQ(c, before);
+        break;
+    }
+}
+
+constexpr int kWholeDayStop = 86400;
+
+INSTANTIATE_TEST_SUITE_P(
+    Edges, CompositePassTimes,
+    ::testing::Values(
+        PassCase{"OneSecondBeforeTheActiveStart", Second(10, 59, 59), Second(11, 0, 0), Second(12, 0, 0), -60,
+                 PassOutcome::OutsideWindow, 0},
+        PassCase{"AtTheActiveStart", Second(11, 0, 0), Second(11, 0, 0), Second(12, 0, 0), -60,
+                 PassOutcome::Examines, -60},
+        PassCase{"AtTheActiveStop", Second(12, 0, 0), Second(11, 0, 0), Second(12, 0, 0), -60, PassOutcome::Examines,
+                 -60},
+        PassCase{"OneSecondAfterTheActiveStop", Second(12, 0, 1), Second(11, 0, 0), Second(12, 0, 0), -60,
+                 PassOutcome::OutsideWindow, 0},
+        PassCase{"LastQuietSecondAfterMidnight", Second(0, 9, 59), 0, kWholeDayStop, -60, PassOutcome::Quiet, 0},
+        PassCase{"FirstSecondAfterTheQuietMinutes", Second(0, 10, 0), 0, kWholeDayStop, -60, PassOutcome::Examines,
+                 -60},
+        PassCase{"LastSecondBeforeTheQuietMinutes", Second(23, 50, 59), 0, kWholeDayStop, -60,
+                 PassOutcome::Examines, -60},
+        PassCase{"FirstQuietSecondBeforeMidnight", Second(23, 51, 0), 0, kWholeDayStop, -60, PassOutcome::Quiet, 0},
+        PassCase{"LastPassAtThisSecond", Second(10, 1, 0), 0, kWholeDayStop, 0, PassOutcome::Examines, -240},
+        PassCase{"LastPassOneSecondBefore", Second(10, 1, 0), 0, kWholeDayStop, -1, PassOutcome::Examines, -1},
+        PassCase{"LastPass240SecondsBefore", Second(10, 1, 0), 0, kWholeDayStop, -240, PassOutcome::Examines, -240},
+        PassCase{"LastPass241SecondsBefore", Second(10, 1, 0), 0, kWholeDayStop, -241, PassOutcome::Examines,
+                 -240}),
+    [](const ::testing::TestParamInfo<PassCase>& param) { return std::string(param.param.name); });
+
+// An error e-mail (here the Sentry's, not updating) needs a count above 15
+// and more than 14400 s since the last one; a last e-mail later in the day
+// than now was yesterday's, and the day's first waits from 01:00 on.
+struct ErrorIntervalCase {
+    const char* name;
+    std::int32_t countBefore;
+    std::int32_t lastErrorTime;  // relative to the pass
+    bool sends;
+    std::int32_t lastErrorTimeAfter;  // relative to the pass; kFromOneOClock: 01:00 itself
+};
+
+constexpr std::int32_t kFromOneOClock = std::numeric_limits<std::int32_t>::min();
+
+void PrintTo(const ErrorIntervalCase& k, std::ostream* os) { *os << k.name; }
+
+class CompositeErrorInterval : public CompositeAlerts, public ::testing::WithParamInterface<ErrorIntervalCase> {};
+
+TEST_P(CompositeErrorInterval, SendsAfterItsCountAndItsTime) {
+    const ErrorIntervalCase& k = GetParam();
+    WriteFiles(Second(10, 0, 0));  // no new data
+    const int t = Second(10, 1, 0);
+    c.Sentry.StaleCount = k.countBefore;
+    c.Sentry.LastStaleErrorTime = t + k.lastErrorTime;
+    Pass(10, 1);
+    EXPECT_EQ(poster.posted.size(), k.sends ? 1u : 0u);
+    EXPECT_EQ(c.Sentry.StaleCount, k.sends ? 0 : k.countBefore + 1);
+    EXPECT_EQ(c.Sentry.LastStaleErrorTime, k.lastErrorTimeAfter == kFromOneOClock ? 3600 : t + k.lastErrorTimeAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edges, CompositeErrorInterval,
+    ::testing::Values(ErrorIntervalCase{"SixteenthPassMoreThanFourHoursOn", 15, -14401, true, 0},
+                      ErrorIntervalCase{"ExactlyFourHoursIsNotEnough", 15, -14400, false, -14400},
+                      ErrorIntervalCase{"FifteenthPassIsNotEnough", 14, -14401, false, -14401},
+                      ErrorIntervalCase{"LastEmailInThisSecond", 15, 0, false, 0},
+                      ErrorIntervalCase{"LastEmailLaterInTheDayWasYesterdays", 15, 1, false, kFromOneOClock}),
+    [](const ::testing::TestParamInfo<ErrorIntervalCase>& param) { return std::string(param.param.name); });
 
 // AlertType 8: the Sentry at 75 dB over 70 at 10:00:10; a Secondary counts
 // strictly above its threshold within ±2 s of it.

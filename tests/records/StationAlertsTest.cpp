@@ -51,6 +51,7 @@ struct AlertCase {
 auto Humidity(float v) { return [v](HistoryRecord& r) { r.Rh = v; }; }
 auto Noise(float v) { return [v](HistoryRecord& r) { r.Spl = v; }; }
 auto TempF(float v) { return [v](HistoryRecord& r) { r.TempF = v; }; }
+auto Light(float v) { return [v](HistoryRecord& r) { r.Lux = v; }; }
 
 AlertChannelConfig Window(AlertChannelConfig c, int start, int stop) {
     c.ActiveStartTime = start;
@@ -100,12 +101,37 @@ INSTANTIATE_TEST_SUITE_P(
         AlertCase{"EqualToMaxCountsNothing", 1, Channel(70, 30), {{10, 20, Humidity(70.0f)}}, 0, {}},
         AlertCase{"JustAboveMaxPostsAtOnce", 1, Channel(70, 30), {{10, 10, Humidity(70.1f)}}, 0, {{10, 4, 1}}},
         AlertCase{"LowHumidity", 1, Channel(70, 30), {{5, 5, Humidity(29.0f)}}, 0, {{5, 5, 1}}},
+        AlertCase{"EqualToMinCountsNothing", 1, Channel(70, 30), {{5, 50, Humidity(30.0f)}}, 0, {}},
+        AlertCase{"JustBelowMinPostsAtOnce", 1, Channel(70, 30), {{5, 5, Humidity(29.9f)}}, 0, {{5, 5, 1}}},
         AlertCase{"MissingSensorIsNeverLow", 1, Channel(70, 30), {{5, 50, Humidity(0.0f)}}, 0, {}},
+        AlertCase{"JustAboveZeroIsLow", 1, Channel(70, 30), {{5, 5, Humidity(0.1f)}}, 0, {{5, 5, 1}}},
+        AlertCase{"LightHasNoLowSide", 2, Channel(325, 100), {{5, 50, Light(50.0f)}}, 0, {}},
         AlertCase{"FreezingCelsiusIsNeverLow", 0, Channel(30, 2), {{5, 50, TempF(30.0f)}}, 1, {}},
         AlertCase{"CelsiusHighTemperature", 0, Channel(30, 2), {{5, 5, TempF(88.0f)}}, 1, {{5, 2, 1}}},
         AlertCase{"FahrenheitLowTemperature", 0, Channel(79, 68), {{5, 5, TempF(60.0f)}}, 0, {{5, 3, 1}}},
         // The next alert needs a counted second at least 300 seconds later.
         AlertCase{"HoldOffBetweenAlerts", 3, Channel(70, 0), {{0, 400, Noise(80.0f)}}, 0, {{0, 8, 1}, {300, 8, 300}}},
+        // One hold-off for both sides of a channel, whichever side started it.
+        AlertCase{"HighHoldOffHoldsTheLowSide",
+                  1,
+                  Channel(70, 30),
+                  {{0, 0, Humidity(80.0f)}, {1, 400, Humidity(20.0f)}},
+                  0,
+                  {{0, 4, 1}, {300, 5, 300}}},
+        AlertCase{"LowHoldOffHoldsTheHighSide",
+                  1,
+                  Channel(70, 30),
+                  {{0, 0, Humidity(20.0f)}, {1, 400, Humidity(80.0f)}},
+                  0,
+                  {{0, 5, 1}, {300, 4, 300}}},
+        // Both sides counted in one second: the high side goes first and its
+        // hold-off holds the low one.
+        AlertCase{"HighGoesFirstInTheSameSecond",
+                  1,
+                  Channel(20, 30),
+                  {{0, 300, Humidity(25.0f)}},
+                  0,
+                  {{0, 4, 1}, {300, 4, 300}}},
         // 30 s above, an hour below, 30 s above: one alert with Count 60.
         AlertCase{"CountsAreCumulative",
                   3,
@@ -113,12 +139,31 @@ INSTANTIATE_TEST_SUITE_P(
                   {{100, 129, Noise(80.0f)}, {130, 3729, Noise(50.0f)}, {3730, 3759, Noise(80.0f)}},
                   0,
                   {{3759, 8, 60}}},
+        // Without a hold-off every counted second posts: only 01:00:00 does.
         AlertCase{"SingleSecondWindow",
                   3,
-                  Window(Channel(70, 0), 3600, 3600),
+                  Window(Channel(70, 0, 1, 0), 3600, 3600),
                   {{3590, 3610, Noise(80.0f)}},
                   0,
                   {{3600, 8, 1}}},
+        AlertCase{"WindowEdgesAreInside",
+                  3,
+                  Window(Channel(70, 0, 1, 0), 3600, 7200),
+                  {{3599, 3601, Noise(80.0f)}, {7199, 7201, Noise(80.0f)}},
+                  0,
+                  {{3600, 8, 1}, {3601, 8, 1}, {7199, 8, 1}, {7200, 8, 1}}},
+        AlertCase{"DefaultWindowHoldsTheFirstAndLastSecond",
+                  3,
+                  Channel(70, 0, 1, 0),
+                  {{0, 0, Noise(80.0f)}, {86399, 86399, Noise(80.0f)}},
+                  0,
+                  {{0, 8, 1}, {86399, 8, 1}}},
+        AlertCase{"WindowOverMidnightEdges",
+                  3,
+                  Window(Channel(70, 0, 1, 0), 79200, 21600),
+                  {{79199, 79200, Noise(80.0f)}, {21600, 21601, Noise(80.0f)}},
+                  0,
+                  {{79200, 8, 1}, {21600, 8, 1}}},
         AlertCase{"WindowOverMidnightOutsideAtNoon",
                   3,
                   Window(Channel(70, 0), 79200, 21600),

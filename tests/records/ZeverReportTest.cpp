@@ -85,6 +85,8 @@ TEST_F(ZeverReportTest, SecondsWithActivityCountAsZero) {
 TEST_F(ZeverReportTest, MinimaOf900OrMoreReportZero) {
     for (HistoryRecord& r : *day) r.Lux = 1000.0f;
     EXPECT_EQ(Compute().Quantity[2].MinValue, 0.0f);
+    (*day)[5].Lux = 900.0f;
+    EXPECT_EQ(Compute().Quantity[2].MinValue, 0.0f);
     (*day)[5].Lux = 899.5f;
     EXPECT_EQ(Compute().Quantity[2].MinValue, 899.5f);
 }
