@@ -25,6 +25,7 @@ public:
     // The program ends with status (not 0) once its event loop ends (window
     // thread).
     static void SetExitStatus(int status);
+    static int ExitStatus() { return s_nExitStatus; }
 
     // The toolkit's side of the program's services: message boxes, tasks
     // posted from device threads, the signal handlers. Tests install them too.

@@ -3,11 +3,21 @@
 // when the disk has no room for a second copy of it, and a close whose last
 // write cannot land, which says so and exits with a status that is not 0.
 
+#include "app/MainFrame.h"
 #include "app/TessalApp.h"
+#include "platform/MessageBox.h"
+#include "platform/Text.h"
 #include "records/DayFile.h"
+#include "records/DayHistoryStore.h"
+#include "tests/app/SettingsWindowSupport.h"
 #include "tests/app/StationProgram.h"
 #include "tests/records/RecordsTestSupport.h"
 #include "tests/support/TestSupport.h"
+#include "tests/ui/WindowTestSupport.h"
+
+#include <wx/msgdlg.h>
+#include <wx/generic/msgdlgg.h>
+#include <wx/stattext.h>
 
 #include <gtest/gtest.h>
 
@@ -98,4 +108,49 @@ TEST(StationSmallDisk, ACloseWhoseLastWriteCannotLandSaysWhyAndExitsNonZero) {
     EXPECT_NE(ReadBytes(log).find("Vantorel: " + said + "\n"), std::string::npos) << ReadBytes(log);
     EXPECT_NE(ReadBytes(ErrorLog()).find(said), std::string::npos);
     EXPECT_FALSE(fs::exists(TodaysDayFile()));
+}
+
+// The window's close of a station whose disk has no room for the day: a
+// message box over the frame says which file was not written and why, the
+// error log has it, and the program's exit status is set.
+TEST(StationSmallDiskWindow, ACloseWhoseLastWriteFailsSaysSoOverTheFrame) {
+    vantorel::test::FrameHarness harness;
+    CMainFrame& frame = harness.Frame();
+    // The error log monitoring sets (it has not run here).
+    frame.m_History.m_Locations.ErrorLogPath = ErrorLog();
+    frame.m_History.MarkHistoryDataChanged();  // seconds not written yet
+    const fs::path day = frame.m_History.GetHistoryFileName(frame.m_History.m_tHistoryToday);
+    std::uintmax_t used = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(harness.DataRoot())) {
+        if (entry.is_regular_file()) used += entry.file_size();
+    }
+    vantorel::test::ScopedFolderSpace space(harness.DataRoot(), used + 64 * 1024);
+
+    wxString shown;
+    const auto ran = vantorel::test::WhenModal<wxGenericMessageDialog>([&shown](wxGenericMessageDialog& dialog) {
+        vantorel::test::PumpEvents(100);
+        for (wxWindow* child : dialog.GetChildren()) {
+            if (auto* label = dynamic_cast<wxStaticText*>(child)) shown += label->GetLabel();
+        }
+        vantorel::test::SaveWindowPng(&dialog, "close-day-not-written");
+        dialog.EndModal(wxID_OK);
+    });
+    const platform::MessageBoxHandler recorded = platform::SetMessageBoxHandler({});
+    CTessalApp::InstallPlatformHooks();
+    harness.Close();
+    platform::SetMessageBoxHandler(recorded);
+    const int status = CTessalApp::ExitStatus();
+    CTessalApp::SetExitStatus(0);
+
+    EXPECT_TRUE(*ran);
+    const std::string said =
+        platform::Format(VANTOREL_HISTORY_CLOSE_WRITE_FAILED_TEXT, day.c_str(), "No space left on device");
+    shown.Replace("\n", " ");
+    wxString expected = wxString::FromUTF8(said);
+    shown.Replace(" ", "");
+    expected.Replace(" ", "");
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(status, CTessalApp::kExitStatusDayNotWritten);
+    EXPECT_NE(ReadBytes(ErrorLog()).find(said), std::string::npos);
+    EXPECT_FALSE(fs::exists(day));
 }
