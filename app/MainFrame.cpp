@@ -7,6 +7,7 @@
 #include "app/NotesDialogs.h"
 #include "app/Sidebar.h"
 #include "app/Statusbar.h"
+#include "app/TessalApp.h"
 #include "app/Toolbar.h"
 #include "app/Utility.h"
 #include "platform/Clock.h"
@@ -27,6 +28,7 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -262,8 +264,22 @@ void CMainFrame::OnClose(wxCloseEvent& event) {
     m_PActivityScreen = nullptr;
     if (m_pHelp != nullptr) m_pHelp->Quit();
     EndWaitCursor();
+    if (FinalWriteFailed()) ReportLostSeconds();
     event.Skip(false);
     Destroy();
+}
+
+// The close's last write of the day failed: the seconds since the last write
+// that landed are lost. Said in a message box over the frame (answered at once
+// when a signal closes the program, as every dialog then is), in the error
+// log, on standard error, which a service's journal keeps, and by the exit
+// status.
+void CMainFrame::ReportLostSeconds() {
+    const std::string text = m_History.ReportLostSeconds();
+    std::fprintf(stderr, "Vantorel: %s\n", text.c_str());
+    std::fflush(stderr);
+    CTessalApp::SetExitStatus(CTessalApp::kExitStatusDayNotWritten);
+    platform::ShowMessageBox(text, kCaption, platform::MessageBoxButtons::Ok, platform::MessageBoxIcon::Error);
 }
 
 void CMainFrame::OnSysColorChange(wxSysColourChangedEvent& event) {

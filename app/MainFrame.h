@@ -85,6 +85,7 @@ public:
     // --- the frame window (MainFrame.cpp) ---
     void RecalcLayout();
     void OnClose(wxCloseEvent& event);
+    void ReportLostSeconds();
     void OnSysColorChange(wxSysColourChangedEvent& event);
     // A utility window closed itself: its toggle closes it and records its
     // placement.

@@ -254,7 +254,7 @@ void MainFrameCore::JoinWorkers() {
     // The day is written before the copies end: a copy held by a network
     // folder that stopped answering is given up after a bound, and never
     // holds back the last write or the close.
-    if (!IsStationViewer()) m_History.FinalWrite();
+    if (!IsStationViewer()) m_bFinalWriteFailed = !m_History.FinalWrite();
     m_History.StopBackgroundWork();
     m_PSoundIn.reset();
 }

@@ -183,6 +183,9 @@ public:
     // upload, the e-mail thread, the sensor poll, the day-file writer and the
     // copies, and writes the day one last time. Idempotent.
     void ShutDown();
+    // Whether the last write of the day at the shutdown failed: seconds are
+    // lost, which the close says and the exit status tells.
+    bool FinalWriteFailed() const { return m_bFinalWriteFailed; }
     // Saves the paths profile, then the configuration file.
     void SaveSettingsAtExit();
 
@@ -314,6 +317,7 @@ private:
     std::array<std::vector<float>, 2> m_AnalysisInput;
     bool m_bStartingInput = false;   // StartInput runs (its message boxes let timers in)
     bool m_bShutDown = false;
+    bool m_bFinalWriteFailed = false;
     bool m_bShownDayReadCompletely = true;
     // Station Viewer: the station, day and folder whose curves the series
     // show; Date 0 before the first day is shown.

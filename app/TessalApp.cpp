@@ -3,8 +3,10 @@
 #include "app/DataRoot.h"
 #include "app/Edition.h"
 #include "app/MainFrame.h"
+#include "platform/Files.h"
 #include "platform/Folders.h"
 #include "platform/MessageBox.h"
+#include "platform/SimulatedHardware.h"
 #include "platform/Trace.h"
 #include "platform/WindowPost.h"
 
@@ -323,6 +325,12 @@ bool CTessalApp::OnInit() {
                                      platform::MessageBoxIcon::Warning);
             return false;
         }
+        // A small disk under the data root, for demonstrations and tests of
+        // a station whose disk fills up.
+        const platform::SimulatedSettings simulated = platform::SimulatedSettings::FromEnvironment();
+        if (simulated.enabled && simulated.dataDiskBytes > 0 && !paths.dataFolder.empty()) {
+            platform::SetFolderSpaceForTesting(paths.dataFolder, simulated.dataDiskBytes);
+        }
     }
     InstallCloseSignals();
 
@@ -332,6 +340,15 @@ bool CTessalApp::OnInit() {
     SetTopWindow(frame);
     frame->Show();
     return true;
+}
+
+int CTessalApp::s_nExitStatus = 0;
+
+void CTessalApp::SetExitStatus(int status) { s_nExitStatus = status; }
+
+int CTessalApp::OnRun() {
+    const int status = wxApp::OnRun();
+    return status != 0 ? status : s_nExitStatus;
 }
 
 int CTessalApp::OnExit() {

@@ -13,8 +13,19 @@ public:
     static constexpr const char* kInstanceName = "VantorelApplication";
     static constexpr const char* kAlreadyRunningText = "Vantorel is already running.";
 
+    // The exit status of a station whose close could not write the day:
+    // seconds were lost.
+    static constexpr int kExitStatusDayNotWritten = 3;
+
     bool OnInit() override;
+    // The event loop's status, or the one set by SetExitStatus when that is 0.
+    int OnRun() override;
     int OnExit() override;
+
+    // The program ends with status (not 0) once its event loop ends (window
+    // thread).
+    static void SetExitStatus(int status);
+    static int ExitStatus() { return s_nExitStatus; }
 
     // The toolkit's side of the program's services: message boxes, tasks
     // posted from device threads, the signal handlers. Tests install them too.
@@ -30,6 +41,7 @@ public:
 
 private:
     platform::SingleInstanceLock m_hSingleInstanceMutex;
+    static int s_nExitStatus;
 };
 
 wxDECLARE_APP(CTessalApp);

@@ -1,6 +1,7 @@
 #include "platform/Files.h"
 
 #include "platform/Text.h"
+#include "platform/Trace.h"
 
 #include <algorithm>
 #include <atomic>
@@ -37,16 +38,108 @@ void NoteFileAccess(const fs::path& path) {
     if (hook && *hook) (*hook)(path);
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
+// The simulated small disk of SetFolderSpaceForTesting: looked at without a
+// lock until one is set.
+struct FolderSpace {
+    fs::path Folder;
+    std::uintmax_t Bytes = 0;
+};
+std::atomic<bool> g_bFolderSpaceSet{false};
+std::mutex g_FolderSpaceMutex;
+std::optional<FolderSpace> g_FolderSpace;  // under g_FolderSpaceMutex
+
+bool IsUnder(const fs::path& path, const fs::path& folder) {
+    const fs::path p = path.lexically_normal();
+    const fs::path f = folder.lexically_normal();
+    auto pi = p.begin();
+    for (auto fi = f.begin(); fi != f.end(); ++fi, ++pi) {
+        if (fi->empty() && std::next(fi) == f.end()) return true;  // a trailing separator
+        if (pi == p.end() || *pi != *fi) return false;
+    }
+    return true;
+}
+
+// The bytes of the regular files under folder, links not followed.
+std::uintmax_t BytesUnder(const fs::path& folder) {
+    std::uintmax_t used = 0;
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, error), end;
+         !error && it != end; it.increment(error)) {
+        if (it->symlink_status(error).type() != fs::file_type::regular) continue;
+        const std::uintmax_t size = it->file_size(error);
+        if (!error) used += size;
+        error.clear();
+    }
+    return used;
+}
+
+// How many of count bytes written to the file fd (named path) fit on the
+// simulated small disk: at offset, or at the file's end when none is given
+// (appending, or a new file written from its start).
+std::size_t RoomFor(const fs::path& path, int fd, std::optional<off_t> offset, std::size_t count) {
+    if (!g_bFolderSpaceSet.load(std::memory_order_acquire)) return count;
+    FolderSpace space;
+    {
+        std::lock_guard lock(g_FolderSpaceMutex);
+        if (!g_FolderSpace) return count;
+        space = *g_FolderSpace;
+    }
+    struct stat info {};
+    if (!IsUnder(path, space.Folder) || ::fstat(fd, &info) != 0) return count;
+    const auto size = static_cast<std::uintmax_t>(std::max<off_t>(info.st_size, 0));
+    const std::uintmax_t end = static_cast<std::uintmax_t>(offset.value_or(info.st_size)) + count;
+    if (end <= size) return count;  // nothing grows
+    const std::uintmax_t used = BytesUnder(space.Folder);
+    const std::uintmax_t free = space.Bytes > used ? space.Bytes - used : 0;
+    const std::uintmax_t growth = end - size;
+    if (growth <= free) return count;
+    const std::uintmax_t over = growth - free;
+    return over >= count ? 0 : count - static_cast<std::size_t>(over);
+}
+
+// Writes all the bytes to the file fd (named path): at offset, or at the
+// file position when none is given. False, errno set, when not all were
+// written (ENOSPC when the simulated small disk is full).
+bool WriteAll(int fd, std::string_view bytes, const fs::path& path, std::optional<off_t> offset = std::nullopt) {
+    const std::size_t room = RoomFor(path, fd, offset, bytes.size());
+    const bool fits = room == bytes.size();
+    bytes = bytes.substr(0, room);
+    off_t at = offset.value_or(0);
     while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        const ssize_t n = offset ? ::pwrite(fd, bytes.data(), bytes.size(), at) : ::write(fd, bytes.data(), bytes.size());
         if (n < 0) {
             if (errno == EINTR) continue;
             return false;
         }
         bytes.remove_prefix(static_cast<std::size_t>(n));
+        at += n;
+    }
+    if (!fits) errno = ENOSPC;
+    return fits;
+}
+
+// Reads count bytes at offset; false when the file ends before them or a
+// read fails.
+bool ReadAllAt(int fd, char* to, std::size_t count, off_t offset) {
+    while (count > 0) {
+        const ssize_t n = ::pread(fd, to, count, offset);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = EIO;
+            return false;
+        }
+        to += n;
+        offset += n;
+        count -= static_cast<std::size_t>(n);
     }
     return true;
+}
+
+// Waits for a lock on the file. A file system without locks (ENOLCK,
+// EOPNOTSUPP) gives none, and the work goes on without it.
+void LockFile(int fd, int operation) {
+    while (::flock(fd, operation) != 0 && errno == EINTR) {
+    }
 }
 
 // The process's file-creation mask. Read from /proc because umask() can only
@@ -211,12 +304,20 @@ bool IsReadableRegularFile(const fs::path& path, Links links) {
     return true;
 }
 
+namespace {
+
 // POSIX reads rather than a stream: a stream's buffer throws when a read fails
-// (a folder, an I/O error) instead of reporting it.
-std::optional<std::string> ReadFileBytes(const fs::path& path, std::size_t maxBytes, Links links) {
+// (a folder, an I/O error) instead of reporting it. shared: under a shared
+// lock on the file.
+std::optional<std::string> ReadBytesOf(const fs::path& path, std::size_t maxBytes, Links links, bool shared) {
     struct stat info {};
     const int fd = OpenFileForReading(path, maxBytes, info, links);
     if (fd < 0) return std::nullopt;
+    if (shared) {
+        LockFile(fd, LOCK_SH);
+        // A rewrite in place that held the lock may have changed the size.
+        if (::fstat(fd, &info) != 0) info.st_size = 0;
+    }
     // Room for the whole file at once, and a byte more so that the read that
     // meets the end need not grow it. Files that report no size (/proc) or
     // that grow meanwhile are read on in blocks, never past maxBytes + 1.
@@ -245,6 +346,16 @@ std::optional<std::string> ReadFileBytes(const fs::path& path, std::size_t maxBy
     }
     bytes.resize(filled);
     return bytes;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadFileBytes(const fs::path& path, std::size_t maxBytes, Links links) {
+    return ReadBytesOf(path, maxBytes, links, false);
+}
+
+std::optional<std::string> ReadFileBytesWhole(const fs::path& path, std::size_t maxBytes, Links links) {
+    return ReadBytesOf(path, maxBytes, links, true);
 }
 
 std::unique_ptr<RangeReadFile> RangeReadFile::Open(const fs::path& path, std::size_t maxBytes, Links links) {
@@ -341,54 +452,161 @@ void AtomicFileWriter::RemoveStaleTemporaries() const {
 bool AtomicFileWriter::SetMode(fs::perms mode) { return m_fd >= 0 && ::fchmod(m_fd, static_cast<mode_t>(mode)) == 0; }
 
 bool AtomicFileWriter::Write(const void* bytes, std::size_t count) {
-    return m_fd >= 0 && WriteAll(m_fd, std::string_view(static_cast<const char*>(bytes), count));
+    return m_fd >= 0 && WriteAll(m_fd, std::string_view(static_cast<const char*>(bytes), count), m_Target);
 }
+
+bool AtomicFileWriter::Flush() { return m_fd >= 0 && ::fsync(m_fd) == 0; }
 
 bool AtomicFileWriter::Commit() {
     if (m_fd < 0) return false;
     // Renamed while still open and locked, so no other writer takes it for
     // a stale temporary file in between.
     bool ok = ::fsync(m_fd) == 0;
-    if (ok) ok = std::rename(m_Temporary.c_str(), m_Target.c_str()) == 0;
+    if (ok) {
+        NoteFileAccess(m_Target);
+        ok = std::rename(m_Temporary.c_str(), m_Target.c_str()) == 0;
+    }
+    const int error = errno;
     if (!ok) ::unlink(m_Temporary.c_str());
     ok = (::close(m_fd) == 0) && ok;
     m_fd = -1;
+    if (!ok) errno = error;
     return ok && SyncFolder(FolderOf(m_Target));
 }
 
-bool WriteFileAtomically(const fs::path& path, std::string_view bytes, std::optional<fs::perms> mode) {
-    AtomicFileWriter file(path);
+namespace {
+
+// The rest of WriteFileAtomically, on a writer made for path.
+bool WriteThrough(AtomicFileWriter& file, const fs::path& path, std::string_view bytes,
+                  std::optional<fs::perms> mode) {
     if (!file.IsOpen()) return false;
 
-    // mkstemp creates the file for its owner only; a file that replaces an
-    // existing one keeps that file's permissions, a new one gets the usual
-    // permissions of the process unless the caller asked for others. A link
-    // is replaced, not followed: its target's permissions are not ours.
-    fs::perms wanted;
-    if (mode) {
-        wanted = *mode;
-    } else {
-        struct stat old {};
-        if (::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
-            wanted = static_cast<fs::perms>(old.st_mode & 07777);
-        } else {
-            wanted = NewFileMode();
-        }
-    }
-    return file.SetMode(wanted) && file.Write(bytes) && file.Commit();
+    // mkstemp creates the file for its owner only.
+    return file.SetMode(mode ? *mode : ReplacementMode(path)) && file.Write(bytes) && file.Commit();
+}
+
+}  // namespace
+
+// A link is replaced, not followed: its target's permissions are not ours.
+fs::perms ReplacementMode(const fs::path& path) {
+    struct stat old {};
+    if (::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) return static_cast<fs::perms>(old.st_mode & 07777);
+    return NewFileMode();
+}
+
+bool WriteFileAtomically(const fs::path& path, std::string_view bytes, std::optional<fs::perms> mode) {
+    int error = 0;
+    bool ok = false;
+    {
+        AtomicFileWriter file(path);
+        ok = WriteThrough(file, path, bytes, mode);
+        if (!ok) error = errno;
+    }  // a writer that failed removes its temporary file here, which may touch errno
+    if (!ok) errno = error;
+    return ok;
 }
 
 bool WriteTextFileAtomically(const fs::path& path, std::string_view text) {
     return WriteFileAtomically(path, ToCrLf(text));
 }
 
+bool IsNoSpaceError(int error) { return error == ENOSPC || error == EDQUOT; }
+
+// Why the growth goes first: until the old end is overwritten the file still
+// holds every old byte, so a crash (or a disk that turns out too full for the
+// growth, whose bytes are then given back) leaves the old file readable as it
+// was, with at most some new bytes after its end, which readers of a whole
+// day never reach. Only the second step mixes old and new, and only from the
+// first changed byte on: for the day file that is the first row stored since
+// the last write, after which come rows of seconds not yet measured (zero
+// rows, all alike), or, after an activity edit, the rows from the edited one
+// on. The rows of a day file differ in length, so every row after the first
+// changed one moves whenever a changed row's length does; when the length of
+// the whole stays, only the bytes up to the last changed one are written.
+bool RewriteFileInPlace(const fs::path& path, std::string_view bytes) {
+    NoteFileAccess(path);
+    const int fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const auto fail = [fd] {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return false;
+    };
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return fail();
+    if (!S_ISREG(info.st_mode)) {
+        errno = EINVAL;
+        return fail();
+    }
+    LockFile(fd, LOCK_EX);
+    if (::fstat(fd, &info) != 0) return fail();
+    const auto oldSize = static_cast<std::size_t>(std::max<off_t>(info.st_size, 0));
+
+    // The first byte that differs, and for a file whose length stays the end
+    // of the last one that does.
+    constexpr std::size_t kPiece = 1 << 20;
+    std::string piece(std::min(kPiece, std::max(oldSize, std::size_t{1})), '\0');
+    const std::size_t common = std::min(oldSize, bytes.size());
+    std::size_t first = 0;
+    while (first < common) {
+        const std::size_t n = std::min(piece.size(), common - first);
+        if (!ReadAllAt(fd, piece.data(), n, static_cast<off_t>(first))) return fail();
+        const auto [old, fresh] = std::mismatch(piece.data(), piece.data() + n, bytes.data() + first);
+        first += static_cast<std::size_t>(old - piece.data());
+        if (old != piece.data() + n) break;
+    }
+    std::size_t end = bytes.size();
+    if (oldSize == bytes.size()) {
+        while (end > first) {
+            const std::size_t n = std::min(piece.size(), end - first);
+            if (!ReadAllAt(fd, piece.data(), n, static_cast<off_t>(end - n))) return fail();
+            std::size_t same = 0;
+            while (same < n && piece[n - 1 - same] == bytes[end - 1 - same]) ++same;
+            end -= same;
+            if (same < n) break;
+        }
+        if (end == first) return ::close(fd) == 0;  // nothing changed
+    }
+
+    // 1. The growth, beyond the old end.
+    if (bytes.size() > oldSize &&
+        !WriteAll(fd, bytes.substr(oldSize), path, static_cast<off_t>(oldSize))) {
+        const int error = errno;
+        if (::ftruncate(fd, static_cast<off_t>(oldSize)) != 0) platform::Trace("A file's growth could not be given back\n");
+        errno = error;
+        return fail();
+    }
+    // 2. The changed bytes within the old end.
+    const std::size_t within = std::min(end, oldSize);
+    if (first < within &&
+        !WriteAll(fd, bytes.substr(first, within - first), path, static_cast<off_t>(first))) {
+        return fail();
+    }
+    // 3. A shorter file is cut only now that its new content is whole.
+    if (bytes.size() < oldSize && ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) return fail();
+    if (::fsync(fd) != 0) return fail();
+    return ::close(fd) == 0;
+}
+
+FileReplacement WriteFileAtomicallyOrInPlace(const fs::path& path, std::string_view bytes) {
+    if (WriteFileAtomically(path, bytes)) return FileReplacement::Replaced;
+    if (!IsNoSpaceError(errno)) return FileReplacement::Failed;
+    const int error = errno;
+    if (!IsReadableRegularFile(path, Links::Refuse)) {
+        errno = error;
+        return FileReplacement::Failed;
+    }
+    return RewriteFileInPlace(path, bytes) ? FileReplacement::RewrittenInPlace : FileReplacement::Failed;
+}
+
 AppendFile::AppendFile(const fs::path& path, bool startOver)
-    : m_fd(OpenRegularFileForWriting(path, O_CREAT | O_APPEND | (startOver ? O_TRUNC : 0))) {}
+    : m_Path(path), m_fd(OpenRegularFileForWriting(path, O_CREAT | O_APPEND | (startOver ? O_TRUNC : 0))) {}
 
 AppendFile::~AppendFile() { Close(); }
 
 bool AppendFile::Write(std::string_view text) {
-    const bool ok = m_fd >= 0 && WriteAll(m_fd, ToCrLf(text));
+    const bool ok = m_fd >= 0 && WriteAll(m_fd, ToCrLf(text), m_Path);
     if (!ok) m_bFailed = true;
     return ok;
 }
@@ -426,6 +644,16 @@ std::error_code CreateFolder(const fs::path& folder) {
     std::error_code error;
     fs::create_directory(folder, error);
     return error;
+}
+
+void SetFolderSpaceForTesting(const fs::path& folder, std::optional<std::uintmax_t> bytes) {
+    std::lock_guard lock(g_FolderSpaceMutex);
+    if (bytes) {
+        g_FolderSpace = FolderSpace{folder, *bytes};
+    } else {
+        g_FolderSpace.reset();
+    }
+    g_bFolderSpaceSet.store(g_FolderSpace.has_value(), std::memory_order_release);
 }
 
 FileAccessHook SetFileAccessHookForTesting(FileAccessHook hook) {

@@ -120,6 +120,10 @@ public:
     // Appends the bytes; false when not all were written.
     bool Write(const void* bytes, std::size_t count);
     bool Write(std::string_view bytes) { return Write(bytes.data(), bytes.size()); }
+    // Flushes the temporary file to disk without renaming it; false when
+    // that fails. A caller that may have been given up meanwhile looks once
+    // more after this, since the flush can hang as long as the writes.
+    bool Flush();
     // Flushes, closes and renames over the target; false, the temporary
     // file removed, when a step fails.
     bool Commit();
@@ -133,6 +137,10 @@ private:
     int m_fd = -1;
 };
 
+// The permissions of a file written to replace path: those of the regular
+// file there, else (nothing there, or a link) NewFileMode.
+std::filesystem::perms ReplacementMode(const std::filesystem::path& path);
+
 // Replaces the file with bytes through an AtomicFileWriter. With mode the
 // new file gets exactly those permissions (for example owner read and write
 // only); without, it keeps those of the regular file it replaces, and a new
@@ -144,6 +152,41 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
 
 // WriteFileAtomically of the text with its line ends turned into CR LF.
 bool WriteTextFileAtomically(const std::filesystem::path& path, std::string_view text);
+
+// Whether an errno says that the disk (or the user's share of it) is full.
+bool IsNoSpaceError(int error);
+
+// Rewrites the existing regular file at path in place so that it holds
+// bytes, for a disk that has no room for a second whole copy: only the bytes
+// from the first one that differs are written, and only the room for the
+// file's growth is needed. The growth beyond the old end is written first
+// (given back, the file as it was, when it does not fit), then the changed
+// bytes within the old end, then a shorter file is cut to its new length,
+// then all is flushed to disk. A crash meanwhile leaves every byte before the
+// first changed one as it was, and the file never shorter than before until
+// the new content is whole; the bytes from the first changed one to the end
+// may be a mix of old and new. Never through a link, never waiting on the
+// open, and never a file that is not there. Holds an exclusive lock on the
+// file while it writes (see ReadFileBytesWhole). False, errno set, when a
+// step fails.
+bool RewriteFileInPlace(const std::filesystem::path& path, std::string_view bytes);
+
+// How WriteFileAtomicallyOrInPlace replaced a file.
+enum class FileReplacement { Failed, Replaced, RewrittenInPlace };
+
+// WriteFileAtomically; when that fails for lack of space (a whole second
+// copy does not fit beside the old file) and the file exists,
+// RewriteFileInPlace. For large files that are rewritten often and whose
+// loss costs more than a torn tail (the day file). Failed, errno that of the
+// last step tried, when neither landed.
+FileReplacement WriteFileAtomicallyOrInPlace(const std::filesystem::path& path, std::string_view bytes);
+
+// ReadFileBytes under a shared lock on the file, so that the bytes are never
+// those of a file half rewritten by RewriteFileInPlace (the lock waits for
+// such a rewrite to end). For copies of a local file.
+std::optional<std::string> ReadFileBytesWhole(const std::filesystem::path& path,
+                                              std::size_t maxBytes = static_cast<std::size_t>(-1),
+                                              Links links = Links::Follow);
 
 // A log opened for appending, created when missing: only a regular file, never
 // through a link, and the open never waits (a FIFO or a device under the
@@ -165,6 +208,7 @@ public:
     bool Close();
 
 private:
+    std::filesystem::path m_Path;
     int m_fd = -1;
     bool m_bFailed = false;
 };
@@ -192,5 +236,14 @@ std::error_code CreateFolder(const std::filesystem::path& folder);
 // opens never wait on one). Empty: none. Returns the hook it replaces.
 using FileAccessHook = std::function<void(const std::filesystem::path& path)>;
 FileAccessHook SetFileAccessHookForTesting(FileAccessHook hook);
+
+// For tests and the simulated hardware: a disk that holds only `bytes`
+// under folder. Every write of the functions above into a file anywhere
+// under folder (the temporary files of the atomic writes included) that
+// would take the regular files under it beyond bytes in all writes what
+// fits, then fails with ENOSPC, as a full disk does. Only these functions'
+// writes are held and counted against the files that are there. nullopt:
+// no limit. Any thread.
+void SetFolderSpaceForTesting(const std::filesystem::path& folder, std::optional<std::uintmax_t> bytes);
 
 }  // namespace platform

@@ -258,6 +258,7 @@ SimulatedSettings SimulatedSettings::FromEnvironment() {
     s.lightLux = EnvDouble("VANTOREL_SIM_LUX", s.lightLux);
     const char* sensors = std::getenv("VANTOREL_SIM_SENSORS");
     s.sensorsAttached = !(sensors != nullptr && std::string_view(sensors) == "0");
+    s.dataDiskBytes = static_cast<std::uintmax_t>(std::max(0.0, EnvDouble("VANTOREL_SIM_DISK_BYTES", 0.0)));
     return s;
 }
 

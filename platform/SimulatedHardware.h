@@ -46,6 +46,9 @@ struct SimulatedSettings {
     double humidityPercent = 45.0;
     double lightLux = 300.0;
     bool sensorsAttached = true;  // VANTOREL_SIM_SENSORS=0 unplugs the modules
+    // VANTOREL_SIM_DISK_BYTES: the data root lies on a disk of this many
+    // bytes (SetFolderSpaceForTesting); 0: the real disk.
+    std::uintmax_t dataDiskBytes = 0;
 
     static SimulatedSettings FromEnvironment();
 };

@@ -1247,8 +1247,11 @@ bool DayFileFastRows::Read(std::string_view line, HistoryRecord& record) {
     return ReadLineFast(line, record, *m_shape);
 }
 
-bool WriteDayFile(const fs::path& path, const DayFileHeader& header, const HistoryDayBuffer& buffer) {
-    return platform::WriteFileAtomically(path, FormatDayFile(header, buffer));
+bool WriteDayFile(const fs::path& path, const DayFileHeader& header, const HistoryDayBuffer& buffer,
+                  bool* rewrittenInPlace) {
+    const platform::FileReplacement how = platform::WriteFileAtomicallyOrInPlace(path, FormatDayFile(header, buffer));
+    if (rewrittenInPlace != nullptr) *rewrittenInPlace = how == platform::FileReplacement::RewrittenInPlace;
+    return how != platform::FileReplacement::Failed;
 }
 
 DayFileReadResult ReadHistoryDataFile(const fs::path& path, HistoryDayBuffer& buffer, int first, int last) {
@@ -1361,10 +1364,21 @@ bool ReadDayFileIdentity(const fs::path& path, DayFileHeader& header) {
     return true;
 }
 
-bool CopyDayFileToFolder(const fs::path& source, const fs::path& folder) {
+bool CopyDayFileToFolder(const fs::path& source, const fs::path& folder, const std::atomic<bool>* givenUp) {
     const fs::path name = source.filename();
     if (name.empty() || folder.empty()) return false;
-    const std::optional<std::string> bytes = platform::ReadFileBytes(source, kMaxDayFileBytes, platform::Links::Refuse);
+    const std::optional<std::string> bytes =
+        platform::ReadFileBytesWhole(source, kMaxDayFileBytes, platform::Links::Refuse);
     if (!bytes) return false;
-    return platform::WriteFileAtomically(folder / name, *bytes);
+    const auto wanted = [givenUp] { return givenUp == nullptr || !givenUp->load(); };
+    // The copy is the only writer of its temporary file: one given up removes
+    // it (the writer's destructor) and leaves the folder's file as it is.
+    // Only a rename already on its way when the copy is given up can still
+    // land; the look right before it keeps that moment short.
+    platform::AtomicFileWriter file(folder / name);
+    if (!file.IsOpen() || !wanted()) return false;
+    if (!file.SetMode(platform::ReplacementMode(folder / name)) || !wanted()) return false;
+    if (!file.Write(*bytes) || !wanted()) return false;
+    if (!file.Flush() || !wanted()) return false;
+    return file.Commit();
 }

@@ -8,6 +8,7 @@
 #include "records/PPESettings.h"
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -55,9 +56,13 @@ bool FileExists(const std::filesystem::path& path);
 std::string FormatDayFile(const DayFileHeader& header, const HistoryDayBuffer& buffer);
 
 // Writes the file through a temporary file in the same folder and a rename,
-// so a crash or a full disk leaves the old file whole. False when any step
-// fails; errno then tells why.
-bool WriteDayFile(const std::filesystem::path& path, const DayFileHeader& header, const HistoryDayBuffer& buffer);
+// so a crash or a full disk leaves the old file whole. On a disk too full for
+// a second whole copy an existing file is rewritten in place from its first
+// changed row instead (platform::RewriteFileInPlace), which needs room only
+// for the file's growth; rewrittenInPlace, when given, tells whether that was
+// done. False when neither landed; errno then tells why.
+bool WriteDayFile(const std::filesystem::path& path, const DayFileHeader& header, const HistoryDayBuffer& buffer,
+                  bool* rewrittenInPlace = nullptr);
 
 struct DayFileReadResult {
     bool Opened = false;         // the file could be read
@@ -127,6 +132,12 @@ bool ReadHistoryFileNotes(const std::filesystem::path& path, PPESettings& notes)
 bool ReadDayFileIdentity(const std::filesystem::path& path, DayFileHeader& header);
 
 // Copies the file into folder under its own name: written to a temporary name
-// in folder and renamed, so a reader there never sees half a file. False when
-// the source cannot be read or the copy cannot be written.
-bool CopyDayFileToFolder(const std::filesystem::path& source, const std::filesystem::path& folder);
+// in folder and renamed, so a reader there never sees half a file. The source
+// is read whole, never half rewritten in place. givenUp, when given, is
+// looked at after each step that can hang on a folder that stopped answering:
+// once it is set the copy removes its own temporary file and renames nothing,
+// so a copy given up at the close never puts its older day over a newer copy
+// made meanwhile. False when the source cannot be read, the copy cannot be
+// written, or it was given up.
+bool CopyDayFileToFolder(const std::filesystem::path& source, const std::filesystem::path& folder,
+                         const std::atomic<bool>* givenUp = nullptr);

@@ -279,24 +279,38 @@ DayHistoryStore::WriteJob DayHistoryStore::MakeWriteJob(std::int64_t date, const
 DayHistoryStore::WriteOutcome DayHistoryStore::RunWriteJob(WriteJob& job) {
     const std::int64_t started = platform::MonotonicMilliseconds();
     int error = 0;
-    const bool ok = WriteJobFile(job, error);
-    const WriteOutcome outcome = TakeWriteOutcome(job, ok, error, started);
+    bool inPlace = false;
+    const bool ok = WriteJobFile(job, error, &inPlace);
+    const WriteOutcome outcome = TakeWriteOutcome(job, ok, error, started, inPlace);
     m_bIsWritingHistoryFileInProgress = false;
     return outcome;
 }
 
-bool DayHistoryStore::WriteJobFile(const WriteJob& job, int& error) {
+bool DayHistoryStore::WriteJobFile(const WriteJob& job, int& error, bool* inPlace) {
     errno = 0;
-    const bool ok = WriteDayFile(job.Path, job.Header, *job.Snapshot);
+    const bool ok = WriteDayFile(job.Path, job.Header, *job.Snapshot, inPlace);
     error = errno;
     return ok;
 }
 
 DayHistoryStore::WriteOutcome DayHistoryStore::TakeWriteOutcome(const WriteJob& job, bool ok, int error,
-                                                                std::int64_t started) {
+                                                                std::int64_t started, bool inPlace) {
     if (ok) {
         if (job.IsToday) m_WrittenChanges = job.Changes;
         m_WriteFailures.Consecutive = 0;
+        if (!inPlace) {
+            m_NearlyFull.InPlace = false;
+        } else if (!m_NearlyFull.InPlace.exchange(true)) {
+            {
+                std::lock_guard lock(m_NearlyFull.Mutex);
+                m_NearlyFull.Path = job.Path.string();
+            }
+            const std::string entry = FormatAlertDate(platform::CurrentTime()) +
+                                      "\nDisk nearly full: the history file " + job.Path.string() +
+                                      " is rewritten in place, without a spare copy\n";
+            platform::Trace(entry);
+            if (!job.ErrorLogPath.empty()) platform::AppendTextFile(job.ErrorLogPath, entry);
+        }
         platform::TraceF("WriteHistoryFile execution time = %d\n",
                          static_cast<int>(platform::MonotonicMilliseconds() - started));
     } else {
@@ -376,6 +390,23 @@ bool DayHistoryStore::FinalWrite() {
     const bool todayOk = StartHistoryFileWrite(m_tHistoryToday, GetHistoryFileName(m_tHistoryToday),
                                                m_HistoryToday.get(), false);
     return pendingOk && todayOk;
+}
+
+std::string DayHistoryStore::ReportLostSeconds() {
+    std::string path;
+    std::string reason;
+    {
+        std::lock_guard lock(m_WriteFailures.Mutex);
+        path = m_WriteFailures.LastPath;
+        reason = m_WriteFailures.LastReason;
+    }
+    if (path.empty()) path = GetHistoryFileName(m_tHistoryToday).string();
+    if (reason.empty()) reason = "write failed";
+    const std::string text = platform::Format(VANTOREL_HISTORY_CLOSE_WRITE_FAILED_TEXT, path.c_str(), reason.c_str());
+    const std::string entry = FormatAlertDate(platform::CurrentTime()) + "\n" + text + "\n";
+    platform::Trace(entry);
+    if (!m_Locations.ErrorLogPath.empty()) platform::AppendTextFile(m_Locations.ErrorLogPath, entry);
+    return text;
 }
 
 // --- the timers ---
@@ -465,7 +496,7 @@ bool DayHistoryStore::CopyHistoryDataFileToNetwork(CopyShared& shared, const Cop
     if (source.filename().empty() || job.NetworkFolder.empty()) return false;
     platform::TraceF("Copying File %s to %s\n", source.c_str(), (job.NetworkFolder / source.filename()).c_str());
     errno = 0;
-    const bool ok = CopyDayFileToFolder(source, job.NetworkFolder);
+    const bool ok = CopyDayFileToFolder(source, job.NetworkFolder, &shared.Abandoned);
     const int error = errno;
     // Given up while the copy hung: the program is closing.
     if (shared.Abandoned) return ok;
@@ -544,6 +575,17 @@ void DayHistoryStore::ReportFailures() {
     if (TakeFailureToShow(m_WriteFailures, path, reason)) {
         platform::ShowMessageBox(platform::Format(VANTOREL_HISTORY_WRITE_FAILED_TEXT, path.c_str(), reason.c_str()),
                                  "Vantorel", platform::MessageBoxButtons::Ok, platform::MessageBoxIcon::Warning);
+    }
+    if (!m_NearlyFull.InPlace) {
+        m_NearlyFull.Shown = false;
+    } else if (!m_NearlyFull.Shown) {
+        m_NearlyFull.Shown = true;
+        {
+            std::lock_guard lock(m_NearlyFull.Mutex);
+            path = m_NearlyFull.Path;
+        }
+        platform::ShowMessageBox(platform::Format(VANTOREL_HISTORY_DISK_NEARLY_FULL_TEXT, path.c_str()), "Vantorel",
+                                 platform::MessageBoxButtons::Ok, platform::MessageBoxIcon::Warning);
     }
     if (TakeFailureToShow(m_Copy->Failures, path, reason)) {
         platform::ShowMessageBox(platform::Format(VANTOREL_HISTORY_COPY_FAILED_TEXT, path.c_str(), reason.c_str()),

@@ -89,6 +89,15 @@ public:
     "The history file \"%s\" could not be written (%s).  The data is kept in memory and the write will be tried again."
 #define VANTOREL_HISTORY_COPY_FAILED_TEXT \
     "The history file \"%s\" could not be copied to the network folder (%s).  The copy will be tried again."
+    // Shown once when a write lands only in place, for lack of room for a
+    // second copy of the file (path), until a whole copy fits again.
+#define VANTOREL_HISTORY_DISK_NEARLY_FULL_TEXT \
+    "The disk that holds the history file \"%s\" is nearly full: there is no room for a spare copy of the file.  " \
+    "The file is now updated in place, which a crash during a write can damage.  Please free some space on the disk."
+    // Shown (and logged) by a close whose last write failed (path, reason).
+#define VANTOREL_HISTORY_CLOSE_WRITE_FAILED_TEXT \
+    "The history file \"%s\" could not be written as Vantorel closed (%s).  " \
+    "The seconds recorded since its last write are lost."
     // Consecutive failures of one kind that make a message.
     static constexpr int kRepeatedFailures = 3;
 
@@ -202,6 +211,13 @@ public:
     // day and today's buffer (under its own date) on this thread. False when a
     // write failed.
     bool FinalWrite();
+    // The close's word on a FinalWrite that failed: the text of
+    // VANTOREL_HISTORY_CLOSE_WRITE_FAILED_TEXT for the last failed write,
+    // also appended to the error log (with its date line) and traced.
+    std::string ReportLostSeconds();
+    // Whether the last write landed only in place, the disk too full for a
+    // second copy of the file (any thread).
+    bool IsDiskNearlyFull() const { return m_NearlyFull.InPlace.load(); }
 
     // Copies the day file of date into the network folder, each request with
     // its own date, one after the other on one worker. False when network
@@ -260,11 +276,12 @@ private:
                           bool readFileHeader = true);
     WriteOutcome RunWriteJob(WriteJob& job);
     // The write of a job on any thread, with no look at the store: whether
-    // it succeeded, and errno when not.
-    static bool WriteJobFile(const WriteJob& job, int& error);
+    // it succeeded, errno when not, and whether it landed only in place.
+    static bool WriteJobFile(const WriteJob& job, int& error, bool* inPlace = nullptr);
     // What a write's outcome changes in the store: the change count written,
-    // the failure count and log.
-    WriteOutcome TakeWriteOutcome(const WriteJob& job, bool ok, int error, std::int64_t started);
+    // the failure count and log, the nearly full disk.
+    WriteOutcome TakeWriteOutcome(const WriteJob& job, bool ok, int error, std::int64_t started,
+                                  bool inPlace = false);
     void JoinWriter();
     // The label of ActivityBit 32 of a file read into a day buffer.
     void TakeOtherLabel(const DayFileReadResult& result);
@@ -346,4 +363,13 @@ private:
     int m_nLastIdleSecond = -1;
 
     FailureCount m_WriteFailures;
+    // Writes that land only in place: InPlace is set by the writer (any
+    // thread) from the first such write, which logs it, until a write
+    // replaces the file whole again; Shown by the window thread.
+    struct NearlyFull {
+        std::atomic<bool> InPlace{false};
+        bool Shown = false;
+        std::mutex Mutex;
+        std::string Path;  // under Mutex
+    } m_NearlyFull;
 };

@@ -6,6 +6,8 @@ list(APPEND VANTOREL_UI_STATION_TEST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/ShellControlsWindowTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/StationEndToEndWindowTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/UserTextLabelWindowTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/StationDiskEndToEndWindowTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/StationProgram.h
 )
 list(APPEND VANTOREL_UI_VIEWER_TEST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/ViewerFrameWindowTest.cpp

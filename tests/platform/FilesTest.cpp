@@ -11,6 +11,7 @@
 #include <functional>
 #include <future>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 
 namespace fs = std::filesystem;
 using vantorel::test::ReadBytes;
+using vantorel::test::ScopedFolderSpace;
 using vantorel::test::TempFolder;
 using vantorel::test::WriteBytes;
 
@@ -388,6 +390,127 @@ TEST(FilesRead, OnlyRegularFilesAreOpenedAndNothingWaits) {
     const auto [exists, bytes] = read.get();
     EXPECT_FALSE(exists);
     EXPECT_EQ(bytes, std::nullopt);
+}
+
+// Rows of a day-file-like text: `rows` lines, the first `filled` of which
+// carry a value of `width` characters, the rest a short one, as the seconds
+// not measured yet do.
+std::string Rows(int rows, int filled, int width, char value = 'v') {
+    std::string text = "[Header]\r\n";
+    for (int i = 0; i < rows; ++i) {
+        text += std::to_string(100000 + i) + ", " + (i < filled ? std::string(width, value) : std::string("0")) + "\r\n";
+    }
+    return text;
+}
+
+TEST(FilesSpace, WritesBeyondTheFolderSpaceFailWithNoSpaceAndWritesElsewhereGoOn) {
+    TempFolder folder;
+    const fs::path small = folder.Path() / "small";
+    fs::create_directories(small / "Log");
+    WriteBytes(small / "Log" / "held.csv", std::string(600, 'h'));
+    ScopedFolderSpace space(small, 1000);
+
+    // A new file of 500 bytes does not fit beside 600: nothing of it stays.
+    errno = 0;
+    EXPECT_FALSE(platform::WriteFileAtomically(small / "Log" / "new.cfg", std::string(500, 'n')));
+    EXPECT_TRUE(platform::IsNoSpaceError(errno)) << errno;
+    EXPECT_EQ(NamesIn(small / "Log"), std::vector<std::string>{"held.csv"});
+    EXPECT_TRUE(platform::WriteFileAtomically(small / "Log" / "new.cfg", std::string(300, 'n')));
+
+    // An append writes what fits, then fails.
+    platform::AppendFile log(small / "log.txt");
+    ASSERT_TRUE(log.IsOpen());
+    EXPECT_TRUE(log.Write(std::string(50, 'a')));
+    EXPECT_FALSE(log.Write(std::string(100, 'a')));
+    EXPECT_EQ(fs::file_size(small / "log.txt"), 100u);
+
+    // Outside the folder the disk is as large as it is.
+    EXPECT_TRUE(platform::WriteFileAtomically(folder.Path() / "elsewhere", std::string(5000, 'e')));
+    EXPECT_FALSE(platform::IsNoSpaceError(EACCES));
+}
+
+// A file rewritten while the disk has room for its growth but not for a
+// second copy: from the first changed byte on, whatever the new length.
+struct InPlaceCase {
+    const char* name;
+    std::string before;
+    std::string after;
+};
+
+// text with one byte changed.
+std::string Edited(std::string text, std::size_t at, char now) {
+    text[at] = now;
+    return text;
+}
+
+class FilesInPlace : public ::testing::TestWithParam<InPlaceCase> {};
+
+TEST_P(FilesInPlace, LandsWhereASecondCopyDoesNotFit) {
+    const InPlaceCase& c = GetParam();
+    TempFolder folder;
+    const fs::path file = folder.Path() / "Station_1_Date_2024_05_02.csv";
+    WriteBytes(file, c.before);
+    const auto mode = fs::status(file).permissions();
+    // Room for the larger of the two and a little, never for both.
+    ScopedFolderSpace space(folder.Path(), std::max(c.before.size(), c.after.size()) + 64);
+    EXPECT_FALSE(platform::WriteFileAtomically(file, c.after));
+    EXPECT_EQ(platform::WriteFileAtomicallyOrInPlace(file, c.after), platform::FileReplacement::RewrittenInPlace);
+    EXPECT_TRUE(ReadBytes(file) == c.after);  // no diff of long texts
+    EXPECT_EQ(fs::status(file).permissions(), mode);
+    EXPECT_EQ(NamesIn(folder.Path()), std::vector<std::string>{file.filename().string()});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, FilesInPlace,
+    ::testing::Values(
+        // The seconds of the last 23 s measured: longer rows, the file grows.
+        InPlaceCase{"Grows", Rows(4000, 1000, 5), Rows(4000, 1023, 5)},
+        // An activity edit of the same length: only the edited bytes change.
+        InPlaceCase{"SameLength", Rows(4000, 4000, 5, 'a'), Edited(Rows(4000, 4000, 5, 'a'), 30000, 'b')},
+        // Rows that got shorter: the file is cut only at the end.
+        InPlaceCase{"Shrinks", Rows(4000, 1000, 9), Rows(4000, 1000, 4)},
+        InPlaceCase{"Unchanged", Rows(4000, 1000, 5), Rows(4000, 1000, 5)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The growth goes first: when it does not fit, the file is as it was, its
+// length too, and the write fails for lack of space.
+TEST(FilesInPlaceWrite, GrowthThatDoesNotFitLeavesTheFileAsItWas) {
+    TempFolder folder;
+    const fs::path file = folder.Path() / "day.csv";
+    const std::string before = Rows(4000, 1000, 5);
+    const std::string after = Rows(4000, 3000, 5);
+    WriteBytes(file, before);
+    ScopedFolderSpace space(folder.Path(), before.size() + (after.size() - before.size()) / 2);
+    errno = 0;
+    EXPECT_EQ(platform::WriteFileAtomicallyOrInPlace(file, after), platform::FileReplacement::Failed);
+    EXPECT_TRUE(platform::IsNoSpaceError(errno)) << errno;
+    EXPECT_TRUE(ReadBytes(file) == before);
+
+    // Only an existing regular file is rewritten in place.
+    EXPECT_EQ(platform::WriteFileAtomicallyOrInPlace(folder.Path() / "none.csv", after),
+              platform::FileReplacement::Failed);
+    EXPECT_FALSE(fs::exists(folder.Path() / "none.csv"));
+    fs::create_symlink(file, folder.Path() / "link.csv");
+    EXPECT_FALSE(platform::RewriteFileInPlace(folder.Path() / "link.csv", "x"));
+    EXPECT_TRUE(ReadBytes(file) == before);
+}
+
+// A whole read waits for a rewrite in place (which holds the file's lock)
+// and never returns half of one.
+TEST(FilesInPlaceWrite, AWholeReadWaitsForTheRewriteToEnd) {
+    TempFolder folder;
+    const fs::path file = folder.Path() / "day.csv";
+    WriteBytes(file, "old day");
+    const int held = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);  // as a rewrite holds it
+    auto read = std::async(std::launch::async, [&] { return platform::ReadFileBytesWhole(file); });
+    EXPECT_EQ(read.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
+    WriteBytes(file, "new day, longer");
+    ::flock(held, LOCK_UN);
+    ::close(held);
+    EXPECT_EQ(read.get(), std::optional<std::string>("new day, longer"));
+    EXPECT_EQ(platform::ReadFileBytes(file), std::optional<std::string>("new day, longer"));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 list(APPEND VANTOREL_RECORDS_TEST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/DayHistoryTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DayFileTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DayFileWriteTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DayHistoryStoreTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/StationAlertsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/AlertEmailTest.cpp

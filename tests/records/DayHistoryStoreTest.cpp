@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <map>
@@ -606,6 +607,108 @@ TEST_F(DayStore, TheCloseGivesUpACopyThatHangsAndStillWritesTheDay) {
     EXPECT_FLOAT_EQ(ReadSecond(DayFile(2024, 5, 2), 101).Spl, 55.0f);
     EXPECT_TRUE(fs::is_empty(folder.Path() / "Net"));
     EXPECT_FALSE(fs::exists(folder.Path() / "errors.txt"));
+}
+
+// A copy given up at the close while the shared folder did not answer, which
+// answers later: meanwhile a newer copy of the day came (the next start), and
+// the copy given up puts nothing over it, leaves no temporary file and logs
+// nothing.
+TEST_F(DayStore, ACopyGivenUpAtTheCloseNeverRenamesOverANewerCopy) {
+    vantorel::test::Watchdog watchdog(std::chrono::seconds(20), "a copy given up at the close");
+    store->m_Locations.EnableNetworkLog = true;
+    store->m_CopyStopWait = std::chrono::milliseconds(200);
+    const SecondValues v = Values(55.0f, 1.0f, 2.0f, 70.0f, 40.0f, 5.0f, 0);
+    ASSERT_TRUE(store->StoreSecondSample(100, &v));
+    ASSERT_TRUE(store->FinalWrite());
+    const fs::path net = folder.Path() / "Net";
+    const fs::path copy = net / DayFile(2024, 5, 2).filename();
+    const std::size_t abandonedBefore = platform::AbandonedThreadCount();
+    {
+        vantorel::test::HangingFolder hanging(net, 1);
+        ASSERT_TRUE(store->StartNetworkCopy(platform::CurrentTime(), true));
+        while (hanging.Waiting() == 0) std::this_thread::yield();
+        EXPECT_FALSE(store->StopBackgroundWork());
+        EXPECT_EQ(platform::AbandonedThreadCount(), abandonedBefore + 1);
+        store.reset();
+        WriteBytes(copy, "a newer copy");
+        hanging.Release();
+        EXPECT_EQ(platform::JoinAbandonedThreads(), 1u);
+    }
+    EXPECT_EQ(ReadBytes(copy), "a newer copy");
+    EXPECT_EQ(std::distance(fs::directory_iterator(net), fs::directory_iterator()), 1);
+    EXPECT_FALSE(fs::exists(folder.Path() / "errors.txt"));
+}
+
+// The disk has room for the day file's growth but not for a second copy of
+// it: every write still lands (in place), the disk is said to be nearly full
+// once (message and error log), and once there is room again the file is
+// replaced whole and a later shortage is said again.
+TEST_F(DayStore, ADiskTooFullForASecondCopyLosesNoSecondAndIsSaidOnce) {
+    vantorel::test::MessageBoxRecorder boxes;
+    const fs::path day = DayFile(2024, 5, 2);
+    int second = 36000;
+    const auto storeAndSave = [&](int seconds) {
+        for (int i = 0; i < seconds; ++i, ++second) {
+            const SecondValues v = Values(40.0f + static_cast<float>(second % 9), 1.0f, 2.0f, 70.0f, 40.0f, 5.0f, 0);
+            ASSERT_TRUE(store->StoreSecondSample(second, &v));
+        }
+        clock.Advance(23000);
+        store->OnHistorySaveTimer();
+        store->WaitForBackgroundWork();
+    };
+    storeAndSave(10);
+    ASSERT_TRUE(fs::exists(day));
+    const auto nearlyFull = [&] {
+        return std::count_if(boxes.Shown().begin(), boxes.Shown().end(), [&](const platform::MessageBoxRequest& box) {
+            return box.text == platform::Format(VANTOREL_HISTORY_DISK_NEARLY_FULL_TEXT, day.c_str());
+        });
+    };
+    {
+        vantorel::test::ScopedFolderSpace space(folder.Path(), fs::file_size(day) + 100 * 1024);
+        for (int round = 0; round < 5; ++round) {
+            storeAndSave(23);
+            EXPECT_TRUE(store->IsDiskNearlyFull());
+            EXPECT_FLOAT_EQ(ReadSecond(day, second - 1).Spl, 40.0f + static_cast<float>((second - 1) % 9)) << round;
+            EXPECT_FALSE(store->IsHistoryDataChanged());
+        }
+        EXPECT_EQ(nearlyFull(), 1);
+        EXPECT_EQ(boxes.Shown().size(), 1u);
+    }
+    const std::string log = ReadBytes(folder.Path() / "errors.txt");
+    const std::string entry = "Disk nearly full: the history file " + day.string();
+    EXPECT_NE(log.find(entry), std::string::npos) << log;
+    EXPECT_EQ(log.find(entry), log.rfind(entry)) << log;  // logged once
+    auto read = MakeDayBuffer();
+    ASSERT_TRUE(ReadHistoryDataFile(day, *read).Complete);
+    EXPECT_EQ(*read, *store->m_HistoryToday);
+
+    storeAndSave(5);
+    EXPECT_FALSE(store->IsDiskNearlyFull());
+    store->OnHistorySaveTimer();  // sees the file replaced whole again
+    {
+        vantorel::test::ScopedFolderSpace space(folder.Path(), fs::file_size(day) + 100 * 1024);
+        storeAndSave(5);
+        storeAndSave(5);
+    }
+    EXPECT_EQ(nearlyFull(), 2);
+}
+
+// A last write that cannot land is reported by the close with its file and
+// the reason, in the text the close shows and in the error log.
+TEST_F(DayStore, TheCloseReportsALastWriteThatFailed) {
+    const SecondValues v = Values(55.0f, 1.0f, 2.0f, 70.0f, 40.0f, 5.0f, 0);
+    ASSERT_TRUE(store->StoreSecondSample(100, &v));
+    std::string text;
+    {
+        vantorel::test::ScopedFolderSpace space(folder.Path(), 2000);  // no room for a day
+        EXPECT_FALSE(store->FinalWrite());
+        text = store->ReportLostSeconds();
+    }
+    EXPECT_EQ(text, platform::Format(VANTOREL_HISTORY_CLOSE_WRITE_FAILED_TEXT, DayFile(2024, 5, 2).c_str(),
+                                     "No space left on device"));
+    EXPECT_NE(ReadBytes(folder.Path() / "errors.txt").find(text), std::string::npos);
+    EXPECT_FALSE(fs::exists(DayFile(2024, 5, 2)));
+    EXPECT_TRUE(store->FinalWrite());  // room again: nothing is lost for good while the program runs
 }
 
 // A FIFO planted under a name the store opens in the shared folder or the

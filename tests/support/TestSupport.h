@@ -123,6 +123,18 @@ private:
     void (*m_previousHandler)(int) = nullptr;
 };
 
+// The folder behaves as a disk of `bytes` for the program's file layer
+// (platform::SetFolderSpaceForTesting) for the life of this object.
+class ScopedFolderSpace {
+public:
+    ScopedFolderSpace(const std::filesystem::path& folder, std::uintmax_t bytes) {
+        platform::SetFolderSpaceForTesting(folder, bytes);
+    }
+    ~ScopedFolderSpace() { platform::SetFolderSpaceForTesting({}, std::nullopt); }
+    ScopedFolderSpace(const ScopedFolderSpace&) = delete;
+    ScopedFolderSpace& operator=(const ScopedFolderSpace&) = delete;
+};
+
 // The calendar fields of a wall-clock time (daylight saving left open).
 inline std::tm WallClock(int year, int month, int day, int hour, int minute, int second) {
     std::tm t{};
