@@ -169,13 +169,8 @@ public:
         return false;
     }
     bool Float(float& value) {
-        SkipBlanks();
-        const char* start = m_p;
         bool negative = false;
-        if (start < m_end && (*start == '+' || *start == '-')) {
-            negative = *start == '-';
-            ++start;
-        }
+        const char* start = SkipBlanksAndSign(negative);
         if (start < m_end && (*start == '+' || *start == '-')) return false;
         float v = 0.0f;
         if (const char* stop = PlainDecimal(start, v)) {
@@ -201,13 +196,8 @@ public:
         return true;
     }
     bool Int(std::int32_t& value) {
-        SkipBlanks();
-        const char* start = m_p;
         bool negative = false;
-        if (start < m_end && (*start == '+' || *start == '-')) {
-            negative = *start == '-';
-            ++start;
-        }
+        const char* start = SkipBlanksAndSign(negative);
         const char* digits = start;
         std::int64_t v = 0;
         while (start < m_end && *start >= '0' && *start <= '9') {
@@ -225,6 +215,18 @@ public:
     }
 
 private:
+    // Skips the blanks and an optional sign; where the number's digits
+    // should start.
+    const char* SkipBlanksAndSign(bool& negative) {
+        SkipBlanks();
+        const char* start = m_p;
+        if (start < m_end && (*start == '+' || *start == '-')) {
+            negative = *start == '-';
+            ++start;
+        }
+        return start;
+    }
+
     // The numbers day files hold, "ddd.ddd" without sign or exponent, read
     // in integers (see DecimalToFloat). Returns the end of the number, or
     // null for anything else (more than 19 digits, an exponent, a value
