@@ -5,6 +5,7 @@
 
 #include "app/DAQFinders.h"
 #include "app/Utility.h"
+#include "engine/Units.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/SoundDevices.h"
@@ -132,8 +133,7 @@ HistoryRecord MainFrameCore::RecordOfValues(const SecondValues& values) const {
     const ChannelValues& accel = values.Channel[1];
     HistoryRecord record;
     record.Spl = mic.AvgLevel;
-    record.VibMilliG = m_Calibration[1].RefUnits == kMetresPerSecondSquared ? accel.PeakLevel * 1000.0f / 9.80665f
-                                                                             : accel.PeakLevel;
+    record.VibMilliG = AccelerationToMilliG(accel.PeakLevel, m_Calibration[1].RefUnits);
     record.TempF = mic.TemperatureF;
     record.Rh = mic.Humidity;
     record.Lux = mic.Lux;

@@ -5,6 +5,7 @@
 
 #include "app/DAQFinders.h"
 #include "app/Utility.h"
+#include "engine/Units.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/SoundDevices.h"
@@ -75,9 +76,7 @@ bool MainFrameCore::LoadDaySeries(const HistoryDayBuffer* buffer) {
         SetDaySeriesValue(HistorySeriesNoise, s, DaySeriesValue(r.Spl));
         if (vibrationMode == 0) {
             // The acceleration in the accelerometer's own unit.
-            const float acceleration = m_Calibration[1].RefUnits == kMetresPerSecondSquared
-                                           ? r.VibMilliG / 1000.0f * 9.80665f
-                                           : r.VibMilliG;
+            const float acceleration = MilliGToAcceleration(r.VibMilliG, m_Calibration[1].RefUnits);
             SetDaySeriesValue(HistorySeriesVibration, s, DaySeriesValue(acceleration));
         } else if (vibrationMode == 1) {
             SetDaySeriesValue(HistorySeriesVibration, s, DaySeriesValue(r.VelUms));

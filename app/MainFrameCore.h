@@ -66,8 +66,6 @@ public:
     static constexpr const char* kNoLightSensorText = "The light sensor is not connected (check USB cable)";
     static constexpr const char* kVelocityNoteText = "Note: Velocity data is not Available for the selected date (%s)";
     static constexpr const char* kCaption = "Vantorel";
-    // The calibration unit code of an accelerometer that delivers m/s^2.
-    static constexpr std::int32_t kMetresPerSecondSquared = 18;
     // The start-up's warning when the first-generation DAQ's library is missing.
     static constexpr const char* kDAQv1LibraryMissingText =
         "Failure loading DVUSB.DLL\r\rMake sure this file exists in the same folder as the Vantorel.exe file.";

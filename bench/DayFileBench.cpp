@@ -1,9 +1,10 @@
-// Writing and reading a whole day file (86400 rows), against writing the
-// same bytes with one fwrite and reading them with one fread. Targets: the
-// write (format, temporary file, fsync, rename) and the read each under
-// 40 ms, and within 3 times one fwrite (the read also against one fread) of
-// the same bytes. The real write must fsync, so it is also compared with
-// fwrite + fsync. Times are wall-clock: an fsync waits without using the CPU.
+// Writing and reading a whole day file (86400 rows). The write (format,
+// temporary file, fsync, rename) is compared with writing the same bytes
+// with one fwrite; the read, on the calling thread, with reading them with
+// one fread, cold (new memory, as a program's first read) and warm (the
+// memory of the round before). The real write must fsync, so it is also
+// compared with fwrite + fsync. Times are wall-clock: an fsync waits
+// without using the CPU.
 
 #include "records/DayFile.h"
 
@@ -13,6 +14,8 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <malloc.h>
+#include <memory>
 #include <unistd.h>
 #include <vector>
 
@@ -92,46 +95,6 @@ void BM_WriteDayFile(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteDayFile)->Apply(Timed);
 
-void BM_ReadDayFile(benchmark::State& state) {
-    DayFixture& f = Fixture();
-    auto buffer = MakeDayBuffer();
-    for (auto _ : state) {
-        if (!ReadHistoryDataFile(f.path, *buffer).Ok) state.SkipWithError("the day file was not read");
-    }
-}
-BENCHMARK(BM_ReadDayFile)->Apply(Timed);
-
-// The read on the calling thread alone, as on a single processor.
-void BM_ReadDayFileOneThread(benchmark::State& state) {
-    DayFixture& f = Fixture();
-    auto buffer = MakeDayBuffer();
-    for (auto _ : state) {
-        if (!ReadHistoryDataFileInParts(f.path, *buffer, 0, kSecondsPerDay - 1, 1).Ok) {
-            state.SkipWithError("the day file was not read");
-        }
-    }
-}
-BENCHMARK(BM_ReadDayFileOneThread)->Apply(Timed);
-
-// The floor of a read: the file's bytes with one fread into memory of their
-// own, as any reader of a whole file needs.
-bool ReadWithOneFread(const fs::path& path, std::size_t size) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return false;
-    std::string bytes(size, '\0');
-    const bool ok = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    benchmark::DoNotOptimize(bytes.data());
-    return std::fclose(file) == 0 && ok;
-}
-
-void BM_OneFread(benchmark::State& state) {
-    DayFixture& f = Fixture();
-    for (auto _ : state) {
-        if (!ReadWithOneFread(f.path, f.bytes.size())) state.SkipWithError("fread failed");
-    }
-}
-BENCHMARK(BM_OneFread)->Apply(Timed);
-
 // Argument 0: one fwrite; 1: one fwrite and fsync.
 void BM_OneFwrite(benchmark::State& state) {
     DayFixture& f = Fixture();
@@ -143,49 +106,146 @@ void BM_OneFwrite(benchmark::State& state) {
 }
 BENCHMARK(BM_OneFwrite)->Arg(0)->Arg(1)->Apply(Timed);
 
-// The targets' ratios. Each iteration runs the write, the read and the
-// three floors back to back, so a busy machine slows all alike; the counters
-// are milliseconds per iteration and the ratios of the totals.
+// The write's ratios. Each iteration runs the write and the two floors back
+// to back, so a busy machine slows all alike; the counters are milliseconds
+// per iteration and the ratios of the totals.
 void BM_DayFileAgainstFwrite(benchmark::State& state) {
     DayFixture& f = Fixture();
     // Each floor has its own file, as in BM_OneFwrite.
     const fs::path plain = f.folder / "plain.csv";
     const fs::path synced = f.folder / "synced.csv";
-    auto buffer = MakeDayBuffer();
     using Clock = std::chrono::steady_clock;
-    std::chrono::duration<double, std::milli> write{}, read{}, fwrite{}, fwriteFsync{}, fread{};
+    std::chrono::duration<double, std::milli> write{}, fwrite{}, fwriteFsync{};
     for (auto _ : state) {
         const auto t0 = Clock::now();
         const bool written = WriteDayFile(f.path, f.header, *f.day);
         const auto t1 = Clock::now();
-        const bool readBack = ReadHistoryDataFile(f.path, *buffer).Ok;
-        const auto t2 = Clock::now();
         const bool floor = WriteWithOneFwrite(plain, f.bytes, false);
-        const auto t3 = Clock::now();
+        const auto t2 = Clock::now();
         const bool floorSynced = WriteWithOneFwrite(synced, f.bytes, true);
-        const auto t4 = Clock::now();
-        const bool floorRead = ReadWithOneFread(f.path, f.bytes.size());
-        const auto t5 = Clock::now();
-        if (!(written && readBack && floor && floorSynced && floorRead)) {
-            state.SkipWithError("a write or a read failed");
-        }
-        fread += t5 - t4;
+        const auto t3 = Clock::now();
+        if (!(written && floor && floorSynced)) state.SkipWithError("a write failed");
         write += t1 - t0;
-        read += t2 - t1;
-        fwrite += t3 - t2;
-        fwriteFsync += t4 - t3;
+        fwrite += t2 - t1;
+        fwriteFsync += t3 - t2;
     }
     const auto perIteration = benchmark::Counter::kAvgIterations;
     state.counters["write_ms"] = benchmark::Counter(write.count(), perIteration);
-    state.counters["read_ms"] = benchmark::Counter(read.count(), perIteration);
     state.counters["fwrite_ms"] = benchmark::Counter(fwrite.count(), perIteration);
     state.counters["fwrite_fsync_ms"] = benchmark::Counter(fwriteFsync.count(), perIteration);
     state.counters["write_x_fwrite"] = write / fwrite;
     state.counters["write_x_fwrite_fsync"] = write / fwriteFsync;
-    state.counters["fread_ms"] = benchmark::Counter(fread.count(), perIteration);
-    state.counters["read_x_fwrite"] = read / fwrite;
-    state.counters["read_x_fread"] = read / fread;
 }
 BENCHMARK(BM_DayFileAgainstFwrite)->Apply(Timed);
+
+// --- the read ---
+
+// Gives the memory that freed blocks hold back to the system, so that the
+// next read's memory is new, as in a program's first read: its pages are
+// mapped as the read first writes them.
+void ForgetFreedMemory() { ::malloc_trim(0); }
+
+// The floor of a read: the file's bytes with one fread into `to`, which has
+// room for them.
+bool ReadWithOneFread(const fs::path& path, char* to, std::size_t size) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return false;
+    const bool ok = std::fread(to, 1, size, file) == size;
+    benchmark::DoNotOptimize(to);
+    return std::fclose(file) == 0 && ok;
+}
+
+// The read into a day buffer the program has (cleared, as the frame clears
+// its buffers once at the start), on the calling thread. Argument 0: cold,
+// the read's own memory new at every round; 1: warm.
+void BM_ReadDayFile(benchmark::State& state) {
+    DayFixture& f = Fixture();
+    const bool cold = state.range(0) == 0;
+    auto buffer = MakeDayBuffer();
+    for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            ForgetFreedMemory();
+            state.ResumeTiming();
+        }
+        if (!ReadHistoryDataFile(f.path, *buffer).Complete) state.SkipWithError("the day file was not read");
+    }
+}
+BENCHMARK(BM_ReadDayFile)->ArgName("warm")->Arg(0)->Arg(1)->Apply(Timed);
+
+// One fread of the same bytes. Argument 0: cold, into new memory at every
+// round; 1: warm, into the memory of the round before.
+void BM_OneFread(benchmark::State& state) {
+    DayFixture& f = Fixture();
+    const bool cold = state.range(0) == 0;
+    auto kept = std::make_unique_for_overwrite<char[]>(f.bytes.size());
+    std::fill_n(kept.get(), f.bytes.size(), '\0');
+    for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            ForgetFreedMemory();
+            state.ResumeTiming();
+            const auto fresh = std::make_unique_for_overwrite<char[]>(f.bytes.size());
+            if (!ReadWithOneFread(f.path, fresh.get(), f.bytes.size())) state.SkipWithError("fread failed");
+        } else if (!ReadWithOneFread(f.path, kept.get(), f.bytes.size())) {
+            state.SkipWithError("fread failed");
+        }
+    }
+}
+BENCHMARK(BM_OneFread)->ArgName("warm")->Arg(0)->Arg(1)->Apply(Timed);
+
+double Median(std::vector<double> v) {
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+// The read against one fread, cold and warm: each iteration runs the four
+// back to back, so a busy machine slows all alike. The counters are the
+// medians over the iterations, in milliseconds, and the ratios of the
+// medians.
+void BM_ReadAgainstFread(benchmark::State& state) {
+    DayFixture& f = Fixture();
+    const std::size_t size = f.bytes.size();
+    auto buffer = MakeDayBuffer();
+    auto kept = std::make_unique_for_overwrite<char[]>(size);
+    std::fill_n(kept.get(), size, '\0');
+    using Clock = std::chrono::steady_clock;
+    const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    std::vector<double> readCold, freadCold, readWarm, freadWarm;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ForgetFreedMemory();
+        state.ResumeTiming();
+        const auto t0 = Clock::now();
+        bool ok = ReadHistoryDataFile(f.path, *buffer).Complete;
+        const auto t1 = Clock::now();
+        state.PauseTiming();
+        ForgetFreedMemory();
+        state.ResumeTiming();
+        const auto t2 = Clock::now();
+        {
+            const auto fresh = std::make_unique_for_overwrite<char[]>(size);
+            ok = ReadWithOneFread(f.path, fresh.get(), size) && ok;
+        }
+        const auto t3 = Clock::now();
+        ok = ReadHistoryDataFile(f.path, *buffer).Complete && ok;
+        const auto t4 = Clock::now();
+        ok = ReadWithOneFread(f.path, kept.get(), size) && ok;
+        const auto t5 = Clock::now();
+        if (!ok) state.SkipWithError("a read failed");
+        readCold.push_back(ms(t1 - t0));
+        freadCold.push_back(ms(t3 - t2));
+        readWarm.push_back(ms(t4 - t3));
+        freadWarm.push_back(ms(t5 - t4));
+    }
+    if (readCold.empty()) return;
+    state.counters["read_cold_ms"] = Median(readCold);
+    state.counters["fread_cold_ms"] = Median(freadCold);
+    state.counters["read_warm_ms"] = Median(readWarm);
+    state.counters["fread_warm_ms"] = Median(freadWarm);
+    state.counters["cold_x_fread"] = Median(readCold) / Median(freadCold);
+    state.counters["warm_x_fread"] = Median(readWarm) / Median(freadWarm);
+}
+BENCHMARK(BM_ReadAgainstFread)->Iterations(200)->Apply(Timed);
 
 }  // namespace

@@ -114,6 +114,14 @@ float MetersPerSecSquaredToMilliG(float a) { return static_cast<float>(a / 9.806
 
 float MilliGToMetersPerSecSquared(float a) { return static_cast<float>(a / 1000.0 * 9.80665); }
 
+float AccelerationToMilliG(float a, std::int32_t refUnits) {
+    return refUnits == kRefUnitsMetresPerSecondSquared ? MetersPerSecSquaredToMilliG(a) : a;
+}
+
+float MilliGToAcceleration(float milliG, std::int32_t refUnits) {
+    return refUnits == kRefUnitsMetresPerSecondSquared ? MilliGToMetersPerSecSquared(milliG) : milliG;
+}
+
 float AccelerationToVelocity(float a, float f) {
     const double freq = f < 0.001f ? 0.001 : f;
     return static_cast<float>((a / 1000.0 * 9.80665) / (freq * 6.283185308) * 1000.0 * 1000.0);

@@ -40,6 +40,14 @@ float LevelToFullScaleFraction(const CalibrationRecord* record, float level, int
 float MetersPerSecSquaredToMilliG(float a);
 float MilliGToMetersPerSecSquared(float a);
 
+// The RefUnits code of an accelerometer that delivers m/s^2.
+inline constexpr std::int32_t kRefUnitsMetresPerSecondSquared = 18;
+// An acceleration in the accelerometer channel's unit (RefUnits) as the
+// milli-g that day records keep, and back: converted for
+// kRefUnitsMetresPerSecondSquared, as it is for any other unit.
+float AccelerationToMilliG(float a, std::int32_t refUnits);
+float MilliGToAcceleration(float milliG, std::int32_t refUnits);
+
 // Velocity in micrometres per second of a sinusoidal acceleration of a
 // milli-g at f Hz; f below 0.001 Hz counts as 0.001 Hz.
 float AccelerationToVelocity(float a, float f);

@@ -11,9 +11,8 @@
 // - the description and the notes keep their sizes (15 and 79 bytes, a note
 //   never empty), and stay UTF-8 when the file is;
 // - only a file of at most kMaxDayFileBytes is read;
-// - the rows read in parts on several threads are those of one pass, bit for
-//   bit, and the fast reader of written rows gives what the general reader
-//   gives for every line it takes, alone or after the lines before it.
+// - the fast reader of written rows gives what the general reader gives for
+//   every line it takes.
 
 #include "fuzz/FuzzSupport.h"
 #include "platform/Profile.h"
@@ -47,33 +46,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (*buffer)[0].Spl = 1.0f;
     (*buffer)[kSecondsPerDay - 1].Lux = 1.0f;
     const DayFileReadResult result = ReadHistoryDataFile(file, *buffer, first, last);
-    // The same file in one pass, and in more parts than any processor count
-    // picks.
-    static const std::unique_ptr<HistoryDayBuffer> other = MakeDayBuffer();
-    for (const int parts : {1, 7}) {
-        (*other)[kSecondsPerDay / 2].Rh = 1.0f;
-        const DayFileReadResult again = ReadHistoryDataFileInParts(file, *other, first, last, parts);
-        FUZZ_CHECK(again.Opened == result.Opened && again.Ok == result.Ok && again.Complete == result.Complete);
-        FUZZ_CHECK(std::memcmp(other->data(), buffer->data(), sizeof(HistoryDayBuffer)) == 0);
-    }
-    // Every line the fast reader takes reads the same in the general reader,
-    // and the same again when the lines are read one after another, each
-    // against the shape of the last line taken.
-    DayFileFastRows inTurn;
+    // Every line the fast reader takes reads the same in the general reader.
     for (std::string_view rest = input.Rest(); !rest.empty();) {
         const std::size_t end = std::min(rest.find('\n'), rest.size());
         std::string_view line = rest.substr(0, end);
         rest.remove_prefix(std::min(end + 1, rest.size()));
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         HistoryRecord quick;
-        HistoryRecord again;
-        const bool taken = ReadDayFileRowFast(line, quick);
-        FUZZ_CHECK(inTurn.Read(line, again) == taken);
-        if (!taken) continue;
+        if (!ReadDayFileRowFast(line, quick)) continue;
         HistoryRecord general;
         FUZZ_CHECK(ReadDayFileRowGeneral(line, false, 7, general));
         FUZZ_CHECK(std::memcmp(&quick, &general, sizeof quick) == 0);
-        FUZZ_CHECK(std::memcmp(&again, &general, sizeof again) == 0);
     }
     FUZZ_CHECK(result.Opened == (input.Rest().size() <= kMaxDayFileBytes));
     FUZZ_CHECK(result.OtherDescription.size() <= 15);

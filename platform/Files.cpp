@@ -358,37 +358,6 @@ std::optional<std::string> ReadFileBytesWhole(const fs::path& path, std::size_t 
     return ReadBytesOf(path, maxBytes, links, true);
 }
 
-std::unique_ptr<RangeReadFile> RangeReadFile::Open(const fs::path& path, std::size_t maxBytes, Links links) {
-    struct stat info {};
-    const int fd = OpenFileForReading(path, maxBytes, info, links);
-    if (fd < 0) return nullptr;
-    const auto size = static_cast<std::size_t>(std::max<off_t>(info.st_size, 0));
-    return std::unique_ptr<RangeReadFile>(new RangeReadFile(fd, size));
-}
-
-RangeReadFile::~RangeReadFile() { ::close(m_fd); }
-
-bool RangeReadFile::ReadAt(std::size_t offset, char* to, std::size_t count) const {
-    while (count > 0) {
-        const ssize_t n = ::pread(m_fd, to, count, static_cast<off_t>(offset));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        offset += static_cast<std::size_t>(n);
-        to += n;
-        count -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-bool RangeReadFile::EndsAtSize() const {
-    char past = 0;
-    for (;;) {
-        const ssize_t n = ::pread(m_fd, &past, 1, static_cast<off_t>(m_Size));
-        if (n < 0 && errno == EINTR) continue;
-        return n == 0;
-    }
-}
-
 std::optional<std::string> ReadTextFile(const fs::path& path) {
     auto bytes = ReadFileBytes(path);
     if (!bytes) return std::nullopt;

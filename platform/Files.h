@@ -36,35 +36,6 @@ std::optional<std::string> ReadFileBytes(const std::filesystem::path& path,
                                          std::size_t maxBytes = static_cast<std::size_t>(-1),
                                          Links links = Links::Follow);
 
-// A regular file open for reading in ranges, which several threads may read
-// at once, each its own. It opens what ReadFileBytes opens and refuses what
-// it refuses at the open (errno EFBIG for a file larger than maxBytes);
-// nullptr then.
-class RangeReadFile {
-public:
-    static std::unique_ptr<RangeReadFile> Open(const std::filesystem::path& path, std::size_t maxBytes,
-                                               Links links = Links::Follow);
-    ~RangeReadFile();
-    RangeReadFile(const RangeReadFile&) = delete;
-    RangeReadFile& operator=(const RangeReadFile&) = delete;
-
-    // The size at the open.
-    std::size_t Size() const { return m_Size; }
-    // Reads the count bytes from offset into to; false when the file now
-    // ends before them or a read fails.
-    bool ReadAt(std::size_t offset, char* to, std::size_t count) const;
-    // Whether the file still ends at Size(): false when it has grown since
-    // the open (or a file that reported no size holds bytes), or cannot be
-    // read.
-    bool EndsAtSize() const;
-
-private:
-    RangeReadFile(int fd, std::size_t size) : m_fd(fd), m_Size(size) {}
-
-    int m_fd = -1;
-    std::size_t m_Size = 0;
-};
-
 // Who a file is: its device, inode, size and modification time. A file
 // replaced, or written to, since shows another identity.
 struct FileIdentity {

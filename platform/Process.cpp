@@ -5,7 +5,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
-#include <sched.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -224,13 +223,6 @@ std::optional<std::vector<std::string>> OpenDocumentCommand(const fs::path& docu
         if (IsExecutableFile(opener)) return std::vector<std::string>{opener.string(), document.string()};
     }
     return std::nullopt;
-}
-
-int UsableProcessors() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (::sched_getaffinity(0, sizeof(set), &set) == 0) return std::max(CPU_COUNT(&set), 1);
-    return std::max(static_cast<int>(std::thread::hardware_concurrency()), 1);
 }
 
 }  // namespace platform

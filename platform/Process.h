@@ -62,9 +62,4 @@ int RunProgram(const std::vector<std::string>& argv, const ProcessOptions& optio
 // no program takes the document.
 std::optional<std::vector<std::string>> OpenDocumentCommand(const std::filesystem::path& document);
 
-// The processors the calling thread may run on (its affinity, which threads
-// it starts inherit; taskset or a container's cpuset narrow it), at least 1.
-// Unlike std::thread::hardware_concurrency, which counts the machine's.
-int UsableProcessors();
-
 }  // namespace platform

@@ -12,7 +12,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -26,6 +25,8 @@ inline constexpr std::size_t kMaxDayFileBytes = 32u << 20;
 // A station name (SystemName) keeps at most this many bytes (an
 // 80-character field).
 inline constexpr std::size_t kMaxStationNameChars = 79;
+// ActivityDescriptionForOther keeps at most this many bytes.
+inline constexpr std::size_t kMaxDescriptionChars = 15;
 
 // What the header of a written day file carries besides the records.
 struct DayFileHeader {
@@ -77,20 +78,13 @@ struct DayFileReadResult {
 
 // Clears the buffer, then reads the rows of seconds first..last (inclusive;
 // held to 0..86399) of the file into it. Only a regular file of at most
-// kMaxDayFileBytes is read; anything else is not opened (Opened false). Versions 0..2003, 3000 and 4000 are
-// read; any other version gives an all-zero day (Ok all the same). The n-th
-// data line is second n; a file cut short leaves the rest zero.
-// The rows are read in parts of the file at once, on the calling thread and
-// up to three helper threads, which the process keeps for later reads; a
-// small file, a single processor, or a read while another read has the
-// helpers, on the calling thread alone.
+// kMaxDayFileBytes is read; anything else is not opened (Opened false).
+// Versions 0..2003, 3000 and 4000 are read; any other version gives an
+// all-zero day (Ok all the same). The n-th data line is second n; a file cut
+// short leaves the rest zero. Reads on the calling thread and starts none;
+// a written day of 5 MB takes a few milliseconds.
 DayFileReadResult ReadHistoryDataFile(const std::filesystem::path& path, HistoryDayBuffer& buffer, int first = 0,
                                       int last = kSecondsPerDay - 1);
-// ReadHistoryDataFile with the rows read in `parts` parts of the file (0:
-// as many as it picks), on at most four threads and one a processor. The
-// result is the same for any number of parts.
-DayFileReadResult ReadHistoryDataFileInParts(const std::filesystem::path& path, HistoryDayBuffer& buffer, int first,
-                                             int last, int parts);
 
 // The two readers of one data row, for the tests and the fuzz target that
 // hold them to the same result. line is the text of a file line (no LF),
@@ -104,22 +98,6 @@ bool ReadDayFileRowGeneral(std::string_view line, bool resave, int values, Histo
 // writes everyday values. False, record untouched, for any other row; true
 // only with the record the general reader gives.
 bool ReadDayFileRowFast(std::string_view line, HistoryRecord& record);
-// The fast reader over consecutive lines, as it reads the rows of a file:
-// it keeps the shape of the last row it took (where its digits and other
-// bytes stand) and checks the next row against it first. Read gives what
-// ReadDayFileRowFast gives for every line, whatever the lines before it.
-class DayFileFastRows {
-public:
-    DayFileFastRows();
-    ~DayFileFastRows();
-    DayFileFastRows(const DayFileFastRows&) = delete;
-    DayFileFastRows& operator=(const DayFileFastRows&) = delete;
-    bool Read(std::string_view line, HistoryRecord& record);
-
-private:
-    struct Shape;
-    std::unique_ptr<Shape> m_shape;
-};
 
 // Clears notes, then reads NotesLine1..NotesLine10 of [PPE] (at most 79
 // characters each; an empty note becomes a single blank). False when the

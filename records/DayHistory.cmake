@@ -3,6 +3,7 @@
 list(APPEND VANTOREL_RECORDS_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/DayHistory.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DayFile.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DayFileRead.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DayHistoryStore.cpp
     ${CMAKE_CURRENT_LIST_DIR}/StationAlerts.cpp
     ${CMAKE_CURRENT_LIST_DIR}/AlertEmailText.cpp

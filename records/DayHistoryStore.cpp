@@ -1,5 +1,6 @@
 #include "records/DayHistoryStore.h"
 
+#include "engine/Units.h"
 #include "platform/Clock.h"
 #include "platform/FileWorker.h"
 #include "platform/Files.h"
@@ -145,14 +146,13 @@ void DayHistoryStore::StoreRecordFields(int second, const SecondValues& values, 
     HistoryRecord& record = (*m_HistoryToday)[static_cast<std::size_t>(second)];
     const ChannelValues& mic = values.Channel[0];
     const ChannelValues& accel = values.Channel[1];
-    const bool metresPerSecondSquared = m_Units.AccelerometerRefUnits == 18;
 
     if (m_Views.HasDaySeries(HistorySeriesNoise)) {
         record.Spl = mic.AvgLevel;
         PushSeries(HistorySeriesNoise, second, record.Spl, todayShown);
     }
     if (m_Views.HasDaySeries(HistorySeriesVibration)) {
-        record.VibMilliG = metresPerSecondSquared ? accel.PeakLevel * 1000.0f / 9.80665f : accel.PeakLevel;
+        record.VibMilliG = AccelerationToMilliG(accel.PeakLevel, m_Units.AccelerometerRefUnits);
         record.VelUms = accel.Velocity;
         // The series shows the acceleration in the channel's own unit.
         if (m_Units.VibrationDisplayMode == 0) {

@@ -83,6 +83,33 @@ TEST(Units, Conversions) {
     EXPECT_FLOAT_EQ(static_cast<float>(ConversionTypeFactor(3) * 0.001), 9.8066352f);
 }
 
+// The accelerometer's level as the milli-g of a day record and back: only
+// an accelerometer in m/s^2 is converted, and through the one conversion
+// the readouts use too.
+TEST(Units, AccelerationOfTheChannelsUnitAsMilliGAndBack) {
+    struct Case {
+        std::int32_t refUnits;
+        float level;
+        float milliG;
+    };
+    const Case cases[] = {
+        {kRefUnitsMetresPerSecondSquared, 9.80665f, 1000.0f},
+        {kRefUnitsMetresPerSecondSquared, -0.0980665f, -10.0f},
+        {kRefUnitsMetresPerSecondSquared, 0.0f, 0.0f},
+        {20, 512.5f, 512.5f},  // milli-g already
+        {0, 3.25f, 3.25f},     // an uncalibrated channel passes through too
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.refUnits);
+        EXPECT_FLOAT_EQ(AccelerationToMilliG(c.level, c.refUnits), c.milliG);
+        EXPECT_FLOAT_EQ(MilliGToAcceleration(c.milliG, c.refUnits), c.level);
+    }
+    for (const float a : {0.001f, 0.5f, 12.345678f, 1.0e6f}) {
+        EXPECT_EQ(AccelerationToMilliG(a, kRefUnitsMetresPerSecondSquared), MetersPerSecSquaredToMilliG(a));
+        EXPECT_EQ(MilliGToAcceleration(a, kRefUnitsMetresPerSecondSquared), MilliGToMetersPerSecSquared(a));
+    }
+}
+
 TEST(Units, ValuesThatAreNotPositiveGiveTheEmptyDbValue) {
     const CalibrationRecord spl = Record(0, 2);
     const float nan = std::numeric_limits<float>::quiet_NaN();

@@ -305,61 +305,6 @@ TEST(FilesRead, FilesLargerThanTheCallerTakesAreRefused) {
     EXPECT_EQ(platform::ReadFileBytes("/proc/self/status", 10), std::nullopt);
 }
 
-// A file read in ranges, several threads at once: each range is the file's,
-// and a file that shrank or grew since the open says so rather than giving
-// a mix of old and new bytes.
-TEST(FilesRangeRead, RangesReadConcurrentlyAndAChangedSizeIsSeen) {
-    TempFolder folder;
-    const fs::path file = folder.Path() / "day.csv";
-    std::string bytes(1 << 20, '\0');
-    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>('a' + i * 7 % 26);
-    WriteBytes(file, bytes);
-
-    const auto reader = platform::RangeReadFile::Open(file, bytes.size());
-    ASSERT_NE(reader, nullptr);
-    ASSERT_EQ(reader->Size(), bytes.size());
-    std::string read(bytes.size(), '\0');
-    constexpr std::size_t kRanges = 7;  // uneven ranges
-    std::vector<std::future<bool>> ranges;
-    for (std::size_t r = 0; r < kRanges; ++r) {
-        ranges.push_back(std::async(std::launch::async, [&, r] {
-            const std::size_t from = bytes.size() * r / kRanges;
-            const std::size_t to = bytes.size() * (r + 1) / kRanges;
-            return reader->ReadAt(from, read.data() + from, to - from);
-        }));
-    }
-    for (auto& range : ranges) EXPECT_TRUE(range.get());
-    EXPECT_TRUE(read == bytes);
-    EXPECT_TRUE(reader->EndsAtSize());
-
-    // Written in place (not replaced): the same open file grows, then shrinks.
-    WriteBytes(file, bytes + "more");
-    EXPECT_FALSE(reader->EndsAtSize());
-    WriteBytes(file, bytes.substr(0, 1000));
-    EXPECT_TRUE(reader->ReadAt(0, read.data(), 1000));
-    EXPECT_FALSE(reader->ReadAt(900, read.data(), 101));
-    EXPECT_TRUE(reader->ReadAt(999, read.data(), 0));
-
-    // What ReadFileBytes refuses at the open, this refuses too.
-    errno = 0;
-    EXPECT_EQ(platform::RangeReadFile::Open(file, 999), nullptr);
-    EXPECT_EQ(errno, EFBIG);
-    EXPECT_NE(platform::RangeReadFile::Open(file, 1000), nullptr);
-    fs::create_symlink(file, folder.Path() / "link");
-    EXPECT_NE(platform::RangeReadFile::Open(folder.Path() / "link", 1000), nullptr);
-    EXPECT_EQ(platform::RangeReadFile::Open(folder.Path() / "link", 1000, platform::Links::Refuse), nullptr);
-    EXPECT_EQ(platform::RangeReadFile::Open(folder.Path(), 1000), nullptr);
-    EXPECT_EQ(platform::RangeReadFile::Open(folder.Path() / "missing", 1000), nullptr);
-    const fs::path fifo = folder.Path() / "fifo.csv";
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    EXPECT_EQ(platform::RangeReadFile::Open(fifo, 1000), nullptr);  // and does not wait for a writer
-    // A file that reports no size but holds bytes has not ended at its size.
-    const auto status = platform::RangeReadFile::Open("/proc/self/status", 1 << 20);
-    ASSERT_NE(status, nullptr);
-    EXPECT_EQ(status->Size(), 0u);
-    EXPECT_FALSE(status->EndsAtSize());
-}
-
 TEST(FilesRead, OnlyRegularFilesAreOpenedAndNothingWaits) {
     TempFolder folder;
     const fs::path file = folder.Path() / "file";

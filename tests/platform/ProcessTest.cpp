@@ -7,9 +7,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
-#include <sched.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -189,26 +187,6 @@ TEST(ProcessOwnership, MovesTransferTheProgram) {
     owner = std::move(*quick);
     EXPECT_FALSE(ProcessExists(sleeper));
     EXPECT_EQ(owner.Wait(), 5);
-}
-
-// A process held to fewer processors (taskset, a container's cpuset) counts
-// only those, on threads it starts too.
-TEST(ProcessProcessors, OnlyTheProcessorsTheThreadMayRunOnCount) {
-    cpu_set_t all;
-    ASSERT_EQ(::sched_getaffinity(0, sizeof(all), &all), 0);
-    EXPECT_EQ(platform::UsableProcessors(), CPU_COUNT(&all));
-    int first = 0;
-    while (!CPU_ISSET(first, &all)) ++first;
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(first, &one);
-    ASSERT_EQ(::sched_setaffinity(0, sizeof(one), &one), 0);
-    int onAThread = 0;
-    std::thread([&] { onAThread = platform::UsableProcessors(); }).join();
-    const int here = platform::UsableProcessors();
-    ASSERT_EQ(::sched_setaffinity(0, sizeof(all), &all), 0);
-    EXPECT_EQ(here, 1);
-    EXPECT_EQ(onAThread, 1);
 }
 
 }  // namespace

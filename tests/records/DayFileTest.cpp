@@ -16,11 +16,20 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <csignal>
+#include <cstddef>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <limits>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -392,21 +401,14 @@ void ExpectReadersAgree(const std::string& line, bool fast) {
     }
 }
 
-// Reads line after `before` with one reader of consecutive lines: it gives
-// what the fast reader gives for line alone, which is the general reader's
-// record when it takes the line.
-void ExpectReadAsAlone(const std::string& before, const std::string& line) {
-    DayFileFastRows rows;
-    HistoryRecord first;
-    rows.Read(before, first);
+// The fast reader, when it takes line, gives the general reader's record;
+// when it does not, it leaves the record untouched.
+void ExpectFastReadsAsGeneral(const std::string& line) {
     const HistoryRecord untouched{2.0f, 2.0f, 2.0f, 2.0f, 2.0f, 2, 2.0f};
     HistoryRecord alone = untouched;
-    HistoryRecord after = untouched;
-    const bool taken = ReadDayFileRowFast(line, alone);
-    ASSERT_EQ(rows.Read(line, after), taken) << before << " then " << line;
-    ASSERT_TRUE(SameBits(after, alone)) << before << " then " << line << ": " << RecordText(after) << ", alone "
-                                        << RecordText(alone);
-    if (taken) {
+    if (!ReadDayFileRowFast(line, alone)) {
+        ASSERT_TRUE(SameBits(alone, untouched)) << line;
+    } else {
         HistoryRecord general;
         ReadDayFileRowGeneral(line, false, 7, general);
         ASSERT_TRUE(SameBits(alone, general)) << line << ": fast " << RecordText(alone) << ", general "
@@ -510,22 +512,19 @@ TEST(DayFileRowReaders, FastReaderTakesOnlyTheWrittenShape) {
         {"00:00:01, 1.0, 1.0, 1.0, 1.0, 1.0, 1, 1.0\r5", false},
     };
     for (const RowCase& c : cases) ExpectReadersAgree(c.line, c.fast);
-    // Rows read one after another, as in a file, where the reader keeps the
-    // last row's shape: each row after each other row, and every row one
-    // byte away from a row taken, right after it.
-    for (const RowCase& before : cases) {
-        for (const RowCase& c : cases) ExpectReadAsAlone(before.line, c.line);
-        if (!before.fast) continue;
-        const std::string taken = before.line;
+    // Every row one byte away from a row taken.
+    for (const RowCase& c : cases) {
+        if (!c.fast) continue;
+        const std::string taken = c.line;
         for (const char other : {'0', '7', ',', ' ', '.', '-', ':', 'x', '\r', '\0'}) {
             for (std::size_t i = 0; i < taken.size(); ++i) {
                 std::string line = taken;
                 line[i] = other;
-                ExpectReadAsAlone(taken, line);
+                ExpectFastReadsAsGeneral(line);
             }
             // In place of the CR, of the LF.
-            ExpectReadAsAlone(taken, taken + other);
-            ExpectReadAsAlone(taken, taken + '\r' + other);
+            ExpectFastReadsAsGeneral(taken + other);
+            ExpectFastReadsAsGeneral(taken + '\r' + other);
         }
     }
     // A line of the longest numbers the fast reader takes, and a line too
@@ -577,7 +576,6 @@ TEST(DayFileRowReaders, EveryWrittenRowReadsTheSameBothWays) {
     std::size_t at = 0;
     for (int line = 0; line < 20; ++line) at = text.find("\r\n", at) + 2;
     int taken = 0;
-    DayFileFastRows rows;  // the lines one after another, as in the file
     for (int s = 0; s < kSecondsPerDay; ++s) {
         const std::size_t end = text.find("\r\n", at);
         const std::string line = text.substr(at, end - at);
@@ -585,14 +583,11 @@ TEST(DayFileRowReaders, EveryWrittenRowReadsTheSameBothWays) {
         HistoryRecord general;
         ASSERT_TRUE(ReadDayFileRowGeneral(line, false, 7, general));
         HistoryRecord quick;
-        HistoryRecord inTurn;
         const bool fast = ReadDayFileRowFast(line, quick);
-        ASSERT_EQ(rows.Read(line, inTurn), fast) << line;
         if (fast) {
             ++taken;
             ASSERT_TRUE(SameBits(quick, general))
                 << line << ": fast " << RecordText(quick) << ", general " << RecordText(general);
-            ASSERT_TRUE(SameBits(inTurn, general)) << line << ": in turn " << RecordText(inTurn);
         }
     }
     EXPECT_GT(taken, kSecondsPerDay / 4);  // the rows of everyday values
@@ -620,13 +615,12 @@ TEST(DayFileRowReaders, EveryWrittenRowReadsTheSameBothWays) {
     }
 }
 
-// The rows of a file read in parts on several threads give what one pass
-// over the lines gives, whatever row each part starts at: the n-th line is
-// second n, whatever time it holds (a part is placed by its first line's
-// time only when the lines bear it out), the read stops at the first line without anything to read
-// (later parts' rows included), blank lines at the end leave the file
-// complete, and only the seconds asked for are filled.
-class DayFileParts : public ::testing::Test {
+// The rows of a file, whichever reader takes each, give what the general
+// reader gives line by line: the n-th line is second n, whatever time it
+// holds, the read stops at the first line without anything to read, blank
+// lines at the end leave the file complete, and only the seconds asked for
+// are filled.
+class DayFileRows : public ::testing::Test {
 protected:
     static constexpr const char* kHeader =
         "[Header]\r\nFileVersion=4000\r\n[EndHeader]\r\nTIME, SPL, VIB_mG, TEMP_F, RH, LUX, Activity, VEL_ums\r\n";
@@ -657,27 +651,24 @@ protected:
         return true;
     }
 
-    // Reads the file of these rows in each number of parts, and each range
-    // of seconds, against the one pass.
-    void ExpectEveryPartingReadsAsOnePass(const std::string& rows, const std::vector<int>& partCounts,
-                                          const std::vector<std::pair<int, int>>& ranges) {
-        const fs::path path = folder.Path() / "parts.csv";
+    // Reads the file of these rows for each range of seconds, against the
+    // one pass.
+    void ExpectReadAsOnePass(const std::string& rows, const std::vector<std::pair<int, int>>& ranges) {
+        const fs::path path = folder.Path() / "rows.csv";
         WriteBytes(path, kHeader + rows);
         auto expected = MakeDayBuffer();
         auto day = MakeDayBuffer();
         for (const auto& [first, last] : ranges) {
             const bool complete = ReadInOnePass(rows, first, last, *expected);
-            for (const int parts : partCounts) {
-                day->fill(HistoryRecord{9.0f, 9.0f, 9.0f, 9.0f, 9.0f, 9, 9.0f});
-                const DayFileReadResult result = ReadHistoryDataFileInParts(path, *day, first, last, parts);
-                ASSERT_TRUE(result.Ok);
-                EXPECT_EQ(result.Complete, complete) << parts << " parts, seconds " << first << ".." << last;
-                if (std::memcmp(day->data(), expected->data(), sizeof(HistoryDayBuffer)) == 0) continue;
-                for (std::size_t s = 0; s < day->size(); ++s) {
-                    ASSERT_TRUE(SameBits((*day)[s], (*expected)[s]))
-                        << parts << " parts, seconds " << first << ".." << last << ": second " << s << " is "
-                        << RecordText((*day)[s]) << ", not " << RecordText((*expected)[s]);
-                }
+            day->fill(HistoryRecord{9.0f, 9.0f, 9.0f, 9.0f, 9.0f, 9, 9.0f});
+            const DayFileReadResult result = ReadHistoryDataFile(path, *day, first, last);
+            ASSERT_TRUE(result.Ok);
+            EXPECT_EQ(result.Complete, complete) << "seconds " << first << ".." << last;
+            if (std::memcmp(day->data(), expected->data(), sizeof(HistoryDayBuffer)) == 0) continue;
+            for (std::size_t s = 0; s < day->size(); ++s) {
+                ASSERT_TRUE(SameBits((*day)[s], (*expected)[s]))
+                    << "seconds " << first << ".." << last << ": second " << s << " is " << RecordText((*day)[s])
+                    << ", not " << RecordText((*expected)[s]);
             }
         }
     }
@@ -695,7 +686,7 @@ protected:
     TempFolder folder;
 };
 
-TEST_F(DayFileParts, EveryKindOfRowAtEveryPartBoundary) {
+TEST_F(DayFileRows, EveryKindOfRow) {
     struct FileCase {
         const char* what;
         std::string rows;
@@ -703,7 +694,7 @@ TEST_F(DayFileParts, EveryKindOfRowAtEveryPartBoundary) {
     const std::string overlong = "00:00:01, 1.5, 2.5" + std::string(400, ' ') + ", 3.5\r\n";
     const FileCase files[] = {
         {"written rows", Rows(0, 40)},
-        {"an unreadable row in a later part", Rows(0, 30) + "   \r\n" + Rows(31, 40)},
+        {"an unreadable row among later rows", Rows(0, 30) + "   \r\n" + Rows(31, 40)},
         {"blank lines at the end", Rows(0, 30) + "\r\n  \r\n\t\r\n\r\r\n"},
         {"a vertical tab, blank to the row reader, not to the end", Rows(0, 20) + "\v\r\n" + Rows(21, 25) + "\r\n"},
         {"rows only the general reader reads",
@@ -711,8 +702,7 @@ TEST_F(DayFileParts, EveryKindOfRowAtEveryPartBoundary) {
              "00:00:09, nan, -inf, 1e5, +2.5, .5, 3, 131072.0078125\r\n" + "x\r\n" + overlong +
              "00:00:12, 1.0, 1.0, 1.0, 1.0, 1.0, 1, 1.0\r\r\n" + Rows(13, 20) + "00:00:20, 1.0, 1.0\n" +
              "00:00:21, 7.25, 1.0, 1.0, 1.0, 1.0, 1, 1.0"},  // the last without a line end
-        // Times that do not give the line's second: the parts after must be
-        // placed by the lines before them.
+        // Times that do not give the line's second: the line's place does.
         {"a second missing", Rows(0, 17) + Rows(18, 40)},
         {"a second twice", Rows(0, 17) + Rows(16, 40)},
         {"times a second ahead of their lines", Rows(1, 41)},
@@ -722,47 +712,42 @@ TEST_F(DayFileParts, EveryKindOfRowAtEveryPartBoundary) {
         {"two rows, the second unreadable", Rows(0, 1) + "\r\n"},
         {"no rows", ""},
     };
-    // Boundaries at nearly every row, up to more parts than rows and more
-    // than the processors.
-    std::vector<int> parts = {16, 24, 32, 48};
-    for (int n = 1; n <= 12; ++n) parts.push_back(n);
     const std::vector<std::pair<int, int>> ranges = {{0, kSecondsPerDay - 1}, {5, 20}, {17, 17}, {-5, 100000}, {31, 39}};
     for (const FileCase& file : files) {
         SCOPED_TRACE(file.what);
-        ExpectEveryPartingReadsAsOnePass(file.rows, parts, ranges);
+        ExpectReadAsOnePass(file.rows, ranges);
     }
 }
 
-TEST_F(DayFileParts, WholeDaysAndLongerFiles) {
+TEST_F(DayFileRows, WholeDaysAndLongerFiles) {
     const std::string day = Rows(0, kSecondsPerDay);
-    const std::vector<int> parts = {1, 2, 3, 4, 7, 16};
     const std::vector<std::pair<int, int>> ranges = {
         {0, kSecondsPerDay - 1}, {3600, 7199}, {43000, 43500}, {kSecondsPerDay - 1, kSecondsPerDay - 1}};
     {
         SCOPED_TRACE("86400 rows");
-        ExpectEveryPartingReadsAsOnePass(day, parts, ranges);
+        ExpectReadAsOnePass(day, ranges);
     }
     {
         // Rows past the day are never read, whatever they hold.
         SCOPED_TRACE("86410 rows, the last unreadable");
-        ExpectEveryPartingReadsAsOnePass(day + Rows(0, 9) + "\r\n", parts, ranges);
+        ExpectReadAsOnePass(day + Rows(0, 9) + "\r\n", ranges);
     }
     {
         SCOPED_TRACE("an unreadable row in the last hour, then more rows");
-        ExpectEveryPartingReadsAsOnePass(Rows(0, 84000) + "\r\n" + Rows(84001, kSecondsPerDay), parts, ranges);
+        ExpectReadAsOnePass(Rows(0, 84000) + "\r\n" + Rows(84001, kSecondsPerDay), ranges);
     }
     {
         SCOPED_TRACE("a second missing at noon, and one twice in the evening");
-        ExpectEveryPartingReadsAsOnePass(Rows(0, 43200) + Rows(43201, 72000) + Rows(71999, kSecondsPerDay), parts,
-                                         ranges);
+        ExpectReadAsOnePass(Rows(0, 43200) + Rows(43201, 72000) + Rows(71999, kSecondsPerDay),
+                            ranges);
     }
     {
         SCOPED_TRACE("the day's last row unreadable, blank lines after it");
-        ExpectEveryPartingReadsAsOnePass(Rows(0, kSecondsPerDay - 1) + " \r\n\r\n", parts, ranges);
+        ExpectReadAsOnePass(Rows(0, kSecondsPerDay - 1) + " \r\n\r\n", ranges);
     }
 }
 
-// A written day read back in parts, and a file cut short after 100 rows.
+// A written day read back, and a file cut short after 100 rows.
 class DayFileRoundTrip : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -794,25 +779,71 @@ TEST_F(DayFileRoundTrip, ReadsBackEverySecond) {
     EXPECT_EQ(*back, *day);  // every value here is exact in the written decimals
 }
 
-// Reads at once on several threads: one has the helper threads, the others
-// read alone, and each gets the whole day, in whatever parts it asks for.
+// Reads at once on several threads share nothing: each gets the whole day.
 TEST_F(DayFileRoundTrip, ReadsOnSeveralThreadsAtOnceEachGetTheDay) {
     std::vector<std::future<int>> readers;
     for (int t = 0; t < 4; ++t) {
-        readers.push_back(std::async(std::launch::async, [this, t] {
+        readers.push_back(std::async(std::launch::async, [this] {
             auto back = MakeDayBuffer();
             int same = 0;
             for (int read = 0; read < 6; ++read) {
                 back->fill(HistoryRecord{9.0f, 9.0f, 9.0f, 9.0f, 9.0f, 9, 9.0f});
-                const int parts = (t + read) % 3 == 0 ? 0 : 1 + (t + read) % 5;
-                const DayFileReadResult result =
-                    ReadHistoryDataFileInParts(path, *back, 0, kSecondsPerDay - 1, parts);
+                const DayFileReadResult result = ReadHistoryDataFile(path, *back);
                 same += result.Ok && result.Complete && *back == *day ? 1 : 0;
             }
             return same;
         }));
     }
     for (auto& reader : readers) EXPECT_EQ(reader.get(), 6);
+}
+
+// Runs work in a child process in which starting a thread (the clone and
+// clone3 calls) kills the process with SIGSYS. Returns the child's wait
+// status; -1 when the kernel takes no such filter (the child exits 77).
+int RunWhereThreadsKill(const std::function<bool()>& work) {
+    const pid_t child = ::fork();
+    if (child == -1) return -1;
+    if (child == 0) {
+        // Only the call numbers are looked at: this catches the read's
+        // threads, it guards nothing.
+        sock_filter filter[] = {
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_clone, 2, 0),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_clone3, 1, 0),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_KILL_PROCESS),
+        };
+        sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+        if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+            ::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, 0, &program) != 0) {
+            ::_exit(77);
+        }
+        ::_exit(work() ? 0 : 1);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) == -1 && errno == EINTR) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 77 ? -1 : status;
+}
+
+// A whole day is read on the calling thread and starts no other: first a
+// thread's start is seen to kill the child, then the read there fills the
+// day and the child exits.
+TEST_F(DayFileRoundTrip, AWholeDayIsReadWithoutStartingAThread) {
+    const int started = RunWhereThreadsKill([] {
+        std::thread([] {}).join();
+        return true;
+    });
+    if (started == -1) GTEST_SKIP() << "no seccomp filter here";
+    ASSERT_TRUE(WIFSIGNALED(started) && WTERMSIG(started) == SIGSYS) << "status " << started;
+
+    auto back = MakeDayBuffer();
+    const int read = RunWhereThreadsKill([&] {
+        const DayFileReadResult result = ReadHistoryDataFile(path, *back);
+        return result.Complete && *back == *day;
+    });
+    ASSERT_TRUE(WIFEXITED(read)) << "killed by signal " << WTERMSIG(read);
+    EXPECT_EQ(WEXITSTATUS(read), 0);
 }
 
 TEST_F(DayFileRoundTrip, FirstAndLastSelectAnHour) {
