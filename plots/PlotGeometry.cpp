@@ -79,3 +79,25 @@ PrintPageGeometry LayoutPrintedPlot(int pageWidth, int pageHeight, int ppiX, int
     page.ReadoutFontHeight = static_cast<int>(ppiY * 0.125);
     return page;
 }
+
+std::vector<std::pair<std::size_t, std::size_t>> OverlappingRects(const std::vector<PixelRect>& rects) {
+    std::vector<std::pair<std::size_t, std::size_t>> pairs;
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+        for (std::size_t j = i + 1; j < rects.size(); ++j) {
+            if (rects[i].Intersects(rects[j])) pairs.emplace_back(i, j);
+        }
+    }
+    return pairs;
+}
+
+std::vector<std::size_t> RectsOutside(const std::vector<PixelRect>& rects, const PixelRect& client) {
+    std::vector<std::size_t> outside;
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+        const PixelRect& r = rects[i];
+        if (r.IsEmpty()) continue;
+        if (r.left < client.left || r.top < client.top || r.right > client.right || r.bottom > client.bottom) {
+            outside.push_back(i);
+        }
+    }
+    return outside;
+}

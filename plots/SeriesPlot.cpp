@@ -360,7 +360,9 @@ void TSeriesPlot::Paint(wxDC& dc, int flag, const PixelRect& clip) {
     if (!m_bPrinting) m_LastStatistics = BuildStatisticsPanel(m_Model, context);
     // On paper the white texts and marks print black.
     if (m_bPrinting) UsePaperColors(scene);
-    DrawPlotScene(dc, scene, GetSceneFonts());
+    const bool whole = !m_bPrinting && clip == context.Client;
+    if (whole) m_DrawnTexts.clear();
+    DrawPlotScene(dc, scene, GetSceneFonts(), whole ? &m_DrawnTexts : nullptr);
     if (context.Header) {
         m_Header = std::move(header);
         if (m_Header.ShowDayButtons) {

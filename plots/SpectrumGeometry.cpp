@@ -803,3 +803,9 @@ bool RedrawThrottle::ShouldRedraw(float seconds, const SpectrumPlotOptions& opti
     if (m_fLastRedraw > seconds) m_fLastRedraw = 0.0f;
     return false;
 }
+
+PixelRect FrequencyLabelRect(int x, int top, int width, int height, std::optional<int> meterLabelLeft) {
+    int left = x - width / 2;
+    if (meterLabelLeft) left = std::min(left, *meterLabelLeft - 4 - width);
+    return {left, top, left + width, top + height};
+}

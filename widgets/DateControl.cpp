@@ -83,11 +83,12 @@ void CDateControl::ChooseDate(const wxDateTime& date) {
     ProcessWindowEvent(event);
 }
 
-void CDateControl::DropDown() {
+wxWindow* CDateControl::DropDown() {
     auto* popup = new CalendarPopup(this, m_Date, m_CalendarFont);
     const wxSize size = GetSize();
     popup->Position(ClientToScreen(wxPoint(0, 0)), wxSize(0, size.y));
     popup->Popup();
+    return popup;
 }
 
 void CDateControl::OnLeftDown(wxMouseEvent&) { DropDown(); }
