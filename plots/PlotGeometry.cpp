@@ -1,5 +1,6 @@
 #include "plots/PlotGeometry.h"
 
+#include <algorithm>
 #include <cmath>
 
 int GetScrollBarHeight(bool scrollBarShown, bool printing) {
@@ -84,7 +85,12 @@ std::vector<std::pair<std::size_t, std::size_t>> OverlappingRects(const std::vec
     std::vector<std::pair<std::size_t, std::size_t>> pairs;
     for (std::size_t i = 0; i < rects.size(); ++i) {
         for (std::size_t j = i + 1; j < rects.size(); ++j) {
-            if (rects[i].Intersects(rects[j])) pairs.emplace_back(i, j);
+            const PixelRect& a = rects[i];
+            const PixelRect& b = rects[j];
+            if (a.IsEmpty() || b.IsEmpty()) continue;
+            const int columns = std::min(a.right, b.right) - std::max(a.left, b.left);
+            const int rows = std::min(a.bottom, b.bottom) - std::max(a.top, b.top);
+            if (columns > 1 && rows > 1) pairs.emplace_back(i, j);
         }
     }
     return pairs;

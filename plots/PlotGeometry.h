@@ -102,8 +102,11 @@ struct PrintPageGeometry {
 // pixels at ppiX x ppiY pixels per inch, with the options' margins (inches).
 PrintPageGeometry LayoutPrintedPlot(int pageWidth, int pageHeight, int ppiX, int ppiY, const PrintOptions& options);
 
-// The pairs (i, j), i < j, of drawn labels whose rectangles share a pixel:
-// texts drawn over each other. Empty rectangles share none.
+// The pairs (i, j), i < j, of drawn labels drawn over each other: their
+// rectangles share more than one row or column of pixels. A text's
+// rectangle is its font's whole cell, whose last row is the font's line gap:
+// lines set one font height apart (a header's stacked lines) share that row
+// and no ink. Empty rectangles share none.
 std::vector<std::pair<std::size_t, std::size_t>> OverlappingRects(const std::vector<PixelRect>& rects);
 // The labels that reach out of the client rectangle of the window that draws
 // them: the window cuts them there.

@@ -20,8 +20,11 @@ constexpr int kMinNameWidth = 60;
 // pixels taller than its area: the top value label (half above the area)
 // and the time labels under it would be cut by the window's edge, so they
 // are kept inside it. Paper has room.
-void HoldInsideWindow(PlotScene& scene, const SeriesPaintContext& context) {
-    if (!context.Printing) std::get<SceneText>(scene.Items.back()).Within = context.Client;
+void HoldInsideWindow(PlotScene& scene, const SeriesPaintContext& context, int left = 0) {
+    if (context.Printing) return;
+    PixelRect within = context.Client;
+    within.left = std::max(within.left, left);
+    std::get<SceneText>(scene.Items.back()).Within = within;
 }
 
 }  // namespace
@@ -188,7 +191,10 @@ PlotScene BuildTimeAxis(const SeriesPlotModel& model, const SeriesPaintContext& 
         scene.Line({x, y}, {x, y + 3}, kSceneWhite);
         if (!tick.Label.empty()) {
             scene.Text(tick.Label, {x, y + 3}, kSceneWhite, SceneFont::Readout, SceneAlign::Center);
-            HoldInsideWindow(scene, context);
+            // The first label, centred under the area's left edge, would
+            // run into the bottom value label, which ends 6 pixels left of
+            // that edge: it starts just right of it.
+            HoldInsideWindow(scene, context, area.left - 4);
         }
     }
     if (context.BottomPlot) {

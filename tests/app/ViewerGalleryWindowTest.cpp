@@ -79,6 +79,14 @@ TEST(ViewerGallery, EveryWindowAndDialogPicturedAndChecked) {
     dialogs.On("Configure Monthly Report", [&](wxDialog& d) { return ReportOfStation3(d, today); });
     dialogs.On("Configure Event Report", [&](wxDialog& d) { return ReportOfStation3(d, today); });
 
+    // The side panel's calendar has the room its font needs.
+    if (wxWindow* calendar = frame.m_Sidebar->GetCalendar()) {
+        calendar->InvalidateBestSize();
+        const wxSize best = calendar->GetBestSize();
+        EXPECT_GE(calendar->GetSize().x, best.x) << "side panel calendar";
+        EXPECT_GE(calendar->GetSize().y, best.y) << "side panel calendar";
+    }
+
     // The view, with its bars and without.
     TakeTimeHistoryViews(gallery, frame);
 

@@ -166,9 +166,13 @@ TEST(DrawnLabels, OverlapsAndLabelsCutByTheirWindow) {
         {300, 90, 340, 107},   // 4 past the window's bottom
         {-3, 10, 20, 27},      // 5 left of the window
         {400, 10, 400, 27},    // 6 empty: nothing drawn
+        {500, 10, 560, 31},    // 7 a header line
+        {505, 30, 555, 51},    // 8 the line under it, sharing only the line gap's row
+        {600, 10, 660, 31},    // 9 a header line
+        {605, 29, 655, 50},    // 10 two rows into it
     };
     using Pairs = std::vector<std::pair<std::size_t, std::size_t>>;
-    EXPECT_EQ(OverlappingRects(labels), (Pairs{{1, 2}}));
+    EXPECT_EQ(OverlappingRects(labels), (Pairs{{1, 2}, {9, 10}}));
     EXPECT_EQ(RectsOutside(labels, {0, 0, 800, 100}), (std::vector<std::size_t>{4, 5}));
     EXPECT_TRUE(OverlappingRects({}).empty());
 }
