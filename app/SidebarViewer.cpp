@@ -55,7 +55,7 @@ void CSidebar::CreateViewerControls() {
                                      wxSize(202, 168), wxCAL_SHOW_SURROUNDING_WEEKS);
     // Digits as large as the station's date calendar shows them, as far as
     // the panel's width lets the seven day columns have.
-    m_pCalendar->SetFont(MakePixelFontOfWidth("Arial", 16, 8));
+    m_pCalendar->SetFont(MakePixelFontOfWidth("Arial", 16, 7));
     // Moving to another month also moves the chosen day: that is no choice
     // of a day, only the marks follow.
     m_pCalendar->Bind(wxEVT_CALENDAR_PAGE_CHANGED, [this](wxCalendarEvent&) {

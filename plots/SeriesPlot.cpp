@@ -178,7 +178,7 @@ void TSeriesPlot::Recalculate() {
     // below the window's top, and its top value label, centred on the
     // area's top edge, would be cut there: the area starts low enough for it.
     m_Margins.Top = toolbar ? m_Margins.AreaGap + kToolStripHeight
-                            : std::max(m_Margins.AreaGap, m_nReadoutFontHeight / 2 + 2);
+                            : std::max(m_Margins.AreaGap, m_nReadoutFontHeight / 2);
     for (const ToolPlace& place : kToolPlaces) {
         if (CToolBtn* button = GetToolButton(place.Id)) button->Show(toolbar);
     }

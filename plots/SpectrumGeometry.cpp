@@ -290,7 +290,9 @@ std::vector<AxisLabel> BuildLevelLabels(const LevelScale& scale, int areaHeight,
         ThinAscending(labels, 10);
         return labels;
     }
-    const int gap = printing ? 120 : 12;
+    // On the screen the readout font's labels are 14 pixels high, their
+    // last row the font's line gap: 13 pixels apart they do not overlap.
+    const int gap = printing ? 120 : 13;
     if (scale.AmpScaleType() == 2) {
         if (!scale.IsDrawable()) return labels;
         const double top = scale.Top();

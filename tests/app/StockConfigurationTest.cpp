@@ -100,6 +100,16 @@ protected:
         return ReadBytes(path);
     }
 
+    // The file the program writes after loading one that lacks every key
+    // but one: each key at the default a load gives a missing key.
+    std::vector<ConfigEntry> KeyDefaults() {
+        const fs::path bare = m_folder.Path() / "bare.cfg";
+        WriteBytes(bare, "[Device]\r\nAutostartFlag=1\r\n");
+        MainFrameState loaded(kDesktop);
+        EXPECT_TRUE(loaded.LoadConfiguration(bare, false));
+        return ParseConfigText(Written(loaded));
+    }
+
     fs::path m_stock;
     TempFolder m_folder;
 };
@@ -133,11 +143,7 @@ TEST_F(StockConfiguration, EveryKeyHoldsTheProgramsStartValueOrAListedDifference
 // Where a difference is said to be the key's own default, a load of a file
 // that lacks the key gives exactly that value.
 TEST_F(StockConfiguration, ListedKeyDefaultsAreWhatALoadGivesAMissingKey) {
-    const fs::path bare = m_folder.Path() / "bare.cfg";
-    WriteBytes(bare, "[Device]\r\nAutostartFlag=1\r\n");
-    MainFrameState loaded(kDesktop);
-    ASSERT_TRUE(loaded.LoadConfiguration(bare, false));
-    const std::vector<ConfigEntry> defaults = ParseConfigText(Written(loaded));
+    const std::vector<ConfigEntry> defaults = KeyDefaults();
     for (const StockDifference& row : StockDifferences()) {
         if (!row.isKeyDefault) continue;
         EXPECT_EQ(FindConfigValue(defaults, row.section, row.key), row.value) << "[" << row.section << "] " << row.key;
@@ -149,11 +155,7 @@ TEST_F(StockConfiguration, ListedKeyDefaultsAreWhatALoadGivesAMissingKey) {
 // So every key whose default (what a load of a file without it gives) is not
 // empty must hold a text in the stock file.
 TEST_F(StockConfiguration, NoKeyIsEmptyWhoseDefaultIsNot) {
-    const fs::path bare = m_folder.Path() / "bare.cfg";
-    WriteBytes(bare, "[Device]\r\nAutostartFlag=1\r\n");
-    MainFrameState loaded(kDesktop);
-    ASSERT_TRUE(loaded.LoadConfiguration(bare, false));
-    const std::vector<ConfigEntry> defaults = ParseConfigText(Written(loaded));
+    const std::vector<ConfigEntry> defaults = KeyDefaults();
     const std::vector<ConfigEntry> stock = ParseConfigText(ReadBytes(m_stock));
     ASSERT_EQ(stock.size(), defaults.size());
     int empty = 0;
