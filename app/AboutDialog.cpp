@@ -9,6 +9,7 @@
 #include "platform/Trace.h"
 
 #include <chrono>
+#include <ctime>
 
 #include <wx/button.h>
 #include <wx/sizer.h>
@@ -60,7 +61,10 @@ CAboutDialog::CAboutDialog(wxWindow* parent, const StationInfo* station, bool sp
                 const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                                     std::chrono::system_clock::now().time_since_epoch())
                                     .count();
+                // And the processor time the process has used until then.
+                const auto cpu = static_cast<long long>(std::clock() * 1000.0 / CLOCKS_PER_SEC);
                 platform::TraceF("First frame painted at %lld ms\n", static_cast<long long>(ms));
+                platform::TraceF("First frame after %lld ms of processor time\n", cpu);
             }
             event.Skip();
         });

@@ -105,6 +105,11 @@ DesktopSize CMainFrame::Desktop() const {
     return DesktopSize{area.width, area.height};
 }
 
+PixelRect CMainFrame::WorkArea() const {
+    const wxRect area = wxDisplay(0u).GetClientArea();
+    return {area.x, area.y, area.x + area.width, area.y + area.height};
+}
+
 // The window's creation: the splash, the menu, the bars, the DAQ and the
 // processing chain.
 void CMainFrame::OnCreateFrame() {
@@ -369,8 +374,9 @@ PixelRect CMainFrame::GetSavedWindowRect(int type) const {
     const int slot = WindowSlotIndex(type);
     if (slot < 0) return GetDefaultWindowRect(type);
     bool maximized = false;
-    return SavedWindowRect(m_WindowSlots[static_cast<std::size_t>(slot)], GetDefaultWindowRect(type), Desktop(),
-                           IsIconized(), maximized);
+    const PixelRect saved = SavedWindowRect(m_WindowSlots[static_cast<std::size_t>(slot)], GetDefaultWindowRect(type),
+                                            Desktop(), IsIconized(), maximized);
+    return FitRectInWorkArea(saved, WorkArea());
 }
 
 void CMainFrame::RestoreWindowPlacement(int type) {
@@ -381,7 +387,9 @@ void CMainFrame::RestoreWindowPlacement(int type) {
     if (!saved.IsOpen || saved.Placement.empty()) return;
     WindowPlacement placement;
     if (!ParsePlacementText(saved.Placement, placement, Desktop(), IsIconized())) return;
-    const PixelRect& r = placement.normalPosition;
+    // A placement saved on a larger screen (the stock one is 1920 x 1080)
+    // opens whole on this one; a maximised window stays maximised.
+    const PixelRect r = FitRectInWorkArea(placement.normalPosition, WorkArea());
     window->SetSize(r.left, r.top, r.Width(), r.Height());
     if (type == UtilityWindowMain) m_NormalRect = wxRect(r.left, r.top, r.Width(), r.Height());
     if (auto* top = dynamic_cast<wxTopLevelWindow*>(window)) {

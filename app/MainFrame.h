@@ -98,6 +98,9 @@ public:
     // The wx window of a slot's window, or null.
     wxWindow* GetSlotWindow(int type) const;
     DesktopSize Desktop() const;
+    // The part of the main screen that windows may take (screen pixels): the
+    // whole screen less the desktop's panels, where a window manager says.
+    PixelRect WorkArea() const;
     // Sends a frame command as a menu or an accelerator does.
     void SendCommand(int id);
     bool IsFrameTimerRunning(int id) const;

@@ -98,6 +98,8 @@ public:
 
     CToolBtn* GetButton(int id) const;
     CDateControl* GetDateControl() const { return m_pDate; }
+    // The Station Viewer's month calendar (null in the station).
+    wxCalendarCtrl* GetCalendar() const { return m_pCalendar; }
     // The logo's size; it is drawn at the panel's top-left corner.
     wxSize GetLogoSize() const { return m_Logo.IsOk() ? m_Logo.GetSize() : wxSize(); }
     bool IsCreated() const { return m_bCreated; }

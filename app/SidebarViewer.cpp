@@ -53,7 +53,9 @@ void CSidebar::CreateViewerControls() {
     // Today by the program's clock, as every date the panel shows.
     m_pCalendar = new wxCalendarCtrl(this, IDC_CALENDAR, DateOfTime(platform::CurrentTime()), wxPoint(2, 427),
                                      wxSize(202, 168), wxCAL_SHOW_SURROUNDING_WEEKS);
-    m_pCalendar->SetFont(MakePixelFontOfWidth("Arial", 16, 6));
+    // Digits as large as the station's date calendar shows them, as far as
+    // the panel's width lets the seven day columns have.
+    m_pCalendar->SetFont(MakePixelFontOfWidth("Arial", 16, 7));
     // Moving to another month also moves the chosen day: that is no choice
     // of a day, only the marks follow.
     m_pCalendar->Bind(wxEVT_CALENDAR_PAGE_CHANGED, [this](wxCalendarEvent&) {

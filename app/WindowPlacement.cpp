@@ -2,6 +2,7 @@
 
 #include "platform/Text.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -64,6 +65,19 @@ bool ParsePlacementText(std::string_view text, WindowPlacement& placement, Deskt
         placement.showCmd = SW_SHOWNORMAL;
     }
     return true;
+}
+
+PixelRect FitRectInWorkArea(PixelRect rect, const PixelRect& workArea) {
+    if (workArea.IsEmpty()) return rect;
+    // Edges from a text may lie far apart: their distance can pass an int.
+    const auto span = [](int low, int high, int limit) {
+        return static_cast<int>(std::clamp(static_cast<long long>(high) - low, 0LL, static_cast<long long>(limit)));
+    };
+    const int width = span(rect.left, rect.right, workArea.Width());
+    const int height = span(rect.top, rect.bottom, workArea.Height());
+    const int left = std::clamp(rect.left, workArea.left, workArea.right - width);
+    const int top = std::clamp(rect.top, workArea.top, workArea.bottom - height);
+    return {left, top, left + width, top + height};
 }
 
 PixelRect SavedWindowRect(const WindowPlacementSlot& slot, PixelRect defaultRect, DesktopSize desktop,

@@ -77,3 +77,10 @@ bool ParsePlacementText(std::string_view text, WindowPlacement& placement, Deskt
 // tells whether the parsed show command is show-maximized.
 PixelRect SavedWindowRect(const WindowPlacementSlot& slot, PixelRect defaultRect, DesktopSize desktop,
                            bool mainFrameMinimized, bool& maximized);
+
+// A window rectangle (screen pixels) brought wholly inside the screen's work
+// area: a width or height larger than the work area's is cut to it, then the
+// rectangle is moved (never shrunk further) so that no edge lies outside. A
+// window saved on a larger screen thus opens whole on a smaller one. An empty
+// work area (no screen known) leaves the rectangle as it is.
+PixelRect FitRectInWorkArea(PixelRect rect, const PixelRect& workArea);

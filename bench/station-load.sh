@@ -4,8 +4,9 @@
 # (station 99, both channels, monitoring from the start), shows the view,
 # lets it monitor and prints, per view, the CPU share of one core (with and
 # without the simulated DAQ's thread, which a station on a real DAQ does not
-# have), the peak resident memory, and the time from the start to the first
-# frame painted and to the main window on the screen.
+# have), the peak resident memory, the time from the start to the first
+# frame painted (with the processor time used until then) and to the main
+# window on the screen.
 #
 #   bench/station-load.sh [-b build-folder] [seconds]
 #
@@ -15,8 +16,9 @@
 # (60 by default).
 #
 # Targets: CPU at most 5 % of one core without the simulated DAQ's thread,
-# peak RSS at most 150 MB, first frame within 1 s. The station gets its own
-# HOME and XDG folders (runtime folder included) for each start.
+# peak RSS at most 150 MB, first frame within 1 s and 300 ms of processor
+# time. The station gets its own HOME and XDG folders (runtime folder
+# included) for each start.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${VANTOREL_BUILD_DIR:-$top/build}
@@ -124,14 +126,15 @@ measure_view() {
     wait "$pid" || true
     painted=$(sed -n 's/^First frame painted at \([0-9]*\) ms$/\1/p' "$home/trace.log" | head -n 1)
     first_ms=${painted:+$(( painted - start ))}
-    printf '%-13s %9s %13s %9s %13s %12s\n' "$view" "$(share $(( total2 - total1 )) $(( t2 - t1 )))" \
+    first_cpu=$(sed -n 's/^First frame after \([0-9]*\) ms of processor time$/\1/p' "$home/trace.log" | head -n 1)
+    printf '%-13s %9s %13s %9s %13s %13s %12s\n' "$view" "$(share $(( total2 - total1 )) $(( t2 - t1 )))" \
         "$(share $(( (total2 - sim2) - (total1 - sim1) )) $(( t2 - t1 )))" "$(( rss_kb / 1024 ))" \
-        "${first_ms:-none}" "$window_ms"
+        "${first_ms:-none}" "${first_cpu:-none}" "$window_ms"
     rm -rf "$home"
 }
 
 echo "station: $program, ${seconds} s per view"
-printf '%-13s %9s %13s %9s %13s %12s\n' "view" "CPU %" "CPU % no DAQ" "RSS MB" "1st frame ms" "window ms"
+printf '%-13s %9s %13s %9s %13s %13s %12s\n' "view" "CPU %" "CPU % no DAQ" "RSS MB" "1st frame ms" "its CPU ms" "window ms"
 status=0
 for view in Activities time-history spectrum; do
     measure_view "$view" || status=1

@@ -1,5 +1,6 @@
 #include "plots/PlotGeometry.h"
 
+#include <algorithm>
 #include <cmath>
 
 int GetScrollBarHeight(bool scrollBarShown, bool printing) {
@@ -78,4 +79,31 @@ PrintPageGeometry LayoutPrintedPlot(int pageWidth, int pageHeight, int ppiX, int
     page.Frame = {left, top, pageWidth - right, pageHeight - bottom};
     page.ReadoutFontHeight = static_cast<int>(ppiY * 0.125);
     return page;
+}
+
+std::vector<std::pair<std::size_t, std::size_t>> OverlappingRects(const std::vector<PixelRect>& rects) {
+    std::vector<std::pair<std::size_t, std::size_t>> pairs;
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+        for (std::size_t j = i + 1; j < rects.size(); ++j) {
+            const PixelRect& a = rects[i];
+            const PixelRect& b = rects[j];
+            if (a.IsEmpty() || b.IsEmpty()) continue;
+            const int columns = std::min(a.right, b.right) - std::max(a.left, b.left);
+            const int rows = std::min(a.bottom, b.bottom) - std::max(a.top, b.top);
+            if (columns > 1 && rows > 1) pairs.emplace_back(i, j);
+        }
+    }
+    return pairs;
+}
+
+std::vector<std::size_t> RectsOutside(const std::vector<PixelRect>& rects, const PixelRect& client) {
+    std::vector<std::size_t> outside;
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+        const PixelRect& r = rects[i];
+        if (r.IsEmpty()) continue;
+        if (r.left < client.left || r.top < client.top || r.right > client.right || r.bottom > client.bottom) {
+            outside.push_back(i);
+        }
+    }
+    return outside;
 }

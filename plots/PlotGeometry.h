@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 struct PlotPoint {
     int x = 0;
@@ -99,6 +101,16 @@ struct PrintPageGeometry {
 // The frame and font of a plot printed on a page of pageWidth x pageHeight
 // pixels at ppiX x ppiY pixels per inch, with the options' margins (inches).
 PrintPageGeometry LayoutPrintedPlot(int pageWidth, int pageHeight, int ppiX, int ppiY, const PrintOptions& options);
+
+// The pairs (i, j), i < j, of drawn labels drawn over each other: their
+// rectangles share more than one row or column of pixels. A text's
+// rectangle is its font's whole cell, whose last row is the font's line gap:
+// lines set one font height apart (a header's stacked lines) share that row
+// and no ink. Empty rectangles share none.
+std::vector<std::pair<std::size_t, std::size_t>> OverlappingRects(const std::vector<PixelRect>& rects);
+// The labels that reach out of the client rectangle of the window that draws
+// them: the window cuts them there.
+std::vector<std::size_t> RectsOutside(const std::vector<PixelRect>& rects, const PixelRect& client);
 
 // inches x pixels per inch, truncated toward zero; margins that are not finite
 // or are far outside any page count as 0 (a margin text that was no number).

@@ -9,6 +9,7 @@
 #include "plots/PlotGeometry.h"
 #include "plots/PlotSettings.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <variant>
@@ -71,7 +72,35 @@ struct SceneText {
     // Wider than this (pixels) the text is cut and ends in an ellipsis; 0:
     // drawn whole.
     int MaxWidth = 0;
+    // The text is kept inside this rectangle (see PlaceSceneText); empty: not held.
+    PixelRect Within;
     bool operator==(const SceneText&) const = default;
+};
+
+// Where a text of width x height pixels (descent below its baseline) is
+// drawn: aligned about At.x, At.y its top or its baseline, then moved inside
+// Within when it would reach out of it (a label at the edge of a plot window
+// that the window would cut). Both the renderer and the layout checks place
+// texts with it.
+inline PixelRect PlaceSceneText(const SceneText& text, int width, int height, int descent) {
+    int x = text.At.x;
+    if (text.Align == SceneAlign::Center) x -= width / 2;
+    if (text.Align == SceneAlign::Right) x -= width;
+    int y = text.At.y;
+    if (text.Anchor == SceneAnchor::Baseline) y -= height - descent;
+    const PixelRect& within = text.Within;
+    if (!within.IsEmpty()) {
+        x = std::max(std::min(x, within.right - width), within.left);
+        y = std::max(std::min(y, within.bottom - height), within.top);
+    }
+    return {x, y, x + width, y + height};
+}
+
+// A text as it was drawn, with its rectangle in the device's pixels.
+struct SceneTextBox {
+    std::string Text;
+    PixelRect Rect;
+    bool operator==(const SceneTextBox&) const = default;
 };
 
 // A bitmap of the program's own, by name, unscaled with its top-left at At.
@@ -94,7 +123,7 @@ struct PlotScene {
     }
     void Text(std::string text, PlotPoint at, COLORREF color, SceneFont font, SceneAlign align = SceneAlign::Left,
               SceneAnchor anchor = SceneAnchor::Top) {
-        Items.emplace_back(SceneText{std::move(text), at, color, font, align, anchor, false});
+        Items.emplace_back(SceneText{std::move(text), at, color, font, align, anchor, false, 0, {}});
     }
     void Append(PlotScene&& other) {
         Items.insert(Items.end(), std::make_move_iterator(other.Items.begin()),

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <map>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -103,7 +104,7 @@ void Draw(wxDC& dc, const SceneEllipse& ellipse, const SceneFonts&) {
     dc.DrawEllipse(ellipse.Rect.left, ellipse.Rect.top, ellipse.Rect.Width(), ellipse.Rect.Height());
 }
 
-void Draw(wxDC& dc, const SceneText& text, const SceneFonts& fonts) {
+void Draw(wxDC& dc, const SceneText& text, const SceneFonts& fonts, std::vector<SceneTextBox>* drawn) {
     if (text.Text.empty()) return;
     // Choosing a font is dear on this toolkit: only when it changes.
     const wxFont& font = fonts.Of(text.Font);
@@ -116,11 +117,8 @@ void Draw(wxDC& dc, const SceneText& text, const SceneFonts& fonts) {
     wxCoord height = 0;
     wxCoord descent = 0;
     dc.GetTextExtent(s, &width, &height, &descent);
-    int x = text.At.x;
-    if (text.Align == SceneAlign::Center) x -= width / 2;
-    if (text.Align == SceneAlign::Right) x -= width;
-    int y = text.At.y;
-    if (text.Anchor == SceneAnchor::Baseline) y -= height - descent;
+    const PixelRect placed = PlaceSceneText(text, width, height, descent);
+    if (drawn != nullptr) drawn->push_back({s.utf8_string(), placed});
     if (text.Opaque) {
         dc.SetBackgroundMode(wxBRUSHSTYLE_SOLID);
         dc.SetTextBackground(*wxWHITE);
@@ -129,7 +127,7 @@ void Draw(wxDC& dc, const SceneText& text, const SceneFonts& fonts) {
         dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
         dc.SetTextForeground(ToWxColour(text.Color));
     }
-    dc.DrawText(s, x, y);
+    dc.DrawText(s, placed.left, placed.top);
 }
 
 void Draw(wxDC& dc, const SceneBitmap& bitmap, const SceneFonts&) {
@@ -167,7 +165,7 @@ wxColour ToWxColour(COLORREF color) {
                     static_cast<unsigned char>((color >> 16) & 0xFF));
 }
 
-void DrawPlotScene(wxDC& dc, const PlotScene& scene, const SceneFonts& fonts) {
+void DrawPlotScene(wxDC& dc, const PlotScene& scene, const SceneFonts& fonts, std::vector<SceneTextBox>* texts) {
     DisableAntialiasing(dc);
     const wxPen pen = dc.GetPen();
     const wxBrush brush = dc.GetBrush();
@@ -176,7 +174,13 @@ void DrawPlotScene(wxDC& dc, const PlotScene& scene, const SceneFonts& fonts) {
     const wxColour background = dc.GetTextBackground();
     const int mode = dc.GetBackgroundMode();
     for (const SceneItem& item : scene.Items) {
-        std::visit([&](const auto& step) { Draw(dc, step, fonts); }, item);
+        if (const auto* text = std::get_if<SceneText>(&item)) {
+            Draw(dc, *text, fonts, texts);
+        } else {
+            std::visit([&](const auto& step) {
+                if constexpr (!std::is_same_v<std::decay_t<decltype(step)>, SceneText>) Draw(dc, step, fonts);
+            }, item);
+        }
     }
     dc.SetPen(pen);
     dc.SetBrush(brush);

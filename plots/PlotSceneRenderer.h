@@ -11,6 +11,7 @@
 #include <wx/font.h>
 
 #include <functional>
+#include <vector>
 
 // The fonts a scene names, made by the caller at the pixel heights it lays
 // the plot out with.
@@ -29,5 +30,7 @@ SceneFonts MakeSceneFonts(int pixelHeight);
 wxColour ToWxColour(COLORREF color);
 
 // Draws every step of the scene in order. A stroke leaves the device's pen,
-// brush, font and text settings as they were.
-void DrawPlotScene(wxDC& dc, const PlotScene& scene, const SceneFonts& fonts);
+// brush, font and text settings as they were. Each text drawn, with where it
+// was drawn, is added to texts when given.
+void DrawPlotScene(wxDC& dc, const PlotScene& scene, const SceneFonts& fonts,
+                   std::vector<SceneTextBox>* texts = nullptr);

@@ -174,7 +174,11 @@ void TSeriesPlot::Recalculate() {
     m_Margins.Bottom = IsBottomPlot() ? 33 : 16;
     const bool toolbar = m_pOptions->ShowToolbar != 0;
     m_Margins.ToolStripHeight = toolbar ? kToolStripHeight : 0;
-    m_Margins.Top = m_Margins.AreaGap + (toolbar ? kToolStripHeight : 0);
+    // Without the tool strip the area would start the area gap (4 pixels)
+    // below the window's top, and its top value label, centred on the
+    // area's top edge, would be cut there: the area starts low enough for it.
+    m_Margins.Top = toolbar ? m_Margins.AreaGap + kToolStripHeight
+                            : std::max(m_Margins.AreaGap, m_nReadoutFontHeight / 2);
     for (const ToolPlace& place : kToolPlaces) {
         if (CToolBtn* button = GetToolButton(place.Id)) button->Show(toolbar);
     }
@@ -360,7 +364,9 @@ void TSeriesPlot::Paint(wxDC& dc, int flag, const PixelRect& clip) {
     if (!m_bPrinting) m_LastStatistics = BuildStatisticsPanel(m_Model, context);
     // On paper the white texts and marks print black.
     if (m_bPrinting) UsePaperColors(scene);
-    DrawPlotScene(dc, scene, GetSceneFonts());
+    const bool whole = !m_bPrinting && clip == context.Client;
+    if (whole) m_DrawnTexts.clear();
+    DrawPlotScene(dc, scene, GetSceneFonts(), whole ? &m_DrawnTexts : nullptr);
     if (context.Header) {
         m_Header = std::move(header);
         if (m_Header.ShowDayButtons) {

@@ -122,6 +122,9 @@ public:
     float GetWindowEnd() const { return m_Model.GetWindowEndTime(); }
     const SeriesPlotModel& GetModel() const { return m_Model; }
     const SeriesHeader& GetHeader() const { return m_Header; }
+    // The texts of the last whole picture on the screen, where each was
+    // drawn (client pixels): for checks that no two run into each other.
+    const std::vector<SceneTextBox>& GetDrawnTexts() const { return m_DrawnTexts; }
     CToolBtn* GetToolButton(int id) const;
     bool IsTopPlot() const { return m_nPlotIndex == kTopHistoryPlot; }
     bool IsBottomPlot() const { return m_nPlotIndex == kBottomHistoryPlot; }
@@ -195,6 +198,7 @@ private:
     bool m_bTraceStale = false;
     HistoryRecord m_CurrentValues;
     SeriesHeader m_Header;
+    std::vector<SceneTextBox> m_DrawnTexts;
     mutable std::string m_MeasuredDate;  // the date last measured, and its width
     mutable int m_nMeasuredDateWidth = 0;
     // The statistics panel as drawn last: a second that changes none of its

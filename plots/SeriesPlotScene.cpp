@@ -16,6 +16,17 @@ constexpr int kPreviousDayButtonOffset = 106;
 // The narrowest the station name is cut to, however little room is left.
 constexpr int kMinNameWidth = 60;
 
+// The plots stand one under the other, each a window of its own only a few
+// pixels taller than its area: the top value label (half above the area)
+// and the time labels under it would be cut by the window's edge, so they
+// are kept inside it. Paper has room.
+void HoldInsideWindow(PlotScene& scene, const SeriesPaintContext& context, int left = 0) {
+    if (context.Printing) return;
+    PixelRect within = context.Client;
+    within.left = std::max(within.left, left);
+    std::get<SceneText>(scene.Items.back()).Within = within;
+}
+
 }  // namespace
 
 COLORREF ActivityColor(std::int32_t bit) {
@@ -163,6 +174,7 @@ PlotScene BuildValueLabels(const SeriesPlotModel& model, const SeriesPaintContex
         if (!tick.Label.empty()) {
             scene.Text(tick.Label, {area.left - 6, y - context.FontHeight / 2}, kSceneWhite, SceneFont::Readout,
                        SceneAlign::Right);
+            HoldInsideWindow(scene, context);
         }
     }
     return scene;
@@ -179,6 +191,10 @@ PlotScene BuildTimeAxis(const SeriesPlotModel& model, const SeriesPaintContext& 
         scene.Line({x, y}, {x, y + 3}, kSceneWhite);
         if (!tick.Label.empty()) {
             scene.Text(tick.Label, {x, y + 3}, kSceneWhite, SceneFont::Readout, SceneAlign::Center);
+            // The first label, centred under the area's left edge, would
+            // run into the bottom value label, which ends 6 pixels left of
+            // that edge: it starts just right of it.
+            HoldInsideWindow(scene, context, area.left - 4);
         }
     }
     if (context.BottomPlot) {

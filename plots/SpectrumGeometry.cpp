@@ -290,7 +290,9 @@ std::vector<AxisLabel> BuildLevelLabels(const LevelScale& scale, int areaHeight,
         ThinAscending(labels, 10);
         return labels;
     }
-    const int gap = printing ? 120 : 12;
+    // On the screen the readout font's labels are 14 pixels high, their
+    // last row the font's line gap: 13 pixels apart they do not overlap.
+    const int gap = printing ? 120 : 13;
     if (scale.AmpScaleType() == 2) {
         if (!scale.IsDrawable()) return labels;
         const double top = scale.Top();
@@ -802,4 +804,10 @@ bool RedrawThrottle::ShouldRedraw(float seconds, const SpectrumPlotOptions& opti
     // A clock that went back (a restart) starts the interval again.
     if (m_fLastRedraw > seconds) m_fLastRedraw = 0.0f;
     return false;
+}
+
+PixelRect FrequencyLabelRect(int x, int top, int width, int height, std::optional<int> meterLabelLeft) {
+    int left = x - width / 2;
+    if (meterLabelLeft) left = std::min(left, *meterLabelLeft - 4 - width);
+    return {left, top, left + width, top + height};
 }

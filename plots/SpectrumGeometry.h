@@ -298,6 +298,17 @@ std::optional<PowerMeterHeights> PowerMeterBars(const PowerMeterReading& reading
 
 // "Pwr", "Pwr A", "Pwr B", "Pwr C" by a weighting code (others: "Pwr").
 const char* PowerLabel(int weighting);
+// The power meter's left edge on the screen, 10 pixels right of the area;
+// its "Pwr" label starts there too.
+inline int PowerMeterLabelLeft(const PixelRect& area) { return area.right + 10; }
+
+// Where a frequency label of width x height pixels is drawn under its tick
+// at column x (client pixels), its top at top: centred on the tick, but
+// with the power meter shown (meterLabelLeft its "Pwr" label's left edge;
+// nullopt: no meter) held left of the meter's label with a 4-pixel gap, so
+// that the last label does not run into it.
+PixelRect FrequencyLabelRect(int x, int top, int width, int height, std::optional<int> meterLabelLeft);
+
 // The overall-level text above a plot: "%s =%1.2f".
 std::string OverallLevelText(int standardWeighting, float level);
 

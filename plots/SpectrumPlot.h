@@ -17,6 +17,7 @@
 
 #include "plots/OverlayData.h"
 #include "plots/PlotBase.h"
+#include "plots/PlotScene.h"
 #include "plots/SpectrumGeometry.h"
 #include "plots/SpectrumToolStrip.h"
 #include "widgets/ViewHost.h"
@@ -145,6 +146,9 @@ public:
     const std::vector<PlotColumn>& GetColumns() const { return m_Columns; }
     const std::vector<AxisLabel>& GetFrequencyLabels() const { return m_FreqLabels; }
     const std::vector<AxisLabel>& GetLevelLabels() const { return m_LevelLabels; }
+    // The axis labels of the last picture on the screen, where each was
+    // drawn (client pixels): for checks that no two run into each other.
+    const std::vector<SceneTextBox>& GetDrawnTexts() const { return m_DrawnTexts; }
     const std::vector<PlotPoint>& GetTracePoints(int area) const { return m_TracePoints[Index(area)]; }
     const std::vector<PlotPoint>& GetPeakPoints(int area) const { return m_PeakPoints[Index(area)]; }
     const std::vector<PlotPoint>& GetOverlayPoints(int trace, int slot) const;
@@ -324,6 +328,7 @@ private:
     PlotPoint m_ptLastRightClick;
     bool m_bQuefrency = false;
     RedrawThrottle m_Throttle;
+    std::vector<SceneTextBox> m_DrawnTexts;
     wxBitmap m_StaticLayer;  // everything but the live parts, for live redraws
     DrawingFonts m_Fonts;
 };

@@ -126,6 +126,7 @@ void TTessalPlot::Paint(wxDC& dc, int flag, const PixelRect& clip) {
 
 void TTessalPlot::PaintStatic(wxDC& dc) {
     const wxSize size = GetClientSize();
+    if (!m_bPrinting) m_DrawnTexts.clear();
     TPlotBase::Paint(dc, 1, {0, 0, size.x, size.y});
     dc.SetFont(m_hReadoutFont);
     for (int area = 1; area <= m_nAreaCount; ++area) {
@@ -251,16 +252,21 @@ void TTessalPlot::PaintAxes(wxDC& dc, int area) {
         const wxSize size = dc.GetTextExtent(label.text);
         const int x = (m_bPrinting ? r.left - 80 : r.left - 6) - size.x;
         dc.DrawText(label.text, x, y - size.y / 2);
+        if (!m_bPrinting) m_DrawnTexts.push_back({label.text, {x, y - size.y / 2, x + size.x, y - size.y / 2 + size.y}});
     }
     // Frequency labels under the single plot rectangle, or under area 2.
     if (area != m_nAreaCount) return;
     const int base = r.bottom + GetScrollBarHeight();
+    std::optional<int> meterLabel;
+    if (m_POptions->ShowPowerMeter && !m_bPrinting) meterLabel = PowerMeterLabelLeft(r);
     for (const AxisLabel& label : m_FreqLabels) {
         const int x = r.left + label.position;
         dc.DrawLine(x, base, x, base + 3);
         if (label.text.empty()) continue;
         const wxSize size = dc.GetTextExtent(label.text);
-        dc.DrawText(label.text, x - size.x / 2, base + 3 + (m_bPrinting ? 20 : 0));
+        const PixelRect at = FrequencyLabelRect(x, base + 3 + (m_bPrinting ? 20 : 0), size.x, size.y, meterLabel);
+        dc.DrawText(label.text, at.left, at.top);
+        if (!m_bPrinting) m_DrawnTexts.push_back({label.text, at});
     }
 }
 
@@ -295,7 +301,7 @@ void TTessalPlot::PaintOverallLevel(wxDC& dc, int area) {
 void TTessalPlot::PaintPowerMeterScale(wxDC& dc, int area) {
     const PixelRect r = Area(area);
     const int ppi = m_bPrinting ? dc.GetPPI().x : 0;
-    const int left = r.right + (m_bPrinting ? ppi / 8 : 10);
+    const int left = m_bPrinting ? r.right + ppi / 8 : PowerMeterLabelLeft(r);
     const int right = r.right + (m_bPrinting ? ppi / 4 : 30);
     const int scroll = GetScrollBarHeight();
     Draw3DFrame(dc, {left - 1, r.top - 1, right + 1, r.bottom + 1 + scroll}, 1);
@@ -315,9 +321,18 @@ void TTessalPlot::PaintPowerMeterScale(wxDC& dc, int area) {
         if (label.text.empty()) continue;
         const wxSize size = dc.GetTextExtent(label.text);
         dc.DrawText(label.text, right + (m_bPrinting ? 60 : 6), y - size.y / 2);
+        if (!m_bPrinting) {
+            const PixelRect at{right + 6, y - size.y / 2, right + 6 + size.x, y - size.y / 2 + size.y};
+            m_DrawnTexts.push_back({label.text, at});
+        }
     }
     const char* name = PowerLabel(m_PScaling ? m_PScaling->TotalPowerWeighting : 0);
-    dc.DrawText(name, left, r.bottom + scroll + 3 + (m_bPrinting ? 20 : 0));
+    const int nameTop = r.bottom + scroll + 3 + (m_bPrinting ? 20 : 0);
+    dc.DrawText(name, left, nameTop);
+    if (!m_bPrinting) {
+        const wxSize size = dc.GetTextExtent(name);
+        m_DrawnTexts.push_back({name, {left, nameTop, left + size.x, nameTop + size.y}});
+    }
 }
 
 void TTessalPlot::PaintPowerMeterBars(wxDC& dc, int area) {

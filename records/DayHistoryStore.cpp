@@ -62,7 +62,10 @@ void DayHistoryStore::OpenDay(std::int64_t now) {
 }
 
 void DayHistoryStore::SetStation(const StationInfo& station) {
-    const bool idEntered = !HasStationID() && station.StationID != 0;
+    // The first station set is the one the program starts with: today's
+    // file is read when the day opens, not merged here a first time.
+    const bool idEntered = m_bStationSet && !HasStationID() && station.StationID != 0;
+    m_bStationSet = true;
     m_Station = station;
     if (!idEntered) return;
     auto earlier = MakeDayBuffer();

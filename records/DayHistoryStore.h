@@ -359,6 +359,8 @@ private:
     std::vector<WriteJob> m_PendingDays;
 
     bool m_bDayClosed = false;  // the end-of-day seconds closed today's buffer
+    // A station was set before: an ID given now was entered while running.
+    bool m_bStationSet = false;
     int m_nClosingSecond = kSecondsPerDay;  // the second that closed it
     int m_nLastIdleSecond = -1;
 

@@ -25,6 +25,15 @@ public:
         m_calendar->Bind(wxEVT_CALENDAR_SEL_CHANGED, &CalendarPopup::OnChosen, this);
     }
 
+    // The toolkit measures the calendar at its own font until it is shown:
+    // measured again at the font it was given, and the pop-up made to fit.
+    void FitCalendar(const wxPoint& at, const wxSize& below) {
+        m_calendar->InvalidateBestSize();
+        m_calendar->SetMinSize(m_calendar->GetBestSize());
+        Fit();
+        Position(at, below);
+    }
+
 private:
     void OnChosen(wxCalendarEvent& event) {
         const wxDateTime date = event.GetDate();
@@ -83,11 +92,13 @@ void CDateControl::ChooseDate(const wxDateTime& date) {
     ProcessWindowEvent(event);
 }
 
-void CDateControl::DropDown() {
+wxWindow* CDateControl::DropDown() {
     auto* popup = new CalendarPopup(this, m_Date, m_CalendarFont);
     const wxSize size = GetSize();
     popup->Position(ClientToScreen(wxPoint(0, 0)), wxSize(0, size.y));
     popup->Popup();
+    popup->FitCalendar(ClientToScreen(wxPoint(0, 0)), wxSize(0, size.y));
+    return popup;
 }
 
 void CDateControl::OnLeftDown(wxMouseEvent&) { DropDown(); }

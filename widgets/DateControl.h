@@ -23,8 +23,9 @@ public:
     // The text shown for a date.
     static wxString FormatDate(const wxDateTime& date);
     void SetCalendarFont(const wxFont& font) { m_CalendarFont = font; }
-    // Opens the drop-down calendar (as a click does).
-    void DropDown();
+    // Opens the drop-down calendar (as a click does); returns its window,
+    // which closes itself when it loses the pointer's grab.
+    wxWindow* DropDown();
     // Takes a date as a choice in the calendar does: shows it and sends the
     // date-changed event.
     void ChooseDate(const wxDateTime& date);

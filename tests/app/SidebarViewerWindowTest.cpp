@@ -154,12 +154,12 @@ TEST_F(ViewerSidePanel, TheRefreshShowsANewCopy) {
     EXPECT_TRUE(PumpUntil([this] { return (*frame->m_History.m_HistoryShown)[9000].Spl == 43.0f; }, 10000));
 }
 
-// The calendar's narrow font keeps the weekday names of its 202-pixel width
+// The calendar's font, as large as its 202-pixel width lets it be, keeps the weekday names
 // apart: each name, with a little room either side, fits its seventh.
 TEST_F(ViewerSidePanel, CalendarWeekdayNamesStandApart) {
     ASSERT_NE(calendar, nullptr);
     const wxFont font = calendar->GetFont();
-    EXPECT_LE(AverageCharWidth(font), 6.0);
+    EXPECT_LE(AverageCharWidth(font), 7.0);
     EXPECT_LE(font.GetPixelSize().y, 16);
     wxClientDC dc(calendar);
     dc.SetFont(font);

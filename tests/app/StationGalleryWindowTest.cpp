@@ -1,8 +1,10 @@
 // The station's gallery: every view, settings page, dialog, utility window
 // and the generator panel, opened through the program's own commands where
 // it has one, pictured at the test display's size and checked for what a
-// picture shows wrong (tests/ui/Gallery.h). It runs at 1920 x 1080 and again
-// at 1280 x 800; <build>/gallery/index.html shows both side by side.
+// picture shows wrong (tests/ui/Gallery.h). It runs from the stock
+// configuration as installed (the main window where its placement puts it,
+// the labels it names) at 1920 x 1080, 1280 x 800 and 1366 x 768;
+// <build>/gallery/index.html shows them side by side.
 
 #include "app/MainFrame.h"
 
@@ -27,6 +29,7 @@
 #include "tests/engine/SimulatedHardwareScope.h"
 #include "tests/ui/Gallery.h"
 #include "tests/ui/WindowTestSupport.h"
+#include "widgets/DateControl.h"
 
 #include <gtest/gtest.h>
 
@@ -49,9 +52,10 @@ TEST(StationGallery, EveryWindowAndDialogPicturedAndChecked) {
     SimulatedHardwareScope hardware;
     FrameSetup setup;
     setup.clientSize = wxDefaultSize;  // as the program places itself on this screen
-    setup.configure = [](MainFrameState& s) { s.m_szOtherLabel = "OTHER"; };  // as the configuration gives it
     FrameHarness harness(setup);
     CMainFrame& frame = harness.Frame();
+    ExpectMainWindowOnScreen(frame);
+    EXPECT_EQ(frame.m_szOtherLabel, "OTHER");  // as the stock configuration names it
     Gallery gallery("station");
     GalleryDialogs dialogs(gallery);
     // The Zadu@rov settings open the account's dialog from their button.
@@ -66,6 +70,7 @@ TEST(StationGallery, EveryWindowAndDialogPicturedAndChecked) {
     frame.ShowSpectrumView();
     PumpEvents(100);
     gallery.Take(frame, "main-spectrum");
+    ExpectFramePlotLabelsApart(frame, "spectrum");
 
     // The spectrum plot's own dialogs and its data window.
     TTessalPlot& plot = *frame.m_PSpectrumPlot[0];
@@ -114,9 +119,26 @@ TEST(StationGallery, EveryWindowAndDialogPicturedAndChecked) {
     frame.m_PActivityScreen->OnEditActivityLabel();
     frame.m_PActivityScreen->OnEditPpe();
 
-    // The side panel's notes and the timed message.
+    // The side panel's notes, its date's calendar and the timed message.
     frame.ShowTimeHistoryView();
     PumpEvents(50);
+    if (wxWindow* popup = frame.m_Sidebar->GetDateControl()->DropDown()) {
+        PumpEvents(100);
+        SaveWindowPng(popup, "station-" + gallery.ScreenName() + "-calendar-popup");
+        // The calendar has all the room its font needs: no day name or row cut.
+        for (wxWindow* calendar : popup->GetChildren()) {
+            const wxSize best = calendar->GetBestSize();
+            const wxSize size = calendar->GetSize();
+            EXPECT_GE(size.x, best.x) << "calendar pop-up";
+            EXPECT_GE(size.y, best.y) << "calendar pop-up";
+            EXPECT_TRUE(wxRect(popup->GetClientSize()).Contains(calendar->GetRect())) << "calendar pop-up";
+        }
+        popup->Hide();
+        popup->Destroy();
+        PumpEvents(20);
+    } else {
+        ADD_FAILURE() << "no calendar pop-up";
+    }
     frame.m_Sidebar->OnSpecialNotes();
     TakeNewWindows(gallery, [&] {
         // As the frame shows it when a day picked has no data.

@@ -63,6 +63,15 @@ std::vector<StockDifference> StockDifferences() {
                             "a difference needs two different overlays; slot 1 minus slot 1 is refused", true});
         }
     }
+    // The program starts these texts empty and gives a file that lacks them
+    // their defaults; an empty key in the stock file would stay empty.
+    rows.push_back({"Activity", "OtherLabel", "OTHER",
+                    "the name of the \"other\" activity that the plots, the label dialog and the day file's header "
+                    "show from the first day", true});
+    rows.push_back({"PPE", "GenericLabel", "GENERIC", "the generic protective equipment's name on the PPE panel",
+                    true});
+    rows.push_back({"Logging", "LogViewerProgram", "Notepad.exe",
+                    "the log viewer a Windows station reading the file starts; stored, never run here", true});
     std::vector<StockDifference> edition;
     for (StockDifference& row : rows) {
         if (!row.stationOnly || !IsStationViewer()) edition.push_back(std::move(row));
@@ -89,6 +98,16 @@ protected:
         const fs::path path = m_folder.Path() / "written.cfg";
         EXPECT_TRUE(state.SaveConfiguration(path));
         return ReadBytes(path);
+    }
+
+    // The file the program writes after loading one that lacks every key
+    // but one: each key at the default a load gives a missing key.
+    std::vector<ConfigEntry> KeyDefaults() {
+        const fs::path bare = m_folder.Path() / "bare.cfg";
+        WriteBytes(bare, "[Device]\r\nAutostartFlag=1\r\n");
+        MainFrameState loaded(kDesktop);
+        EXPECT_TRUE(loaded.LoadConfiguration(bare, false));
+        return ParseConfigText(Written(loaded));
     }
 
     fs::path m_stock;
@@ -124,15 +143,30 @@ TEST_F(StockConfiguration, EveryKeyHoldsTheProgramsStartValueOrAListedDifference
 // Where a difference is said to be the key's own default, a load of a file
 // that lacks the key gives exactly that value.
 TEST_F(StockConfiguration, ListedKeyDefaultsAreWhatALoadGivesAMissingKey) {
-    const fs::path bare = m_folder.Path() / "bare.cfg";
-    WriteBytes(bare, "[Device]\r\nAutostartFlag=1\r\n");
-    MainFrameState loaded(kDesktop);
-    ASSERT_TRUE(loaded.LoadConfiguration(bare, false));
-    const std::vector<ConfigEntry> defaults = ParseConfigText(Written(loaded));
+    const std::vector<ConfigEntry> defaults = KeyDefaults();
     for (const StockDifference& row : StockDifferences()) {
         if (!row.isKeyDefault) continue;
         EXPECT_EQ(FindConfigValue(defaults, row.section, row.key), row.value) << "[" << row.section << "] " << row.key;
     }
+}
+
+// A key left empty in the stock file is empty for good: a load takes the
+// empty text as the key's value, never the default it gives a missing key.
+// So every key whose default (what a load of a file without it gives) is not
+// empty must hold a text in the stock file.
+TEST_F(StockConfiguration, NoKeyIsEmptyWhoseDefaultIsNot) {
+    const std::vector<ConfigEntry> defaults = KeyDefaults();
+    const std::vector<ConfigEntry> stock = ParseConfigText(ReadBytes(m_stock));
+    ASSERT_EQ(stock.size(), defaults.size());
+    int empty = 0;
+    for (std::size_t i = 0; i < stock.size(); ++i) {
+        ASSERT_EQ(ConfigName(stock[i]), ConfigName(defaults[i])) << "line of key " << i;
+        if (!stock[i].value.empty()) continue;
+        ++empty;
+        EXPECT_EQ(defaults[i].value, "") << ConfigName(stock[i]) << " is empty in the stock file, its default is not";
+    }
+    // The check has something to look at: comments, addresses, notes.
+    EXPECT_GT(empty, 0);
 }
 
 TEST_F(StockConfiguration, CalibrationRatiosAreWhatTheStoredInputsGive) {

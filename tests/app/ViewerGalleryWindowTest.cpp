@@ -2,7 +2,8 @@
 // report's set-up and the report viewer, on a shared folder of three
 // stations, opened through the program's own commands, pictured at the test
 // display's size and checked for what a picture shows wrong
-// (tests/ui/Gallery.h). It runs at 1920 x 1080 and again at 1280 x 800.
+// (tests/ui/Gallery.h). It runs from the stock configuration as installed
+// at 1920 x 1080, 1280 x 800 and 1366 x 768.
 
 #include "app/MainFrame.h"
 
@@ -66,6 +67,7 @@ TEST(ViewerGallery, EveryWindowAndDialogPicturedAndChecked) {
     setup.configure = [&](MainFrameState& s) { s.m_Paths.NetworkLogFolder = network.Path(); };
     FrameHarness harness(setup);
     CMainFrame& frame = harness.Frame();
+    ExpectMainWindowOnScreen(frame);
     frame.m_Sidebar->RefreshStationList();
     ASSERT_TRUE(vantorel::test::PumpUntilRead(frame));
     frame.m_Sidebar->SelectStation(3);
@@ -76,6 +78,14 @@ TEST(ViewerGallery, EveryWindowAndDialogPicturedAndChecked) {
     GalleryDialogs dialogs(gallery);
     dialogs.On("Configure Monthly Report", [&](wxDialog& d) { return ReportOfStation3(d, today); });
     dialogs.On("Configure Event Report", [&](wxDialog& d) { return ReportOfStation3(d, today); });
+
+    // The side panel's calendar has the room its font needs.
+    if (wxWindow* calendar = frame.m_Sidebar->GetCalendar()) {
+        calendar->InvalidateBestSize();
+        const wxSize best = calendar->GetBestSize();
+        EXPECT_GE(calendar->GetSize().x, best.x) << "side panel calendar";
+        EXPECT_GE(calendar->GetSize().y, best.y) << "side panel calendar";
+    }
 
     // The view, with its bars and without.
     TakeTimeHistoryViews(gallery, frame);

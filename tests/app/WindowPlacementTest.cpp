@@ -74,6 +74,41 @@ TEST(PlacementText, TooShortTextIsRefused) {
     }
 }
 
+TEST(FitRectInWorkArea, SizeCutToTheWorkAreaThenMovedInside) {
+    struct Case {
+        const char* name;
+        PixelRect rect;
+        PixelRect workArea;
+        PixelRect expected;
+    };
+    const PixelRect laptop{0, 0, 1280, 800};
+    const Case cases[] = {
+        {"the stock placement on a 1280 x 800 screen", {0, 0, 1920, 1052}, laptop, {0, 0, 1280, 800}},
+        {"the stock placement on a 1366 x 768 screen", {0, 0, 1920, 1052}, {0, 0, 1366, 768}, {0, 0, 1366, 768}},
+        {"a window that fits stays where it is", {100, 50, 900, 650}, laptop, {100, 50, 900, 650}},
+        {"a window that fits the screen exactly stays", laptop, laptop, laptop},
+        {"past the right and bottom edges: moved back, size kept", {900, 600, 1500, 900}, laptop,
+         {680, 500, 1280, 800}},
+        {"left of and above the work area: moved in", {-300, -40, 500, 400}, laptop, {0, 0, 800, 440}},
+        {"too wide only: cut to the width, height kept", {200, 100, 2200, 500}, laptop, {0, 100, 1280, 500}},
+        {"too high only: cut to the height, then moved up", {10, 300, 410, 1300}, laptop, {10, 0, 410, 800}},
+        {"a work area that leaves out a panel at the top", {0, 0, 1920, 1052}, {0, 27, 1280, 800},
+         {0, 27, 1280, 800}},
+        {"a work area on a second screen right of the first", {0, 0, 800, 600}, {1920, 0, 3200, 1024},
+         {1920, 0, 2720, 600}},
+        {"edges too far apart for an int's difference", {-2147483647, 0, 2147483647, 100}, laptop,
+         {0, 0, 1280, 100}},
+        {"an inverted rectangle becomes empty inside", {500, 500, 400, 400}, laptop, {500, 500, 500, 500}},
+        {"no work area known: left as it is", {0, 0, 1920, 1052}, {}, {0, 0, 1920, 1052}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PixelRect fitted = FitRectInWorkArea(c.rect, c.workArea);
+        EXPECT_EQ(fitted, c.expected) << fitted.left << "," << fitted.top << "," << fitted.right << ","
+                                      << fitted.bottom;
+    }
+}
+
 TEST(SavedWindowRect, FromTheSlotOrTheDefault) {
     const PixelRect defaultRect{50, 60, 450, 360};
     struct Case {

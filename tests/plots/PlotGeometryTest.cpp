@@ -1,4 +1,5 @@
 #include "plots/PlotGeometry.h"
+#include "plots/PlotScene.h"
 
 #include <gtest/gtest.h>
 
@@ -147,6 +148,67 @@ TEST(PrintedPlot, MarginsThatLeaveNoRoomPrintNothing) {
         options.MarginTop = c.top;
         options.MarginBottom = c.bottom;
         EXPECT_EQ(LayoutPrintedPlot(1100, 850, 100, 100, options).IsPrintable(), c.printable);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DrawnLabels, OverlapsAndLabelsCutByTheirWindow) {
+    // Labels as the time-history plots draw them: a value label left of the
+    // area, time labels under it, the statistics panel's text at the right.
+    const std::vector<PixelRect> labels = {
+        {100, 0, 144, 17},     // 0 the top value label, at the window's top
+        {100, 40, 144, 57},    // 1 the next value label
+        {130, 50, 170, 67},    // 2 a time label reaching into it
+        {170, 50, 210, 67},    // 3 the next time label, touching 2 only at its edge
+        {300, 90, 340, 107},   // 4 past the window's bottom
+        {-3, 10, 20, 27},      // 5 left of the window
+        {400, 10, 400, 27},    // 6 empty: nothing drawn
+        {500, 10, 560, 31},    // 7 a header line
+        {505, 30, 555, 51},    // 8 the line under it, sharing only the line gap's row
+        {600, 10, 660, 31},    // 9 a header line
+        {605, 29, 655, 50},    // 10 two rows into it
+    };
+    using Pairs = std::vector<std::pair<std::size_t, std::size_t>>;
+    EXPECT_EQ(OverlappingRects(labels), (Pairs{{1, 2}, {9, 10}}));
+    EXPECT_EQ(RectsOutside(labels, {0, 0, 800, 100}), (std::vector<std::size_t>{4, 5}));
+    EXPECT_TRUE(OverlappingRects({}).empty());
+}
+
+TEST(DrawnLabels, PlacedByAlignmentAndHeldInsideTheirRectangle) {
+    struct Case {
+        const char* name;
+        SceneAlign align;
+        SceneAnchor anchor;
+        PlotPoint at;
+        PixelRect within;
+        PixelRect expected;
+    };
+    // A text 40 x 17 pixels with 4 below its baseline.
+    const Case cases[] = {
+        {"left, top", SceneAlign::Left, SceneAnchor::Top, {10, 20}, {}, {10, 20, 50, 37}},
+        {"centred", SceneAlign::Center, SceneAnchor::Top, {100, 20}, {}, {80, 20, 120, 37}},
+        {"right", SceneAlign::Right, SceneAnchor::Top, {100, 20}, {}, {60, 20, 100, 37}},
+        {"on its baseline", SceneAlign::Left, SceneAnchor::Baseline, {10, 20}, {}, {10, 7, 50, 24}},
+        {"a value label above the window's top comes down", SceneAlign::Right, SceneAnchor::Top, {144, -3},
+         {0, 0, 800, 100}, {104, 0, 144, 17}},
+        {"a time label past the window's bottom goes up", SceneAlign::Center, SceneAnchor::Top, {300, 90},
+         {0, 0, 800, 100}, {280, 83, 320, 100}},
+        {"past the right edge goes left", SceneAlign::Center, SceneAnchor::Top, {795, 10}, {0, 0, 800, 100},
+         {760, 10, 800, 27}},
+        {"inside stays", SceneAlign::Center, SceneAnchor::Top, {300, 10}, {0, 0, 800, 100}, {280, 10, 320, 27}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SceneText text;
+        text.Text = "12:00";
+        text.At = c.at;
+        text.Align = c.align;
+        text.Anchor = c.anchor;
+        text.Within = c.within;
+        EXPECT_EQ(PlaceSceneText(text, 40, 17, 4), c.expected);
     }
 }
 

@@ -111,19 +111,21 @@ TEST_F(PlotAlone, TraceThresholdsAndPanelsAtTheirPixels) {
     Make(1);  // humidity: 80 .. 20, thresholds 70 and 30, trace 0xAE5F00
     FillDayValues(*series, 0, 86400, 50.0f);
     plot->Recalculate();
-    ASSERT_EQ(Area(), (PixelRect{150, 4, 1064, 204}));
+    // The area starts half the readout font down, so its top value label is whole.
+    ASSERT_EQ(Area(), (PixelRect{150, 7, 1064, 204}));
     const wxImage image = Picture();
     SaveBitmapPng(plot->GetPlotBitmap(), "series-plot-humidity-alone");
     const PixelRect& a = Area();
-    // 50 % is half way up the 200 pixels: row 204 - 100.
+    // 50 % is half way up the area's 197 pixels.
+    const int h = a.Height();
     const wxColour trace = Color(options.LineColor);
-    EXPECT_EQ(CountInRow(image, 104, a.left + 2, a.right - 2, trace), a.Width() - 4);
+    EXPECT_EQ(CountInRow(image, a.bottom - h / 2, a.left + 2, a.right - 2, trace), a.Width() - 4);
     EXPECT_EQ(Pixel(image, 500, 60), *wxBLACK);
-    // Thresholds: 70 % at 204 - 166, 30 % at 204 - 33, in the grid colour,
+    // Thresholds: 70 % and 30 % of the 80 .. 20 scale, in the grid colour,
     // dotted and dash-dot-dot: part of the row is drawn.
     const wxColour grid = Color(options.GridColor);
-    const int maxRow = 204 - static_cast<int>(50.0 * 200 / 60);
-    const int minRow = 204 - static_cast<int>(10.0 * 200 / 60);
+    const int maxRow = a.bottom - static_cast<int>(50.0 * h / 60);
+    const int minRow = a.bottom - static_cast<int>(10.0 * h / 60);
     EXPECT_GT(CountInRow(image, maxRow, a.left, a.right, grid), a.Width() / 5);
     EXPECT_LT(CountInRow(image, maxRow, a.left, a.right, grid), a.Width());
     EXPECT_GT(CountInRow(image, minRow, a.left, a.right, grid), a.Width() / 5);
@@ -366,7 +368,7 @@ TEST_F(PlotAlone, PrintedOnAPageAtAHundredPixelsPerInch) {
                   CountInRow(image, row - 1, printed.left, printed.right, Color(options.LineColor)),
               printed.Width() / 2);
     // Afterwards the plot is laid out for the screen again.
-    EXPECT_EQ(Area(), (PixelRect{150, 4, 1064, 204}));
+    EXPECT_EQ(Area(), (PixelRect{150, 7, 1064, 204}));
 
     // Margins that leave no width print no plot.
     print.MarginLeft = 6.0f;

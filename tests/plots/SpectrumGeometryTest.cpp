@@ -786,3 +786,35 @@ TEST(SpectrumWindowValues, RightMarginAndRedrawThrottle) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FrequencyLabels, CentredOnTheirTickAndKeptLeftOfThePowerMetersLabel) {
+    // A plot area ending at 900: "Pwr" starts at 910.
+    const PixelRect area{150, 40, 900, 500};
+    const int meter = PowerMeterLabelLeft(area);
+    EXPECT_EQ(meter, 910);
+    struct Case {
+        const char* name;
+        int x;
+        int width;
+        std::optional<int> meterLabelLeft;
+        PixelRect expected;
+    };
+    const Case cases[] = {
+        {"centred on its tick", 400, 24, meter, {388, 520, 412, 537}},
+        {"the last label at the area's edge moves left of \"Pwr\"", 900, 24, meter, {882, 520, 906, 537}},
+        {"one just clear of it stays", 894, 24, meter, {882, 520, 906, 537}},
+        {"without the meter it stays centred", 900, 24, std::nullopt, {888, 520, 912, 537}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PixelRect at = FrequencyLabelRect(c.x, 520, c.width, 17, c.meterLabelLeft);
+        EXPECT_EQ(at, c.expected);
+        if (c.meterLabelLeft) {
+            EXPECT_LE(at.right, *c.meterLabelLeft - 4);
+        }
+    }
+}
+
+}  // namespace

@@ -223,11 +223,12 @@ FrameHarness::FrameHarness(FrameSetup setup) {
     // The start-up puts the window where its slot says; most tests want it at
     // a size of their own.
     if (ownPlacement) {
-        // The main window opens maximized when its slot says so; the virtual
-        // display has no window manager to do it, so it is done here.
+        // Where the program's own placement of its main window puts it (no
+        // window manager on the virtual display moves it afterwards).
         if (m_frame->IsWindowSlotOpen(UtilityWindowMain)) {
-            m_frame->SetSize(display);
-            PumpUntil([&] { return m_frame->GetSize() == display.GetSize(); }, 3000);
+            const PixelRect placed = m_frame->GetSavedWindowRect(UtilityWindowMain);
+            const wxSize size(placed.Width(), placed.Height());
+            PumpUntil([&] { return m_frame->GetSize() == size; }, 3000);
         }
         PumpEvents(50);
         return;
