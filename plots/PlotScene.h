@@ -73,7 +73,7 @@ struct SceneText {
     // drawn whole.
     int MaxWidth = 0;
     // The text is kept inside this rectangle (see PlaceSceneText); empty: not held.
-    PixelRect Within;
+    PixelRect Within{};
     bool operator==(const SceneText&) const = default;
 };
 

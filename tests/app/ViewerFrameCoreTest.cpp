@@ -277,7 +277,7 @@ TEST_P(ViewerFrameMailCases, ThePassesEmailIsTheViewersOwn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Mails, ViewerFrameMailCases, testing::ValuesIn(kViewerMails),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 // A fresh Viewer's stock configuration has composite alerts on and no
 // Sentry chosen (ID 0; station IDs start at 1): its passes read, log and
