@@ -56,10 +56,11 @@ function(vantorel_precompile target kind)
     endif()
     # GCC (12 here) forgets, for code that comes through a precompiled header,
     # that it is the standard library's, and then shows the false
-    # -Warray-bounds and -Wstringop-overflow it finds in std::string's inlined
-    # copies, which it hides in a build without precompiled headers.
+    # -Warray-bounds, -Wstringop-overflow and -Wstringop-overread it finds in
+    # std::string's inlined copies, which it hides in a build without
+    # precompiled headers.
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-        target_compile_options(${target} PRIVATE -Wno-array-bounds -Wno-stringop-overflow)
+        target_compile_options(${target} PRIVATE -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
     endif()
     get_property(owner GLOBAL PROPERTY VANTOREL_PCH_OWNER_${kind})
     if(owner)

@@ -15,7 +15,8 @@
 #include <string_view>
 #include <vector>
 
-inline constexpr const char* kActivityDialogCaption = "Vantorel";
+// The caption of the Activities screen's message boxes.
+inline constexpr const char* kActivityScreenMessageCaption = "Vantorel";
 
 // --- Activity Screen Options ---
 

@@ -24,7 +24,7 @@ wxString Utf8(const std::string& text) { return wxString::FromUTF8(text); }
 std::string ToUtf8(const wxString& text) { return std::string(text.utf8_str()); }
 
 void ShowInformation(const char* text) {
-    platform::ShowMessageBox(text, kActivityDialogCaption, platform::MessageBoxButtons::Ok,
+    platform::ShowMessageBox(text, kActivityScreenMessageCaption, platform::MessageBoxButtons::Ok,
                              platform::MessageBoxIcon::Information);
 }
 

@@ -415,7 +415,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Rows that got shorter: the file is cut only at the end.
         InPlaceCase{"Shrinks", Rows(4000, 1000, 9), Rows(4000, 1000, 4)},
         InPlaceCase{"Unchanged", Rows(4000, 1000, 5), Rows(4000, 1000, 5)}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 // The growth goes first: when it does not fit, the file is as it was, its
 // length too, and the write fails for lack of space.
