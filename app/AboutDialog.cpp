@@ -1,6 +1,6 @@
 #include "app/AboutDialog.h"
 
-#include "app/Edition.h"
+#include "platform/Edition.h"
 #include "app/StationIdentity.h"
 #include "widgets/DialogControls.h"
 #include "widgets/ToolBtn.h"

@@ -2,7 +2,7 @@
 // frame (monitoring, the shown station and day, units) and the commands they
 // hand to it (the common time window, day steps, activity edits).
 
-#include "app/Edition.h"
+#include "platform/Edition.h"
 #include "app/FrameViewHosts.h"
 #include "app/MainFrame.h"
 #include "app/PlotOptionsCopies.h"

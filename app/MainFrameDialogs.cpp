@@ -4,7 +4,7 @@
 // puts them to work; the revert-to-Activities timer pauses while a dialog is
 // open.
 
-#include "app/Edition.h"
+#include "platform/Edition.h"
 #include "app/FrameIds.h"
 #include "app/MainFrame.h"
 #include "app/PlotOptionsCopies.h"

@@ -2,7 +2,7 @@
 // of the report settings, then each page's images made by showing each day
 // and station on the frame's time-history plots, then the report viewer.
 
-#include "app/Edition.h"
+#include "platform/Edition.h"
 #include "app/MainFrame.h"
 #include "app/Sidebar.h"
 #include "platform/Clock.h"

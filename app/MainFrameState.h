@@ -4,7 +4,7 @@
 // starts from. Toolkit-free, so that loading and saving are tested without a
 // display; the frame window derives from it and keeps these member names.
 
-#include "app/Edition.h"
+#include "platform/Edition.h"
 #include "app/PathSettings.h"
 #include "app/StartupSettings.h"
 #include "app/WindowPlacement.h"

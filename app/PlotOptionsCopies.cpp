@@ -1,6 +1,6 @@
 #include "app/PlotOptionsCopies.h"
 
-#include "app/Edition.h"
+#include "platform/Edition.h"
 #include "app/MainFrameState.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "app/TessalApp.h"
 
 #include "app/DataRoot.h"
-#include "app/Edition.h"
+#include "platform/Edition.h"
 #include "app/MainFrame.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"

@@ -3,7 +3,7 @@
 // message, times of day, elapsed-time texts, path tests and a float
 // comparison to a number of decimals.
 
-#include "app/Edition.h"
+#include "platform/Edition.h"
 #include "platform/Text.h"
 #include "records/DayHistory.h"
 

@@ -1,7 +1,7 @@
 #include "plots/SeriesPlot.h"
 
 #include "widgets/Bitmaps.h"
-#include "app/Edition.h"
+#include "platform/Edition.h"
 #include "widgets/ToolBtn.h"
 #include "platform/MessageBox.h"
 #include "platform/Text.h"

@@ -1,7 +1,7 @@
 #include "records/ActivityScreen.h"
 
 #include "widgets/Bitmaps.h"
-#include "app/Edition.h"
+#include "platform/Edition.h"
 #include "widgets/ToolBtn.h"
 #include "platform/Clock.h"
 #include "platform/Text.h"
