@@ -7,7 +7,7 @@
 #include "app/FrameIds.h"
 #include "app/MainFrame.h"
 #include "app/PlotOptionsCopies.h"
-#include "app/ZeverSettingsEditing.h"
+#include "app/ZeverSettingsApply.h"
 #include "platform/Edition.h"
 #include "platform/MessageBox.h"
 #include "plots/PlotOptionsSheet.h"
