@@ -1,12 +1,12 @@
 #include "app/AboutDialog.h"
 
-#include "app/Edition.h"
 #include "app/StationIdentity.h"
-#include "widgets/DialogControls.h"
-#include "widgets/ToolBtn.h"
+#include "platform/Edition.h"
 #include "platform/MessageBox.h"
 #include "platform/Text.h"
 #include "platform/Trace.h"
+#include "widgets/DialogControls.h"
+#include "widgets/ToolBtn.h"
 
 #include <chrono>
 #include <ctime>

@@ -6,8 +6,8 @@
 // and a rule), so that the order, the keys and the defaults are written once.
 
 #include "app/ConfigFile.h"
-#include "plots/PlotSettings.h"
 #include "platform/Text.h"
+#include "records/PlotSettings.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,12 +2,12 @@
 // frame (monitoring, the shown station and day, units) and the commands they
 // hand to it (the common time window, day steps, activity edits).
 
-#include "app/Edition.h"
 #include "app/FrameViewHosts.h"
 #include "app/MainFrame.h"
 #include "app/PlotOptionsCopies.h"
 #include "app/Sidebar.h"
 #include "platform/Clock.h"
+#include "platform/Edition.h"
 #include "platform/Files.h"
 #include "platform/Profile.h"
 #include "platform/Text.h"

@@ -2,6 +2,6 @@
 // What each program's main runs: the edition it chose, then the window
 // toolkit's event loop with the application object. Returns the exit status.
 
-#include "app/Edition.h"
+#include "platform/Edition.h"
 
 int RunProgram(Edition edition, int argc, char** argv);

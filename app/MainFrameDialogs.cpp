@@ -4,11 +4,11 @@
 // puts them to work; the revert-to-Activities timer pauses while a dialog is
 // open.
 
-#include "app/Edition.h"
 #include "app/FrameIds.h"
 #include "app/MainFrame.h"
 #include "app/PlotOptionsCopies.h"
-#include "app/ZeverSettingsEditing.h"
+#include "app/ZeverSettingsApply.h"
+#include "platform/Edition.h"
 #include "platform/MessageBox.h"
 #include "plots/PlotOptionsSheet.h"
 #include "plots/SpectrumPlot.h"

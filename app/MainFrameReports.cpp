@@ -2,10 +2,10 @@
 // of the report settings, then each page's images made by showing each day
 // and station on the frame's time-history plots, then the report viewer.
 
-#include "app/Edition.h"
 #include "app/MainFrame.h"
 #include "app/Sidebar.h"
 #include "platform/Clock.h"
+#include "platform/Edition.h"
 #include "platform/MessageBox.h"
 #include "platform/Trace.h"
 #include "plots/SeriesPlot.h"

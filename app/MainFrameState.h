@@ -4,16 +4,16 @@
 // starts from. Toolkit-free, so that loading and saving are tested without a
 // display; the frame window derives from it and keeps these member names.
 
-#include "app/Edition.h"
 #include "app/PathSettings.h"
 #include "app/StartupSettings.h"
 #include "app/WindowPlacement.h"
 #include "engine/AnalysisSettings.h"
 #include "engine/CalibrationRecord.h"
-#include "plots/PlotSettings.h"
+#include "platform/Edition.h"
 #include "records/AlertSettings.h"
 #include "records/DataLogSettings.h"
 #include "records/PPESettings.h"
+#include "records/PlotSettings.h"
 #include "records/ReportSettings.h"
 #include "records/StationInfo.h"
 #include "records/ZeverSettings.h"

@@ -1,7 +1,7 @@
 #include "app/PlotOptionsCopies.h"
 
-#include "app/Edition.h"
 #include "app/MainFrameState.h"
+#include "platform/Edition.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // does to the frame's settings and the configuration file. Window thread.
 
 #include "plots/PlotOptionsPages.h"
-#include "plots/PlotSettings.h"
+#include "records/PlotSettings.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
 #include "app/ProgramUsage.h"
 
-#include "app/Edition.h"
+#include "platform/Edition.h"
 
 namespace {
 

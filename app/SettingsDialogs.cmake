@@ -12,5 +12,5 @@ list(APPEND VANTOREL_APP_DEVICE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/ProcessingSettingsCopies.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SpeciesFiles.cpp
     ${CMAKE_CURRENT_LIST_DIR}/StorageLocations.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/ZeverSettingsEditing.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ZeverSettingsApply.cpp
 )

@@ -4,7 +4,7 @@
 // default value of a sub-key named after it (SYSID, SYSNAME, SYSCOMPANY,
 // ZEVER_URL, ZEVER_USR, ZEVER_PWD).
 
-#include "app/Edition.h"
+#include "platform/Edition.h"
 #include "records/StationInfo.h"
 
 #include <cstddef>

@@ -1,8 +1,8 @@
 #include "app/TessalApp.h"
 
 #include "app/DataRoot.h"
-#include "app/Edition.h"
 #include "app/MainFrame.h"
+#include "platform/Edition.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
 #include "platform/MessageBox.h"

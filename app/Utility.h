@@ -3,7 +3,7 @@
 // message, times of day, elapsed-time texts, path tests and a float
 // comparison to a number of decimals.
 
-#include "app/Edition.h"
+#include "platform/Edition.h"
 #include "platform/Text.h"
 #include "records/DayHistory.h"
 
@@ -27,7 +27,7 @@ bool CheckFolderExists(const std::filesystem::path& folder, bool showMessage);
 using platform::FormatElapsedTime;
 
 // GetSecondsOfDay, the seconds since local midnight (0..86399) of a
-// calendar time, is the day history's.
+// calendar time, is platform/SecondsOfDay.h's.
 
 // The local time of 1 January 2000 at that second of the day (held to
 // 0..86399). Throws std::invalid_argument when the time cannot be made.

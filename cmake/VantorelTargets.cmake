@@ -1,6 +1,6 @@
 # Compiler settings shared by every Vantorel target. The station and the
 # Station Viewer share every library: each program's main chooses the edition
-# (app/Edition.h).
+# (platform/Edition.h).
 
 add_library(vantorel_options INTERFACE)
 target_compile_options(vantorel_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow

@@ -6,7 +6,7 @@
 // through the SpectralData accessors and the sensor getters when a table is
 // built.
 
-#include "plots/PlotSettings.h"
+#include "records/PlotSettings.h"
 
 #include <array>
 #include <cstdint>

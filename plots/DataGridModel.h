@@ -4,8 +4,8 @@
 // analysis viewer windows), and BitmapGridItems, bitmap files stacked in
 // horizontal bands (the report viewer).
 
-#include "plots/PlotSettings.h"
 #include "plots/SpectrumGeometry.h"
+#include "records/PlotSettings.h"
 
 #include <array>
 #include <cstdint>

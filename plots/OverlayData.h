@@ -15,7 +15,7 @@
 //
 // Levels are in the spectrum's display units (normally dB). Window thread.
 
-#include "plots/PlotSettings.h"
+#include "records/PlotSettings.h"
 
 #include "engine/SplineTable.h"
 

@@ -14,7 +14,7 @@
 
 #include "plots/PlotGeometry.h"
 #include "plots/PlotSceneRenderer.h"
-#include "plots/PlotSettings.h"
+#include "records/PlotSettings.h"
 
 #include <wx/bitmap.h>
 #include <wx/cursor.h>

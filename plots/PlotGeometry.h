@@ -11,7 +11,7 @@
 // edges outside the rectangle, as in the window system.
 
 #include "platform/PixelRect.h"
-#include "plots/PlotSettings.h"
+#include "records/PlotSettings.h"
 
 #include <algorithm>
 #include <array>

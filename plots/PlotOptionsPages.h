@@ -6,7 +6,7 @@
 // read back, the spectrum page's refusals (error boxes captioned "Spectrum
 // Plot Options") and each page's defaults. Window thread.
 
-#include "plots/PlotSettings.h"
+#include "records/PlotSettings.h"
 
 #include <array>
 #include <cstdint>

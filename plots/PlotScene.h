@@ -7,7 +7,7 @@
 // printer page.
 
 #include "plots/PlotGeometry.h"
-#include "plots/PlotSettings.h"
+#include "records/PlotSettings.h"
 
 #include <algorithm>
 #include <string>

@@ -7,7 +7,7 @@
 // LayoutPrintedPlot (plots/PlotGeometry.h).
 
 #include "plots/PlotGeometry.h"
-#include "plots/PlotSettings.h"
+#include "records/PlotSettings.h"
 
 #include <array>
 #include <cstdint>

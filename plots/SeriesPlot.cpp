@@ -1,12 +1,12 @@
 #include "plots/SeriesPlot.h"
 
-#include "widgets/Bitmaps.h"
-#include "app/Edition.h"
-#include "widgets/ToolBtn.h"
+#include "platform/Edition.h"
 #include "platform/MessageBox.h"
 #include "platform/Text.h"
-#include "plots/PlotSettings.h"
 #include "plots/PlotText.h"
+#include "records/PlotSettings.h"
+#include "widgets/Bitmaps.h"
+#include "widgets/ToolBtn.h"
 
 #include <wx/clipbrd.h>
 #include <wx/dcmemory.h>

@@ -11,7 +11,7 @@
 
 #include "engine/SampleBuffer.h"
 #include "plots/PlotGeometry.h"
-#include "plots/PlotSettings.h"
+#include "records/PlotSettings.h"
 
 #include <array>
 #include <cstdint>

@@ -5,7 +5,7 @@
 // save). A refusal leaves what was read before it in the record.
 
 #include "plots/OverlayData.h"
-#include "plots/PlotSettings.h"
+#include "records/PlotSettings.h"
 
 #include <array>
 #include <filesystem>

@@ -12,7 +12,7 @@
 // rectangle of one trace (left, top, right, bottom).
 
 #include "plots/PlotGeometry.h"
-#include "plots/PlotSettings.h"
+#include "records/PlotSettings.h"
 
 #include <cstdint>
 #include <functional>

@@ -4,8 +4,8 @@
 // typed value stores, and where the tool strip, the toggle buttons, the
 // overlay controls and the overlay legend go.
 
-#include "plots/PlotSettings.h"
 #include "plots/SpectrumGeometry.h"
+#include "records/PlotSettings.h"
 
 #include <array>
 #include <optional>

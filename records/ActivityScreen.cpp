@@ -1,13 +1,13 @@
 #include "records/ActivityScreen.h"
 
-#include "widgets/Bitmaps.h"
-#include "app/Edition.h"
-#include "widgets/ToolBtn.h"
 #include "platform/Clock.h"
+#include "platform/Edition.h"
 #include "platform/Text.h"
 #include "records/ActivityDialogs.h"
 #include "records/ActivityScreenDialogs.h"
 #include "records/DayHistoryStore.h"
+#include "widgets/Bitmaps.h"
+#include "widgets/ToolBtn.h"
 #include "widgets/ViewHost.h"
 #include "widgets/WxRect.h"
 

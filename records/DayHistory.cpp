@@ -50,19 +50,6 @@ bool IsToday(std::int64_t t) { return IsSameLocalDate(t, platform::CurrentTime()
 
 bool IsYesterday(std::int64_t t) { return IsSameLocalDate(t, AddCalendarDays(platform::CurrentTime(), -1)); }
 
-std::int32_t GetSecondsOfDay(std::int64_t t) {
-    const std::tm local = platform::LocalTime(t);
-    int s = local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
-    if (s < 0) s = 0;
-    if (s > kSecondsPerDay - 1) s = kSecondsPerDay - 1;  // a leap second reads as 23:59:60
-    return s;
-}
-
-std::string FormatSecondsOfDay(std::int32_t second) {
-    second = std::clamp(second, 0, kSecondsPerDay - 1);
-    return platform::Format("%02d:%02d:%02d", second / 3600, second / 60 % 60, second % 60);
-}
-
 std::int64_t CivilDayNumber(std::int32_t year, std::int32_t month, std::int32_t day) {
     // Years counted from March, so that the leap day ends a year.
     const std::int64_t y = std::int64_t{year} - (month <= 2 ? 1 : 0);

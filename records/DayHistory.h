@@ -3,6 +3,7 @@
 // activity flags and PPE names, and the small queries on a day that the
 // activity log, the plots, the alerts and the reports share.
 
+#include "platform/SecondsOfDay.h"
 #include "records/PPESettings.h"
 
 #include <array>
@@ -11,8 +12,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-
-inline constexpr int kSecondsPerDay = 86400;
 
 // One second of a day, in the column order of the day file. All zero means
 // a second without data.
@@ -58,10 +57,6 @@ std::int64_t AddCalendarDays(std::int64_t t, int days);
 // Whether t falls on today's, or yesterday's, local date (the platform clock).
 bool IsToday(std::int64_t t);
 bool IsYesterday(std::int64_t t);
-// Seconds since local midnight of t, held to 0..86399.
-std::int32_t GetSecondsOfDay(std::int64_t t);
-// "hh:mm:ss" of a second of the day (held to 0..86399).
-std::string FormatSecondsOfDay(std::int32_t second);
 // Days since 1 January 1970 of a calendar date (month 1..12); a day beyond
 // its month's end counts on into the next month, as the C library
 // normalises it. For counting and ordering dates without a time zone.

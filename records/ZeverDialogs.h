@@ -6,7 +6,7 @@
 // Cancel; the connection test and the upload run on a worker behind a
 // progress dialog with Cancel. Station edition, window thread.
 
-#include "app/ZeverSettingsEditing.h"
+#include "records/ZeverSettingsEditing.h"
 
 #include <wx/dialog.h>
 

@@ -5,7 +5,7 @@
 //
 // Runs on the thread that performs the upload; reads nothing shared.
 
-#include "plots/PlotSettings.h"
+#include "records/PlotSettings.h"
 
 #include <array>
 #include <cstdint>

@@ -4,7 +4,7 @@
 // days by the settings dialog on the window thread. Every attempt that gets
 // past the in-progress check leaves one line in the transaction log.
 
-#include "plots/PlotSettings.h"
+#include "records/PlotSettings.h"
 #include "records/StationInfo.h"
 #include "records/ZeverClient.h"
 #include "records/ZeverSettings.h"

@@ -1,6 +1,6 @@
 #include "widgets/TimeOfDayControl.h"
 
-#include "records/DayHistory.h"
+#include "platform/SecondsOfDay.h"
 
 #include <wx/dateevt.h>
 #include <wx/sizer.h>

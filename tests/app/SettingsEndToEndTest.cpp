@@ -8,7 +8,6 @@
 #include "app/EmailAlertsPage.h"
 #include "app/MainFrameState.h"
 #include "app/MicCalibration.h"
-#include "app/ZeverSettingsEditing.h"
 #include "engine/DAQManager.h"
 #include "engine/Units.h"
 #include "engine/WaveFile.h"
@@ -16,6 +15,7 @@
 #include "platform/Text.h"
 #include "platform/WindowPost.h"
 #include "records/DayFile.h"
+#include "records/ZeverSettingsEditing.h"
 #include "tests/engine/SimulatedHardwareScope.h"
 #include "tests/records/RecordsTestSupport.h"
 // The mail server's script lies in the records tests' data folder.

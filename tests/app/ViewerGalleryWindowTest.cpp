@@ -9,11 +9,11 @@
 
 #include "app/Sidebar.h"
 #include "platform/Clock.h"
-#include "plots/PlotSettings.h"
 #include "plots/PrintAnnotationDialog.h"
 #include "records/ActivityDialog.h"
 #include "records/ActivityLog.h"
 #include "records/DayHistory.h"
+#include "records/PlotSettings.h"
 #include "records/ReportWindows.h"
 #include "tests/app/ViewerReads.h"
 #include "tests/app/GalleryFrame.h"

@@ -1,7 +1,8 @@
-#include "app/ZeverSettingsEditing.h"
+#include "records/ZeverSettingsEditing.h"
 
 #include "app/MainFrameState.h"
 #include "app/StationIdentity.h"
+#include "app/ZeverSettingsApply.h"
 #include "platform/Clock.h"
 #include "platform/Registry.h"
 #include "records/ZeverAccount.h"

@@ -5,7 +5,7 @@
 
 #include "engine/CalibrationRecord.h"
 #include "engine/SampleBuffer.h"
-#include "plots/PlotSettings.h"
+#include "records/PlotSettings.h"
 
 #include <cmath>
 #include <cstring>

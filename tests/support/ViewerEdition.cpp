@@ -1,7 +1,7 @@
 // Linked into a test program that runs as the Station Viewer: the edition is
 // chosen before main, as the Station Viewer's own main chooses it first.
 
-#include "app/Edition.h"
+#include "platform/Edition.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/Edition.h"
+#include "platform/Edition.h"
 
 #include <atomic>
 

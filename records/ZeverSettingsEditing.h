@@ -17,8 +17,6 @@
 #include <string>
 #include <thread>
 
-class MainFrameState;
-
 inline constexpr const char* kZeverDialogCaption = "Vantorel";
 inline constexpr const char* kZeverEnterUrl = "Please enter a URL";
 inline constexpr const char* kZeverEnterUserName = "Please enter a User name";
@@ -63,11 +61,6 @@ bool ConfirmDiscardZeverChanges(const ZeverSettings& edited, const ZeverSettings
 // The settings dialog's picker dates when it opens: a stored date when it is
 // above 0, else now.
 std::int64_t ZeverPickerDate(std::int64_t stored);
-
-// OK of the settings dialog: the edited settings become the frame's, the
-// three account values are stored enciphered, and the configuration file is
-// rewritten. Returns whether both stores succeeded.
-bool ApplyZeverSettings(MainFrameState& frame, const ZeverSettings& edited);
 
 // Called about every 100 ms on the window thread while a worker runs; keeps
 // the window responsive and returns false once the user cancelled.

@@ -1,10 +1,7 @@
-#include "app/ZeverSettingsEditing.h"
+#include "records/ZeverSettingsEditing.h"
 
-#include "app/MainFrameState.h"
-#include "app/StationIdentity.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
-#include "platform/Registry.h"
 #include "platform/Trace.h"
 #include "records/ZeverAccount.h"
 
@@ -76,18 +73,6 @@ bool ConfirmDiscardZeverChanges(const ZeverSettings& edited, const ZeverSettings
 }
 
 std::int64_t ZeverPickerDate(std::int64_t stored) { return stored > 0 ? stored : platform::CurrentTime(); }
-
-bool ApplyZeverSettings(MainFrameState& frame, const ZeverSettings& edited) {
-    frame.m_Zever = edited;
-    bool stored = false;
-    const auto keyFile = ZeverKeyFilePath();
-    const auto key = keyFile ? LoadOrCreateZeverCipherKey(*keyFile) : std::nullopt;
-    auto store = platform::RegistryStore::CurrentUser();
-    if (key && store) stored = StoreZeverAccount(*store, ProductRegistryKey(), *key, frame.m_Zever);
-    if (!stored) platform::Trace("Zadurov - the account values were not stored\n");
-    const bool saved = frame.SaveConfiguration(frame.m_szConfigFile);
-    return stored && saved;
-}
 
 std::optional<std::string> RunZeverConnectionTestOnWorker(const ZeverAccountFields& fields, ZeverSettings& edited,
                                                           std::atomic<bool>& inProgress,
