@@ -178,8 +178,14 @@ protected:
         vantorel::test::WriteBytes(sender, "#!/bin/sh\nfor last; do :; done\ncp \"$last\" \"" + sent +
                                                ".part\" && mv \"" + sent + ".part\" \"" + sent + "\"\nexit 1\n");
         fs::permissions(sender, fs::perms::owner_all);
+        // The stock configuration has composite alerts on, so the frame has
+        // started its e-mail thread: the sender and its timing are changed
+        // only while that thread is stopped.
+        const bool running = frame.m_AlertQueue.IsRunning();
+        frame.m_AlertQueue.StopEmailThread();
         frame.m_AlertQueue.SetSenderPath(sender);
         frame.m_AlertQueue.SetTiming(vantorel::test::FastSenderTiming(500));
+        if (running) frame.m_AlertQueue.StartEmailThread();
     }
 
     fs::path Sent() const { return folder.Path() / "sent.txt"; }
