@@ -12,7 +12,7 @@
 #include "platform/Profile.h"
 #include "platform/Text.h"
 #include "plots/SeriesPlot.h"
-#include "records/ActivityDialog.h"
+#include "recordwindows/ActivityDialog.h"
 #include "records/ActivityLog.h"
 #include "records/DayFile.h"
 

@@ -13,7 +13,7 @@
 #include "plots/OverlayDialogs.h"
 #include "plots/SeriesPlot.h"
 #include "plots/SpectrumPlot.h"
-#include "records/ActivityScreen.h"
+#include "recordwindows/ActivityScreen.h"
 #include "widgets/HelpHost.h"
 
 #include <memory>

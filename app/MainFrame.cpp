@@ -20,7 +20,7 @@
 #include "plots/LightSpectrumPlot.h"
 #include "plots/SeriesPlot.h"
 #include "plots/SpectrumPlot.h"
-#include "records/ActivityScreen.h"
+#include "recordwindows/ActivityScreen.h"
 
 #include <wx/display.h>
 #include <wx/html/helpctrl.h>

@@ -15,7 +15,7 @@
 #include "platform/Trace.h"
 #include "plots/AnalysisView.h"
 #include "plots/LightSpectrumPlot.h"
-#include "records/ActivityScreen.h"
+#include "recordwindows/ActivityScreen.h"
 
 #include <wx/accel.h>
 #include <wx/bookctrl.h>

@@ -13,11 +13,11 @@
 #include "plots/PlotOptionsSheet.h"
 #include "plots/SpectrumPlot.h"
 #include "records/CompositeAlerts.h"
-#include "records/CompositeAlertsDialog.h"
-#include "records/DataLogDialogs.h"
+#include "recordwindows/CompositeAlertsDialog.h"
+#include "recordwindows/DataLogDialogs.h"
 #include "records/DataLogSheet.h"
 #include "records/DataLogger.h"
-#include "records/ZeverDialogs.h"
+#include "recordwindows/ZeverDialogs.h"
 
 #include <cstring>
 

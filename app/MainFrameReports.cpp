@@ -11,7 +11,7 @@
 #include "plots/SeriesPlot.h"
 #include "records/ReportPages.h"
 #include "records/ReportSetup.h"
-#include "records/ReportWindows.h"
+#include "recordwindows/ReportWindows.h"
 #include "widgets/Bitmaps.h"
 
 #include <wx/image.h>

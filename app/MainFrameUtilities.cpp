@@ -13,7 +13,7 @@
 #include "plots/LightSpectrumPlot.h"
 #include "plots/PlotPrinting.h"
 #include "plots/SpectrumPlot.h"
-#include "records/ActivityScreen.h"
+#include "recordwindows/ActivityScreen.h"
 
 namespace {
 

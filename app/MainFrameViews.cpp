@@ -13,7 +13,7 @@
 #include "plots/LightSpectrumPlot.h"
 #include "plots/SeriesPlot.h"
 #include "plots/SpectrumPlot.h"
-#include "records/ActivityScreen.h"
+#include "recordwindows/ActivityScreen.h"
 #include "widgets/WxRect.h"
 
 #include <wx/menu.h>

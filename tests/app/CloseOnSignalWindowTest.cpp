@@ -14,8 +14,8 @@
 #include "platform/Clock.h"
 #include "platform/FileWorker.h"
 #include "records/DayFile.h"
-#include "records/ReportWindows.h"
-#include "records/ZeverDialogs.h"
+#include "recordwindows/ReportWindows.h"
+#include "recordwindows/ZeverDialogs.h"
 #include "tests/engine/SimulatedHardwareScope.h"
 #include "tests/ui/WindowTestSupport.h"
 

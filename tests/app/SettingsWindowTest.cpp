@@ -16,7 +16,7 @@
 #include "plots/PlotOptionsSheet.h"
 #include "plots/SeriesPlot.h"
 #include "plots/SpectrumPlot.h"
-#include "records/ZeverDialogs.h"
+#include "recordwindows/ZeverDialogs.h"
 #include "tests/app/SettingsWindowSupport.h"
 #include "tests/engine/SimulatedHardwareScope.h"
 #include "tests/records/DialogAnswer.h"

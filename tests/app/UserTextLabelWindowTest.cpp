@@ -3,7 +3,7 @@
 
 #include "app/AboutDialog.h"
 #include "app/MainFrame.h"
-#include "records/ZeverDialogs.h"
+#include "recordwindows/ZeverDialogs.h"
 #include "tests/app/SettingsWindowSupport.h"
 #include "tests/engine/SimulatedHardwareScope.h"
 #include "tests/ui/WindowTestSupport.h"

@@ -17,7 +17,7 @@
 #include "platform/FileWorker.h"
 #include "platform/Text.h"
 #include "platform/WindowPost.h"
-#include "records/ReportWindows.h"
+#include "recordwindows/ReportWindows.h"
 #include "records/StationFolder.h"
 #include "tests/app/ViewerReads.h"
 #include "tests/engine/SimulatedHardwareScope.h"

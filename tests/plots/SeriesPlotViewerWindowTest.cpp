@@ -5,7 +5,7 @@
 
 #include "platform/Clock.h"
 #include "plots/SeriesPlot.h"
-#include "records/ActivityDialog.h"
+#include "recordwindows/ActivityDialog.h"
 #include "records/DayFile.h"
 #include "records/DayHistory.h"
 #include "tests/app/ViewerReads.h"

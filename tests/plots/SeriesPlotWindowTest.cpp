@@ -10,7 +10,7 @@
 #include "platform/Text.h"
 #include "plots/PlotOptionsSheet.h"
 #include "plots/SeriesPlot.h"
-#include "records/ActivityDialog.h"
+#include "recordwindows/ActivityDialog.h"
 #include "records/DayFile.h"
 #include "widgets/TimeOfDayControl.h"
 #include "tests/engine/SimulatedHardwareScope.h"

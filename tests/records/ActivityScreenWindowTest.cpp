@@ -2,7 +2,7 @@
 // sizes a facility puts on a wall, its activity buttons logging into the day,
 // its way to the plots and back, its settings dialogs with their refusals.
 
-#include "records/ActivityScreen.h"
+#include "recordwindows/ActivityScreen.h"
 
 #include "app/MainFrame.h"
 #include "widgets/ToolBtn.h"
@@ -10,7 +10,7 @@
 #include "platform/Profile.h"
 #include "platform/Text.h"
 #include "records/ActivityDialogs.h"
-#include "records/ActivityScreenDialogs.h"
+#include "recordwindows/ActivityScreenDialogs.h"
 #include "records/DayFile.h"
 #include "tests/engine/SimulatedHardwareScope.h"
 #include "tests/records/DialogAnswer.h"

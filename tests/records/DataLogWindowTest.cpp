@@ -2,7 +2,7 @@
 // analysed channels, its refusals and defaults, and the CSV files written
 // while the simulated DAQ runs.
 
-#include "records/DataLogDialogs.h"
+#include "recordwindows/DataLogDialogs.h"
 
 #include "app/MainFrame.h"
 #include "platform/Text.h"

@@ -1,4 +1,4 @@
-#include "records/ReportWindows.h"
+#include "recordwindows/ReportWindows.h"
 
 #include "widgets/Bitmaps.h"
 #include "widgets/DateControl.h"

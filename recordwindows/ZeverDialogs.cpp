@@ -1,4 +1,4 @@
-#include "records/ZeverDialogs.h"
+#include "recordwindows/ZeverDialogs.h"
 
 #include "widgets/DateControl.h"
 #include "widgets/DialogControls.h"

@@ -1,4 +1,4 @@
-#include "records/ActivityDialog.h"
+#include "recordwindows/ActivityDialog.h"
 
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"

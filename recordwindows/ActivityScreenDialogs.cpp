@@ -1,4 +1,4 @@
-#include "records/ActivityScreenDialogs.h"
+#include "recordwindows/ActivityScreenDialogs.h"
 
 #include "widgets/Bitmaps.h"
 #include "platform/MessageBox.h"

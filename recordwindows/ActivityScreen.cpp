@@ -1,10 +1,10 @@
-#include "records/ActivityScreen.h"
+#include "recordwindows/ActivityScreen.h"
 
 #include "platform/Clock.h"
 #include "platform/Edition.h"
 #include "platform/Text.h"
 #include "records/ActivityDialogs.h"
-#include "records/ActivityScreenDialogs.h"
+#include "recordwindows/ActivityScreenDialogs.h"
 #include "records/DayHistoryStore.h"
 #include "widgets/Bitmaps.h"
 #include "widgets/ToolBtn.h"

@@ -1,4 +1,4 @@
-#include "records/CompositeAlertsDialog.h"
+#include "recordwindows/CompositeAlertsDialog.h"
 
 #include "widgets/TimeOfDayControl.h"
 #include "platform/MessageBox.h"

@@ -1,4 +1,4 @@
-#include "records/DataLogDialogs.h"
+#include "recordwindows/DataLogDialogs.h"
 
 #include "platform/MessageBox.h"
 #include "platform/Text.h"
