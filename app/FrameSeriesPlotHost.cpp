@@ -11,7 +11,7 @@
 #include "platform/Files.h"
 #include "platform/Profile.h"
 #include "platform/Text.h"
-#include "plots/SeriesPlot.h"
+#include "plotwindows/SeriesPlot.h"
 #include "recordwindows/ActivityDialog.h"
 #include "records/ActivityLog.h"
 #include "records/DayFile.h"

@@ -7,12 +7,12 @@
 // (app/FrameSeriesPlotHost.cpp).
 
 #include "generator/SigGen.h"
-#include "plots/AnalysisView.h"
-#include "plots/DataView.h"
-#include "plots/LightSpectrumPlot.h"
-#include "plots/OverlayDialogs.h"
-#include "plots/SeriesPlot.h"
-#include "plots/SpectrumPlot.h"
+#include "plotwindows/AnalysisView.h"
+#include "plotwindows/DataView.h"
+#include "plotwindows/LightSpectrumPlot.h"
+#include "plotwindows/OverlayDialogs.h"
+#include "plotwindows/SeriesPlot.h"
+#include "plotwindows/SpectrumPlot.h"
 #include "recordwindows/ActivityScreen.h"
 #include "widgets/HelpHost.h"
 

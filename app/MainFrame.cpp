@@ -16,10 +16,10 @@
 #include "platform/Trace.h"
 #include "platform/WindowPost.h"
 #include "generator/SigGen.h"
-#include "plots/AnalysisView.h"
-#include "plots/LightSpectrumPlot.h"
-#include "plots/SeriesPlot.h"
-#include "plots/SpectrumPlot.h"
+#include "plotwindows/AnalysisView.h"
+#include "plotwindows/LightSpectrumPlot.h"
+#include "plotwindows/SeriesPlot.h"
+#include "plotwindows/SpectrumPlot.h"
 #include "recordwindows/ActivityScreen.h"
 
 #include <wx/display.h>

@@ -13,8 +13,8 @@
 #include "platform/Process.h"
 #include "platform/Text.h"
 #include "platform/Trace.h"
-#include "plots/AnalysisView.h"
-#include "plots/LightSpectrumPlot.h"
+#include "plotwindows/AnalysisView.h"
+#include "plotwindows/LightSpectrumPlot.h"
 #include "recordwindows/ActivityScreen.h"
 
 #include <wx/accel.h>

@@ -8,7 +8,7 @@
 #include "platform/Edition.h"
 #include "platform/MessageBox.h"
 #include "platform/Trace.h"
-#include "plots/SeriesPlot.h"
+#include "plotwindows/SeriesPlot.h"
 #include "records/ReportPages.h"
 #include "records/ReportSetup.h"
 #include "recordwindows/ReportWindows.h"

@@ -9,10 +9,10 @@
 #include "app/Sidebar.h"
 #include "app/Toolbar.h"
 #include "generator/SigGen.h"
-#include "plots/AnalysisView.h"
-#include "plots/LightSpectrumPlot.h"
-#include "plots/PlotPrinting.h"
-#include "plots/SpectrumPlot.h"
+#include "plotwindows/AnalysisView.h"
+#include "plotwindows/LightSpectrumPlot.h"
+#include "plotwindows/PlotPrinting.h"
+#include "plotwindows/SpectrumPlot.h"
 #include "recordwindows/ActivityScreen.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "bench/PlotBenchSupport.h"
 #include "engine/CalibrationRecord.h"
-#include "plots/SeriesPlot.h"
+#include "plotwindows/SeriesPlot.h"
 
 #include <benchmark/benchmark.h>
 

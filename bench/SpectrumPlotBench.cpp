@@ -9,7 +9,7 @@
 
 #include "app/MainFrameState.h"
 #include "bench/PlotBenchSupport.h"
-#include "plots/SpectrumPlot.h"
+#include "plotwindows/SpectrumPlot.h"
 #include "tests/plots/SpectrumFixture.h"
 
 #include <benchmark/benchmark.h>

@@ -5,8 +5,8 @@
 #include "app/FrameIds.h"
 #include "app/MainFrame.h"
 #include "plots/PlotGeometry.h"
-#include "plots/SeriesPlot.h"
-#include "plots/SpectrumPlot.h"
+#include "plotwindows/SeriesPlot.h"
+#include "plotwindows/SpectrumPlot.h"
 #include "tests/ui/Gallery.h"
 #include "tests/ui/WindowTestSupport.h"
 

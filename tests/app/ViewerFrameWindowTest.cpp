@@ -4,7 +4,7 @@
 #include "app/MainFrame.h"
 
 #include "app/Sidebar.h"
-#include "plots/SeriesPlot.h"
+#include "plotwindows/SeriesPlot.h"
 #include "tests/engine/SimulatedHardwareScope.h"
 #include "tests/ui/WindowTestSupport.h"
 

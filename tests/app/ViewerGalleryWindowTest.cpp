@@ -9,7 +9,7 @@
 
 #include "app/Sidebar.h"
 #include "platform/Clock.h"
-#include "plots/PrintAnnotationDialog.h"
+#include "plotwindows/PrintAnnotationDialog.h"
 #include "recordwindows/ActivityDialog.h"
 #include "records/ActivityLog.h"
 #include "records/DayHistory.h"

@@ -24,7 +24,7 @@
 #include "tests/records/DialogAnswer.h"
 #include "tests/records/StationFolderFixture.h"
 #include "tests/ui/WindowTestSupport.h"
-#include "plots/SeriesPlot.h"
+#include "plotwindows/SeriesPlot.h"
 #include "widgets/DateControl.h"
 
 #include <wx/calctrl.h>

@@ -5,9 +5,9 @@
 
 #include "app/FrameIds.h"
 #include "app/MainFrame.h"
-#include "plots/AnalysisView.h"
-#include "plots/DataGrid.h"
-#include "plots/LightSpectrumPlot.h"
+#include "plotwindows/AnalysisView.h"
+#include "plotwindows/DataGrid.h"
+#include "plotwindows/LightSpectrumPlot.h"
 #include "platform/Text.h"
 #include "tests/engine/SimulatedHardwareScope.h"
 #include "tests/ui/WindowTestSupport.h"

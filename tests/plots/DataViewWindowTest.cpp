@@ -1,7 +1,7 @@
 // The spectral data value list: headers, rows, scrolling, its picture, and
 // its close box that asks the owner.
 
-#include "plots/DataView.h"
+#include "plotwindows/DataView.h"
 
 #include "platform/Text.h"
 #include "tests/plots/SpectrumFixture.h"

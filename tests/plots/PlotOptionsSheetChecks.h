@@ -4,7 +4,7 @@
 // own best size, no two controls of a page overlap, every text lies inside its
 // control, and the sheet opens inside the screen.
 
-#include "plots/PlotOptionsSheet.h"
+#include "plotwindows/PlotOptionsSheet.h"
 #include "tests/ui/WindowTestSupport.h"
 
 #include <wx/bookctrl.h>

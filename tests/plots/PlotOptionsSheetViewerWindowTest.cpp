@@ -1,7 +1,7 @@
 // The plot options sheet of the Station Viewer: its one page, the history
 // page, opens whole and readable.
 
-#include "plots/PlotOptionsSheet.h"
+#include "plotwindows/PlotOptionsSheet.h"
 
 #include "tests/plots/PlotOptionsSheetChecks.h"
 

@@ -1,7 +1,7 @@
 // The plot options sheet of the station: the history page and a spectrum
 // page for each of two channels, each page whole and readable.
 
-#include "plots/PlotOptionsSheet.h"
+#include "plotwindows/PlotOptionsSheet.h"
 
 #include "tests/plots/PlotOptionsSheetChecks.h"
 

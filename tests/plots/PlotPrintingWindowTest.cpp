@@ -3,7 +3,7 @@
 // paper, also in landscape on Letter, whose margins differ at its foot.
 
 #include "app/MainFrame.h"
-#include "plots/PlotPrinting.h"
+#include "plotwindows/PlotPrinting.h"
 #include "tests/engine/SimulatedHardwareScope.h"
 #include "tests/ui/GtkPrintExport.h"
 #include "tests/ui/WindowTestSupport.h"

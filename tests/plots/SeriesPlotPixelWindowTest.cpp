@@ -2,8 +2,8 @@
 // the pixels of its picture (trace, thresholds, bands, panels), the picture
 // of a new second against a full redraw, copies, exports and printing.
 
-#include "plots/PlotPrinting.h"
-#include "plots/SeriesPlot.h"
+#include "plotwindows/PlotPrinting.h"
+#include "plotwindows/SeriesPlot.h"
 
 #include "widgets/ToolBtn.h"
 #include "platform/Text.h"

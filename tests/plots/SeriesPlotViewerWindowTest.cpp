@@ -4,7 +4,7 @@
 #include "app/MainFrame.h"
 
 #include "platform/Clock.h"
-#include "plots/SeriesPlot.h"
+#include "plotwindows/SeriesPlot.h"
 #include "recordwindows/ActivityDialog.h"
 #include "records/DayFile.h"
 #include "records/DayHistory.h"

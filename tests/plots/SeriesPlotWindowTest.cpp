@@ -8,8 +8,8 @@
 #include "widgets/ToolBtn.h"
 #include "platform/Clock.h"
 #include "platform/Text.h"
-#include "plots/PlotOptionsSheet.h"
-#include "plots/SeriesPlot.h"
+#include "plotwindows/PlotOptionsSheet.h"
+#include "plotwindows/SeriesPlot.h"
 #include "recordwindows/ActivityDialog.h"
 #include "records/DayFile.h"
 #include "widgets/TimeOfDayControl.h"
@@ -423,9 +423,9 @@ TEST_F(HistoryView, CopiesAsTextAndBitmapAndTheReadout) {
 
 }  // namespace
 
-#include "plots/LimitScroll.h"
-#include "plots/PlotPrinting.h"
-#include "plots/PrintAnnotationDialog.h"
+#include "plotwindows/LimitScroll.h"
+#include "plotwindows/PlotPrinting.h"
+#include "plotwindows/PrintAnnotationDialog.h"
 
 #include <wx/checkbox.h>
 #include <wx/dcmemory.h>

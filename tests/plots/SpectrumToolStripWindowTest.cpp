@@ -3,7 +3,7 @@
 // amplitude scale, and their labels stand clear of the controls.
 
 #include "app/MainFrame.h"
-#include "plots/SpectrumPlot.h"
+#include "plotwindows/SpectrumPlot.h"
 #include "plots/SpectrumToolStrip.h"
 #include "tests/engine/SimulatedHardwareScope.h"
 #include "tests/ui/WindowTestSupport.h"

@@ -11,7 +11,7 @@
 #include "recordwindows/ReportWindows.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
-#include "plots/SeriesPlot.h"
+#include "plotwindows/SeriesPlot.h"
 #include "tests/app/ViewerReads.h"
 #include "tests/engine/SimulatedHardwareScope.h"
 #include "tests/records/DialogAnswer.h"

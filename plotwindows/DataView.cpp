@@ -1,4 +1,4 @@
-#include "plots/DataView.h"
+#include "plotwindows/DataView.h"
 
 #include "widgets/Bitmaps.h"
 #include "engine/SpectralData.h"

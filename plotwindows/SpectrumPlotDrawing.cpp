@@ -1,7 +1,7 @@
 // Drawing the spectrum plot: labels, grids, axes, title, power meter, traces,
 // overlays with their legend, and markers.
 
-#include "plots/SpectrumPlotParts.h"
+#include "plotwindows/SpectrumPlotParts.h"
 
 using namespace spectrum_plot_parts;
 

@@ -13,7 +13,7 @@
 // plots/PlotGeometry.h. Window thread only.
 
 #include "plots/PlotGeometry.h"
-#include "plots/PlotSceneRenderer.h"
+#include "plotwindows/PlotSceneRenderer.h"
 #include "records/PlotSettings.h"
 
 #include <wx/bitmap.h>

@@ -1,4 +1,4 @@
-#include "plots/PrintAnnotationDialog.h"
+#include "plotwindows/PrintAnnotationDialog.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>

@@ -1,8 +1,8 @@
-#include "plots/AnalysisView.h"
+#include "plotwindows/AnalysisView.h"
 
 #include "widgets/FrameEvents.h"
 #include "engine/AnalysisSettings.h"
-#include "plots/DataGrid.h"
+#include "plotwindows/DataGrid.h"
 
 #include <wx/clipbrd.h>
 #include <wx/menu.h>

@@ -5,14 +5,14 @@
 // the ids of its control groups, its small buttons and the host of a plot
 // without a frame. Only those files include it.
 
-#include "plots/SpectrumPlot.h"
+#include "plotwindows/SpectrumPlot.h"
 
 #include "app/Utility.h"
 #include "engine/SpectralData.h"
-#include "plots/DataView.h"
-#include "plots/LimitScroll.h"
-#include "plots/OverlayDialogs.h"
-#include "plots/PlotPrinting.h"
+#include "plotwindows/DataView.h"
+#include "plotwindows/LimitScroll.h"
+#include "plotwindows/OverlayDialogs.h"
+#include "plotwindows/PlotPrinting.h"
 #include "plots/PlotText.h"
 #include "plots/SpectrumTextExport.h"
 #include "platform/Text.h"

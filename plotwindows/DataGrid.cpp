@@ -1,7 +1,7 @@
-#include "plots/DataGrid.h"
+#include "plotwindows/DataGrid.h"
 
 #include "widgets/Bitmaps.h"
-#include "plots/PlotSceneRenderer.h"
+#include "plotwindows/PlotSceneRenderer.h"
 
 #include <wx/dcbuffer.h>
 #include <wx/image.h>

@@ -1,6 +1,6 @@
-#include "plots/OverlayDialogs.h"
+#include "plotwindows/OverlayDialogs.h"
 
-#include "plots/LimitScroll.h"
+#include "plotwindows/LimitScroll.h"
 #include "platform/MessageBox.h"
 #include "platform/Text.h"
 #include "widgets/HelpHost.h"

@@ -1,4 +1,4 @@
-#include "plots/LimitScroll.h"
+#include "plotwindows/LimitScroll.h"
 
 #include "widgets/Bitmaps.h"
 

@@ -1,13 +1,13 @@
 // Printing a plot: the print job that the frame's print command (57782) and
 // the spectrum plots' "Print" start.
 
-#include "plots/PlotPrinting.h"
+#include "plotwindows/PlotPrinting.h"
 
 #include "widgets/Bitmaps.h"
 #include "widgets/PrinterOrigin.h"
 #include "platform/Clock.h"
-#include "plots/PrintAnnotationDialog.h"
-#include "plots/SpectrumPlot.h"
+#include "plotwindows/PrintAnnotationDialog.h"
+#include "plotwindows/SpectrumPlot.h"
 
 #include <wx/cmndata.h>
 #include <wx/print.h>

@@ -1,4 +1,4 @@
-#include "plots/CalibrationQuery.h"
+#include "plotwindows/CalibrationQuery.h"
 
 #include <wx/button.h>
 #include <wx/sizer.h>

@@ -8,7 +8,7 @@
 // it to all six. What the plot computes is plots/SeriesPlotModel.h, how it
 // looks plots/SeriesPlotScene.h. Window thread only.
 
-#include "plots/PlotBase.h"
+#include "plotwindows/PlotBase.h"
 #include "plots/SeriesPlotModel.h"
 #include "plots/SeriesPlotScene.h"
 #include "records/DayHistory.h"

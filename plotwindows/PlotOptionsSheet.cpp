@@ -1,14 +1,14 @@
 // The plot options sheet. The frame's OnPlotOptions and RunPlotOptions
 // (app/MainFrameDialogs.cpp) open it on copies of the settings.
 
-#include "plots/PlotOptionsSheet.h"
+#include "plotwindows/PlotOptionsSheet.h"
 
 #include "widgets/DialogControls.h"
 #include "platform/Text.h"
-#include "plots/LimitScroll.h"
-#include "plots/OverlayDialogs.h"
-#include "plots/SeriesPlot.h"
-#include "plots/SpectrumPlot.h"
+#include "plotwindows/LimitScroll.h"
+#include "plotwindows/OverlayDialogs.h"
+#include "plotwindows/SeriesPlot.h"
+#include "plotwindows/SpectrumPlot.h"
 #include "widgets/HelpHost.h"
 
 #include <wx/bookctrl.h>

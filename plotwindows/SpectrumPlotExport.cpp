@@ -1,6 +1,6 @@
 // The spectrum plot's values as text (clipboard and file) and its printed page.
 
-#include "plots/SpectrumPlotParts.h"
+#include "plotwindows/SpectrumPlotParts.h"
 
 using namespace spectrum_plot_parts;
 

@@ -1,4 +1,4 @@
-#include "plots/PlotBase.h"
+#include "plotwindows/PlotBase.h"
 
 #include "widgets/Bitmaps.h"
 #include "widgets/FileDialogs.h"

@@ -1,6 +1,6 @@
 // The spectrum plot's markers and what its cursor reads off the traces.
 
-#include "plots/SpectrumPlotParts.h"
+#include "plotwindows/SpectrumPlotParts.h"
 
 using namespace spectrum_plot_parts;
 

@@ -1,7 +1,7 @@
 // The spectrum plot's overlays: their files, polylines, composite, and the
 // overlay dialogs it opens.
 
-#include "plots/SpectrumPlotParts.h"
+#include "plotwindows/SpectrumPlotParts.h"
 
 using namespace spectrum_plot_parts;
 

@@ -1,4 +1,4 @@
-#include "plots/PlotSceneRenderer.h"
+#include "plotwindows/PlotSceneRenderer.h"
 
 #include "widgets/Bitmaps.h"
 

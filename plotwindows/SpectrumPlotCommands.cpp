@@ -1,7 +1,7 @@
 // The spectrum plot's controls and commands: its buttons, level edits, peak
 // hold list, menu and context menu, and the data view it opens.
 
-#include "plots/SpectrumPlotParts.h"
+#include "plotwindows/SpectrumPlotParts.h"
 
 using namespace spectrum_plot_parts;
 

@@ -2,7 +2,7 @@
 // operations on it, and its visible range and zoom. Its commands, markers,
 // overlays, drawing and export are in the SpectrumPlot*.cpp files beside it.
 
-#include "plots/SpectrumPlotParts.h"
+#include "plotwindows/SpectrumPlotParts.h"
 
 using namespace spectrum_plot_parts;
 

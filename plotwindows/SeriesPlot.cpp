@@ -1,4 +1,4 @@
-#include "plots/SeriesPlot.h"
+#include "plotwindows/SeriesPlot.h"
 
 #include "platform/Edition.h"
 #include "platform/MessageBox.h"

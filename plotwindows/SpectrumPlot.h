@@ -16,7 +16,7 @@
 // export plots/SpectrumTextExport.h. Window thread only.
 
 #include "plots/OverlayData.h"
-#include "plots/PlotBase.h"
+#include "plotwindows/PlotBase.h"
 #include "plots/PlotScene.h"
 #include "plots/SpectrumGeometry.h"
 #include "plots/SpectrumToolStrip.h"

@@ -1,9 +1,9 @@
-#include "plots/LightSpectrumPlot.h"
+#include "plotwindows/LightSpectrumPlot.h"
 
 #include "widgets/Bitmaps.h"
 #include "widgets/FrameEvents.h"
 #include "engine/EnvironmentSensors.h"
-#include "plots/DataGrid.h"
+#include "plotwindows/DataGrid.h"
 
 #include <wx/dcbuffer.h>
 #include <wx/settings.h>

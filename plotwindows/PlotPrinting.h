@@ -4,7 +4,7 @@
 // the plot itself inside the margins (TPlotBase::Print). The frame's print
 // command and the spectrum plots' "Print" run RunPrintJob.
 
-#include "plots/PlotBase.h"
+#include "plotwindows/PlotBase.h"
 #include "plots/PrintLayout.h"
 
 #include <cstdint>
