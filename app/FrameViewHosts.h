@@ -6,7 +6,7 @@
 // frame lives. The time-history plots' host is its own object
 // (app/FrameSeriesPlotHost.cpp).
 
-#include "generator/SigGen.h"
+#include "generatorwindows/SigGen.h"
 #include "plotwindows/AnalysisView.h"
 #include "plotwindows/DataView.h"
 #include "plotwindows/LightSpectrumPlot.h"

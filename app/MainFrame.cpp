@@ -15,7 +15,7 @@
 #include "platform/SoundCardWatcher.h"
 #include "platform/Trace.h"
 #include "platform/WindowPost.h"
-#include "generator/SigGen.h"
+#include "generatorwindows/SigGen.h"
 #include "plotwindows/AnalysisView.h"
 #include "plotwindows/LightSpectrumPlot.h"
 #include "plotwindows/SeriesPlot.h"

@@ -8,7 +8,7 @@
 #include "app/MainFrame.h"
 #include "app/Sidebar.h"
 #include "app/Toolbar.h"
-#include "generator/SigGen.h"
+#include "generatorwindows/SigGen.h"
 #include "plotwindows/AnalysisView.h"
 #include "plotwindows/LightSpectrumPlot.h"
 #include "plotwindows/PlotPrinting.h"

@@ -6,7 +6,7 @@
 
 #include "app/Sidebar.h"
 #include "app/Toolbar.h"
-#include "generator/SigGen.h"
+#include "generatorwindows/SigGen.h"
 #include "platform/Clock.h"
 #include "platform/Text.h"
 #include "plotwindows/AnalysisView.h"

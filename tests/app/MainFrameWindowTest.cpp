@@ -11,7 +11,7 @@
 #include "app/Statusbar.h"
 #include "widgets/ToolBtn.h"
 #include "app/Toolbar.h"
-#include "generator/SigGenDialogs.h"
+#include "generatorwindows/SigGenDialogs.h"
 #include "platform/Clock.h"
 #include "plotwindows/OverlayDialogs.h"
 #include "plots/PlotOptionsPages.h"

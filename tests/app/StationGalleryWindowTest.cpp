@@ -12,7 +12,7 @@
 #include "app/NotesDialogs.h"
 #include "app/Sidebar.h"
 #include "app/TessalApp.h"
-#include "generator/SigGen.h"
+#include "generatorwindows/SigGen.h"
 #include "generator/SigGenSettings.h"
 #include "platform/MessageBox.h"
 #include "plotwindows/CalibrationQuery.h"

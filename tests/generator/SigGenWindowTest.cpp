@@ -3,12 +3,12 @@
 // DAQ's output, the recorded frames against the built waveform; every
 // dialog's refusals and limits; pictures of the panel and each dialog.
 
-#include "generator/SigGen.h"
+#include "generatorwindows/SigGen.h"
 
 #include "app/FrameIds.h"
 #include "app/MainFrame.h"
 #include "engine/WaveData.h"
-#include "generator/SigGenDialogs.h"
+#include "generatorwindows/SigGenDialogs.h"
 #include "tests/engine/SimulatedHardwareScope.h"
 #include "tests/engine/SoundTestSupport.h"
 #include "tests/ui/WindowTestSupport.h"

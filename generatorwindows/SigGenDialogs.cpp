@@ -1,4 +1,4 @@
-#include "generator/SigGenDialogs.h"
+#include "generatorwindows/SigGenDialogs.h"
 
 #include "platform/MessageBox.h"
 #include "widgets/HelpHost.h"

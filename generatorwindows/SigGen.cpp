@@ -1,8 +1,8 @@
-#include "generator/SigGen.h"
+#include "generatorwindows/SigGen.h"
 
 #include "widgets/Bitmaps.h"
 #include "widgets/FrameEvents.h"
-#include "generator/SigGenDialogs.h"
+#include "generatorwindows/SigGenDialogs.h"
 
 #include <wx/button.h>
 #include <wx/choice.h>
