@@ -1,6 +1,6 @@
 #include "app/AboutDialog.h"
 
-#include "app/StationIdentity.h"
+#include "framecore/StationIdentity.h"
 #include "platform/Edition.h"
 #include "platform/MessageBox.h"
 #include "platform/Text.h"

@@ -5,7 +5,7 @@
 #include "app/ProcessingSettingsSheet.h"
 
 #include "widgets/DialogControls.h"
-#include "app/MainFrameState.h"
+#include "framecore/MainFrameState.h"
 
 #include <algorithm>
 

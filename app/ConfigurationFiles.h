@@ -4,7 +4,7 @@
 // commands. The frame's commands themselves are defined with them
 // (ConfigurationFiles.cpp). Window thread.
 
-#include "app/SpeciesFiles.h"
+#include "framecore/SpeciesFiles.h"
 
 #include <wx/dialog.h>
 

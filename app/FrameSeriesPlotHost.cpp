@@ -4,7 +4,7 @@
 
 #include "app/FrameViewHosts.h"
 #include "app/MainFrame.h"
-#include "app/PlotOptionsCopies.h"
+#include "framecore/PlotOptionsCopies.h"
 #include "app/Sidebar.h"
 #include "platform/Clock.h"
 #include "platform/Edition.h"

@@ -2,7 +2,7 @@
 
 #include "widgets/FrameEvents.h"
 #include "app/MainFrame.h"
-#include "app/PlotOptionsCopies.h"
+#include "framecore/PlotOptionsCopies.h"
 #include "app/Statusbar.h"
 
 #include <type_traits>

@@ -2,8 +2,7 @@
 // application object runs the window toolkit's event loop (X11, where window
 // positions and pointer moves work).
 
-#include "app/Main.h"
-#include "app/ProgramUsage.h"
+#include "framecore/ProgramUsage.h"
 #include "app/TessalApp.h"
 
 #include <cstdlib>

@@ -9,7 +9,7 @@
 #include "app/Statusbar.h"
 #include "app/TessalApp.h"
 #include "app/Toolbar.h"
-#include "app/Utility.h"
+#include "framecore/Utility.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/SoundCardWatcher.h"

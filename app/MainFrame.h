@@ -11,7 +11,7 @@
 // (MainFrameReports.cpp). The views below the frame never see this class:
 // each asks a host interface of its own, which FrameViewHosts implements.
 
-#include "app/MainFrameCore.h"
+#include "framecore/MainFrameCore.h"
 #include "generator/SigGenSettings.h"
 
 #include <wx/frame.h>

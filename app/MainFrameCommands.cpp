@@ -5,7 +5,7 @@
 #include "app/MainFrame.h"
 
 #include "app/AboutDialog.h"
-#include "app/StationIdentity.h"
+#include "framecore/StationIdentity.h"
 #include "app/Sidebar.h"
 #include "app/Toolbar.h"
 #include "platform/Folders.h"

@@ -4,10 +4,10 @@
 // puts them to work; the revert-to-Activities timer pauses while a dialog is
 // open.
 
-#include "app/FrameIds.h"
+#include "framecore/FrameIds.h"
 #include "app/MainFrame.h"
-#include "app/PlotOptionsCopies.h"
-#include "app/ZeverSettingsApply.h"
+#include "framecore/PlotOptionsCopies.h"
+#include "framecore/ZeverSettingsApply.h"
 #include "platform/Edition.h"
 #include "platform/MessageBox.h"
 #include "plotwindows/PlotOptionsSheet.h"

@@ -3,7 +3,7 @@
 // print job of the current plot, and the activities the Activities screen
 // starts and stops.
 
-#include "app/FrameIds.h"
+#include "framecore/FrameIds.h"
 #include "app/FrameViewHosts.h"
 #include "app/MainFrame.h"
 #include "app/Sidebar.h"

@@ -7,12 +7,12 @@
 // its page; the frame's ShowProcessingSettings runs the sheet. Station
 // edition, window thread.
 
-#include "app/CalibrationPage.h"
-#include "app/DevicePage.h"
-#include "app/EmailAlertsPage.h"
-#include "app/MicCalibration.h"
-#include "app/NoiseVibrationPage.h"
-#include "app/ProcessingSettingsCopies.h"
+#include "framecore/CalibrationPage.h"
+#include "framecore/DevicePage.h"
+#include "framecore/EmailAlertsPage.h"
+#include "framecore/MicCalibration.h"
+#include "framecore/NoiseVibrationPage.h"
+#include "framecore/ProcessingSettingsCopies.h"
 #include "platform/WindowPost.h"
 
 #include <wx/panel.h>

@@ -1,5 +1,5 @@
 // Vantorel, the monitoring station.
 
-#include "app/Main.h"
+#include "app/TessalApp.h"
 
 int main(int argc, char** argv) { return RunProgram(Edition::Station, argc, argv); }

@@ -2,7 +2,7 @@
 
 #include "widgets/Bitmaps.h"
 #include "widgets/FrameEvents.h"
-#include "app/MainFrameCore.h"
+#include "framecore/MainFrameCore.h"
 
 #include <wx/dcbuffer.h>
 #include <wx/dcmemory.h>

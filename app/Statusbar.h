@@ -5,7 +5,7 @@
 // events (the set event may come from any thread). Its bar refresh also
 // counts each channel's overloads while monitoring runs.
 
-#include "app/StatusbarLayout.h"
+#include "framecore/StatusbarLayout.h"
 
 #include <wx/gauge.h>
 #include <wx/window.h>

@@ -5,7 +5,7 @@
 // functions of StorageLocations.h. Each edits the PathSettings record it was
 // given and changes it only when OK succeeds. Window thread.
 
-#include "app/StorageLocations.h"
+#include "framecore/StorageLocations.h"
 #include "platform/FileWorker.h"
 
 #include <wx/dialog.h>

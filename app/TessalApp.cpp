@@ -1,6 +1,6 @@
 #include "app/TessalApp.h"
 
-#include "app/DataRoot.h"
+#include "framecore/DataRoot.h"
 #include "app/MainFrame.h"
 #include "platform/Edition.h"
 #include "platform/Files.h"

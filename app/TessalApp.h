@@ -4,6 +4,7 @@
 // device threads' tasks to the window toolkit, lets SIGTERM and SIGINT close
 // the frame as its close box does, and makes the one main frame.
 
+#include "platform/Edition.h"
 #include "platform/SingleInstance.h"
 
 #include <wx/app.h>
@@ -45,3 +46,7 @@ private:
 };
 
 wxDECLARE_APP(CTessalApp);
+
+// What each program's main runs: the edition it chose, then the window
+// toolkit's event loop with the application object. Returns the exit status.
+int RunProgram(Edition edition, int argc, char** argv);

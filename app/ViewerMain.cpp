@@ -1,5 +1,5 @@
 // VantorelStationViewer, the Station Viewer.
 
-#include "app/Main.h"
+#include "app/TessalApp.h"
 
 int main(int argc, char** argv) { return RunProgram(Edition::StationViewer, argc, argv); }

@@ -8,7 +8,7 @@
 // real FFT in the same run: the monitored second's CPU time over the
 // reference's is its cost in FFTs, which holds from machine to machine.
 
-#include "app/WindowlessFrame.h"
+#include "framecore/WindowlessFrame.h"
 #include "engine/FFT.h"
 #include "platform/Clock.h"
 #include "platform/SimulatedHardware.h"

@@ -7,7 +7,7 @@
 // Target: at most 5 ms a redraw. Also given as a ratio to clearing and
 // copying one 1920 x 540 frame in the same run. Needs an X display (Xvfb).
 
-#include "app/MainFrameState.h"
+#include "framecore/MainFrameState.h"
 #include "bench/PlotBenchSupport.h"
 #include "plotwindows/SpectrumPlot.h"
 #include "tests/plots/SpectrumFixture.h"

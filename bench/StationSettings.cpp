@@ -3,8 +3,8 @@
 // in place (no warning at the start), monitoring from the start, and no
 // return to the Activities screen while another view is measured.
 
-#include "app/MainFrameState.h"
-#include "app/StationIdentity.h"
+#include "framecore/MainFrameState.h"
+#include "framecore/StationIdentity.h"
 
 #include <cstdio>
 #include <cstdlib>

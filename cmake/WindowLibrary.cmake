@@ -1,6 +1,6 @@
 # vantorel_ui: the window library, the only code that
 # includes wxWidgets. Window code sits beside the toolkit-free code of its
-# subsystem (app/MainFrame.cpp beside app/MainFrameState.cpp); each window
+# subsystem (app/MainFrame.cpp beside framecore/MainFrameState.cpp); each window
 # family lists its files in <folder>/<Family>Windows.cmake:
 # list(APPEND VANTOREL_UI_SOURCES ${CMAKE_CURRENT_LIST_DIR}/...).
 # The bitmaps are our own drawings, resources/bitmaps/<Name>.svg (or .png),
@@ -51,7 +51,7 @@ add_custom_command(OUTPUT ${_bitmap_table}
 add_library(vantorel_ui STATIC ${VANTOREL_UI_SOURCES} ${PROJECT_SOURCE_DIR}/app/Main.cpp ${_bitmap_table})
 target_include_directories(vantorel_ui PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(vantorel_ui
-    PUBLIC vantorel_app_core vantorel_plots_core vantorel_generator vantorel_records vantorel_engine
+    PUBLIC vantorel_framecore vantorel_plots_core vantorel_generator vantorel_records vantorel_engine
         vantorel_platform ${wxWidgets_LIBRARIES} PkgConfig::VANTOREL_UI_GTK3
     PRIVATE vantorel_options)
 

@@ -6,8 +6,8 @@
 // - settings loaded from a file, saved and loaded again give the same
 //   settings: the text of the second save equals the text of the first.
 
-#include "app/ConfigFile.h"
-#include "app/MainFrameState.h"
+#include "framecore/ConfigFile.h"
+#include "framecore/MainFrameState.h"
 #include "fuzz/FuzzSupport.h"
 
 #include <cstdint>

@@ -4,7 +4,7 @@
 // per channel (CPlotOptionsSpectrum, dialog 113), over the plain functions of
 // PlotOptionsPages.h; the frame's RunPlotOptions runs it. Window thread.
 
-#include "app/PlotOptionsCopies.h"
+#include "framecore/PlotOptionsCopies.h"
 #include "engine/AnalysisSettings.h"
 
 #include <wx/panel.h>

@@ -7,7 +7,7 @@
 
 #include "plotwindows/SpectrumPlot.h"
 
-#include "app/Utility.h"
+#include "framecore/Utility.h"
 #include "engine/SpectralData.h"
 #include "plotwindows/DataView.h"
 #include "plotwindows/LimitScroll.h"

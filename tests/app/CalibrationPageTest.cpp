@@ -1,6 +1,6 @@
-#include "app/CalibrationPage.h"
+#include "framecore/CalibrationPage.h"
 
-#include "app/MainFrameState.h"
+#include "framecore/MainFrameState.h"
 #include "engine/Units.h"
 #include "platform/Profile.h"
 #include "tests/support/TestSupport.h"

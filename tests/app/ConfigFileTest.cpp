@@ -1,4 +1,4 @@
-#include "app/ConfigFile.h"
+#include "framecore/ConfigFile.h"
 
 #include "platform/Text.h"
 #include "tests/support/TestSupport.h"

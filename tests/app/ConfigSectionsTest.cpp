@@ -1,5 +1,5 @@
-#include "app/ConfigFile.h"
-#include "app/MainFrameState.h"
+#include "framecore/ConfigFile.h"
+#include "framecore/MainFrameState.h"
 
 #include "tests/app/ConfigText.h"
 #include "tests/support/TestSupport.h"

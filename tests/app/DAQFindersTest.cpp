@@ -1,5 +1,5 @@
 // The DAQ finders over several simulated devices.
-#include "app/DAQFinders.h"
+#include "framecore/DAQFinders.h"
 #include "engine/ASIOSoundPort.h"
 #include "platform/SoundDevices.h"
 #include "tests/engine/SimulatedHardwareScope.h"

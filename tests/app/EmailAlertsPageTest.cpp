@@ -1,6 +1,6 @@
-#include "app/EmailAlertsPage.h"
+#include "framecore/EmailAlertsPage.h"
 
-#include "app/MainFrameState.h"
+#include "framecore/MainFrameState.h"
 #include "platform/Text.h"
 #include "tests/support/TestSupport.h"
 

@@ -3,7 +3,7 @@
 // was asked (timers set, plots recalculated, time windows, timed messages).
 // Built with either edition.
 
-#include "app/WindowlessFrame.h"
+#include "framecore/WindowlessFrame.h"
 
 #include "platform/Clock.h"
 

@@ -4,10 +4,10 @@
 // clock, the day series and day navigation, and monitoring on the simulated
 // DAQ.
 
-#include "app/MainFrameCore.h"
+#include "framecore/MainFrameCore.h"
 
-#include "app/StationIdentity.h"
-#include "app/Utility.h"
+#include "framecore/StationIdentity.h"
+#include "framecore/Utility.h"
 #include "platform/Clock.h"
 #include "platform/Text.h"
 #include "records/DayFile.h"

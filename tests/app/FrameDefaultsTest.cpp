@@ -1,4 +1,4 @@
-#include "app/MainFrameState.h"
+#include "framecore/MainFrameState.h"
 
 #include "platform/Clock.h"
 #include "tests/support/TestSupport.h"

@@ -2,7 +2,7 @@
 // What the galleries of both programs picture of their main frame the same
 // way: the time-history view with and without its bars, and the help viewer.
 
-#include "app/FrameIds.h"
+#include "framecore/FrameIds.h"
 #include "app/MainFrame.h"
 #include "plots/PlotGeometry.h"
 #include "plotwindows/SeriesPlot.h"

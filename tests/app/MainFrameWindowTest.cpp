@@ -5,8 +5,8 @@
 #include "app/MainFrame.h"
 
 #include "app/AboutDialog.h"
-#include "app/ProcessingSettingsCopies.h"
-#include "app/StationIdentity.h"
+#include "framecore/ProcessingSettingsCopies.h"
+#include "framecore/StationIdentity.h"
 #include "app/Sidebar.h"
 #include "app/Statusbar.h"
 #include "widgets/ToolBtn.h"

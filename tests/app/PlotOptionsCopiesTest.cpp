@@ -1,6 +1,6 @@
-#include "app/PlotOptionsCopies.h"
+#include "framecore/PlotOptionsCopies.h"
 
-#include "app/MainFrameState.h"
+#include "framecore/MainFrameState.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 // The Processing Settings sheet's working copies and OK, and its Noise and
 // Vibration and Device pages.
 
-#include "app/DevicePage.h"
-#include "app/MainFrameState.h"
-#include "app/NoiseVibrationPage.h"
-#include "app/ProcessingSettingsCopies.h"
+#include "framecore/DevicePage.h"
+#include "framecore/MainFrameState.h"
+#include "framecore/NoiseVibrationPage.h"
+#include "framecore/ProcessingSettingsCopies.h"
 #include "engine/DAQManager.h"
 #include "engine/Units.h"
 #include "platform/Clock.h"

@@ -18,7 +18,7 @@ vantorel_test(settings_end_to_end_tests
     SOURCES
         ${CMAKE_CURRENT_LIST_DIR}/SettingsEndToEndTest.cpp
         ${PROJECT_SOURCE_DIR}/tests/records/ZeverTestServer.cpp
-    LINKS vantorel_app_core vorsend_core)
+    LINKS vantorel_framecore vorsend_core)
 target_compile_definitions(settings_end_to_end_tests PRIVATE
     VORSEND_PROGRAM="$<TARGET_FILE:vorsend>"
     VANTOREL_RECORDS_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/records/data")

@@ -4,10 +4,10 @@
 // the Zadu@rov connection test and range upload on their worker against a
 // local HTTPS server. Station edition.
 
-#include "app/DAQFinders.h"
-#include "app/EmailAlertsPage.h"
-#include "app/MainFrameState.h"
-#include "app/MicCalibration.h"
+#include "framecore/DAQFinders.h"
+#include "framecore/EmailAlertsPage.h"
+#include "framecore/MainFrameState.h"
+#include "framecore/MicCalibration.h"
 #include "engine/DAQManager.h"
 #include "engine/Units.h"
 #include "engine/WaveFile.h"

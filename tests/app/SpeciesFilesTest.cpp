@@ -1,6 +1,6 @@
-#include "app/SpeciesFiles.h"
+#include "framecore/SpeciesFiles.h"
 
-#include "app/MainFrameState.h"
+#include "framecore/MainFrameState.h"
 #include "platform/Profile.h"
 #include "tests/support/TestSupport.h"
 

@@ -3,9 +3,9 @@
 // file it leaves, the sound level it measured, and the alert e-mail it sent
 // through vorsend to a mail server on 127.0.0.1.
 
-#include "app/DataRoot.h"
-#include "app/MainFrameState.h"
-#include "app/StationIdentity.h"
+#include "framecore/DataRoot.h"
+#include "framecore/MainFrameState.h"
+#include "framecore/StationIdentity.h"
 #include "platform/Clock.h"
 #include "platform/Folders.h"
 #include "platform/Process.h"

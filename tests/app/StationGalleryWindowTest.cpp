@@ -8,7 +8,7 @@
 
 #include "app/MainFrame.h"
 
-#include "app/NoiseVibrationPage.h"
+#include "framecore/NoiseVibrationPage.h"
 #include "app/NotesDialogs.h"
 #include "app/Sidebar.h"
 #include "app/TessalApp.h"

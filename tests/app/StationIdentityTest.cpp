@@ -1,4 +1,4 @@
-#include "app/StationIdentity.h"
+#include "framecore/StationIdentity.h"
 #include "platform/Registry.h"
 #include "platform/Text.h"
 #include "tests/support/TestSupport.h"

@@ -1,7 +1,7 @@
-#include "app/StationNetworkFolder.h"
+#include "framecore/StationNetworkFolder.h"
 
-#include "app/DataRoot.h"
-#include "app/MainFrameState.h"
+#include "framecore/DataRoot.h"
+#include "framecore/MainFrameState.h"
 #include "platform/Profile.h"
 #include "tests/support/TestSupport.h"
 

@@ -3,9 +3,9 @@
 // settings of a station that starts monitoring at once, the program run with
 // its trace in a log, and the files it leaves in the data root.
 
-#include "app/DataRoot.h"
-#include "app/MainFrameState.h"
-#include "app/StationIdentity.h"
+#include "framecore/DataRoot.h"
+#include "framecore/MainFrameState.h"
+#include "framecore/StationIdentity.h"
 #include "platform/Folders.h"
 #include "platform/Process.h"
 #include "tests/support/TestSupport.h"

@@ -3,8 +3,8 @@
 // program builds when no file exists, against the keys' own defaults and
 // against what the calibration computes from the stored inputs.
 
-#include "app/DataRoot.h"
-#include "app/MainFrameState.h"
+#include "framecore/DataRoot.h"
+#include "framecore/MainFrameState.h"
 #include "engine/Units.h"
 #include "tests/app/ConfigText.h"
 #include "tests/support/TestSupport.h"

@@ -1,4 +1,4 @@
-#include "app/StorageLocations.h"
+#include "framecore/StorageLocations.h"
 
 #include "platform/FileWorker.h"
 #include "records/StationFolder.h"

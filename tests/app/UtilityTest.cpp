@@ -1,4 +1,4 @@
-#include "app/Utility.h"
+#include "framecore/Utility.h"
 
 #include "engine/DecimationFilter.h"
 #include "platform/Clock.h"

@@ -3,7 +3,7 @@
 // the network folder every minute; the Viewer in this process lists it and
 // shows its live seconds, and its refresh shows the seconds of the next copy.
 
-#include "app/DataRoot.h"
+#include "framecore/DataRoot.h"
 #include "app/MainFrame.h"
 
 #include "app/Sidebar.h"

@@ -3,7 +3,7 @@
 // folder, the note of a day recorded without velocity, and the composite
 // alert pass on its worker.
 
-#include "app/MainFrameCore.h"
+#include "framecore/MainFrameCore.h"
 
 #include "platform/Clock.h"
 #include "platform/WindowPost.h"

@@ -1,5 +1,5 @@
-#include "app/MainFrameState.h"
-#include "app/WindowPlacement.h"
+#include "framecore/MainFrameState.h"
+#include "framecore/WindowPlacement.h"
 
 #include <gtest/gtest.h>
 

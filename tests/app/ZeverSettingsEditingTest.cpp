@@ -1,8 +1,8 @@
 #include "records/ZeverSettingsEditing.h"
 
-#include "app/MainFrameState.h"
-#include "app/StationIdentity.h"
-#include "app/ZeverSettingsApply.h"
+#include "framecore/MainFrameState.h"
+#include "framecore/StationIdentity.h"
+#include "framecore/ZeverSettingsApply.h"
 #include "platform/Clock.h"
 #include "platform/Registry.h"
 #include "records/ZeverAccount.h"

@@ -5,7 +5,7 @@
 
 #include "generatorwindows/SigGen.h"
 
-#include "app/FrameIds.h"
+#include "framecore/FrameIds.h"
 #include "app/MainFrame.h"
 #include "engine/WaveData.h"
 #include "generatorwindows/SigGenDialogs.h"

@@ -3,7 +3,7 @@
 // their values on the simulated DAQ's tone, their copy, sizes and pictures;
 // the grid and chart controls drawn into bitmaps.
 
-#include "app/FrameIds.h"
+#include "framecore/FrameIds.h"
 #include "app/MainFrame.h"
 #include "plotwindows/AnalysisView.h"
 #include "plotwindows/DataGrid.h"

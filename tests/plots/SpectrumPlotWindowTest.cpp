@@ -3,7 +3,7 @@
 // overlays, markers and text export; the overlay and marker dialogs; and the
 // two plots of a running frame on the simulated DAQ's tone.
 
-#include "app/FrameIds.h"
+#include "framecore/FrameIds.h"
 #include "app/MainFrame.h"
 #include "plotwindows/DataView.h"
 #include "plotwindows/LimitScroll.h"

@@ -1,7 +1,7 @@
 #include "tests/ui/WindowTestSupport.h"
 
-#include "app/DataRoot.h"
-#include "app/StationIdentity.h"
+#include "framecore/DataRoot.h"
+#include "framecore/StationIdentity.h"
 #include "platform/Folders.h"
 #include "platform/SimulatedHardware.h"
 

@@ -7,8 +7,8 @@
 //   vantorel-folders --point-viewer  also writes that network folder into the
 //                                    Station Viewer's settings
 
-#include "app/DataRoot.h"
-#include "app/StationNetworkFolder.h"
+#include "framecore/DataRoot.h"
+#include "framecore/StationNetworkFolder.h"
 #include "platform/CommandLine.h"
 #include "platform/Folders.h"
 
