@@ -14,7 +14,7 @@
 #include "plotwindows/SeriesPlot.h"
 #include "plotwindows/SpectrumPlot.h"
 #include "recordwindows/ActivityScreen.h"
-#include "widgets/HelpHost.h"
+#include "framecore/HelpHost.h"
 
 #include <memory>
 

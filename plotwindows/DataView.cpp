@@ -3,7 +3,7 @@
 #include "widgets/Bitmaps.h"
 #include "engine/SpectralData.h"
 #include "widgets/FrameEvents.h"
-#include "widgets/ViewHost.h"
+#include "framecore/ViewHost.h"
 
 #include <wx/dcbuffer.h>
 #include <wx/scrolbar.h>

@@ -3,7 +3,7 @@
 #include "plotwindows/LimitScroll.h"
 #include "platform/MessageBox.h"
 #include "platform/Text.h"
-#include "widgets/HelpHost.h"
+#include "framecore/HelpHost.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>

@@ -7,7 +7,7 @@
 // open on them.
 
 #include "plots/SpectrumDialogRules.h"
-#include "widgets/ViewHost.h"
+#include "framecore/ViewHost.h"
 
 #include <wx/dialog.h>
 

@@ -9,7 +9,7 @@
 #include "plotwindows/OverlayDialogs.h"
 #include "plotwindows/SeriesPlot.h"
 #include "plotwindows/SpectrumPlot.h"
-#include "widgets/HelpHost.h"
+#include "framecore/HelpHost.h"
 
 #include <wx/bookctrl.h>
 #include <wx/button.h>

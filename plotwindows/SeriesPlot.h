@@ -12,7 +12,7 @@
 #include "plots/SeriesPlotModel.h"
 #include "plots/SeriesPlotScene.h"
 #include "records/DayHistory.h"
-#include "widgets/ViewHost.h"
+#include "framecore/ViewHost.h"
 
 #include <array>
 #include <optional>

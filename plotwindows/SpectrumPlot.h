@@ -20,7 +20,7 @@
 #include "plots/PlotScene.h"
 #include "plots/SpectrumGeometry.h"
 #include "plots/SpectrumToolStrip.h"
-#include "widgets/ViewHost.h"
+#include "framecore/ViewHost.h"
 
 #include <array>
 #include <filesystem>

@@ -8,7 +8,7 @@
 #include "records/DayHistoryStore.h"
 #include "widgets/Bitmaps.h"
 #include "widgets/ToolBtn.h"
-#include "widgets/ViewHost.h"
+#include "framecore/ViewHost.h"
 #include "widgets/WxRect.h"
 
 #include <wx/dcbuffer.h>

@@ -9,7 +9,7 @@
 // inch. A printout calls PutOriginOnPaperCorner first, so that its page
 // layout, in printer pixels from the paper's corner, is where it lands.
 
-class wxDC;
+#include <wx/dc.h>
 
 // Printer pixels by which logical (0, 0) lies right of and below the paper's
 // top-left corner: (0, 0) on any device other than a printer, and on a

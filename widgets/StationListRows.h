@@ -7,7 +7,7 @@
 
 #include <vector>
 
-class wxListCtrl;
+#include <wx/listctrl.h>
 
 // Replaces the rows by the stations of the table, in its order.
 void FillStationRows(wxListCtrl& list, const std::vector<StationFileHeader>& stations);

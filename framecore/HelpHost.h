@@ -2,7 +2,7 @@
 // The help topics a dialog's "Help" button opens: the frame installs the help
 // viewer while it lives; without a frame the button does nothing.
 
-#include "widgets/ViewHost.h"
+#include "framecore/ViewHost.h"
 
 class HelpHost {
 public:
