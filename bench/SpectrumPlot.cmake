@@ -2,4 +2,6 @@
 # (bench/Plots.cmake makes it; it needs the window library and an X display).
 if(TARGET bench_plots)
     target_sources(bench_plots PRIVATE ${CMAKE_CURRENT_LIST_DIR}/SpectrumPlotBench.cpp)
+    # It draws the spectrum the plot tests draw.
+    vantorel_include_root(bench_plots tests)
 endif()

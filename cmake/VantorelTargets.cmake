@@ -47,3 +47,23 @@ macro(vantorel_include_fragments)
         include(${_vantorel_fragment})
     endforeach()
 endmacro()
+
+# vantorel_include_root(<target> <folder>)
+# Gives <target> the include root of <folder>: a folder of the build tree that
+# holds <folder> alone (a link to it), so "<folder>/Name.h" is found and no
+# other folder's headers are. A library sees the folders beneath it through
+# the libraries it links; an include that climbs to a folder above fails to
+# compile.
+function(vantorel_include_root target folder)
+    set(root ${PROJECT_BINARY_DIR}/include-roots/${folder})
+    file(MAKE_DIRECTORY ${root})
+    if(NOT IS_SYMLINK ${root}/${folder})
+        file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC)
+    endif()
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "INTERFACE_LIBRARY")
+        target_include_directories(${target} INTERFACE ${root})
+    else()
+        target_include_directories(${target} PUBLIC ${root})
+    endif()
+endfunction()

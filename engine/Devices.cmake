@@ -13,6 +13,8 @@ list(APPEND VANTOREL_ENGINE_SOURCES
 )
 
 add_library(TsDAQv2Control SHARED sDAQv2Control.cpp)
-target_include_directories(TsDAQv2Control PUBLIC ${PROJECT_SOURCE_DIR})
+vantorel_include_root(TsDAQv2Control engine)
+# The platform layer's headers only: its MIDI functions come from the program.
+vantorel_include_root(TsDAQv2Control platform)
 target_link_libraries(TsDAQv2Control PRIVATE vantorel_options INTERFACE vantorel_platform)
 list(APPEND VANTOREL_ENGINE_LINKS TsDAQv2Control)

@@ -1,7 +1,6 @@
 # The window pieces that several views and the frame share: bitmaps, tool
 # buttons, dialog controls, the date and time-of-day fields, the station
-# list's rows, the frame's events, the printed page's origin, and the views'
-# host slots (ViewHost.h, HelpHost.h).
+# list's rows, the frame's events and the printed page's origin.
 list(APPEND VANTOREL_UI_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/Bitmaps.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DateControl.cpp
