@@ -19,7 +19,7 @@
 #include "recordwindows/ZeverDialogs.h"
 #include "tests/app/SettingsWindowSupport.h"
 #include "tests/engine/SimulatedHardwareScope.h"
-#include "tests/records/DialogAnswer.h"
+#include "tests/ui/DialogAnswer.h"
 
 #include <wx/bookctrl.h>
 #include <wx/button.h>

@@ -10,7 +10,7 @@
 #include "records/DayFile.h"
 #include "records/DayHistoryStore.h"
 #include "tests/app/SettingsWindowSupport.h"
-#include "tests/app/StationProgram.h"
+#include "tests/programs/StationProgram.h"
 #include "tests/records/RecordsTestSupport.h"
 #include "tests/support/TestSupport.h"
 #include "tests/ui/WindowTestSupport.h"

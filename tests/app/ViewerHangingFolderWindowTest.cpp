@@ -21,7 +21,7 @@
 #include "records/StationFolder.h"
 #include "tests/app/ViewerReads.h"
 #include "tests/engine/SimulatedHardwareScope.h"
-#include "tests/records/DialogAnswer.h"
+#include "tests/ui/DialogAnswer.h"
 #include "tests/records/StationFolderFixture.h"
 #include "tests/ui/WindowTestSupport.h"
 #include "plotwindows/SeriesPlot.h"

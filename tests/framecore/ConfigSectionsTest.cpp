@@ -1,7 +1,7 @@
 #include "framecore/ConfigFile.h"
 #include "framecore/MainFrameState.h"
 
-#include "tests/app/ConfigText.h"
+#include "tests/framecore/ConfigText.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>

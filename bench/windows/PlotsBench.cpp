@@ -8,7 +8,7 @@
 // clearing a 1920 x 1080 bitmap and copying it to another, the cost of one
 // frame's pixels on this machine. Needs an X display (Xvfb).
 
-#include "bench/PlotBenchSupport.h"
+#include "bench/windows/PlotBenchSupport.h"
 #include "engine/CalibrationRecord.h"
 #include "plotwindows/SeriesPlot.h"
 

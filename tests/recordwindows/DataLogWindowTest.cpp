@@ -8,7 +8,7 @@
 #include "platform/Text.h"
 #include "records/DataLogger.h"
 #include "tests/engine/SimulatedHardwareScope.h"
-#include "tests/records/DialogAnswer.h"
+#include "tests/ui/DialogAnswer.h"
 #include "tests/ui/WindowTestSupport.h"
 
 #include <wx/bookctrl.h>

@@ -3,7 +3,7 @@
 
 #include "plotwindows/PlotOptionsSheet.h"
 
-#include "tests/plots/PlotOptionsSheetChecks.h"
+#include "tests/plotwindows/PlotOptionsSheetChecks.h"
 
 #include <gtest/gtest.h>
 

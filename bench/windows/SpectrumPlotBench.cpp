@@ -8,7 +8,7 @@
 // copying one 1920 x 540 frame in the same run. Needs an X display (Xvfb).
 
 #include "framecore/MainFrameState.h"
-#include "bench/PlotBenchSupport.h"
+#include "bench/windows/PlotBenchSupport.h"
 #include "plotwindows/SpectrumPlot.h"
 #include "tests/plots/SpectrumFixture.h"
 

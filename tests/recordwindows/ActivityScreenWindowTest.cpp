@@ -13,7 +13,7 @@
 #include "recordwindows/ActivityScreenDialogs.h"
 #include "records/DayFile.h"
 #include "tests/engine/SimulatedHardwareScope.h"
-#include "tests/records/DialogAnswer.h"
+#include "tests/ui/DialogAnswer.h"
 #include "tests/ui/WindowTestSupport.h"
 
 #include <wx/checkbox.h>

@@ -14,7 +14,7 @@
 #include "plotwindows/SeriesPlot.h"
 #include "tests/app/ViewerReads.h"
 #include "tests/engine/SimulatedHardwareScope.h"
-#include "tests/records/DialogAnswer.h"
+#include "tests/ui/DialogAnswer.h"
 #include "tests/ui/GtkPrintExport.h"
 #include "tests/records/StationFolderFixture.h"
 #include "tests/ui/WindowTestSupport.h"

@@ -6,7 +6,7 @@
 #include "framecore/DataRoot.h"
 #include "framecore/MainFrameState.h"
 #include "engine/Units.h"
-#include "tests/app/ConfigText.h"
+#include "tests/framecore/ConfigText.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -12,7 +12,7 @@
 #include "records/DayFile.h"
 #include "tests/records/RecordsTestSupport.h"
 #include "tests/support/TestSupport.h"
-#include "tests/app/StationProgram.h"
+#include "tests/programs/StationProgram.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include "records/CompositeAlerts.h"
 #include "records/DayFile.h"
 #include "records/StationFolder.h"
-#include "tests/app/FakeFrame.h"
+#include "tests/framecore/FakeFrame.h"
 #include "tests/records/RecordsTestSupport.h"
 #include "tests/records/StationFolderFixture.h"
 #include "tests/support/TestSupport.h"

@@ -14,7 +14,7 @@
 #include "tests/engine/SimulatedHardwareScope.h"
 #include "tests/records/RecordsTestSupport.h"
 #include "tests/support/TestSupport.h"
-#include "tests/app/FakeFrame.h"
+#include "tests/framecore/FakeFrame.h"
 
 #include <gtest/gtest.h>
 

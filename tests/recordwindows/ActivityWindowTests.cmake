@@ -2,5 +2,4 @@
 list(APPEND VANTOREL_UI_STATION_TEST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/ActivityScreenWindowTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DataLogWindowTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/DialogAnswer.h
 )
