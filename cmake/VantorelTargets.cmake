@@ -38,8 +38,8 @@ endif()
 # Includes, in the caller's scope, every file of a folder's families
 # (<Family>.cmake), each of which appends its own sources to the folder's
 # lists. Window families (<Family>Windows.cmake, <Family>WindowTests.cmake)
-# belong to the window library and are left out here. A new family adds a
-# file; no list is shared.
+# belong to the window folders' libraries and are left out here. A new family
+# adds a file; no list is shared.
 macro(vantorel_include_fragments)
     file(GLOB _vantorel_fragments CONFIGURE_DEPENDS ${ARGN})
     list(FILTER _vantorel_fragments EXCLUDE REGEX "(Windows|WindowTests)\\.cmake$")

@@ -1,4 +1,4 @@
-# Benchmarks of the plots (they draw with the window library: run under an X
+# Benchmarks of the plots (they draw with the window libraries: run under an X
 # display, e.g. xvfb-run).
 if(TARGET vantorel_ui)
     vantorel_benchmark(bench_plots SOURCES ${CMAKE_CURRENT_LIST_DIR}/PlotsBench.cpp LINKS vantorel_ui)

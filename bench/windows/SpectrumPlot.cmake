@@ -1,5 +1,6 @@
 # The spectrum plot's live redraw joins the plots' benchmark program
-# (bench/windows/Plots.cmake makes it; it needs the window library and an X display).
+# (bench/windows/Plots.cmake makes it; it needs the window libraries and an X
+# display).
 if(TARGET bench_plots)
     target_sources(bench_plots PRIVATE ${CMAKE_CURRENT_LIST_DIR}/SpectrumPlotBench.cpp)
     # It draws the spectrum the plot tests draw.
