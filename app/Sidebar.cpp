@@ -73,6 +73,8 @@ bool CSidebar::CreateSidebar(wxWindow* parent, CMainFrame* frame) {
     return true;
 }
 
+wxFont CSidebar::CalendarFont() { return MakePixelFontOfWidth("Arial", 20, 10); }
+
 void CSidebar::CreateControls() {
     const wxFont small = MakePixelFont("Arial", 15);
     if (!IsStationViewer()) {
@@ -84,7 +86,7 @@ void CSidebar::CreateControls() {
                                        "Show Special Notes");
         m_pDate = new CDateControl(this, IDC_DATE, wxPoint(2, 696), wxSize(200, 28));
         m_pDate->SetFont(MakePixelFont("Arial", 20));
-        m_pDate->SetCalendarFont(MakePixelFontOfWidth("Arial", 20, 10));
+        m_pDate->SetCalendarFont(CalendarFont());
     } else {
         CreateViewerControls();
     }

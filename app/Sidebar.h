@@ -22,6 +22,7 @@
 #include <vector>
 
 class CToolBtn;
+class CCalendarHeading;
 class CMainFrame;
 class CDateControl;
 class wxButton;
@@ -98,8 +99,14 @@ public:
 
     CToolBtn* GetButton(int id) const;
     CDateControl* GetDateControl() const { return m_pDate; }
-    // The Station Viewer's month calendar (null in the station).
+    // The Station Viewer's month calendar (null in the station), which shows
+    // its weeks under a heading of its own: the month and year with their
+    // arrows, and the weekday names.
     wxCalendarCtrl* GetCalendar() const { return m_pCalendar; }
+    CCalendarHeading* GetCalendarHeading() const { return m_pCalendarHeading; }
+    // The font of the calendars' days: the station's date calendar and the
+    // Station Viewer's month calendar show their digits at it.
+    static wxFont CalendarFont();
     // The logo's size; it is drawn at the panel's top-left corner.
     wxSize GetLogoSize() const { return m_Logo.IsOk() ? m_Logo.GetSize() : wxSize(); }
     bool IsCreated() const { return m_bCreated; }
@@ -136,6 +143,7 @@ private:
     CDateControl* m_pDate = nullptr;
     wxListCtrl* m_pStationList = nullptr;
     wxCalendarCtrl* m_pCalendar = nullptr;
+    CCalendarHeading* m_pCalendarHeading = nullptr;
     wxGauge* m_pProgress = nullptr;
     wxButton* m_pPrevious = nullptr;
     wxButton* m_pNext = nullptr;

@@ -6,6 +6,7 @@
 #include "app/Sidebar.h"
 
 #include "widgets/Bitmaps.h"
+#include "widgets/CalendarHeading.h"
 #include "widgets/DateControl.h"
 #include "app/MainFrame.h"
 #include "widgets/StationListRows.h"
@@ -51,11 +52,16 @@ void CSidebar::CreateViewerControls() {
     m_pStationList->Bind(wxEVT_LIST_COL_CLICK, [this](wxListEvent& event) { SortStationList(event.GetColumn()); });
 
     // Today by the program's clock, as every date the panel shows.
+    // Its size comes with the layout: a size given here would stay its least.
     m_pCalendar = new wxCalendarCtrl(this, IDC_CALENDAR, DateOfTime(platform::CurrentTime()), wxPoint(2, 427),
-                                     wxSize(202, 168), wxCAL_SHOW_SURROUNDING_WEEKS);
-    // Digits as large as the station's date calendar shows them, as far as
-    // the panel's width lets the seven day columns have.
-    m_pCalendar->SetFont(MakePixelFontOfWidth("Arial", 16, 7));
+                                     wxDefaultSize, wxCAL_SHOW_SURROUNDING_WEEKS);
+    // Digits as large as the station's date calendar shows them. The
+    // calendar's own weekday names would run together at that font in
+    // columns a seventh of 202 pixels wide: a heading of ours shows them at a
+    // smaller one, with the month and year.
+    m_pCalendar->SetFont(CalendarFont());
+    m_pCalendarHeading = new CCalendarHeading(this, m_pCalendar);
+    m_pCalendarHeading->SetFont(CalendarFont());
     // Moving to another month also moves the chosen day: that is no choice
     // of a day, only the marks follow.
     m_pCalendar->Bind(wxEVT_CALENDAR_PAGE_CHANGED, [this](wxCalendarEvent&) {
@@ -78,7 +84,10 @@ void CSidebar::LayoutViewerControls() {
     if (m_pStationList != nullptr) m_pStationList->SetSize(2, 87, 202, 320);
     int below = 427;
     if (m_pCalendar != nullptr) {
-        m_pCalendar->SetSize(2, 427, 202, 168);
+        // The heading and the calendar's weeks share the calendar's place.
+        const int heading = m_pCalendarHeading->GetBestSize().y;
+        m_pCalendarHeading->SetSize(2, 427, 202, heading);
+        m_pCalendar->SetSize(2, 427 + heading, 202, 168 - heading);
         UpdateCalendarDayState();
         below = 615;
     }

@@ -7,17 +7,21 @@
 #include "widgets/DateControl.h"
 #include "app/Sidebar.h"
 #include "platform/Clock.h"
-#include "widgets/Bitmaps.h"
+#include "widgets/CalendarHeading.h"
 #include "tests/engine/SimulatedHardwareScope.h"
 #include "tests/app/ViewerReads.h"
 #include "tests/records/StationFolderFixture.h"
 #include "tests/ui/WindowTestSupport.h"
 
 #include <wx/calctrl.h>
-#include <wx/dcclient.h>
 #include <wx/listctrl.h>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <utility>
+#include <vector>
 
 namespace fs = std::filesystem;
 using vantorel::test::FrameHarness;
@@ -25,6 +29,7 @@ using vantorel::test::FrameSetup;
 using vantorel::test::PumpEvents;
 using vantorel::test::PumpUntil;
 using vantorel::test::PumpUntilRead;
+using vantorel::test::SaveBitmapPng;
 using vantorel::test::SaveWindowPng;
 using vantorel::test::SimulatedHardwareScope;
 using vantorel::test::TempFolder;
@@ -154,18 +159,205 @@ TEST_F(ViewerSidePanel, TheRefreshShowsANewCopy) {
     EXPECT_TRUE(PumpUntil([this] { return (*frame->m_History.m_HistoryShown)[9000].Spl == 43.0f; }, 10000));
 }
 
-// The calendar's font, as large as its 202-pixel width lets it be, keeps the weekday names
-// apart: each name, with a little room either side, fits its seventh.
-TEST_F(ViewerSidePanel, CalendarWeekdayNamesStandApart) {
-    ASSERT_NE(calendar, nullptr);
-    const wxFont font = calendar->GetFont();
-    EXPECT_LE(AverageCharWidth(font), 7.0);
-    EXPECT_LE(font.GetPixelSize().y, 16);
-    wxClientDC dc(calendar);
-    dc.SetFont(font);
-    for (const char* name : {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"}) {
-        EXPECT_LE(dc.GetTextExtent(name).x + 4, 202 / 7) << name;
+// --- the month calendar's picture, measured from what it draws ---
+
+// Lines of text in a picture: the runs of rows holding ink (a pixel whose
+// brightest channel is below inkBelow), the picture's outer `edge` pixels
+// left out (frames). Each run's first and last row.
+std::vector<std::pair<int, int>> TextLines(const wxImage& image, int inkBelow, int edge) {
+    const auto ink = [&](int x, int y) {
+        return std::max({image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)}) < inkBelow;
+    };
+    std::vector<std::pair<int, int>> lines;
+    for (int y = edge; y < image.GetHeight() - edge; ++y) {
+        bool any = false;
+        for (int x = edge; x < image.GetWidth() - edge && !any; ++x) any = ink(x, y);
+        if (!any) continue;
+        if (!lines.empty() && lines.back().second == y - 1) {
+            lines.back().second = y;
+        } else {
+            lines.emplace_back(y, y);
+        }
     }
+    return lines;
+}
+
+// The words of one line of text: runs of columns holding ink, runs closer
+// than joinGap pixels taken as one. Each word's first and last column.
+std::vector<std::pair<int, int>> Words(const wxImage& image, std::pair<int, int> line, int inkBelow, int edge,
+                                       int joinGap) {
+    std::vector<std::pair<int, int>> words;
+    for (int x = edge; x < image.GetWidth() - edge; ++x) {
+        bool any = false;
+        for (int y = line.first; y <= line.second && !any; ++y) {
+            any = std::max({image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)}) < inkBelow;
+        }
+        if (!any) continue;
+        if (!words.empty() && x - words.back().second <= joinGap) {
+            words.back().second = x;
+        } else {
+            words.emplace_back(x, x);
+        }
+    }
+    return words;
+}
+
+int Height(std::pair<int, int> line) { return line.second - line.first + 1; }
+
+// The height most of the picture's lines have: the day digits' in a month
+// calendar, whose heading is one line of several.
+int CommonLineHeight(const std::vector<std::pair<int, int>>& lines) {
+    std::map<int, int> count;
+    for (const auto& line : lines) ++count[Height(line)];
+    return std::max_element(count.begin(), count.end(), [](auto a, auto b) { return a.second < b.second; })->first;
+}
+
+// Black digits only: the chosen day's white on blue, the neighbouring
+// months' pale grey and the frames are no ink at this level.
+constexpr int kDigitInk = 110;
+// The weekday names are dark grey.
+constexpr int kNameInk = 170;
+
+class ViewerCalendar : public ViewerSidePanel {
+protected:
+    ViewerCalendar() {
+        heading = frame->m_Sidebar->GetCalendarHeading();
+        // August 2026 begins on a Saturday: its days fill all six weeks the
+        // calendar shows.
+        frame->m_Sidebar->SetCalendarDate(vantorel::test::LocalDate(2026, 8, 15));
+        PumpEvents(100);
+    }
+
+    // The height of the day digits of the station's date calendar, as its
+    // pop-up shows them.
+    int StationDigitHeight() {
+        auto* date = new CDateControl(frame->m_Sidebar, wxID_ANY, wxPoint(2, 696), wxSize(200, 28));
+        date->SetCalendarFont(CSidebar::CalendarFont());
+        date->SetDate(calendar->GetDate());
+        wxWindow* popup = date->DropDown();
+        PumpEvents(100);
+        const wxImage picture = vantorel::test::CaptureWindow(popup).ConvertToImage();
+        popup->Hide();
+        popup->Destroy();
+        date->Destroy();
+        PumpEvents(20);
+        const auto lines = TextLines(picture, kDigitInk, 3);
+        return lines.size() >= 4 ? CommonLineHeight(lines) : 0;
+    }
+
+    // Clicks the heading's arrow.
+    void Click(CalendarTurn turn) {
+        const wxRect area = heading->TurnArea(turn);
+        wxMouseEvent click(wxEVT_LEFT_DOWN);
+        click.SetEventObject(heading);
+        click.SetPosition(area.GetPosition() + wxPoint(area.width / 2, area.height / 2));
+        heading->GetEventHandler()->ProcessEvent(click);
+    }
+
+    CCalendarHeading* heading = nullptr;
+    // The calendar's page-changed and selection-changed events seen.
+    int pages = 0;
+    int selections = 0;
+};
+
+// The Viewer's day digits are at least as tall as the station's calendar
+// shows them, in all six weeks, none cut by the calendar's lower edge.
+TEST_F(ViewerCalendar, DigitsAsTallAsTheStationsInEverySixWeeks) {
+    ASSERT_NE(heading, nullptr);
+    const int station = StationDigitHeight();
+    ASSERT_GE(station, 8) << "the station's calendar pop-up measured no digits";
+    const wxImage grid = vantorel::test::CaptureWindow(calendar).ConvertToImage();
+    SaveBitmapPng(wxBitmap(grid), "viewer-calendar-weeks");
+    const auto weeks = TextLines(grid, kDigitInk, 2);
+    ASSERT_EQ(weeks.size(), 6u);
+    for (const auto& week : weeks) EXPECT_GE(Height(week), station) << "week at row " << week.first;
+    // The last week whole: its digits as tall as the others and clear of the
+    // frame at the bottom.
+    EXPECT_EQ(Height(weeks.back()), Height(weeks.front()));
+    EXPECT_LT(weeks.back().second, grid.GetHeight() - 3);
+    // The calendar has the room it asks for, and the notes button below it
+    // stays clear.
+    calendar->InvalidateBestSize();
+    EXPECT_GE(calendar->GetSize().y, calendar->GetBestSize().y);
+    EXPECT_GE(calendar->GetSize().x, calendar->GetBestSize().x);
+    const wxWindow* notes = frame->m_Sidebar->FindWindow(CSidebar::IDC_SPECIAL_NOTES);
+    ASSERT_NE(notes, nullptr);
+    EXPECT_LE(calendar->GetRect().GetBottom(), notes->GetRect().GetTop());
+    EXPECT_LE(heading->GetRect().GetBottom(), calendar->GetRect().GetTop());
+}
+
+// Seven weekday names, apart from each other, each over its column of days.
+TEST_F(ViewerCalendar, WeekdayNamesStandApartOverTheirColumns) {
+    ASSERT_NE(heading, nullptr);
+    const wxImage top = vantorel::test::CaptureWindow(heading).ConvertToImage();
+    const wxImage grid = vantorel::test::CaptureWindow(calendar).ConvertToImage();
+    SaveBitmapPng(wxBitmap(top), "viewer-calendar-heading");
+    const auto lines = TextLines(top, kNameInk, 2);
+    ASSERT_EQ(lines.size(), 2u) << "the month and year, then the weekday names";
+    const auto names = Words(top, lines.back(), kNameInk, 2, 3);
+    ASSERT_EQ(names.size(), 7u);
+    for (std::size_t i = 1; i < names.size(); ++i) EXPECT_GE(names[i].first - names[i - 1].second, 4) << i;
+    EXPECT_GE(Height(lines.back()), 7) << "names too small to read";
+    // The second week holds seven days of August: the columns' digits.
+    const auto weeks = TextLines(grid, kDigitInk, 2);
+    ASSERT_GE(weeks.size(), 2u);
+    const auto days = Words(grid, weeks[1], kDigitInk, 2, 4);
+    ASSERT_EQ(days.size(), 7u);
+    const int shift = calendar->GetPosition().x - heading->GetPosition().x;
+    for (std::size_t i = 0; i < 7; ++i) {
+        const int name = (names[i].first + names[i].second) / 2;
+        const int day = (days[i].first + days[i].second) / 2 + shift;
+        EXPECT_NEAR(name, day, 3) << "column " << i;
+    }
+}
+
+// The heading's arrows turn the page as the calendar's own arrows did: the
+// page-changed event, then the same day of the new month (its last when it is
+// shorter), which is no choice of a day; the marks follow the month.
+TEST_F(ViewerCalendar, ArrowsTurnThePageWithoutChoosingADay) {
+    ASSERT_NE(heading, nullptr);
+    ASSERT_TRUE(PumpUntil([this] { return list->GetItemCount() == 3; }, 10000));
+    frame->m_Sidebar->SelectStation(3);
+    ASSERT_TRUE(PumpUntilRead(*frame));
+    const std::int64_t shown = frame->m_History.m_tHistoryShown;
+    calendar->Bind(wxEVT_CALENDAR_PAGE_CHANGED, [&](wxCalendarEvent& event) { ++pages; event.Skip(); });
+    calendar->Bind(wxEVT_CALENDAR_SEL_CHANGED, [&](wxCalendarEvent& event) { ++selections; event.Skip(); });
+
+    struct Case {
+        wxDateTime from;
+        CalendarTurn turn;
+        wxDateTime to;
+    };
+    const Case cases[] = {
+        {wxDateTime(31, wxDateTime::Mar, 2026), CalendarTurn::PreviousMonth, wxDateTime(28, wxDateTime::Feb, 2026)},
+        {wxDateTime(15, wxDateTime::Dec, 2026), CalendarTurn::NextMonth, wxDateTime(15, wxDateTime::Jan, 2027)},
+        {wxDateTime(29, wxDateTime::Feb, 2028), CalendarTurn::NextYear, wxDateTime(28, wxDateTime::Feb, 2029)},
+        {wxDateTime(31, wxDateTime::Jan, 2026), CalendarTurn::PreviousYear, wxDateTime(31, wxDateTime::Jan, 2025)},
+    };
+    for (const Case& c : cases) {
+        calendar->SetDate(c.from);
+        pages = selections = 0;
+        Click(c.turn);
+        EXPECT_TRUE(calendar->GetDate().IsSameDate(c.to)) << calendar->GetDate().FormatISODate();
+        EXPECT_EQ(pages, 1) << c.to.FormatISODate();
+        EXPECT_EQ(selections, 1) << c.to.FormatISODate();
+        PumpEvents(20);
+    }
+    // No day was chosen: the shown day stays and no message came.
+    EXPECT_EQ(frame->m_History.m_tHistoryShown, shown);
+    EXPECT_TRUE(harness->Messages().Shown().empty());
+
+    // Back into this month from the one before: its days with files marked.
+    calendar->SetDate(DateOfTime(AddCalendarDays(today, -31)));
+    Click(CalendarTurn::NextMonth);
+    EXPECT_TRUE(PumpUntil([this] { return frame->m_Sidebar->IsCalendarDayMarked(10); }, 5000));
+    EXPECT_TRUE(frame->m_Sidebar->IsCalendarDayMarked(4));
+    EXPECT_FALSE(frame->m_Sidebar->IsCalendarDayMarked(3));
+    Click(CalendarTurn::PreviousMonth);
+    EXPECT_TRUE(PumpUntil([this] { return !frame->m_Sidebar->IsCalendarDayMarked(10); }, 5000));
+    EXPECT_EQ(frame->m_History.m_tHistoryShown, shown);
+    EXPECT_TRUE(harness->Messages().Shown().empty());
+    SaveWindowPng(frame->m_Sidebar, "viewer-side-panel-calendar");
 }
 
 }  // namespace
