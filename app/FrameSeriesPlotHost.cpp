@@ -4,17 +4,17 @@
 
 #include "app/FrameViewHosts.h"
 #include "app/MainFrame.h"
-#include "framecore/PlotOptionsCopies.h"
 #include "app/Sidebar.h"
+#include "framecore/PlotOptionsCopies.h"
 #include "platform/Clock.h"
 #include "platform/Edition.h"
 #include "platform/Files.h"
 #include "platform/Profile.h"
 #include "platform/Text.h"
 #include "plotwindows/SeriesPlot.h"
-#include "recordwindows/ActivityDialog.h"
 #include "records/ActivityLog.h"
 #include "records/DayFile.h"
+#include "recordwindows/ActivityDialog.h"
 
 #include <filesystem>
 #include <fstream>

@@ -6,6 +6,7 @@
 // frame lives. The time-history plots' host is its own object
 // (app/FrameSeriesPlotHost.cpp).
 
+#include "framecore/HelpHost.h"
 #include "generatorwindows/SigGen.h"
 #include "plotwindows/AnalysisView.h"
 #include "plotwindows/DataView.h"
@@ -14,7 +15,6 @@
 #include "plotwindows/SeriesPlot.h"
 #include "plotwindows/SpectrumPlot.h"
 #include "recordwindows/ActivityScreen.h"
-#include "framecore/HelpHost.h"
 
 #include <memory>
 

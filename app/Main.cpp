@@ -2,8 +2,8 @@
 // application object runs the window toolkit's event loop (X11, where window
 // positions and pointer moves work).
 
-#include "framecore/ProgramUsage.h"
 #include "app/TessalApp.h"
+#include "framecore/ProgramUsage.h"
 
 #include <cstdlib>
 

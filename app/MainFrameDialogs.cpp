@@ -4,8 +4,8 @@
 // puts them to work; the revert-to-Activities timer pauses while a dialog is
 // open.
 
-#include "framecore/FrameIds.h"
 #include "app/MainFrame.h"
+#include "framecore/FrameIds.h"
 #include "framecore/PlotOptionsCopies.h"
 #include "framecore/ZeverSettingsApply.h"
 #include "platform/Edition.h"
@@ -13,10 +13,10 @@
 #include "plotwindows/PlotOptionsSheet.h"
 #include "plotwindows/SpectrumPlot.h"
 #include "records/CompositeAlerts.h"
-#include "recordwindows/CompositeAlertsDialog.h"
-#include "recordwindows/DataLogDialogs.h"
 #include "records/DataLogSheet.h"
 #include "records/DataLogger.h"
+#include "recordwindows/CompositeAlertsDialog.h"
+#include "recordwindows/DataLogDialogs.h"
 #include "recordwindows/ZeverDialogs.h"
 
 #include <cstring>

@@ -3,11 +3,11 @@
 // print job of the current plot, and the activities the Activities screen
 // starts and stops.
 
-#include "framecore/FrameIds.h"
 #include "app/FrameViewHosts.h"
 #include "app/MainFrame.h"
 #include "app/Sidebar.h"
 #include "app/Toolbar.h"
+#include "framecore/FrameIds.h"
 #include "generatorwindows/SigGen.h"
 #include "plotwindows/AnalysisView.h"
 #include "plotwindows/LightSpectrumPlot.h"

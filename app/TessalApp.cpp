@@ -1,7 +1,7 @@
 #include "app/TessalApp.h"
 
-#include "framecore/DataRoot.h"
 #include "app/MainFrame.h"
+#include "framecore/DataRoot.h"
 #include "platform/Edition.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"

@@ -8,8 +8,8 @@
 // real FFT in the same run: the monitored second's CPU time over the
 // reference's is its cost in FFTs, which holds from machine to machine.
 
-#include "framecore/WindowlessFrame.h"
 #include "engine/FFT.h"
+#include "framecore/WindowlessFrame.h"
 #include "platform/Clock.h"
 #include "platform/SimulatedHardware.h"
 

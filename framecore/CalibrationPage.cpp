@@ -1,7 +1,7 @@
 #include "framecore/CalibrationPage.h"
 
-#include "framecore/MicCalibration.h"
 #include "engine/Units.h"
+#include "framecore/MicCalibration.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
 #include "platform/Text.h"

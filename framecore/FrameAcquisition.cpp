@@ -3,9 +3,9 @@
 
 #include "framecore/MainFrameCore.h"
 
+#include "engine/Units.h"
 #include "framecore/DAQFinders.h"
 #include "framecore/Utility.h"
-#include "engine/Units.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/SoundDevices.h"

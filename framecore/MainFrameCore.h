@@ -10,14 +10,14 @@
 // Threads: everything here runs on the window thread. The workers it owns
 // are joined by ShutDown, before anything they use is destroyed.
 
-#include "framecore/FrameIds.h"
-#include "framecore/MainFrameState.h"
 #include "engine/DAQManager.h"
 #include "engine/EnvironmentSensors.h"
 #include "engine/SampleBuffer.h"
 #include "engine/Smoothing.h"
 #include "engine/SoundPort.h"
 #include "engine/SpectralData.h"
+#include "framecore/FrameIds.h"
+#include "framecore/MainFrameState.h"
 #include "platform/FileWorker.h"
 #include "platform/MessageBox.h"
 #include "records/AlertEmailQueue.h"

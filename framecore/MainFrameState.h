@@ -4,11 +4,11 @@
 // starts from. Toolkit-free, so that loading and saving are tested without a
 // display; the frame window derives from it and keeps these member names.
 
+#include "engine/AnalysisSettings.h"
+#include "engine/CalibrationRecord.h"
 #include "framecore/PathSettings.h"
 #include "framecore/StartupSettings.h"
 #include "framecore/WindowPlacement.h"
-#include "engine/AnalysisSettings.h"
-#include "engine/CalibrationRecord.h"
 #include "platform/Edition.h"
 #include "records/AlertSettings.h"
 #include "records/DataLogSettings.h"

@@ -15,9 +15,9 @@
 // records, and the port is always stopped and deleted before the recording
 // is freed.
 
+#include "engine/CalibrationRecord.h"
 #include "framecore/MainFrameState.h"
 #include "framecore/ProcessingSettingsCopies.h"
-#include "engine/CalibrationRecord.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,9 +1,9 @@
 #include "framecore/ProcessingSettingsCopies.h"
 
-#include "framecore/MainFrameState.h"
 #include "engine/DAQManager.h"
 #include "engine/EnvironmentSensors.h"
 #include "engine/Units.h"
+#include "framecore/MainFrameState.h"
 
 namespace {
 

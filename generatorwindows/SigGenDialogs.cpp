@@ -1,7 +1,7 @@
 #include "generatorwindows/SigGenDialogs.h"
 
-#include "platform/MessageBox.h"
 #include "framecore/HelpHost.h"
+#include "platform/MessageBox.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>

@@ -6,8 +6,8 @@
 // controls, show the refusals (error boxes captioned "Vantorel") and stay
 // open on them.
 
-#include "plots/SpectrumDialogRules.h"
 #include "framecore/ViewHost.h"
+#include "plots/SpectrumDialogRules.h"
 
 #include <wx/dialog.h>
 

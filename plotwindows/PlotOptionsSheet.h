@@ -4,8 +4,8 @@
 // per channel (CPlotOptionsSpectrum, dialog 113), over the plain functions of
 // PlotOptionsPages.h; the frame's RunPlotOptions runs it. Window thread.
 
-#include "framecore/PlotOptionsCopies.h"
 #include "engine/AnalysisSettings.h"
+#include "framecore/PlotOptionsCopies.h"
 
 #include <wx/panel.h>
 #include <wx/propdlg.h>

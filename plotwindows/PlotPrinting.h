@@ -4,8 +4,8 @@
 // the plot itself inside the margins (TPlotBase::Print). The frame's print
 // command and the spectrum plots' "Print" run RunPrintJob.
 
-#include "plotwindows/PlotBase.h"
 #include "plots/PrintLayout.h"
+#include "plotwindows/PlotBase.h"
 
 #include <cstdint>
 #include <functional>

@@ -8,11 +8,11 @@
 // it to all six. What the plot computes is plots/SeriesPlotModel.h, how it
 // looks plots/SeriesPlotScene.h. Window thread only.
 
-#include "plotwindows/PlotBase.h"
+#include "framecore/ViewHost.h"
 #include "plots/SeriesPlotModel.h"
 #include "plots/SeriesPlotScene.h"
+#include "plotwindows/PlotBase.h"
 #include "records/DayHistory.h"
-#include "framecore/ViewHost.h"
 
 #include <array>
 #include <optional>

@@ -15,12 +15,12 @@
 // plots/SpectrumToolStrip.h, its overlays plots/OverlayData.h and its text
 // export plots/SpectrumTextExport.h. Window thread only.
 
+#include "framecore/ViewHost.h"
 #include "plots/OverlayData.h"
-#include "plotwindows/PlotBase.h"
 #include "plots/PlotScene.h"
 #include "plots/SpectrumGeometry.h"
 #include "plots/SpectrumToolStrip.h"
-#include "framecore/ViewHost.h"
+#include "plotwindows/PlotBase.h"
 
 #include <array>
 #include <filesystem>

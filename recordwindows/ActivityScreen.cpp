@@ -1,14 +1,14 @@
 #include "recordwindows/ActivityScreen.h"
 
+#include "framecore/ViewHost.h"
 #include "platform/Clock.h"
 #include "platform/Edition.h"
 #include "platform/Text.h"
 #include "records/ActivityDialogs.h"
-#include "recordwindows/ActivityScreenDialogs.h"
 #include "records/DayHistoryStore.h"
+#include "recordwindows/ActivityScreenDialogs.h"
 #include "widgets/Bitmaps.h"
 #include "widgets/ToolBtn.h"
-#include "framecore/ViewHost.h"
 #include "widgets/WxRect.h"
 
 #include <wx/dcbuffer.h>

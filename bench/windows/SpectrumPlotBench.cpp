@@ -7,8 +7,8 @@
 // Target: at most 5 ms a redraw. Also given as a ratio to clearing and
 // copying one 1920 x 540 frame in the same run. Needs an X display (Xvfb).
 
-#include "framecore/MainFrameState.h"
 #include "bench/windows/PlotBenchSupport.h"
+#include "framecore/MainFrameState.h"
 #include "plotwindows/SpectrumPlot.h"
 #include "tests/plots/SpectrumFixture.h"
 

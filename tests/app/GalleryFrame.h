@@ -2,8 +2,8 @@
 // What the galleries of both programs picture of their main frame the same
 // way: the time-history view with and without its bars, and the help viewer.
 
-#include "framecore/FrameIds.h"
 #include "app/MainFrame.h"
+#include "framecore/FrameIds.h"
 #include "plots/PlotGeometry.h"
 #include "plotwindows/SeriesPlot.h"
 #include "plotwindows/SpectrumPlot.h"

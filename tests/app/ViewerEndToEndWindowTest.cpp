@@ -3,8 +3,8 @@
 // the network folder every minute; the Viewer in this process lists it and
 // shows its live seconds, and its refresh shows the seconds of the next copy.
 
-#include "framecore/DataRoot.h"
 #include "app/MainFrame.h"
+#include "framecore/DataRoot.h"
 
 #include "app/Sidebar.h"
 #include "platform/Clock.h"

@@ -1,7 +1,7 @@
 #include "framecore/CalibrationPage.h"
 
-#include "framecore/MainFrameState.h"
 #include "engine/Units.h"
+#include "framecore/MainFrameState.h"
 #include "platform/Profile.h"
 #include "tests/support/TestSupport.h"
 

@@ -1,6 +1,6 @@
 // The DAQ finders over several simulated devices.
-#include "framecore/DAQFinders.h"
 #include "engine/ASIOSoundPort.h"
+#include "framecore/DAQFinders.h"
 #include "platform/SoundDevices.h"
 #include "tests/engine/SimulatedHardwareScope.h"
 

@@ -1,12 +1,12 @@
 // The Processing Settings sheet's working copies and OK, and its Noise and
 // Vibration and Device pages.
 
+#include "engine/DAQManager.h"
+#include "engine/Units.h"
 #include "framecore/DevicePage.h"
 #include "framecore/MainFrameState.h"
 #include "framecore/NoiseVibrationPage.h"
 #include "framecore/ProcessingSettingsCopies.h"
-#include "engine/DAQManager.h"
-#include "engine/Units.h"
 #include "platform/Clock.h"
 #include "tests/support/TestSupport.h"
 

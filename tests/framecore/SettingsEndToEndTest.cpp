@@ -4,13 +4,13 @@
 // the Zadu@rov connection test and range upload on their worker against a
 // local HTTPS server. Station edition.
 
+#include "engine/DAQManager.h"
+#include "engine/Units.h"
+#include "engine/WaveFile.h"
 #include "framecore/DAQFinders.h"
 #include "framecore/EmailAlertsPage.h"
 #include "framecore/MainFrameState.h"
 #include "framecore/MicCalibration.h"
-#include "engine/DAQManager.h"
-#include "engine/Units.h"
-#include "engine/WaveFile.h"
 #include "platform/Folders.h"
 #include "platform/Text.h"
 #include "platform/WindowPost.h"

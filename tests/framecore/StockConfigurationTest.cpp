@@ -3,9 +3,9 @@
 // program builds when no file exists, against the keys' own defaults and
 // against what the calibration computes from the stored inputs.
 
+#include "engine/Units.h"
 #include "framecore/DataRoot.h"
 #include "framecore/MainFrameState.h"
-#include "engine/Units.h"
 #include "tests/framecore/ConfigText.h"
 #include "tests/support/TestSupport.h"
 

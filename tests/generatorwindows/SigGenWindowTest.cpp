@@ -5,9 +5,9 @@
 
 #include "generatorwindows/SigGen.h"
 
-#include "framecore/FrameIds.h"
 #include "app/MainFrame.h"
 #include "engine/WaveData.h"
+#include "framecore/FrameIds.h"
 #include "generatorwindows/SigGenDialogs.h"
 #include "tests/engine/SimulatedHardwareScope.h"
 #include "tests/engine/SoundTestSupport.h"

@@ -5,9 +5,9 @@
 
 #include "platform/Clock.h"
 #include "plotwindows/SeriesPlot.h"
-#include "recordwindows/ActivityDialog.h"
 #include "records/DayFile.h"
 #include "records/DayHistory.h"
+#include "recordwindows/ActivityDialog.h"
 #include "tests/app/ViewerReads.h"
 #include "tests/engine/SimulatedHardwareScope.h"
 #include "tests/ui/WindowTestSupport.h"

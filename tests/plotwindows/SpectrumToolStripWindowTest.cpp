@@ -3,8 +3,8 @@
 // amplitude scale, and their labels stand clear of the controls.
 
 #include "app/MainFrame.h"
-#include "plotwindows/SpectrumPlot.h"
 #include "plots/SpectrumToolStrip.h"
+#include "plotwindows/SpectrumPlot.h"
 #include "tests/engine/SimulatedHardwareScope.h"
 #include "tests/ui/WindowTestSupport.h"
 
