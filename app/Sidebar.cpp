@@ -75,6 +75,12 @@ bool CSidebar::CreateSidebar(wxWindow* parent, CMainFrame* frame) {
 
 wxFont CSidebar::CalendarFont() { return MakePixelFontOfWidth("Arial", 20, 10); }
 
+// The toolkit cannot narrow a face, and one made smaller until its letters
+// were 6 pixels wide would lose height too (its digits 8 pixels high, not 9).
+// The day numbers fit their columns at the face's own width, so the font keeps
+// its height.
+wxFont CSidebar::ViewerCalendarFont() { return MakePixelFont("Arial", 16); }
+
 void CSidebar::CreateControls() {
     const wxFont small = MakePixelFont("Arial", 15);
     if (!IsStationViewer()) {

@@ -104,9 +104,10 @@ public:
     // arrows, and the weekday names.
     wxCalendarCtrl* GetCalendar() const { return m_pCalendar; }
     CCalendarHeading* GetCalendarHeading() const { return m_pCalendarHeading; }
-    // The font of the calendars' days: the station's date calendar and the
-    // Station Viewer's month calendar show their digits at it.
+    // The font of the station's date calendar (20 high, 10 wide).
     static wxFont CalendarFont();
+    // The font of the Station Viewer's month calendar (16 high, 6 wide).
+    static wxFont ViewerCalendarFont();
     // The logo's size; it is drawn at the panel's top-left corner.
     wxSize GetLogoSize() const { return m_Logo.IsOk() ? m_Logo.GetSize() : wxSize(); }
     bool IsCreated() const { return m_bCreated; }

@@ -55,13 +55,12 @@ void CSidebar::CreateViewerControls() {
     // Its size comes with the layout: a size given here would stay its least.
     m_pCalendar = new wxCalendarCtrl(this, IDC_CALENDAR, DateOfTime(platform::CurrentTime()), wxPoint(2, 427),
                                      wxDefaultSize, wxCAL_SHOW_SURROUNDING_WEEKS);
-    // Digits as large as the station's date calendar shows them. The
-    // calendar's own weekday names would run together at that font in
+    // The calendar's own weekday names would run together at its font in
     // columns a seventh of 202 pixels wide: a heading of ours shows them at a
     // smaller one, with the month and year.
-    m_pCalendar->SetFont(CalendarFont());
+    m_pCalendar->SetFont(ViewerCalendarFont());
     m_pCalendarHeading = new CCalendarHeading(this, m_pCalendar);
-    m_pCalendarHeading->SetFont(CalendarFont());
+    m_pCalendarHeading->SetFont(ViewerCalendarFont());
     // Moving to another month also moves the chosen day: that is no choice
     // of a day, only the marks follow.
     m_pCalendar->Bind(wxEVT_CALENDAR_PAGE_CHANGED, [this](wxCalendarEvent&) {

@@ -4,14 +4,15 @@
 
 #include "app/MainFrame.h"
 
-#include "widgets/DateControl.h"
 #include "app/Sidebar.h"
 #include "platform/Clock.h"
-#include "widgets/CalendarHeading.h"
-#include "tests/engine/SimulatedHardwareScope.h"
 #include "tests/app/ViewerReads.h"
+#include "tests/engine/SimulatedHardwareScope.h"
 #include "tests/records/StationFolderFixture.h"
 #include "tests/ui/WindowTestSupport.h"
+#include "widgets/Bitmaps.h"
+#include "widgets/CalendarHeading.h"
+#include "widgets/DateControl.h"
 
 #include <wx/calctrl.h>
 #include <wx/listctrl.h>
@@ -204,14 +205,6 @@ std::vector<std::pair<int, int>> Words(const wxImage& image, std::pair<int, int>
 
 int Height(std::pair<int, int> line) { return line.second - line.first + 1; }
 
-// The height most of the picture's lines have: the day digits' in a month
-// calendar, whose heading is one line of several.
-int CommonLineHeight(const std::vector<std::pair<int, int>>& lines) {
-    std::map<int, int> count;
-    for (const auto& line : lines) ++count[Height(line)];
-    return std::max_element(count.begin(), count.end(), [](auto a, auto b) { return a.second < b.second; })->first;
-}
-
 // Black digits only: the chosen day's white on blue, the neighbouring
 // months' pale grey and the frames are no ink at this level.
 constexpr int kDigitInk = 110;
@@ -228,21 +221,19 @@ protected:
         PumpEvents(100);
     }
 
-    // The height of the day digits of the station's date calendar, as its
-    // pop-up shows them.
-    int StationDigitHeight() {
-        auto* date = new CDateControl(frame->m_Sidebar, wxID_ANY, wxPoint(2, 696), wxSize(200, 28));
-        date->SetCalendarFont(CSidebar::CalendarFont());
-        date->SetDate(calendar->GetDate());
-        wxWindow* popup = date->DropDown();
-        PumpEvents(100);
-        const wxImage picture = vantorel::test::CaptureWindow(popup).ConvertToImage();
-        popup->Hide();
-        popup->Destroy();
-        date->Destroy();
-        PumpEvents(20);
-        const auto lines = TextLines(picture, kDigitInk, 3);
-        return lines.size() >= 4 ? CommonLineHeight(lines) : 0;
+    // The height of digits drawn at font, black on white.
+    static int DigitHeight(const wxFont& font) {
+        wxBitmap bitmap(200, 60);
+        {
+            wxMemoryDC dc(bitmap);
+            dc.SetBackground(*wxWHITE_BRUSH);
+            dc.Clear();
+            dc.SetFont(font);
+            dc.SetTextForeground(*wxBLACK);
+            dc.DrawText("0123456789", 10, 10);
+        }
+        const auto lines = TextLines(bitmap.ConvertToImage(), kDigitInk, 0);
+        return lines.size() == 1 ? Height(lines.front()) : 0;
     }
 
     // Clicks the heading's arrow.
@@ -260,17 +251,18 @@ protected:
     int selections = 0;
 };
 
-// The Viewer's day digits are at least as tall as the station's calendar
-// shows them, in all six weeks, none cut by the calendar's lower edge.
-TEST_F(ViewerCalendar, DigitsAsTallAsTheStationsInEverySixWeeks) {
+// The Viewer's day digits keep the height of the calendar's 16-pixel Arial,
+// however narrow the face, in all six weeks, none cut by the calendar's lower
+// edge.
+TEST_F(ViewerCalendar, DigitsAtTheirFontsHeightInEverySixWeeks) {
     ASSERT_NE(heading, nullptr);
-    const int station = StationDigitHeight();
-    ASSERT_GE(station, 8) << "the station's calendar pop-up measured no digits";
+    const int digits = DigitHeight(MakePixelFont("Arial", 16));
+    ASSERT_GE(digits, 8) << "no digits measured";
     const wxImage grid = vantorel::test::CaptureWindow(calendar).ConvertToImage();
     SaveBitmapPng(wxBitmap(grid), "viewer-calendar-weeks");
     const auto weeks = TextLines(grid, kDigitInk, 2);
     ASSERT_EQ(weeks.size(), 6u);
-    for (const auto& week : weeks) EXPECT_GE(Height(week), station) << "week at row " << week.first;
+    for (const auto& week : weeks) EXPECT_GE(Height(week), digits) << "week at row " << week.first;
     // The last week whole: its digits as tall as the others and clear of the
     // frame at the bottom.
     EXPECT_EQ(Height(weeks.back()), Height(weeks.front()));
