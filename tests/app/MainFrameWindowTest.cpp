@@ -584,8 +584,16 @@ TEST(MainFrameHelp, LicenseAgreementOpensTheFileOrSaysWhyNot) {
             EXPECT_NE(text.find("disclaim.txt\""), std::string::npos) << text;
             EXPECT_EQ(harness.Messages().Shown().back().caption, "Vantorel");
         } else {
-            ASSERT_TRUE(PumpUntil([&] { return fs::exists(bin.Path() / "opened"); }, 10000));
-            std::ifstream opened(bin.Path() / "opened");
+            // The shell makes the file before printf fills it (in one write).
+            const fs::path openedFile = bin.Path() / "opened";
+            ASSERT_TRUE(PumpUntil(
+                [&] {
+                    std::error_code error;
+                    const auto size = fs::file_size(openedFile, error);
+                    return !error && size > 0;
+                },
+                10000));
+            std::ifstream opened(openedFile);
             const std::string file((std::istreambuf_iterator<char>(opened)), std::istreambuf_iterator<char>());
             EXPECT_EQ(fs::path(file).filename(), "disclaim.txt");
             EXPECT_TRUE(fs::is_regular_file(file)) << file;
