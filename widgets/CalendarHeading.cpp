@@ -122,7 +122,7 @@ void CCalendarHeading::Turn(CalendarTurn turn) {
 
 int CCalendarHeading::TitleHeight() const { return TextSize(*this, "Mg", GetFont()).y + 8; }
 
-wxRect CCalendarHeading::TurnArea(CalendarTurn turn) const {
+std::array<wxRect, 4> CCalendarHeading::TurnAreas() const {
     std::array<wxString, 12> months;
     for (int m = 0; m < 12; ++m) {
         months[static_cast<std::size_t>(m)] = wxDateTime::GetMonthName(static_cast<wxDateTime::Month>(m));
@@ -132,13 +132,10 @@ wxRect CCalendarHeading::TurnArea(CalendarTurn turn) const {
     const int yearWidth = WidestTextWidth(*this, GetFont(), &year, 1) + 10;
     const int height = TitleHeight();
     const int width = GetClientSize().x;
-    switch (turn) {
-        case CalendarTurn::PreviousMonth: return {kEdge, 0, kArrowWidth, height};
-        case CalendarTurn::NextMonth: return {kEdge + kArrowWidth + monthWidth, 0, kArrowWidth, height};
-        case CalendarTurn::NextYear: return {width - kEdge - kArrowWidth, 0, kArrowWidth, height};
-        case CalendarTurn::PreviousYear: return {width - kEdge - 2 * kArrowWidth - yearWidth, 0, kArrowWidth, height};
-    }
-    return {};
+    // In the order of CalendarTurn: previous and next month, previous and next year.
+    return {wxRect(kEdge, 0, kArrowWidth, height), wxRect(kEdge + kArrowWidth + monthWidth, 0, kArrowWidth, height),
+            wxRect(width - kEdge - 2 * kArrowWidth - yearWidth, 0, kArrowWidth, height),
+            wxRect(width - kEdge - kArrowWidth, 0, kArrowWidth, height)};
 }
 
 std::pair<int, int> CCalendarHeading::Columns() const {
@@ -179,10 +176,10 @@ wxSize CCalendarHeading::DoGetBestSize() const {
 }
 
 void CCalendarHeading::OnLeftDown(wxMouseEvent& event) {
-    for (const CalendarTurn turn :
-         {CalendarTurn::PreviousMonth, CalendarTurn::NextMonth, CalendarTurn::PreviousYear, CalendarTurn::NextYear}) {
-        if (TurnArea(turn).Contains(event.GetPosition())) {
-            Turn(turn);
+    const std::array<wxRect, 4> areas = TurnAreas();
+    for (std::size_t i = 0; i < areas.size(); ++i) {
+        if (areas[i].Contains(event.GetPosition())) {
+            Turn(static_cast<CalendarTurn>(i));
             return;
         }
     }
@@ -212,10 +209,11 @@ void CCalendarHeading::OnPaint(wxPaintEvent&) {
         DrawChevron(dc, left, true);
         DrawChevron(dc, right, false);
     };
+    const std::array<wxRect, 4> areas = TurnAreas();
+    const auto area = [&](CalendarTurn turn) { return areas[static_cast<std::size_t>(turn)]; };
     drawBetween(wxDateTime::GetMonthName(static_cast<wxDateTime::Month>(page.month)),
-                TurnArea(CalendarTurn::PreviousMonth), TurnArea(CalendarTurn::NextMonth));
-    drawBetween(wxString::Format("%u", page.year), TurnArea(CalendarTurn::PreviousYear),
-                TurnArea(CalendarTurn::NextYear));
+                area(CalendarTurn::PreviousMonth), area(CalendarTurn::NextMonth));
+    drawBetween(wxString::Format("%u", page.year), area(CalendarTurn::PreviousYear), area(CalendarTurn::NextYear));
 
     const std::array<wxString, 7> names = WeekdayNames();
     dc.SetFont(GetWeekdayFont());

@@ -12,9 +12,11 @@
 #include <wx/font.h>
 #include <wx/weakref.h>
 
+#include <array>
+#include <cstddef>
 #include <utility>
 
-// The four arrows of the heading.
+// The four arrows of the heading, in the order TurnAreas gives them.
 enum class CalendarTurn { PreviousMonth, NextMonth, PreviousYear, NextYear };
 
 class CCalendarHeading : public wxControl {
@@ -31,7 +33,7 @@ public:
     // sends the selection-changed event.
     void Turn(CalendarTurn turn);
     // Where the arrow lies in the heading, in pixels of its client area.
-    wxRect TurnArea(CalendarTurn turn) const;
+    wxRect TurnArea(CalendarTurn turn) const { return TurnAreas()[static_cast<std::size_t>(turn)]; }
     // The weekday names' font: the heading's font made smaller, as far as
     // needed for the widest name with a little room either side to fit a
     // column of the calendar.
@@ -49,6 +51,8 @@ private:
     void OnPaint(wxPaintEvent& event);
     void OnLeftDown(wxMouseEvent& event);
     int TitleHeight() const;
+    // The four arrows' areas, in the order of CalendarTurn.
+    std::array<wxRect, 4> TurnAreas() const;
     // The calendar's day columns: the left edge of the first and the width
     // of each, in pixels of the calendar's client area.
     std::pair<int, int> Columns() const;

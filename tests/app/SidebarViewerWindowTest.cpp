@@ -20,7 +20,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <map>
 #include <utility>
 #include <vector>
 
@@ -162,17 +161,18 @@ TEST_F(ViewerSidePanel, TheRefreshShowsANewCopy) {
 
 // --- the month calendar's picture, measured from what it draws ---
 
-// Lines of text in a picture: the runs of rows holding ink (a pixel whose
-// brightest channel is below inkBelow), the picture's outer `edge` pixels
-// left out (frames). Each run's first and last row.
+// Ink: a pixel whose brightest channel is below inkBelow.
+bool IsInk(const wxImage& image, int x, int y, int inkBelow) {
+    return std::max({image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)}) < inkBelow;
+}
+
+// Lines of text in a picture: the runs of rows holding ink, the picture's
+// outer `edge` pixels left out (frames). Each run's first and last row.
 std::vector<std::pair<int, int>> TextLines(const wxImage& image, int inkBelow, int edge) {
-    const auto ink = [&](int x, int y) {
-        return std::max({image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)}) < inkBelow;
-    };
     std::vector<std::pair<int, int>> lines;
     for (int y = edge; y < image.GetHeight() - edge; ++y) {
         bool any = false;
-        for (int x = edge; x < image.GetWidth() - edge && !any; ++x) any = ink(x, y);
+        for (int x = edge; x < image.GetWidth() - edge && !any; ++x) any = IsInk(image, x, y, inkBelow);
         if (!any) continue;
         if (!lines.empty() && lines.back().second == y - 1) {
             lines.back().second = y;
@@ -190,9 +190,7 @@ std::vector<std::pair<int, int>> Words(const wxImage& image, std::pair<int, int>
     std::vector<std::pair<int, int>> words;
     for (int x = edge; x < image.GetWidth() - edge; ++x) {
         bool any = false;
-        for (int y = line.first; y <= line.second && !any; ++y) {
-            any = std::max({image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)}) < inkBelow;
-        }
+        for (int y = line.first; y <= line.second && !any; ++y) any = IsInk(image, x, y, inkBelow);
         if (!any) continue;
         if (!words.empty() && x - words.back().second <= joinGap) {
             words.back().second = x;
