@@ -252,7 +252,7 @@ void BuildFreqSweep(TWaveData& wave, SigGenChannelSettings settings, int channel
         if (sweep >= 1000 && lo != hi) {
             const double logLo = std::log10(lo);
             for (int round = 1;; ++round) {
-                std::int64_t crossings[7] = {-1, -1, -1, -1, -1, -1, -1};
+                std::int64_t crossings[7] = {};
                 int found = 0;
                 int previous = 0;
                 for (std::int64_t i = static_cast<std::int64_t>(sweep) - 1; i >= 0 && found < 7; --i) {
@@ -262,8 +262,10 @@ void BuildFreqSweep(TWaveData& wave, SigGenChannelSettings settings, int channel
                     if (i < static_cast<std::int64_t>(sweep) - 1 && sign != previous) crossings[found++] = i;
                     previous = sign;
                 }
-                // Without enough crossings the span is 0 and the measure
-                // infinite, which ends the calibration.
+                // Fewer than seven crossings count as none at either end: the
+                // span is 0 and the measure infinite, which ends the
+                // calibration with k as this round found it.
+                if (found < 7) break;
                 const double measured = 3.0 * r / static_cast<double>(crossings[0] - crossings[6]);
                 if (measured >= hi || round > 10000) break;
                 k *= 1.001;

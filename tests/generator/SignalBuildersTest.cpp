@@ -340,6 +340,78 @@ TEST(FrequencySweepBuilder, ADownwardLogarithmicSweepIsTheUpwardOneWrittenBackwa
     EXPECT_LE(largest, 2.0);  // the dither alone
 }
 
+// The logarithmic sweep as its formula gives it, without dither: k from the
+// decades between lo and hi, raised by 0.1 % a round while a trial sweep a
+// decade lower measures below hi over its last seven zero crossings; a trial
+// with fewer crossings measures an infinite frequency and ends at once.
+struct FormulaSweep {
+    double k = 0.0;
+    int rounds = 0;
+    std::vector<double> values;
+};
+
+FormulaSweep LogSweepByTheFormula(double rate, std::int64_t frames, double f1, double f2, double amplitude) {
+    constexpr double kTwoPi = 6.283185308;
+    const double lo = f1 / 10.0, hi = f2 / 10.0;  // upward, both below half the rate
+    FormulaSweep out;
+    out.k = 0.5 * (std::log10(hi * 0.5) - std::log10(lo * 0.5)) / static_cast<double>(frames);
+    auto value = [&](std::int64_t n, double logStart) {
+        const double e = std::clamp(static_cast<double>(n) * out.k + logStart, -200.0, 200.0);
+        return std::sin(static_cast<double>(n + 1) * kTwoPi * std::pow(10.0, e) / rate);
+    };
+    if (frames >= 1000) {
+        for (;;) {
+            ++out.rounds;
+            std::vector<std::int64_t> crossings;
+            for (std::int64_t n = frames - 2; n >= 0 && crossings.size() < 7; --n) {
+                if ((value(n, std::log10(lo)) > 0.0) != (value(n + 1, std::log10(lo)) > 0.0)) crossings.push_back(n);
+            }
+            if (crossings.size() < 7) break;
+            if (3.0 * rate / static_cast<double>(crossings[0] - crossings[6]) >= hi || out.rounds > 10000) break;
+            out.k *= 1.001;
+        }
+    }
+    for (std::int64_t n = 0; n < frames; ++n) out.values.push_back(value(n, std::log10(lo * 10.0)) * amplitude);
+    return out;
+}
+
+TEST(FrequencySweepBuilder, ALogarithmicSweepIsCalibratedOnlyWhileItsTrialHasSevenCrossings) {
+    struct Case {
+        const char* name;
+        std::int32_t rate, ms;
+        float start, stop;
+        bool calibrated;  // whether k leaves its first value
+    };
+    for (const Case c : {
+             // 1200 frames: the trial (2 to 63 Hz) crosses zero 3 times, so one
+             // round leaves k as it was and the sweep ends near 631 Hz.
+             Case{"three crossings", 48000, 25, 20.0f, 20000.0f, false},
+             Case{"two crossings", 48000, 21, 20.0f, 20000.0f, false},
+             // 1000 frames, the least that is calibrated: 7 crossings.
+             Case{"seven crossings", 8000, 125, 20.0f, 4000.0f, true},
+             Case{"many crossings", 48000, 25, 1000.0f, 20000.0f, true},
+             // 992 frames: too short to be calibrated, whatever it crosses.
+             Case{"under 1000 frames", 8000, 124, 20.0f, 4000.0f, false},
+         }) {
+        SigGenChannelSettings s = OfType(SIGGEN_FREQ_SWEEP);
+        s.FreqSweep.SweepType = 2;
+        s.FreqSweep.StartFreq = c.start;
+        s.FreqSweep.StopFreq = c.stop;
+        s.FreqSweep.SweepTimeMs = c.ms;
+        s.FreqSweep.SingleSweep = 1;
+        auto wave = Build(s, c.rate, 2, 1.0);
+        const std::int64_t frames = static_cast<std::int64_t>(c.rate) * c.ms / 1000;
+        ASSERT_EQ(wave->GetNumFrames(), static_cast<std::uint32_t>(frames)) << c.name;
+        const FormulaSweep expected = LogSweepByTheFormula(c.rate, frames, c.start, c.stop, 32767.0 * 0.99999);
+        EXPECT_EQ(expected.rounds > 1, c.calibrated) << c.name;
+        const std::vector<double> x = ChannelValues(*wave, 0);
+        for (std::size_t n = 0; n < x.size(); ++n) {
+            // The dither (-1 to 1), + 0.5 and a cut toward zero: -1.5 to +2.5.
+            ASSERT_NEAR(x[n], expected.values[n], 2.5) << c.name << ", frame " << n;
+        }
+    }
+}
+
 TEST(FrequencySweepBuilder, FrequenciesAreHeldToHalfTheRateAndSweepBackReturns) {
     SigGenChannelSettings s = OfType(SIGGEN_FREQ_SWEEP);
     s.FreqSweep.StartFreq = 100.0f;
