@@ -44,9 +44,9 @@ NoiseVibrationFields FillNoiseVibrationFields(const ProcessingSettings& processi
 
     const ScalingSettings& mic = scaling[0];
     if (mic.FreqScaleType == 2) {
-        // Bands of another width than an octave or a third have no item:
-        // nothing is selected, and OK keeps them.
-        fields.MicFrequencyScale = mic.OctaveNumber == 3 ? 3 : mic.OctaveNumber == 1 ? 2 : -1;
+        // Bands of any width but a third show as "Octave", which OK stores
+        // as whole octaves.
+        fields.MicFrequencyScale = mic.OctaveNumber == 3 ? 3 : 2;
     } else {
         fields.MicFrequencyScale = ItemOf(mic.FreqScaleType, 2);
     }

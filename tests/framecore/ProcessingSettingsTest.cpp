@@ -191,14 +191,23 @@ TEST_F(NoiseVibration, FrequencyScalesAndOctaveNumbers) {
     EXPECT_EQ(scaling[0].FreqScaleType, 0);
     EXPECT_EQ(scaling[0].OctaveNumber, 3);
 
-    // Sixth-octave bands have no item: shown as none and kept.
-    scaling[0].OctaveNumber = 6;
-    scaling[0].FreqScaleType = 2;
-    fields = FillNoiseVibrationFields(processing, scaling);
-    EXPECT_EQ(fields.MicFrequencyScale, -1);
-    ASSERT_TRUE(ValidateNoiseVibrationPage(fields, processing, scaling));
-    EXPECT_EQ(scaling[0].FreqScaleType, 2);
-    EXPECT_EQ(scaling[0].OctaveNumber, 6);
+    // Bands shown as "1/3 Octave" only when they are thirds; any other
+    // width (a settings file edited by hand) shows as "Octave", and the
+    // untouched page's OK stores whole octaves.
+    struct Bands {
+        std::int16_t stored;
+        int shown;
+        std::int16_t afterOk;
+    };
+    for (const Bands c : {Bands{1, 2, 1}, Bands{3, 3, 3}, Bands{6, 2, 1}, Bands{0, 2, 1}}) {
+        scaling[0].FreqScaleType = 2;
+        scaling[0].OctaveNumber = c.stored;
+        fields = FillNoiseVibrationFields(processing, scaling);
+        EXPECT_EQ(fields.MicFrequencyScale, c.shown) << c.stored;
+        ASSERT_TRUE(ValidateNoiseVibrationPage(fields, processing, scaling));
+        EXPECT_EQ(scaling[0].FreqScaleType, 2) << c.stored;
+        EXPECT_EQ(scaling[0].OctaveNumber, c.afterOk) << c.stored;
+    }
 
     // The accelerometer has no bands: a stored 2 shows as "Linear" and goes
     // back as 0.
