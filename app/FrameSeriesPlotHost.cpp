@@ -8,51 +8,20 @@
 #include "framecore/PlotOptionsCopies.h"
 #include "platform/Clock.h"
 #include "platform/Edition.h"
-#include "platform/Files.h"
-#include "platform/Profile.h"
 #include "platform/Text.h"
 #include "plotwindows/SeriesPlot.h"
 #include "records/ActivityLog.h"
 #include "records/DayFile.h"
+#include "records/StationFolder.h"
 #include "recordwindows/ActivityDialog.h"
 
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 namespace {
 
-constexpr std::size_t kMaxSystemNameChars = 79;
 // The header's date while the Station Viewer reads that day.
 constexpr const char* kReadingDayText = "Reading %s...";
-// A day file's header is a few kilobytes; a file from a shared folder is read
-// no further than this looking for it.
-constexpr std::size_t kMaxHeaderBytes = 64 * 1024;
-
-// The "SystemName" of a day file's [Header], read up to [EndHeader] only;
-// "Unknown" when it is not there.
-std::string ReadDayFileSystemName(const std::filesystem::path& path) {
-    // The file may lie in the shared folder: no link followed, no wait on a
-    // FIFO named like a day file.
-    const std::string head =
-        platform::ReadFileHead(path, kMaxDayFileBytes, "[EndHeader]", kMaxHeaderBytes).value_or(std::string());
-    bool inHeader = false;
-    std::size_t start = 0;
-    while (start < head.size()) {
-        std::size_t end = head.find('\n', start);
-        if (end == std::string::npos) end = head.size();
-        const platform::ProfileLine line = platform::ParseProfileLine(std::string_view(head).substr(start, end - start));
-        start = end + 1;
-        if (line.kind == platform::ProfileLine::Kind::Section) {
-            if (platform::EqualsNoCase(line.name, "EndHeader")) break;
-            inHeader = platform::EqualsNoCase(line.name, "Header");
-        } else if (inHeader && line.kind == platform::ProfileLine::Kind::Key &&
-                   platform::EqualsNoCase(line.name, "SystemName")) {
-            return std::string(platform::UnquoteProfileValue(line.value).substr(0, kMaxSystemNameChars));
-        }
-    }
-    return "Unknown";
-}
 
 // The activity edits' view of the frame.
 class FrameActivityViews final : public ActivityEditViews {
@@ -220,7 +189,7 @@ private:
         if (path != m_NamePath || error || time != m_NameTime) {
             m_NamePath = path;
             m_NameTime = time;
-            m_Name = ReadDayFileSystemName(path);
+            m_Name = ReadStationName(path);
         }
         return m_Name;
     }

@@ -12,6 +12,7 @@
 #include "plotwindows/SeriesPlot.h"
 #include "recordwindows/ActivityDialog.h"
 #include "records/DayFile.h"
+#include "records/StationFolder.h"
 #include "widgets/TimeOfDayControl.h"
 #include "tests/engine/SimulatedHardwareScope.h"
 #include "tests/ui/WindowTestSupport.h"
@@ -396,6 +397,30 @@ TEST_F(HistoryView, ADayNotReadWhollyIsNotRewritten) {
     EXPECT_EQ(boxes.Shown()[0].text, platform::Format(kDayNotReadCompletelyText, FormatShownDate(date).c_str()));
     EXPECT_EQ(answers.count, 0);
     EXPECT_EQ(vantorel::test::ReadBytes(file), bytes);
+}
+
+TEST_F(HistoryView, APastDaysHeaderNamesTheStationAsTheStationListReadsIt) {
+    // A file whose first [Header] lost its name and which a hand edit gave a
+    // second [Header] with one: only the first section counts, in the
+    // plot's header as in the Station Viewer's list of stations.
+    const std::int64_t date = AddCalendarDays(Yesterday(), -1);
+    const fs::path file = DayFile(*harness, date);
+    WriteFixtureDay(*harness, date, *FixtureDay());
+    std::string bytes = vantorel::test::ReadBytes(file);
+    const auto name = bytes.find("SystemName=Room 12\r\n");
+    ASSERT_NE(name, std::string::npos);
+    bytes.erase(name, std::string_view("SystemName=Room 12\r\n").size());
+    const auto end = bytes.find("[EndHeader]");
+    ASSERT_NE(end, std::string::npos);
+    bytes.insert(end, "[Header]\r\nSystemName=Room 99\r\n");
+    vantorel::test::WriteBytes(file, bytes);
+
+    Frame().ShowHistoryDate(date);
+    const std::optional<StationFileHeader> listed = ReadStationFileHeader(file);
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(listed->SystemName, "Unknown");
+    EXPECT_EQ(GetFrameSeriesPlotHost()->GetHeaderInputs(Frame().m_SeriesOptions[0]).StationName, listed->SystemName);
+    EXPECT_EQ(Frame().m_szCurrentStationName, listed->SystemName);
 }
 
 TEST_F(HistoryView, CopiesAsTextAndBitmapAndTheReadout) {
