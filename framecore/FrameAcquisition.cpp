@@ -3,7 +3,6 @@
 
 #include "framecore/MainFrameCore.h"
 
-#include "engine/Units.h"
 #include "framecore/DAQFinders.h"
 #include "framecore/Utility.h"
 #include "platform/Clock.h"
@@ -128,20 +127,6 @@ bool MainFrameCore::AcquisitionStep() {
     return analysed;
 }
 
-HistoryRecord MainFrameCore::RecordOfValues(const SecondValues& values) const {
-    const ChannelValues& mic = values.Channel[0];
-    const ChannelValues& accel = values.Channel[1];
-    HistoryRecord record;
-    record.Spl = mic.AvgLevel;
-    record.VibMilliG = AccelerationToMilliG(accel.PeakLevel, m_Calibration[1].RefUnits);
-    record.TempF = mic.TemperatureF;
-    record.Rh = mic.Humidity;
-    record.Lux = mic.Lux;
-    record.Activity = mic.Activity;
-    record.VelUms = accel.Velocity;
-    return record;
-}
-
 void MainFrameCore::MakeSecondRecord(float t) {
     int second = 0;
     if (!IsNewSecond(t, &second)) return;
@@ -185,7 +170,7 @@ void MainFrameCore::FillMissedSeconds(int second, float t, const SecondValues& v
     } else if (d > 2.0f && d < 3.0f) {
         missed = 2;
     }
-    const HistoryRecord record = RecordOfValues(values);
+    const HistoryRecord record = HistoryRecordOf(values, m_Calibration[1].RefUnits);
     for (int k = 1; k <= missed; ++k) {
         const int s = second - k;
         if (s >= kFirstFillableSecond && s <= kLastFillableSecond) {

@@ -305,7 +305,6 @@ private:
                       const SpectralData* doneB = nullptr);
     void MakeSecondRecord(float t);
     void FillMissedSeconds(int second, float t, const SecondValues& values);
-    HistoryRecord RecordOfValues(const SecondValues& values) const;
     void JoinWorkers();
 
     // The newest block of each channel as read from the ring, and the

@@ -1,5 +1,6 @@
 #include "records/DayHistory.h"
 
+#include "engine/Units.h"
 #include "platform/Clock.h"
 #include "platform/Text.h"
 
@@ -127,4 +128,18 @@ std::int32_t DaySeriesValue(float value) {
     if (scaled >= kSeriesLimit) return static_cast<std::int32_t>(kSeriesLimit);
     if (scaled <= -kSeriesLimit) return -static_cast<std::int32_t>(kSeriesLimit);
     return static_cast<std::int32_t>(scaled);
+}
+
+HistoryRecord HistoryRecordOf(const SecondValues& values, std::int32_t accelerometerRefUnits) {
+    const ChannelValues& mic = values.Channel[0];
+    const ChannelValues& accel = values.Channel[1];
+    HistoryRecord record;
+    record.Spl = mic.AvgLevel;
+    record.VibMilliG = AccelerationToMilliG(accel.PeakLevel, accelerometerRefUnits);
+    record.TempF = mic.TemperatureF;
+    record.Rh = mic.Humidity;
+    record.Lux = mic.Lux;
+    record.Activity = mic.Activity;
+    record.VelUms = accel.Velocity;
+    return record;
 }

@@ -5,6 +5,7 @@
 
 #include "platform/SecondsOfDay.h"
 #include "records/PPESettings.h"
+#include "records/SecondValues.h"
 
 #include <array>
 #include <cstdint>
@@ -100,3 +101,9 @@ bool HasActivityInSpan(const HistoryDayBuffer& buffer, std::int32_t mask, float 
 // A value as a day series holds it: x 100, truncated toward zero, held to
 // the series' 24 bits (NaN gives 0).
 std::int32_t DaySeriesValue(float value);
+
+// The record of one second's values: the microphone block's average level,
+// temperature, humidity, light and activity bits, the accelerometer block's
+// peak level in milli-g (converted from m/s^2 when accelerometerRefUnits is
+// 18) and its velocity.
+HistoryRecord HistoryRecordOf(const SecondValues& values, std::int32_t accelerometerRefUnits);

@@ -1,6 +1,5 @@
 #include "records/DayHistoryStore.h"
 
-#include "engine/Units.h"
 #include "platform/Clock.h"
 #include "platform/FileWorker.h"
 #include "platform/Files.h"
@@ -27,19 +26,7 @@ constexpr int kQuietTo = 9 * 60 + 59;
 // Timer 107 also copies yesterday's file from 00:11:00 to 00:29:59.
 constexpr int kYesterdayCopyFrom = 11 * 60;
 constexpr int kYesterdayCopyTo = 29 * 60 + 59;
-// The day series hold 24-bit samples.
-constexpr float kSeriesLimit = 8388607.0f;
-
 bool InQuietWindow(int secondOfDay) { return secondOfDay >= kQuietFrom || secondOfDay <= kQuietTo; }
-
-// value x 100 truncated towards zero, held to the series' 24 bits.
-std::int32_t SeriesValue(float value) {
-    const float scaled = value * 100.0f;
-    if (std::isnan(scaled)) return 0;
-    if (scaled >= kSeriesLimit) return static_cast<std::int32_t>(kSeriesLimit);
-    if (scaled <= -kSeriesLimit) return -static_cast<std::int32_t>(kSeriesLimit);
-    return static_cast<std::int32_t>(scaled);
-}
 
 }  // namespace
 
@@ -141,44 +128,45 @@ bool DayHistoryStore::StoreSecondSample(int second, const SecondValues* values) 
 
 void DayHistoryStore::PushSeries(int index, int second, float value, bool todayShown) {
     if (!todayShown) return;
-    m_Views.SetDaySeriesValue(index, second, SeriesValue(value));
+    m_Views.SetDaySeriesValue(index, second, DaySeriesValue(value));
     m_Views.RefreshHistoryPlot(index, static_cast<float>(second));
 }
 
 void DayHistoryStore::StoreRecordFields(int second, const SecondValues& values, bool todayShown) {
     HistoryRecord& record = (*m_HistoryToday)[static_cast<std::size_t>(second)];
-    const ChannelValues& mic = values.Channel[0];
+    // A field is stored only while the series that shows it exists.
+    const HistoryRecord stored = HistoryRecordOf(values, m_Units.AccelerometerRefUnits);
     const ChannelValues& accel = values.Channel[1];
 
     if (m_Views.HasDaySeries(HistorySeriesNoise)) {
-        record.Spl = mic.AvgLevel;
+        record.Spl = stored.Spl;
         PushSeries(HistorySeriesNoise, second, record.Spl, todayShown);
     }
     if (m_Views.HasDaySeries(HistorySeriesVibration)) {
-        record.VibMilliG = AccelerationToMilliG(accel.PeakLevel, m_Units.AccelerometerRefUnits);
-        record.VelUms = accel.Velocity;
+        record.VibMilliG = stored.VibMilliG;
+        record.VelUms = stored.VelUms;
         // The series shows the acceleration in the channel's own unit.
         if (m_Units.VibrationDisplayMode == 0) {
             PushSeries(HistorySeriesVibration, second, accel.PeakLevel, todayShown);
         } else if (m_Units.VibrationDisplayMode == 1) {
-            PushSeries(HistorySeriesVibration, second, accel.Velocity, todayShown);
+            PushSeries(HistorySeriesVibration, second, record.VelUms, todayShown);
         }
     }
     if (m_Views.HasDaySeries(HistorySeriesTemperature)) {
-        record.TempF = mic.TemperatureF;
+        record.TempF = stored.TempF;
         PushSeries(HistorySeriesTemperature, second, ShownTemperature(record.TempF, m_Units.TemperatureUnits),
                    todayShown);
     }
     if (m_Views.HasDaySeries(HistorySeriesHumidity)) {
-        record.Rh = mic.Humidity;
+        record.Rh = stored.Rh;
         PushSeries(HistorySeriesHumidity, second, record.Rh, todayShown);
     }
     if (m_Views.HasDaySeries(HistorySeriesLight)) {
-        record.Lux = mic.Lux;
+        record.Lux = stored.Lux;
         PushSeries(HistorySeriesLight, second, record.Lux, todayShown);
     }
     if (m_Views.HasDaySeries(HistorySeriesActivity)) {
-        record.Activity = mic.Activity;
+        record.Activity = stored.Activity;
         if (todayShown) {
             m_Views.SetDaySeriesValue(HistorySeriesActivity, second, record.Activity);
             m_Views.RefreshHistoryPlot(HistorySeriesActivity, static_cast<float>(second));
