@@ -28,6 +28,9 @@
 
 #include <cmath>
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace fs = std::filesystem;
 using vantorel::test::FrameHarness;
@@ -121,6 +124,21 @@ protected:
     }
     CMainFrame& Frame() { return harness->Frame(); }
     TSeriesPlot& Plot(int index) { return *Frame().m_PHistoryPlot[static_cast<std::size_t>(index)]; }
+    // The fixture day's file for date, with each text replaced once as a
+    // hand edit or a damage would; its bytes as written.
+    std::string WriteEditedFixtureDay(std::int64_t date,
+                                      const std::vector<std::pair<std::string, std::string>>& edits) {
+        const fs::path file = DayFile(*harness, date);
+        WriteFixtureDay(*harness, date, *FixtureDay());
+        std::string bytes = vantorel::test::ReadBytes(file);
+        for (const auto& [from, to] : edits) {
+            const auto at = bytes.find(from);
+            EXPECT_NE(at, std::string::npos) << from;
+            if (at != std::string::npos) bytes.replace(at, from.size(), to);
+        }
+        vantorel::test::WriteBytes(file, bytes);
+        return bytes;
+    }
 
     vantorel::test::ShiftedClock clock{2026, 3, 10, 12};  // today and yesterday the same on every run
     SimulatedHardwareScope hardware;
@@ -381,12 +399,7 @@ TEST_F(HistoryView, ADayNotReadWhollyIsNotRewritten) {
     // read from it, and rewriting it would destroy it.
     const std::int64_t date = AddCalendarDays(Yesterday(), -1);
     const fs::path file = DayFile(*harness, date);
-    WriteFixtureDay(*harness, date, *FixtureDay());
-    std::string bytes = vantorel::test::ReadBytes(file);
-    const auto end = bytes.find("[EndHeader]");
-    ASSERT_NE(end, std::string::npos);
-    bytes.replace(end, 11, "[Damaged!!]");
-    vantorel::test::WriteBytes(file, bytes);
+    const std::string bytes = WriteEditedFixtureDay(date, {{"[EndHeader]", "[Damaged!!]"}});
     Frame().ShowHistoryDate(date);
     EXPECT_FALSE(Frame().IsShownDayReadCompletely());
 
@@ -405,15 +418,8 @@ TEST_F(HistoryView, APastDaysHeaderNamesTheStationAsTheStationListReadsIt) {
     // plot's header as in the Station Viewer's list of stations.
     const std::int64_t date = AddCalendarDays(Yesterday(), -1);
     const fs::path file = DayFile(*harness, date);
-    WriteFixtureDay(*harness, date, *FixtureDay());
-    std::string bytes = vantorel::test::ReadBytes(file);
-    const auto name = bytes.find("SystemName=Room 12\r\n");
-    ASSERT_NE(name, std::string::npos);
-    bytes.erase(name, std::string_view("SystemName=Room 12\r\n").size());
-    const auto end = bytes.find("[EndHeader]");
-    ASSERT_NE(end, std::string::npos);
-    bytes.insert(end, "[Header]\r\nSystemName=Room 99\r\n");
-    vantorel::test::WriteBytes(file, bytes);
+    WriteEditedFixtureDay(date, {{"SystemName=Room 12\r\n", ""},
+                                 {"[EndHeader]", "[Header]\r\nSystemName=Room 99\r\n[EndHeader]"}});
 
     Frame().ShowHistoryDate(date);
     const std::optional<StationFileHeader> listed = ReadStationFileHeader(file);
