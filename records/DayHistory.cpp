@@ -133,13 +133,11 @@ std::int32_t DaySeriesValue(float value) {
 HistoryRecord HistoryRecordOf(const SecondValues& values, std::int32_t accelerometerRefUnits) {
     const ChannelValues& mic = values.Channel[0];
     const ChannelValues& accel = values.Channel[1];
-    HistoryRecord record;
-    record.Spl = mic.AvgLevel;
-    record.VibMilliG = AccelerationToMilliG(accel.PeakLevel, accelerometerRefUnits);
-    record.TempF = mic.TemperatureF;
-    record.Rh = mic.Humidity;
-    record.Lux = mic.Lux;
-    record.Activity = mic.Activity;
-    record.VelUms = accel.Velocity;
-    return record;
+    return HistoryRecord{.Spl = mic.AvgLevel,
+                         .VibMilliG = AccelerationToMilliG(accel.PeakLevel, accelerometerRefUnits),
+                         .TempF = mic.TemperatureF,
+                         .Rh = mic.Humidity,
+                         .Lux = mic.Lux,
+                         .Activity = mic.Activity,
+                         .VelUms = accel.Velocity};
 }
