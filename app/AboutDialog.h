@@ -50,7 +50,6 @@ public:
 
     wxTextCtrl* GetIdEdit() const { return m_pId; }
     wxTextCtrl* GetNameEdit() const { return m_pName; }
-    wxTextCtrl* GetCompanyEdit() const { return m_pCompany; }
     wxButton* GetChangeButton() const { return m_pChange; }
 
 private:

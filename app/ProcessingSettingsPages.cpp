@@ -453,5 +453,5 @@ void CAlertsDlg::Defaults() {
 
 void CAlertsDlg::SendTestEmail(bool showSender) {
     wxBusyCursor wait;
-    ::SendTestEmail(ReadFields(), m_pCopies->Email, *m_pFrame, showSender, m_TestEmailOptions);
+    ::SendTestEmail(ReadFields(), m_pCopies->Email, *m_pFrame, showSender);
 }

@@ -211,15 +211,12 @@ public:
     void Defaults() override;
 
     void SendTestEmail(bool showSender);
-    // Where the test e-mail's sender is (tests); the station's by default.
-    void SetTestEmailOptions(const TestEmailOptions& options) { m_TestEmailOptions = options; }
     EmailAlertFields ReadFields() const;
     void ShowFields(const EmailAlertFields& fields);
 
 private:
     ProcessingSettingsCopies* m_pCopies;
     MainFrameState* m_pFrame;
-    TestEmailOptions m_TestEmailOptions;
     std::array<CTimeOfDayControl*, kAlertRows> m_Duration{}, m_HoldOff{}, m_Start{}, m_Stop{};
 };
 

@@ -110,7 +110,6 @@ public:
     static wxFont ViewerCalendarFont();
     // The logo's size; it is drawn at the panel's top-left corner.
     wxSize GetLogoSize() const { return m_Logo.IsOk() ? m_Logo.GetSize() : wxSize(); }
-    bool IsCreated() const { return m_bCreated; }
 
 private:
     void CreateControls();

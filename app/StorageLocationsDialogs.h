@@ -82,7 +82,6 @@ public:
     void ShowFields(const StationPathFields& fields);
     // OK: true (and the dialog ends) when the record was accepted.
     bool AcceptFields();
-    void SetFolderBrowser(FolderBrowser browser) { m_Browser = std::move(browser); }
     const NetworkFolderTest& GetNetworkTest() const { return m_Test; }
 
 private:
@@ -110,7 +109,6 @@ public:
     ViewerPathFields ReadFields() const;
     void ShowFields(const ViewerPathFields& fields);
     bool AcceptFields();
-    void SetFolderBrowser(FolderBrowser browser) { m_Browser = std::move(browser); }
     const NetworkFolderTest& GetNetworkTest() const { return m_Test; }
 
 private:

@@ -259,8 +259,6 @@ TMMESoundOutput::~TMMESoundOutput() { Close(); }
 
 bool TMMESoundOutput::IsPlaying() const { return m_Shared->playing; }
 
-std::int32_t TMMESoundOutput::GetOutputBufferFrames() const { return m_Shared->bufferFrames; }
-
 void TMMESoundOutput::Close() {
     TMMESoundPort::Close();  // the device's thread has ended
     Shared& s = *m_Shared;

@@ -39,9 +39,7 @@ public:
 
     const std::string& GetDeviceName() const { return m_Kind.shownName; }
     const SoundDeviceKind& Kind() const { return m_Kind; }
-    std::int32_t GetDeviceIndex() const { return m_nDeviceIndex; }
     const SampleFormat& Format() const { return m_Format; }
-    bool IsOpened() const { return m_bOpened; }
 
 protected:
     // The platform device number of this port's device (wave index mapped).
@@ -106,7 +104,6 @@ public:
     // False again once every written buffer has come back with nothing
     // left to play.
     bool IsPlaying() const;
-    std::int32_t GetOutputBufferFrames() const;
 
 private:
     struct Shared;

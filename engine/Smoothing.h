@@ -57,7 +57,6 @@ public:
 
     bool IsFailed() const { return m_bFailed; }
     std::uint32_t GetLength() const { return m_nLength; }
-    std::uint16_t GetWindowType() const { return m_nWindowType; }
     std::uint16_t GetCorrectionMode() const { return m_nCorrectionMode; }
     float GetWindowParameter() const { return m_fParameter; }
     // The table (length floats), or null after an allocation failure.

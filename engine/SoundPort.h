@@ -71,10 +71,6 @@ public:
     // The display name; empty for PORT_ASIO (see GetASIODeviceName).
     std::string GetDeviceName() const;
 
-    std::uint16_t GetDirection() const { return m_nDirection; }
-    SoundPortType GetPortType() const { return m_nPortType; }
-    std::int32_t GetDeviceIndex() const { return m_nDeviceIndex; }
-
 protected:
     TSoundPort(std::uint16_t direction, std::int32_t deviceIndex, SoundPortType type);
     virtual void CreateMMEPort() {}

@@ -187,7 +187,6 @@ public:
     void ComputeTransferFunctionFromCross(const float* gxx);
     void ComputeCoherence(const float* gxx, const float* gyy);
     bool IsTransferFunction() const { return m_bTransferFunction; }
-    bool IsTransferFunctionCross() const { return m_bTransferFunctionCross; }
     bool IsCrossSpectrum() const { return m_bCrossSpectrum; }
     bool IsCoherence() const { return m_bCoherence; }
 

@@ -77,7 +77,6 @@ public:
     // Channel 0 or 1 of the block into out; another channel leaves out as it is.
     void GetCalibrationRecord(CalibrationRecord& out, std::uint16_t channel) const;
 
-    std::uint16_t GetFileMode() const { return m_nFileMode; }
     std::filesystem::path GetWorkFileName() const { return m_szWorkFileName; }
     std::int32_t GetDataOffset() const { return m_nDataOffset; }
     bool IsUntitled() const { return m_bUntitled; }

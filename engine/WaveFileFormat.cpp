@@ -85,7 +85,6 @@ bool FileHandle::Truncate(std::uint64_t size) {
     return m_fd >= 0 && ::ftruncate(m_fd, static_cast<off_t>(size)) == 0;
 }
 
-bool FileHandle::Sync() { return m_fd >= 0 && ::fsync(m_fd) == 0; }
 
 bool FileHandle::Close() {
     if (m_fd < 0) return true;

@@ -68,8 +68,6 @@ public:
     // Size in bytes; nullopt when it cannot be known.
     std::optional<std::uint64_t> Size() const;
     bool Truncate(std::uint64_t size);
-    // Flushes the file's data to the disk.
-    bool Sync();
     // Closes the file; false when the close reported an error (data may not
     // have reached the disk).
     bool Close();

@@ -135,8 +135,6 @@ public:
     bool IsBuildingWaveform() const { return m_builder.IsBuildingWaveform(); }
     bool IsWaveformReady() const { return m_bWaveformReady; }
     std::int32_t GetGeneratorChannels() const { return m_nChannels; }
-    std::int32_t GetGeneratorRate() const { return m_nSampleRate; }
-    std::int32_t GetGeneratorBits() const { return m_nBitsPerSample; }
     // The list of channel 0 (left) or 1 (right).
     SigGenSignalList SignalListFor(int channel) const;
     // Whether a channel has a signal of its own.

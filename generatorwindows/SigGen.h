@@ -58,7 +58,6 @@ public:
 
     wxButton* GetRunButton() const { return m_PRunButton; }
     wxButton* GetStopButton() const { return m_PStopButton; }
-    wxButton* GetLevelButton() const { return m_PLevelButton; }
     wxChoice* GetSignalList(int channel) const { return channel == 1 ? m_PRightSignalList : m_PLeftSignalList; }
     wxButton* GetDetailsButton(int channel) const {
         return channel == 1 ? m_PRightDetailsButton : m_PLeftDetailsButton;

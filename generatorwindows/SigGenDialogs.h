@@ -143,9 +143,7 @@ public:
     CLevelSweep(wxWindow* parent, LevelSweepSettings* sweep, std::int32_t n);
     bool AcceptFields() override;
     wxTextCtrl* GetStartEdit() const { return m_pStart; }
-    wxTextCtrl* GetStopEdit() const { return m_pStop; }
     wxTextCtrl* GetFrequencyEdit() const { return m_pFrequency; }
-    wxTextCtrl* GetTimeEdit() const { return m_pTime; }
 
 private:
     LevelSweepSettings* m_pSweep;
@@ -181,8 +179,6 @@ public:
     wxRadioButton* GetKnownRadio() const { return m_pKnown; }
     wxTextCtrl* GetFullScaleEdit() const { return m_pFullScale; }
     wxStaticBox* GetFullScaleGroup() const { return m_pGroup; }
-    // The units codes the list holds now, in order.
-    const std::vector<std::int32_t>& GetUnitsChoices() const { return m_Units; }
     // A selection in the units list, as the list's own event does it.
     void SelectUnits(int index);
 

@@ -347,16 +347,6 @@ std::uint32_t SimulatedDAQ::CalibrationWord(int address) const {
     return it == m_calibration.end() ? 0x80000000u : it->second;
 }
 
-int SimulatedDAQ::Parameter(int number) const {
-    std::lock_guard lock(m_mutex);
-    return (number >= 0 && number < 0x20) ? m_parameters[static_cast<std::size_t>(number)] : 0;
-}
-
-std::vector<int> SimulatedDAQ::AttenuatorRegisters() const {
-    std::lock_guard lock(m_mutex);
-    return m_attenuators;
-}
-
 void SimulatedDAQ::SetMidiListener(MidiMessageHandler handler) {
     std::lock_guard lock(m_mutex);
     m_listener = std::move(handler);
@@ -407,10 +397,8 @@ std::vector<std::uint8_t> SimulatedDAQ::Answer(const std::vector<std::uint8_t>& 
             const int index = GainIndexOfCode(v);
             if (p == 0x16 && index >= 0) m_gainIndex[0] = index;
             if (p == 0x17 && index >= 0) m_gainIndex[1] = index;
-        } else if (m.size() == 10 && m[6] == 0x7F && m[7] == 0x7F && m[8] == 0x01) {
-            m_attenuators.push_back(m[5]);
         }
-        return {};
+        return {};  // attenuator writes (10 bytes) are taken without a reply
     case 0x11:
         if (m.size() != 8 || m[5] >= 0x20) return {};
         return {0xF0, 0x00, 0x21, 0x0D, 0x11, m[5], static_cast<std::uint8_t>(m_parameters[m[5]] & 0x7F), 0xF7};
@@ -468,11 +456,6 @@ void SimulatedDAQ::ReleaseHeldReplies() {
 void SimulatedDAQ::SetMidiUnplugged(bool unplugged) {
     std::lock_guard lock(m_mutex);
     m_midiUnplugged = unplugged;
-}
-
-void SimulatedDAQ::InjectMidi(const std::vector<std::uint8_t>& message) {
-    std::lock_guard lock(m_mutex);
-    if (m_listener) m_listener(message);
 }
 
 // ---------------------------------------------------------------- sensors
@@ -616,7 +599,7 @@ void SimulatedDAQv1Vendor::Log(int ordinal) {
 int SimulatedDAQv1Vendor::FindDevices(std::uint16_t vendorId, std::uint16_t productId, std::uint8_t* table,
                                       std::size_t tableBytes, int maxDevices) {
     Log(30);
-    if (!m_daq || !m_present || vendorId != 0x20B1 || productId != 0x2027 || maxDevices < 1) return 0;
+    if (!m_daq || vendorId != 0x20B1 || productId != 0x2027 || maxDevices < 1) return 0;
     if (table != nullptr && tableBytes > 0) table[0] = 1;  // the one device found
     return 1;
 }
@@ -638,7 +621,7 @@ int SimulatedDAQv1Vendor::IsBooted() {
 
 void SimulatedDAQv1Vendor::BootDevice(int) {
     Log(71);
-    if (m_daq && m_present) m_daq->Boot();
+    if (m_daq) m_daq->Boot();
 }
 
 void SimulatedDAQv1Vendor::CloseDevice() {
@@ -648,23 +631,23 @@ void SimulatedDAQv1Vendor::CloseDevice() {
 
 int SimulatedDAQv1Vendor::IsPresent() {
     Log(102);
-    return (m_daq && m_present) ? 1 : 0;
+    return m_daq ? 1 : 0;
 }
 
 std::uint16_t SimulatedDAQv1Vendor::ReadInputSetup() {
     Log(104);
-    return (m_daq && m_present && m_selected) ? m_daq->InputSetupRegister() : 0;
+    return (m_daq && m_selected) ? m_daq->InputSetupRegister() : 0;
 }
 
 void SimulatedDAQv1Vendor::WriteInputSetup(std::uint16_t mask, std::uint16_t value) {
     Log(103);
-    if (m_daq && m_present && m_selected) m_daq->WriteInputSetup(mask, value);
+    if (m_daq && m_selected) m_daq->WriteInputSetup(mask, value);
 }
 
 int SimulatedDAQv1Vendor::VendorTransfer(int, int, int, int, int request, const std::uint8_t* out, int outLength,
                                          std::uint8_t* in, int inLength) {
     Log(66);
-    if (!m_daq || !m_present || !m_selected) return 0;
+    if (!m_daq || !m_selected) return 0;
     // Request 25 with the serial EEPROM's read command 03 and a 16-bit address.
     if (request != 25 || out == nullptr || outLength < 3 || out[0] != 0x03 || in == nullptr || inLength < 4) return 0;
     const int address = out[1] | (out[2] << 8);
@@ -683,8 +666,6 @@ void SimulatedDAQv1Vendor::ClearCalls() {
     m_calls.clear();
 }
 
-void SimulatedDAQv1Vendor::SetPresent(bool present) { m_present = present; }
-
 // ---------------------------------------------------------------- hardware
 
 SimulatedHardware::SimulatedHardware(const SimulatedSettings& settings) : m_settings(settings) {
@@ -699,12 +680,6 @@ SimulatedHardware::SimulatedHardware(const SimulatedSettings& settings) : m_sett
 }
 
 SimulatedHardware::~SimulatedHardware() = default;
-
-SimulatedDAQ* SimulatedHardware::FirstDAQ(SimulatedDAQKind kind) const {
-    for (const auto& daq : m_daqs)
-        if (daq->Kind() == kind) return daq.get();
-    return nullptr;
-}
 
 std::shared_ptr<SimulatedDAQ> SimulatedHardware::MidiDAQ(std::size_t index) const {
     for (const auto& daq : m_daqs) {

@@ -90,11 +90,8 @@ public:
     std::uint32_t EEPROMWord(int address) const;
     void SetEEPROMWord(int address, std::uint32_t word);
     // Second generation: calibration words by address (848 to 940), 0x80000000
-    // (1.0) when never written; parameters 0x10 to 0x18; the attenuator
-    // registers received, in order.
+    // (1.0) when never written.
     std::uint32_t CalibrationWord(int address) const;
-    int Parameter(int number) const;
-    std::vector<int> AttenuatorRegisters() const;
     std::uint8_t FirmwareVersion() const { return 0x23; }
 
     // MIDI: the port's listener (one at a time; the simulated input port sets
@@ -106,13 +103,11 @@ public:
     std::vector<std::vector<std::uint8_t>> ReceivedMidi() const;
     void ClearReceivedMidi();
     // Test controls: stop answering (still takes requests), keep replies back
-    // until released (a reply arriving late), unplug the MIDI side, hand the
-    // listener a message of the test's choosing.
+    // until released (a reply arriving late), unplug the MIDI side.
     void SetAnswering(bool answering);
     void SetHoldingReplies(bool holding);
     void ReleaseHeldReplies();
     void SetMidiUnplugged(bool unplugged);
-    void InjectMidi(const std::vector<std::uint8_t>& message);
     // Messages handed to the listener before every reply (stray traffic).
     void SetStrayMessages(std::vector<std::vector<std::uint8_t>> messages);
 
@@ -144,7 +139,6 @@ private:
     std::array<std::uint32_t, 512> m_eeprom{};
     std::map<int, std::uint32_t> m_calibration;
     std::array<int, 0x20> m_parameters{};
-    std::vector<int> m_attenuators;
     MidiMessageHandler m_listener;
     std::vector<std::vector<std::uint8_t>> m_received;
     std::deque<std::vector<std::uint8_t>> m_held;
@@ -240,15 +234,12 @@ public:
     // Ordinals of the calls made, in order (30, 50, 60, ...).
     std::vector<int> Calls() const;
     void ClearCalls();
-    // Unplugs (or plugs back) the device.
-    void SetPresent(bool present);
 
 private:
     void Log(int ordinal);
     std::shared_ptr<SimulatedDAQ> m_daq;  // null: no first generation offered
     mutable std::mutex m_mutex;
     std::vector<int> m_calls;
-    bool m_present = true;
     bool m_selected = false;
 };
 
@@ -261,8 +252,6 @@ public:
 
     const SimulatedSettings& Settings() const { return m_settings; }
     const std::vector<std::shared_ptr<SimulatedDAQ>>& DAQs() const { return m_daqs; }
-    // The first DAQ of that kind, null when none.
-    SimulatedDAQ* FirstDAQ(SimulatedDAQKind kind) const;
 
     SoundBackend& Sound() { return *m_sound; }
     SimulatedDAQv1Vendor& Vendor() { return *m_vendor; }

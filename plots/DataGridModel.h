@@ -100,7 +100,6 @@ public:
     void ClearBitmapFiles();
     void SetLayout(int width, int totalHeightUnits);
     int Count() const { return m_nCount; }
-    int LayoutWidth() const { return m_nLayoutWidth; }
     int TotalHeight() const { return m_nTotalHeight; }
     const std::array<BitmapGridItem, kMaxItems>& Items() const { return m_Items; }
 

@@ -41,7 +41,6 @@ public:
     // runs InitView. host outlives the view.
     CAnalysisView(wxWindow* parent, AnalysisViewHost& host, int kind, const wxRect& rect);
 
-    int GetKind() const { return m_nViewType - UTILITY_PEAK_FREQUENCY; }
     int GetViewType() const { return m_nViewType; }
     // The title a view of that kind starts with.
     static const char* Title(int kind);

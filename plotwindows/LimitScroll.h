@@ -25,7 +25,6 @@ public:
     void SetStep(float step, int mode) { m_Step.SetStep(step, mode); }
     bool SetRange(float max, float min) { return m_Step.SetRange(max, min); }
     void SetDecimals(int decimals) { m_Step.SetDecimals(decimals); }
-    const LimitStep& GetStepper() const { return m_Step; }
 
     // One arrow click: the field's number one step up or down.
     void StepUp();

@@ -57,7 +57,6 @@ public:
     // Monitoring started or stopped.
     virtual void MarkRunning();
     virtual void MarkStopped();
-    bool IsStopped() const { return m_bStopped; }
 
     const std::string& GetTitle() const { return m_szTitle; }
 
@@ -96,8 +95,6 @@ public:
 
     // The area of a point (see HitTestPlotArea in plots/PlotGeometry.h).
     PixelRect HitTestPlotArea(PlotPoint point) const;
-    const PlotAreas& GetAreas() const { return m_Areas; }
-    const PlotMargins& GetMargins() const { return m_Margins; }
 
     // A sunken frame around a rectangle in the system's 3-D colours (black
     // while printing).
@@ -111,7 +108,6 @@ public:
     bool IsZoomSelect() const { return m_bZoomSelect != 0; }
     float GetCursorX() const { return m_fCursorX; }
     float GetCursorY() const { return m_fCursorY; }
-    const PixelRect& GetZoomRect() const { return m_rcZoom; }
 
 protected:
     // Creates the child window (control id 2) with its title.

@@ -114,7 +114,6 @@ public:
     void RefreshData(float timeOfDay) override;
     void UpdateColors() override;
 
-    int GetPlotIndex() const { return m_nPlotIndex; }
     SampleBuffer* GetSeries() const { return m_Model.GetSeries(); }
     const HistoryRecord& GetCurrentValues() const { return m_CurrentValues; }
     // The window's edge times, seconds of the day.

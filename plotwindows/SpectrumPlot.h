@@ -139,8 +139,6 @@ public:
 
     // --- what the plot shows now (tests and the frame read these) ---
     SpectralData* GetTrace1() const { return m_PSpectrum1; }
-    SpectralData* GetTrace2() const { return m_PSpectrum2; }
-    int GetPlotIndex() const { return m_nChannel; }
     int GetAreaCount() const { return m_nAreaCount; }
     BinRange GetVisibleRange() const { return {m_nVisibleStart, m_nVisibleEnd}; }
     const std::vector<PlotColumn>& GetColumns() const { return m_Columns; }
@@ -155,11 +153,8 @@ public:
     const TOverlayData* GetOverlay(int trace, int slot) const;
     std::optional<PowerMeterHeights> GetPowerMeter(int area) const { return m_Meter[Index(area)]; }
     PixelRect GetAreaRect(int area) const;
-    bool IsQuefrency() const { return m_bQuefrency; }
     CDataView* GetDataView() const { return m_PDataView; }
     wxWindow* GetControl(int id) const;
-    // The texts of the context menu a right click at point would open.
-    bool IsInitialising() const { return m_bInitialising; }
     // The source choice of the clipboard copy (1 peak hold), kept for the
     // program's run.
     static std::uint8_t& ClipboardSourceChoice();
@@ -239,7 +234,6 @@ private:
     // Where an area's overall level and its power meter's bars are drawn.
     PixelRect OverallLevelRect(const PixelRect& area) const;
     static PixelRect PowerMeterBarsRect(const PixelRect& area);
-    void PaintArea(wxDC& dc, int area);
     // An area's background, and the ticks of its level axis (a pixel of each
     // lies inside the area).
     void FillArea(wxDC& dc, int area);

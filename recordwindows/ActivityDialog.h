@@ -35,8 +35,6 @@ public:
     CTimeOfDayControl* GetStartTime() const { return m_pStart; }
     CTimeOfDayControl* GetStopTime() const { return m_pStop; }
     wxChoice* GetActivityList() const { return m_pActivity; }
-    wxTextCtrl* GetDescription() const { return m_pDescription; }
-    wxStaticText* GetDuration() const { return m_pDuration; }
 
 private:
     void OnTimeChanged(wxEvent& event);

@@ -15,12 +15,6 @@
 // The table built from resources/bitmaps at build time.
 bool FindBitmapResource(const char* name, const std::uint8_t** data, std::size_t* size);
 
-bool HasBitmapResource(const char* name) {
-    const std::uint8_t* data = nullptr;
-    std::size_t size = 0;
-    return name != nullptr && *name != '\0' && FindBitmapResource(name, &data, &size);
-}
-
 wxBitmap LoadBitmapResource(const char* name) {
     const std::uint8_t* data = nullptr;
     std::size_t size = 0;

@@ -11,8 +11,6 @@
 
 // The bitmap of that resource name; an invalid bitmap when there is none.
 wxBitmap LoadBitmapResource(const char* name);
-// Whether a bitmap resource of that name exists.
-bool HasBitmapResource(const char* name);
 
 // Pixels of a bitmap; 0 for null or an invalid bitmap.
 int GetBitmapWidth(const wxBitmap* bitmap);

@@ -38,7 +38,6 @@ public:
     void ReleaseLatch();
     bool IsGreyed() const { return m_bGreyed; }
     bool IsLatched() const { return m_bLatched; }
-    bool IsPressed() const { return m_bPressed; }
     const std::string& GetTip() const { return m_szTip; }
     // The bitmap the button shows now: 0 Up, 1 Down, 2 Grey.
     int ShownBitmap() const;
