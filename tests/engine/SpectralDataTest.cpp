@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,6 +50,14 @@ void AddBinPower(SpectralData& a, std::uint32_t bin, float power) {
     float* frame = a.GetFrameBuffer();
     std::fill(frame, frame + a.GetFFTSize(), 0.0f);
     frame[2 * bin] = std::sqrt(power);
+    a.AddSpectrumFrame(0);
+}
+
+// The same power in each of several bins of one frame.
+void AddBinsPower(SpectralData& a, std::initializer_list<std::uint32_t> bins, float power) {
+    float* frame = a.GetFrameBuffer();
+    std::fill(frame, frame + a.GetFFTSize(), 0.0f);
+    for (const std::uint32_t bin : bins) frame[2 * bin] = std::sqrt(power);
     a.AddSpectrumFrame(0);
 }
 
@@ -155,18 +164,34 @@ TEST(SpectralDataAveraging, RunningLinearAndVectorAverages) {
     thousand.powers[1000] = 3.0f;
     thousand.averages[1000] = (3.0f + 997.0f) / 1000.0f;
     cases.push_back(thousand);
+    // 999 linear averages keep and sum 999 frames: the 1000th frame replaces
+    // the first, the 1001st the second.
+    Case nineHundredNinetyNine{"linear 999", 1, 999, std::vector<float>(1001, 1.0f), std::vector<float>(1001, 1.0f)};
+    nineHundredNinetyNine.powers[1000] = 3.0f;
+    nineHundredNinetyNine.averages[1000] = (3.0f + 998.0f) / 999.0f;
+    cases.push_back(nineHundredNinetyNine);
+    // Above 1000 the average runs like the exponential one, over all frames seen.
+    Case thousandAndOne{"linear 1001", 1, 1001, std::vector<float>(1001, 1.0f), std::vector<float>(1001, 1.0f)};
+    thousandAndOne.powers[1000] = 3.0f;
+    thousandAndOne.averages[1000] = (3.0f + 1000.0f) / 1001.0f;
+    cases.push_back(thousandAndOne);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ProcessingSettings p = Settings(64, 6400);
+        ProcessingSettings p = Settings(64, 6400);  // 32 bins
         p.AverageType[0] = c.type;
         p.AverageBlocks[0] = c.blocks;
         const ScalingSettings s = Scaling(1);
         SpectralData a(&p, &s, 0, false);
         for (std::size_t i = 0; i < c.powers.size(); ++i) {
-            AddBinPower(a, 10, c.powers[i]);
+            // The highest averaged bin (N/2 - 2) and the last (N/2 - 1) get
+            // the same power as bin 10.
+            AddBinsPower(a, {10, 30, 31}, c.powers[i]);
             EXPECT_NEAR(a.GetAveragedPower()[10], c.averages[i], 1e-5) << i;
+            EXPECT_NEAR(a.GetAveragedPower()[30], c.averages[i], 1e-5) << i;
+            ASSERT_EQ(a.GetAveragedPower()[31], 0.0f) << i;  // the last bin is never averaged
         }
-        EXPECT_EQ(a.GetAveragedPower()[31], 0.0f);  // the last bin is never averaged
+        EXPECT_NEAR(a.GetAmplitudeInUnits(30, 0), 10.0 * std::log10(c.averages.back()), 1e-4);
+        EXPECT_EQ(a.GetAmplitudeInUnits(31, 0), -999.9f);
     }
 
     // Vector averaging cancels opposite phases.
@@ -179,6 +204,18 @@ TEST(SpectralDataAveraging, RunningLinearAndVectorAverages) {
     vector.GetFrameBuffer()[20] = -1.0f;
     vector.AddSpectrumFrame(0);
     EXPECT_NEAR(vector.GetAveragedPower()[10], 0.0f, 1e-7);
+    // Two frames (0.5, 0) and (1.5, 0) in the highest averaged bin: their
+    // mean (1, 0) has power 1; the last bin holds nothing.
+    SpectralData top(&p, &s, 0, false);
+    for (const float re : {0.5f, 1.5f}) {
+        float* frame = top.GetFrameBuffer();
+        std::fill(frame, frame + top.GetFFTSize(), 0.0f);
+        frame[2 * 30] = re;
+        frame[2 * 31] = re;
+        top.AddSpectrumFrame(0);
+    }
+    EXPECT_NEAR(top.GetAveragedPower()[30], 1.0f, 1e-6);
+    EXPECT_EQ(top.GetAveragedPower()[31], 0.0f);
 }
 
 TEST(SpectralDataAveraging, AveragingByTimeForeverWeighsEveryFrameEqually) {
