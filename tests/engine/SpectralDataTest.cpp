@@ -759,6 +759,64 @@ TEST(SpectralDataReadouts, CalibratedMicrophoneBinReadsDbSpl) {
     }
 }
 
+// 1 unit (1 Pa, 1 V, 1 g) reads as its level re the reference of the
+// channel's unit in dB, in a bin and in a band, and as 1 unit in linear
+// units: the dB offset and the linear value of a band level undo each other.
+TEST(SpectralDataReadouts, OneUnitReadsItsLevelReEachReference) {
+    struct Case {
+        const char* name;
+        bool calibrated;
+        std::int32_t refUnits;
+        float db;
+        float linear;
+        const char* shortDb;
+        const char* shortLinear;
+    };
+    const Case cases[] = {
+        {"dB SPL", true, 2, 93.9794f, 1.0f, "SPL", "PA"},  // 20 log10(1 Pa / 20e-6 Pa)
+        {"Pa, dB SPL", true, 8, 93.9794f, 1.0f, "SPL", "PA"},
+        {"hydrophone dB re 1 uPa", true, 10, 120.0f, 1.0f, "SPL", "PA"},  // 20 log10(1 Pa / 1e-6 Pa)
+        {"hydrophone Pa", true, 11, 120.0f, 1.0f, "SPL", "PA"},
+        {"dB re 2.9e-9", true, 9, 170.752f, 1.0f, "log label", "linear label"},  // 180 - 20 log10(2.9)
+        {"dBu", true, 7, 2.213966f, 1.0f, "log label", "linear label"},          // 20 log10(1 / 0.775)
+        {"g", true, 3, 0.0f, 1.0f, "dB re 1 g", "g"},
+        {"milli-g", true, 20, 0.0f, 1.0f, "dB re 1 milli-g", "milli-g"},
+        {"m/s^2", true, 18, 0.0f, 1.0f, "dB re 1 m/s^2", "m/s^2"},
+        {"dBV", true, 5, 0.0f, 1.0f, "log label", "linear label"},
+        {"uncalibrated", false, 4, 0.0f, 100.0f, "dBr", "Pct FS"},  // percent of full scale
+    };
+    // Narrowband: power 1 in bin 10. Octave bands of 50 Hz bins: power 1 in
+    // bin 20 (1 kHz), inside band 10.
+    const ProcessingSettings narrow = Settings(64, 6400);
+    const ProcessingSettings wide = Settings(1024, 51200);
+    for (const Case& c : cases) {
+        for (const std::int16_t freqScale : {0, 2}) {
+            for (const std::int16_t ampScale : {1, 0}) {
+                SCOPED_TRACE(testing::Message() << c.name << (freqScale == 2 ? ", bands" : ", bins")
+                                                << (ampScale == 1 ? ", dB" : ", linear"));
+                const ScalingSettings s = Scaling(ampScale, freqScale, 1);
+                SpectralData a(freqScale == 2 ? &wide : &narrow, &s, 0, false);
+                CalibrationRecord r;
+                r.IsEnabled = c.calibrated ? 1 : 0;
+                r.RefUnits = c.refUnits;
+                r.CalRatio = 1.0f;
+                SetFieldText(r.LabelLinear, "linear label");
+                SetFieldText(r.LabelLog, "log label");
+                a.SetEngineeringUnits(&r);
+                AddBinPower(a, freqScale == 2 ? 20 : 10, 1.0f);
+                const int index = 10;  // the bin, or the band
+                if (ampScale == 1) {
+                    EXPECT_NEAR(a.GetAmplitudeInUnits(index, 0), c.db, 1e-4f);
+                    EXPECT_EQ(a.GetSpectralUnitName(true), c.shortDb);
+                } else {
+                    EXPECT_NEAR(a.GetAmplitudeInUnits(index, 0), c.linear, 1e-5f * c.linear);
+                    EXPECT_EQ(a.GetSpectralUnitName(true), c.shortLinear);
+                }
+            }
+        }
+    }
+}
+
 TEST(SpectralDataReadouts, LargestOfARangeIsTheLargestBinShownOnEveryScale) {
     // The largest amplitude of a range, read in one pass over the stored
     // values, must be the largest that the bins show one by one: on the
