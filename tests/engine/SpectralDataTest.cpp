@@ -96,6 +96,10 @@ TEST(SpectralDataSetUp, BinsRangeAndTitle) {
     EXPECT_EQ(a.GetPeakHoldOverallLevel(), -999.9f);
     a.SetTitle(std::string(100, 'x').c_str());
     EXPECT_EQ(std::string(a.GetTitle()), std::string(79, 'x'));
+    for (const std::size_t length : {78u, 79u, 80u}) {
+        a.SetTitle(std::string(length, 'y').c_str());
+        EXPECT_EQ(std::string(a.GetTitle()), std::string(std::min<std::size_t>(length, 79), 'y')) << length;
+    }
     a.SetTitle("");
     EXPECT_STREQ(a.GetTitle(), "Spectrum");
     EXPECT_EQ(a.GetSpectralUnitName(false), "Relative Amplitude (dBr)");
@@ -103,6 +107,94 @@ TEST(SpectralDataSetUp, BinsRangeAndTitle) {
     ProcessingSettings decimated = Settings(4096, 48000);
     decimated.DecimationRatio = 4;
     EXPECT_FLOAT_EQ(SpectralData(&decimated, &s, 1, false).GetMaxFrequency(), 6000.0f);
+}
+
+// The range starts 3 bins up; an analyser of fewer than 8 points has no
+// range (it starts at the highest frequency).
+TEST(SpectralDataSetUp, RangeStartsThreeBinsUpFromEightPoints) {
+    struct Case {
+        std::int32_t fftSize;
+        float start;
+    };
+    const Case cases[] = {
+        {4, 3200.0f},   // 6400 Hz sampled: 3200 Hz highest
+        {8, 2400.0f},   // 3 x 3200 / 4
+        {16, 1200.0f},  // 3 x 3200 / 8
+    };
+    const ScalingSettings s = Scaling(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fftSize);
+        const ProcessingSettings p = Settings(c.fftSize, 6400);
+        const SpectralData a(&p, &s, 0, false);
+        ASSERT_FALSE(a.IsFailed());
+        EXPECT_FLOAT_EQ(a.GetStartFrequency(), c.start);
+    }
+}
+
+// A channel index past either end takes the nearer channel's settings.
+TEST(SpectralDataSetUp, ChannelIndexHeldToTheTwoChannels) {
+    ProcessingSettings p = Settings(64, 6400);
+    p.AverageBlocks[0] = 3;
+    p.AverageBlocks[1] = 7;
+    const ScalingSettings s = Scaling(1);
+    const std::pair<int, float> cases[] = {{-1, 3.0f}, {0, 3.0f}, {1, 7.0f}, {2, 7.0f}};
+    for (const auto& [channel, averages] : cases) {
+        EXPECT_EQ(SpectralData(&p, &s, channel, false).GetNumAverages(), averages) << channel;
+    }
+}
+
+// The scale of each bin: the record's detector, the integration of an
+// acceleration (not at 0.0001 Hz and below) and the spectral density, seen
+// as the amplitude of a flat spectrum (an impulse) against the same analyser
+// without them.
+TEST(SpectralDataSetUp, BinScaleOfDetectorIntegrationAndDensity) {
+    struct Case {
+        const char* name;
+        std::int32_t rate;
+        std::int32_t fftSize;
+        std::int32_t labelType;
+        std::int32_t integrationType;
+        std::int16_t densityFlag;
+        int bin;
+        double ratio;
+    };
+    const Case cases[] = {
+        {"rms", 6400, 64, 1, 0, 0, 10, 0.70710678},
+        {"peak to peak", 6400, 64, 2, 0, 0, 10, 2.0},
+        {"velocity at 1 kHz", 6400, 64, 0, 1, 0, 10, 1.5915494e-4},       // 1 / (2 pi 1000)
+        {"displacement at 1 kHz", 6400, 64, 0, 2, 0, 10, 2.5330296e-8},   // 1 / (2 pi 1000)^2
+        {"velocity at 0 Hz", 6400, 64, 0, 1, 0, 0, 1.0},
+        // 1 Hz sampled in 16384 points: bins of 1 / 16384 Hz.
+        {"velocity at 0.000061 Hz", 1, 16384, 0, 1, 0, 1, 1.0},
+        {"velocity at 0.000122 Hz", 1, 16384, 0, 1, 0, 2, 1303.7972},     // 16384 / (2 pi 2)
+        {"density in 100 Hz bins", 6400, 64, 0, 0, 1, 10, 0.1},           // 1 / sqrt(100)
+        {"density flag 2", 6400, 64, 0, 0, 2, 10, 1.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProcessingSettings p = Settings(c.fftSize, c.rate);
+        ScalingSettings s = Scaling(0);
+        CalibrationRecord r;
+        r.IsEnabled = 1;
+        r.RefUnits = 20;
+        r.CalRatio = 1.0f;
+        SpectralData plain(&p, &s, 0, false);
+        plain.SetEngineeringUnits(&r);
+        s.SpectralDensityFlag = c.densityFlag;
+        s.SpectralDensityType = 1;  // units per root hertz
+        r.LabelType = c.labelType;
+        r.IntegrationType = c.integrationType;
+        SpectralData scaled(&p, &s, 0, false);
+        scaled.SetEngineeringUnits(&r);
+        for (SpectralData* a : {&plain, &scaled}) {
+            a->GetFrameBuffer()[0] = 1000.0f;
+            a->ComputeSpectrum();
+            a->AddSpectrumFrame(0);
+        }
+        const double shown = plain.GetAmplitudeInUnits(c.bin, 0);
+        ASSERT_GT(shown, 0.0);
+        EXPECT_NEAR(scaled.GetAmplitudeInUnits(c.bin, 0) / shown, c.ratio, 1e-5 * c.ratio);
+    }
 }
 
 TEST(SpectralDataSetUp, UnusableFFTSizeFailsQuietly) {
@@ -235,6 +327,65 @@ TEST(SpectralDataAveraging, AveragingByTimeForeverWeighsEveryFrameEqually) {
     EXPECT_NEAR(a.GetNumAverages(), 1.8f, 1e-3);
 }
 
+// Averaging by time: the number of averages from the time since the last
+// call (0.001 s when that is not positive) and the speed.
+TEST(SpectralDataAveraging, ResponseTimeSetsTheNumberOfAverages) {
+    struct Case {
+        const char* name;
+        std::int32_t speed;
+        float now;  // seconds after the analyser's start (time 0)
+        bool crossSpectrum;
+        float averages;
+    };
+    const Case cases[] = {
+        {"Fast 0.1 s", 1, 0.1f, false, 1.8f},  // 1.8 x 0.1 / 0.1
+        {"Medium 0.1 s", 2, 0.1f, false, 2.7097f},
+        {"Slow 0.1 s", 3, 0.1f, false, 11.365f},
+        {"Forever", 4, 0.1f, false, 100000.0f},
+        {"none", 0, 0.1f, false, 1.0f},
+        {"none, cross spectrum", 0, 0.1f, true, 1.1f},
+        {"another speed", 5, 0.1f, false, 1.0f},
+        {"Fast 0.002 s", 1, 0.002f, false, 90.0f},  // 1.8 x 0.1 / 0.002
+        {"Fast no time", 1, 0.0f, false, 180.0f},   // 1.8 x 0.1 / 0.001
+        {"Fast back in time", 1, -5.0f, false, 180.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProcessingSettings p = Settings(64, 6400);
+        p.AverageMode[0] = 1;
+        p.AverageSpeed[0] = c.speed;
+        p.AverageBlocks[0] = 7;
+        const ScalingSettings s = Scaling(1);
+        SpectralData a(&p, &s, 0, false);
+        if (c.crossSpectrum) {
+            const std::vector<float> x(64, 0.0f);
+            a.ComputeCrossSpectrum(x.data(), x.data());
+        }
+        a.SetResponseTime(c.now);
+        EXPECT_NEAR(a.GetNumAverages(), c.averages, 1e-4f * c.averages);
+    }
+    // Averaging by frames keeps its number.
+    const ProcessingSettings frames = Settings(64, 6400);
+    const ScalingSettings s = Scaling(1);
+    SpectralData a(&frames, &s, 0, false);
+    a.SetResponseTime(0.1f);
+    EXPECT_EQ(a.GetNumAverages(), 1.0f);
+}
+
+// The peak bin lies above the start bin (3 here) and among the averaged bins
+// (up to N/2 - 2).
+TEST(SpectralDataAveraging, PeakBinLiesAboveTheStartBinAndBelowTheLast) {
+    const std::pair<std::uint32_t, std::uint32_t> cases[] = {{3, 0}, {4, 4}, {30, 30}, {31, 0}};
+    const ProcessingSettings p = Settings(64, 6400);
+    const ScalingSettings s = Scaling(1);
+    for (const auto& [bin, peak] : cases) {
+        SpectralData a(&p, &s, 0, false);
+        ASSERT_EQ(a.GetFirstBin(), 3u);
+        AddBinPower(a, bin, 1.0f);
+        EXPECT_EQ(a.GetPeakBin(), peak) << bin;
+    }
+}
+
 TEST(SpectralDataAveraging, PeakBinAndClearing) {
     const ProcessingSettings p = Settings(64, 6400);
     const ScalingSettings s = Scaling(1);
@@ -301,6 +452,39 @@ TEST_F(SpectralDataPeakHold, HoldsThenDecaysByStepNotBelowTheCurrentLevel) {
     clock.Advance(1100);
     Feed(a, 1e-4f);
     EXPECT_FLOAT_EQ(a.GetPeakHoldValue(10), -40.0f);  // not below the current level
+}
+
+// Each mode holds for its time, to the millisecond, and then decays by its
+// step per frame, not below the current level.
+TEST_F(SpectralDataPeakHold, EachModeHoldsForItsTimeThenDecaysByItsStep) {
+    struct Case {
+        const char* name;
+        std::uint16_t mode;
+        std::int64_t holdMs;
+        float step;  // dB
+    };
+    const Case cases[] = {
+        {"Fast", 1, 1000, 50.0f},
+        {"Medium", 2, 5000, 5.0f},
+        {"Slow", 3, 10000, 1.0f},
+        {"Forever", 4, 100000000, 2.0f},  // 100000 s
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::SettableClock clock(LocalClock(10, 0, 0));
+        platform::ScopedClock scoped(clock);
+        SpectralData a(&m_settings, &m_scaling, 0, false);
+        a.SetPeakHoldMode(c.mode);
+        Feed(a, 1.0f);  // 0 dB
+        clock.Advance(c.holdMs);
+        Feed(a, 1e-6f);  // -60 dB
+        EXPECT_FLOAT_EQ(a.GetPeakHoldValue(10), 0.0f);
+        clock.Advance(1);
+        Feed(a, 1e-6f);
+        EXPECT_FLOAT_EQ(a.GetPeakHoldValue(10), std::max(-c.step, -60.0f));
+        Feed(a, 1e-6f);
+        EXPECT_FLOAT_EQ(a.GetPeakHoldValue(10), std::max(-2.0f * c.step, -60.0f));
+    }
 }
 
 TEST_F(SpectralDataPeakHold, HoldStartedBeforeMidnightDecaysAfterIt) {
