@@ -556,6 +556,53 @@ TEST(SpectralDataBands, OctaveBandsNominalCentres) {
     EXPECT_EQ(a.FrequencyToBin(30000.0f), 14u);
 }
 
+// Bands go up to the first whose exact centre is not below the highest
+// frequency; 0 bands per octave count as 1.
+TEST(SpectralDataBands, BandCountReachesTheHighestFrequency) {
+    struct Case {
+        std::int32_t rate;
+        std::int16_t octaveNumber;
+        std::uint32_t bands;
+    };
+    const Case cases[] = {
+        {1999, 1, 10},   // 999.5 Hz: band 9 (501 Hz) and band 10 (1000 Hz) not below
+        {2000, 1, 10},   // 1000 Hz: band 10's centre 10^(0.3 x 10) is not below it
+        {2001, 1, 11},   // 1000.5 Hz: band 10 is below, band 11 (1995 Hz) not
+        {48000, 0, 15},  // as octave bands: up to 10^(0.3 x 15) = 31623 Hz
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rate << " Hz, " << c.octaveNumber << " per octave");
+        const ProcessingSettings p = Settings(1024, c.rate);
+        const ScalingSettings s = Scaling(1, 2, c.octaveNumber);
+        const SpectralData a(&p, &s, 0, false);
+        EXPECT_EQ(a.GetNumBands(), c.bands);
+    }
+}
+
+// Up to 24 bands per octave the nominal centre is the preferred mantissa
+// nearest to the centre (the first of two as near), above that the centre
+// cut to four digits.
+TEST(SpectralDataBands, NominalCentresOfMantissasUpTo24BandsPerOctave) {
+    struct Case {
+        std::int16_t octaveNumber;
+        int band;
+        float nominal;
+    };
+    const Case cases[] = {
+        {10, 3, 1.21f},   // 10^0.09 = 1.2303: 123 lies between 121 and 125
+        {23, 1, 1.03f},   // 10^(0.3 / 23) = 1.03049
+        {24, 1, 1.03f},   // 10^0.0125 = 1.02920
+        {25, 1, 1.028f},  // 10^0.012 = 1.028016
+    };
+    const ProcessingSettings p = Settings(1024, 48000);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.octaveNumber);
+        const ScalingSettings s = Scaling(1, 2, c.octaveNumber);
+        const SpectralData a(&p, &s, 0, false);
+        EXPECT_FLOAT_EQ(a.GetBandNominalCentre(c.band), c.nominal);
+    }
+}
+
 TEST(SpectralDataBands, ThirdOctaveBandsNominalCentres) {
     const ProcessingSettings p = Settings(8192, 48000);
     const ScalingSettings s = Scaling(1, 2, 3);
@@ -581,7 +628,23 @@ TEST(SpectralDataBands, EdgeWeightsStayWithinOneBin) {
             ASSERT_GE(map.lastWeight, 0.0f) << b;
             ASSERT_LE(map.lastWeight, 1.0f) << b;
         }
+        // The top band holds the whole last bin.
+        EXPECT_EQ(a.GetBandBins(static_cast<int>(a.GetNumBands()) - 1).lastWeight, 1.0f);
     }
+}
+
+// The range of band mode starts at the first band whose last bin lies at
+// least two above its first.
+TEST(SpectralDataBands, RangeStartsAtTheFirstBandTwoBinsWide) {
+    const ProcessingSettings p = Settings(1024, 51200);  // 50 Hz bins
+    const ScalingSettings s = Scaling(1, 2, 1);
+    const SpectralData a(&p, &s, 0, false);
+    // Band 6, 44.7 to 89.2 Hz: bins 1 and 2. Band 7, 89.2 to 178.0 Hz
+    // (10^1.8 x 2^0.5, 10^2.1 x 2^0.5): bins 2 to 4.
+    EXPECT_EQ(a.GetBandBins(6).last, a.GetBandBins(6).first + 1);
+    EXPECT_EQ(a.GetBandBins(7).last, a.GetBandBins(7).first + 2);
+    EXPECT_EQ(a.GetFirstBin(), 7u);
+    EXPECT_NEAR(a.GetStartFrequency(), 89.2308f, 1e-3f);
 }
 
 TEST(SpectralDataBands, BandLevelHoldsTheBinsPowerAndNormalizingDividesByWidth) {
@@ -593,6 +656,13 @@ TEST(SpectralDataBands, BandLevelHoldsTheBinsPowerAndNormalizingDividesByWidth) 
     a.AddSpectrumFrame(0);
     const int band = 10;  // 1 kHz: 707 to 1414 Hz, about 14 bins
     const SpectralData::BandBins map = a.GetBandBins(band);
+    // The lower edge 10^2.7 x 2^0.5 = 708.786 Hz lies in bin 14 (675 to 725
+    // Hz), 0.3243 of it above the edge; the upper edge 1000 x 2^0.5 =
+    // 1414.214 Hz in bin 28 (1375 to 1425 Hz), 0.7843 of it below.
+    EXPECT_EQ(map.first, 14u);
+    EXPECT_NEAR(map.firstWeight, 0.32428, 1e-4);
+    EXPECT_EQ(map.last, 28u);
+    EXPECT_NEAR(map.lastWeight, 0.78427, 1e-4);
     const double width = map.last - map.first - 1.0 + map.firstWeight + map.lastWeight;
     EXPECT_NEAR(a.GetAmplitudeInUnits(band, 0), 10.0 * std::log10(width), 1e-3);
     a.ComputeBandLevels(1, 0);
@@ -663,6 +733,18 @@ TEST(SpectralDataWeighting, CurvesOnTheBins) {
     s.StandardWeighting = 0;
     SpectralData plain(&p, &s, 0, false);
     EXPECT_EQ(plain.GetWeightingCurve(), nullptr);
+
+    // Flat beyond the table's ends: its first level from 0 Hz to 10 Hz, its
+    // last from 39810 Hz to 96 kHz.
+    const ProcessingSettings wide = Settings(8192, 192000);  // bins of 23.4375 Hz
+    s.StandardWeighting = 1;
+    SpectralData a192(&wide, &s, 0, false);
+    ASSERT_NE(a192.GetWeightingCurve(), nullptr);
+    EXPECT_NEAR(a192.GetWeightingCurve()[0], 3.019952e-4f, 1e-9f);  // 10^(-70.4 / 20)
+    const std::uint32_t at39810 = 1699;                               // 39810 / 23.4375 = 1698.6
+    for (const std::uint32_t bin : {at39810, at39810 + 1, a192.GetNumBins() - 1}) {
+        EXPECT_NEAR(a192.GetWeightingCurve()[bin], 0.1f, 1e-6f) << bin;  // -20 dB
+    }
 }
 
 class SpectralDataCompensation : public testing::Test {
@@ -776,6 +858,24 @@ TEST_F(SpectralDataCompensation, LineOver127CharactersGoesOnAsTheNextLine) {
         const SpectralData a = Make(Write(c.name, c.text));
         EXPECT_EQ(a.GetMicCompensation() != nullptr, c.accepted);
     }
+}
+
+// A level beyond 240 dB either way is held there; a first point at 0 Hz
+// is no negative frequency.
+TEST_F(SpectralDataCompensation, LevelsHeldTo240DecibelsFromZeroHertz) {
+    struct Case {
+        float level;
+        double db;
+    };
+    const Case cases[] = {{239.0f, 239.0}, {240.0f, 240.0}, {250.0f, 240.0}, {-250.0f, -240.0}, {-240.0f, -240.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        const std::string level = std::to_string(c.level);
+        const SpectralData a = Make(Write("limit.txt", "0 0\n1000 " + level + "\n10000 " + level + "\n"));
+        ASSERT_NE(a.GetMicCompensation(), nullptr);
+        EXPECT_NEAR(20.0 * std::log10(a.GetMicCompensation()[300]), c.db, 1e-3);  // 15 kHz
+    }
+    EXPECT_TRUE(m_boxes.Shown().empty());
 }
 
 TEST_F(SpectralDataCompensation, RepeatedFrequencyIsAccepted) {
