@@ -878,6 +878,25 @@ TEST_F(SpectralDataCompensation, LevelsHeldTo240DecibelsFromZeroHertz) {
     EXPECT_TRUE(m_boxes.Shown().empty());
 }
 
+// The reading stops after 524288 points: a point after them is not read.
+TEST_F(SpectralDataCompensation, ReadsAtMost524288Points) {
+    struct Case {
+        std::size_t pointsBefore;  // at 1 Hz, 0 dB, before (10000 Hz, 20 dB)
+        double db;                 // at 15 kHz
+    };
+    const Case cases[] = {{524287, 20.0}, {524288, 0.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pointsBefore);
+        std::string text = ";spline off\n";
+        text.reserve(c.pointsBefore * 4 + 32);
+        for (std::size_t i = 0; i < c.pointsBefore; ++i) text += "1 0\n";
+        text += "10000 20\n";
+        const SpectralData a = Make(Write("many.txt", text));
+        ASSERT_NE(a.GetMicCompensation(), nullptr);
+        EXPECT_NEAR(20.0 * std::log10(a.GetMicCompensation()[300]), c.db, 1e-4);
+    }
+}
+
 TEST_F(SpectralDataCompensation, RepeatedFrequencyIsAccepted) {
     const SpectralData a = Make(Write("repeat.txt", "100 0\n1000 2\n1000 3\n10000 0\n"));
     ASSERT_NE(a.GetMicCompensation(), nullptr);
