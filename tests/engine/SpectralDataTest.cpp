@@ -943,6 +943,57 @@ TEST(SpectralDataDual, CoherenceAndTransferFunctions) {
     EXPECT_NEAR(std::atan2(average.GetComplexSpectrum()[7], average.GetComplexSpectrum()[6]), kPi / 4, 1e-6);
 }
 
+// Each ratio only where its divisor allows: the power ratio where Gyy is
+// above 0 (elsewhere the bin keeps its value), the cross transfer function
+// where Gxx is above 0 (elsewhere no transfer, 0), the coherence where Gxx
+// Gyy is not 0 (elsewhere none, 0). The bin's averaged cross spectrum is
+// (3, 4), |Gxy|^2 = 25, and its power before the ratio 5.
+TEST(SpectralDataDual, RatiosOnlyWhereTheirDivisorAllows) {
+    enum Kind { Powers, Cross, Coherence };
+    struct Case {
+        const char* name;
+        Kind kind;
+        float gxx;
+        float gyy;
+        float ratio;
+    };
+    const Case cases[] = {
+        {"Gxx / Gyy", Powers, 2.0f, 0.5f, 4.0f},
+        {"Gyy 0", Powers, 2.0f, 0.0f, 5.0f},
+        {"Gyy negative", Powers, 2.0f, -1.0f, 5.0f},
+        {"Gyy the smallest", Powers, 2.0f, 1e-30f, 2e30f},
+        {"|Gxy|^2 / Gxx^2", Cross, 2.5f, 0.0f, 4.0f},  // 25 / 6.25
+        {"Gxx 0", Cross, 0.0f, 0.0f, 0.0f},
+        {"Gxx negative", Cross, -1.0f, 0.0f, 0.0f},
+        {"Gxx the smallest", Cross, 1e-10f, 0.0f, 2.5e21f},  // 25 / 1e-20
+        {"|Gxy|^2 / (Gxx Gyy)", Coherence, 5.0f, 5.0f, 1.0f},
+        {"Gxx 0, coherence", Coherence, 0.0f, 5.0f, 0.0f},
+        {"Gyy 0, coherence", Coherence, 5.0f, 0.0f, 0.0f},
+        {"Gxx Gyy negative", Coherence, -5.0f, 5.0f, -1.0f},
+    };
+    const ProcessingSettings p = Settings(64, 6400);
+    const ScalingSettings s = Scaling(1);
+    const std::uint32_t bin = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SpectralData result(&p, &s, 0, false);
+        result.GetFrameBuffer()[2 * bin] = 3.0f;
+        result.GetFrameBuffer()[2 * bin + 1] = 4.0f;
+        result.AddSpectrumFrame(0);
+        ASSERT_FLOAT_EQ(result.GetAveragedPower()[bin], 25.0f);
+        result.GetAveragedPower()[bin] = 5.0f;
+        std::vector<float> gxx(32, 1.0f), gyy(32, 1.0f);
+        gxx[bin] = c.gxx;
+        gyy[bin] = c.gyy;
+        switch (c.kind) {
+        case Powers: result.ComputeTransferFunctionFromPowers(gxx.data(), gyy.data()); break;
+        case Cross: result.ComputeTransferFunctionFromCross(gxx.data()); break;
+        case Coherence: result.ComputeCoherence(gxx.data(), gyy.data()); break;
+        }
+        EXPECT_NEAR(result.GetAveragedPower()[bin], c.ratio, 1e-5f * std::fabs(c.ratio));
+    }
+}
+
 TEST(SpectralDataDual, HeldCoherenceKeepsTheLargestRatioAndNeverExceedsOne) {
     const ProcessingSettings p = Settings(64, 6400);
     ScalingSettings s = Scaling(0);
