@@ -1251,6 +1251,186 @@ TEST(SpectralDataReadouts, FindPeaksOrderAndLimits) {
     EXPECT_FLOAT_EQ(frequency, -1.0f);
 }
 
+// A peak is a bin from 5 (and the start bin) to N/2 - 6 whose power is
+// strictly above each of the five bins on either side; bin 0 when there is
+// none, and index 10 is the 11th peak.
+TEST(SpectralDataReadouts, FindPeaksLimitsAndNeighbours) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::uint32_t, float>> powers;
+        int index;
+        std::uint32_t bin;
+    };
+    const std::vector<Case> cases = {
+        {"bin 5", {{5, 1.0f}}, 0, 5},
+        {"bin 4", {{4, 1.0f}}, 0, 0},
+        {"bin 58, N/2 - 6", {{58, 1.0f}}, 0, 58},
+        {"bin 59", {{59, 1.0f}}, 0, 0},
+        {"an equal bin 5 away", {{20, 1.0f}, {25, 1.0f}}, 0, 0},
+        {"a lower bin 5 away", {{20, 1.0f}, {25, 0.5f}}, 1, 0},
+        {"a lower bin 6 away", {{20, 1.0f}, {26, 0.5f}}, 1, 26},
+        {"index 10 of one peak", {{20, 1.0f}}, 10, 0},
+    };
+    const ProcessingSettings p = Settings(128, 6400);  // 64 bins of 50 Hz
+    const ScalingSettings s = Scaling(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SpectralData a(&p, &s, 0, false);
+        for (const auto& [bin, power] : c.powers) a.GetFrameBuffer()[2 * bin] = std::sqrt(power);
+        a.AddSpectrumFrame(0);
+        float frequency = -1.0f, amplitude = 0.0f;
+        a.FindPeaks(0, 63, &frequency, &amplitude, c.index);
+        EXPECT_FLOAT_EQ(frequency, 50.0f * static_cast<float>(c.bin));
+    }
+}
+
+// Frequencies to bins: the nearest bin, 0 below 0 Hz, the last bin at the top
+// (N/2 - 1 for anything above (N/2 - 1/2) bins); in band mode, the band
+// from its lower edge up to its upper edge.
+TEST(SpectralDataReadouts, FrequencyToBinNearestAndWithinTheRange) {
+    const ProcessingSettings p = Settings(64, 6400);  // 32 bins of 100 Hz
+    const ScalingSettings s = Scaling(1);
+    const SpectralData a(&p, &s, 0, false);
+    const std::pair<float, std::uint32_t> cases[] = {
+        {-1.0f, 0},   {0.0f, 0},    {249.0f, 2},  {251.0f, 3},    {3149.0f, 31},
+        {3160.0f, 31}, {3200.0f, 31}, {3201.0f, 31}, {100000.0f, 31},
+    };
+    for (const auto& [hz, bin] : cases) EXPECT_EQ(a.FrequencyToBin(hz), bin) << hz;
+
+    const ProcessingSettings wide = Settings(8192, 48000);
+    const ScalingSettings octaves = Scaling(1, 2, 1);
+    const SpectralData bands(&wide, &octaves, 0, false);
+    const float edge = bands.GetBandLowerEdge(10);  // 708.8 Hz, band 9's upper edge
+    ASSERT_NEAR(edge, 708.786f, 1e-2f);             // 10^2.7 x 2^0.5
+    EXPECT_EQ(bands.FrequencyToBin(edge), 10u);
+    EXPECT_EQ(bands.FrequencyToBin(std::nextafter(edge, 0.0f)), 9u);
+    const float bottom = bands.GetBandLowerEdge(0);  // 0.7071 Hz
+    EXPECT_EQ(bands.FrequencyToBin(bottom), 0u);
+    EXPECT_EQ(bands.FrequencyToBin(std::nextafter(bottom, 0.0f)), 0u);
+    const float top = bands.GetBandUpperEdge(14);
+    EXPECT_EQ(bands.FrequencyToBin(top), 14u);
+    EXPECT_EQ(bands.FrequencyToBin(std::nextafter(top, 0.0f)), 14u);
+}
+
+// Held values of -99999.9 and below never count for the peak frequency.
+TEST(SpectralDataReadouts, PeakHoldFrequencyIgnoresHeldValuesAtTheFloor) {
+    const ProcessingSettings p = Settings(64, 6400);
+    const ScalingSettings s = Scaling(1);
+    SpectralData a(&p, &s, 0, false);
+    a.SetPeakHoldMode(4);  // every held value -999.9
+    a.ApplyLevelOffset(-99000.0f, nullptr);  // -99999.9
+    ASSERT_EQ(a.GetPeakHoldValue(5), -99999.9f);
+    EXPECT_EQ(a.GetPeakHoldPeakFrequency(5, 20), 0.0f);
+    a.ApplyLevelOffset(0.01f, nullptr);  // -99999.89: the first of them counts
+    EXPECT_EQ(a.GetPeakHoldPeakFrequency(5, 20), 500.0f);
+}
+
+// Velocity stops at the last bin of the range (bin 507 of 512 here): from
+// there on it is 0. The analyser holds peaks, as the per-second ones do.
+TEST(SpectralDataReadouts, VelocityEndsAtTheLastBinOfTheRange) {
+    const ProcessingSettings p = Settings(1024, 51200);  // 50 Hz bins; the range ends at 25344 Hz
+    const ScalingSettings s = Scaling(0);
+    SpectralData a(&p, &s, 0, false);
+    CalibrationRecord r;
+    r.IsEnabled = 1;
+    r.RefUnits = 20;  // milli-g
+    r.CalRatio = 1.0f;
+    a.SetEngineeringUnits(&r);
+    a.SetPeakHoldMode(4);
+    ASSERT_EQ(a.GetLastBin(), 507u);
+    a.GetFrameBuffer()[2 * 506] = 1.0f;  // 1 milli-g
+    a.GetFrameBuffer()[2 * 507] = 2.0f;
+    a.AddSpectrumFrame(0);
+    a.UpdatePeakHold();
+    // 9.80665e-3 m/s^2 / (2 pi 25300 Hz) = 0.0616908 micrometres per second.
+    EXPECT_NEAR(a.GetCheckedVelocityAtBin(506), 0.0616908f, 1e-6f);
+    EXPECT_EQ(a.GetCheckedVelocityAtBin(507), 0.0f);
+    EXPECT_EQ(a.GetVelocityAtBin(-1), 0.0f);
+    EXPECT_NEAR(a.GetCheckedMaxVelocityInRange(500, 511), 0.0616908f, 1e-6f);
+    // With the Hanning window's noise bandwidth, 10^-0.1755.
+    EXPECT_NEAR(a.GetTotalVelocity(500, 511, 0), 0.0504046f, 1e-6f);
+}
+
+// Overall levels sum from the start bin (3 here) on, never below it.
+TEST(SpectralDataReadouts, TotalsStartAtTheStartBin) {
+    struct Case {
+        std::uint32_t bin;
+        int weighting;
+        float total;
+    };
+    const Case cases[] = {
+        {2, 0, -999.0f},   {3, 0, -1.755f}, {30, 0, -1.755f},  // 1 x 10^-0.1755 (Hanning)
+        {2, -1, 0.0f},     {3, -1, -1.755f}, {30, -1, -1.755f},
+    };
+    const ProcessingSettings p = Settings(64, 6400);
+    const ScalingSettings s = Scaling(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "bin " << c.bin << ", weighting " << c.weighting);
+        SpectralData a(&p, &s, 0, false);
+        AddBinPower(a, c.bin, 1.0f);
+        EXPECT_NEAR(a.GetTotalPower(0, 100, 1, c.weighting), c.total, 1e-4f);
+    }
+}
+
+// The smallest amplitude from the start bin on, the lower bin of two equal;
+// in band mode over bands first up to, not including, last.
+TEST(SpectralDataReadouts, MinimumFromTheStartBinAndBeforeTheLastBand) {
+    const ProcessingSettings p = Settings(64, 6400);
+    const ScalingSettings s = Scaling(1);
+    SpectralData a(&p, &s, 0, false);
+    float* frame = a.GetFrameBuffer();
+    for (std::uint32_t k = 0; k < 32; ++k) frame[2 * k] = 1.0f;
+    frame[2 * 2] = 0.01f;  // below the start bin
+    frame[2 * 20] = 0.5f;
+    frame[2 * 25] = 0.5f;
+    a.AddSpectrumFrame(0);
+    struct Case {
+        int first, last;
+        float frequency;
+    };
+    const Case cases[] = {{0, 30, 2000.0f}, {21, 30, 2500.0f}, {0, 31, 3100.0f}};  // bin 31 holds no power
+    for (const Case& c : cases) {
+        float frequency = -1.0f, amplitude = 0.0f;
+        a.FindMinimumInRange(c.first, c.last, &frequency, &amplitude);
+        EXPECT_EQ(frequency, c.frequency) << c.first << ".." << c.last;
+    }
+
+    const ProcessingSettings wide = Settings(1024, 51200);  // 50 Hz bins
+    const ScalingSettings octaves = Scaling(1, 2, 1);
+    SpectralData bands(&wide, &octaves, 0, false);
+    float* bins = bands.GetFrameBuffer();
+    for (std::uint32_t k = 0; k < 512; ++k) bins[2 * k] = (k >= 14 && k <= 28) ? 0.0f : 1.0f;  // band 10 empty
+    bands.AddSpectrumFrame(0);
+    float frequency = -1.0f, amplitude = 0.0f;
+    bands.FindMinimumInRange(9, 11, &frequency, &amplitude);
+    EXPECT_EQ(frequency, 1000.0f);
+    EXPECT_EQ(amplitude, -999.9f);
+    bands.FindMinimumInRange(9, 10, &frequency, &amplitude);
+    EXPECT_EQ(frequency, 500.0f);
+}
+
+// The smoothing width is held to 1 .. 15 bins: a bin's power reaches 7 bins
+// either side at most.
+TEST(SpectralDataReadouts, SmoothingWidthHeldToFifteenBins) {
+    struct Case {
+        int width;
+        std::uint32_t reach;
+    };
+    const Case cases[] = {{-5, 0}, {0, 0}, {1, 0}, {3, 1}, {14, 6}, {15, 7}, {16, 7}, {17, 7}, {40, 7}};
+    const ProcessingSettings p = Settings(64, 6400);
+    const ScalingSettings s = Scaling(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        SpectralData a(&p, &s, 0, false);
+        AddBinPower(a, 8, 1.0f);
+        a.SmoothSpectrum(c.width);
+        // The mean of 2 reach + 1 amplitudes of which one is 1.
+        EXPECT_NEAR(a.GetAmplitudeInUnits(static_cast<int>(8 + c.reach), 0), -20.0 * std::log10(2.0 * c.reach + 1.0),
+                    1e-4);
+        EXPECT_EQ(a.GetAmplitudeInUnits(static_cast<int>(8 + c.reach + 1), 0), -999.9f);
+    }
+}
+
 TEST(SpectralDataReadouts, GaussianWindowPeaksReadTheFrequencyBetweenBins) {
     // With the Gaussian window a peak's frequency comes from the log slope of
     // the power from its bin to the next: k df + df/2 + (u(P[k+1]) - u(P[k]))
