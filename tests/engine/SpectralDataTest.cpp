@@ -647,6 +647,32 @@ TEST(SpectralDataBands, RangeStartsAtTheFirstBandTwoBinsWide) {
     EXPECT_NEAR(a.GetStartFrequency(), 89.2308f, 1e-3f);
 }
 
+// Peaks and a level offset of band mode leave out the bands below the first
+// two bins wide, and the peak search stops before the last band of its range.
+TEST(SpectralDataBands, PeaksAndOffsetFromTheFirstBandTwoBinsWide) {
+    const ProcessingSettings p = Settings(1024, 51200);  // 50 Hz bins
+    const ScalingSettings s = Scaling(1, 2, 1);
+    SpectralData a(&p, &s, 0, false);
+    float* frame = a.GetFrameBuffer();
+    for (std::uint32_t k = 0; k < a.GetNumBins(); ++k) frame[2 * k] = 1.0f;  // wider bands are louder
+    frame[2 * 1] = 10.0f;  // bin 1 (50 Hz): bands 5 and 6 louder than any other
+    a.AddSpectrumFrame(0);
+    struct Case {
+        int first, last;
+        float frequency;
+    };
+    const Case cases[] = {{0, 9, 250.0f}, {7, 12, 2000.0f}, {10, 10, 1000.0f}};
+    for (const Case& c : cases) {
+        float frequency = -1.0f, amplitude = 0.0f;
+        a.FindPeaks(c.first, c.last, &frequency, &amplitude, 0);
+        EXPECT_EQ(frequency, c.frequency) << c.first << ".." << c.last;
+    }
+    const float band6 = a.GetAmplitudeInUnits(6, 0), band7 = a.GetAmplitudeInUnits(7, 0);
+    a.ApplyLevelOffset(3.0f, nullptr);
+    EXPECT_EQ(a.GetAmplitudeInUnits(6, 0), band6);
+    EXPECT_NEAR(a.GetAmplitudeInUnits(7, 0), band7 + 3.0f, 1e-5f);
+}
+
 TEST(SpectralDataBands, BandLevelHoldsTheBinsPowerAndNormalizingDividesByWidth) {
     const ProcessingSettings p = Settings(1024, 51200);  // 50 Hz bins
     const ScalingSettings s = Scaling(1, 2, 1);
