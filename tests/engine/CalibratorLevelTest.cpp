@@ -75,6 +75,13 @@ TEST(CalibratorLevel, MeasuresEachChannelsToneAtTheShortestRecording) {
          {{{1000.0, 0.25}, {1500.0, 0.5}}},
          {{{1000.0, 0.10}, {500.0, 0.6}}},
          0.25f, 0.10f},
+        // The search runs from the bin of 800 Hz to that of 1200 Hz (bins of
+        // 5.86 Hz: 137 to 205, 802.7 to 1201.2 Hz); a louder tone a bin or two
+        // outside is not the calibrator, one a bin or two inside is.
+        {"a louder tone at 790 Hz", 48000, 2, 3, {{{1000.0, 0.25}, {790.0, 0.5}}}, {{{1000.0, 0.1}}}, 0.25f, 0.1f},
+        {"a louder tone at 810 Hz", 48000, 2, 3, {{{1000.0, 0.25}, {810.0, 0.5}}}, {{{1000.0, 0.1}}}, 0.5f, 0.1f},
+        {"a louder tone at 1190 Hz", 48000, 2, 3, {{{1000.0, 0.1}}}, {{{1000.0, 0.25}, {1190.0, 0.5}}}, 0.1f, 0.5f},
+        {"a louder tone at 1210 Hz", 48000, 2, 3, {{{1000.0, 0.1}}}, {{{1000.0, 0.25}, {1210.0, 0.5}}}, 0.1f, 0.25f},
         // Its 1 kHz component is about 1.22 of full scale: the clipping rule,
         // not the spectrum, gives 1.0.
         {"a clipped channel reads full scale", 48000, 2, 3, {{{1000.0, 2.0}}}, {{{1000.0, 0.5}}}, 1.0f, 0.5f},

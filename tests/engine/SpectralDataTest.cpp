@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,6 +53,14 @@ void AddBinPower(SpectralData& a, std::uint32_t bin, float power) {
     a.AddSpectrumFrame(0);
 }
 
+// The same power in each of several bins of one frame.
+void AddBinsPower(SpectralData& a, std::initializer_list<std::uint32_t> bins, float power) {
+    float* frame = a.GetFrameBuffer();
+    std::fill(frame, frame + a.GetFFTSize(), 0.0f);
+    for (const std::uint32_t bin : bins) frame[2 * bin] = std::sqrt(power);
+    a.AddSpectrumFrame(0);
+}
+
 // One block as the acquisition step analyses it.
 void Analyse(SpectralData& a, const TSmoothing& window, const std::vector<std::int32_t>& samples,
              std::int32_t zero = 0) {
@@ -87,6 +96,10 @@ TEST(SpectralDataSetUp, BinsRangeAndTitle) {
     EXPECT_EQ(a.GetPeakHoldOverallLevel(), -999.9f);
     a.SetTitle(std::string(100, 'x').c_str());
     EXPECT_EQ(std::string(a.GetTitle()), std::string(79, 'x'));
+    for (const std::size_t length : {78u, 79u, 80u}) {
+        a.SetTitle(std::string(length, 'y').c_str());
+        EXPECT_EQ(std::string(a.GetTitle()), std::string(std::min<std::size_t>(length, 79), 'y')) << length;
+    }
     a.SetTitle("");
     EXPECT_STREQ(a.GetTitle(), "Spectrum");
     EXPECT_EQ(a.GetSpectralUnitName(false), "Relative Amplitude (dBr)");
@@ -94,6 +107,94 @@ TEST(SpectralDataSetUp, BinsRangeAndTitle) {
     ProcessingSettings decimated = Settings(4096, 48000);
     decimated.DecimationRatio = 4;
     EXPECT_FLOAT_EQ(SpectralData(&decimated, &s, 1, false).GetMaxFrequency(), 6000.0f);
+}
+
+// The range starts 3 bins up; an analyser of fewer than 8 points has no
+// range (it starts at the highest frequency).
+TEST(SpectralDataSetUp, RangeStartsThreeBinsUpFromEightPoints) {
+    struct Case {
+        std::int32_t fftSize;
+        float start;
+    };
+    const Case cases[] = {
+        {4, 3200.0f},   // 6400 Hz sampled: 3200 Hz highest
+        {8, 2400.0f},   // 3 x 3200 / 4
+        {16, 1200.0f},  // 3 x 3200 / 8
+    };
+    const ScalingSettings s = Scaling(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fftSize);
+        const ProcessingSettings p = Settings(c.fftSize, 6400);
+        const SpectralData a(&p, &s, 0, false);
+        ASSERT_FALSE(a.IsFailed());
+        EXPECT_FLOAT_EQ(a.GetStartFrequency(), c.start);
+    }
+}
+
+// A channel index past either end takes the nearer channel's settings.
+TEST(SpectralDataSetUp, ChannelIndexHeldToTheTwoChannels) {
+    ProcessingSettings p = Settings(64, 6400);
+    p.AverageBlocks[0] = 3;
+    p.AverageBlocks[1] = 7;
+    const ScalingSettings s = Scaling(1);
+    const std::pair<int, float> cases[] = {{-1, 3.0f}, {0, 3.0f}, {1, 7.0f}, {2, 7.0f}};
+    for (const auto& [channel, averages] : cases) {
+        EXPECT_EQ(SpectralData(&p, &s, channel, false).GetNumAverages(), averages) << channel;
+    }
+}
+
+// The scale of each bin: the record's detector, the integration of an
+// acceleration (not at 0.0001 Hz and below) and the spectral density, seen
+// as the amplitude of a flat spectrum (an impulse) against the same analyser
+// without them.
+TEST(SpectralDataSetUp, BinScaleOfDetectorIntegrationAndDensity) {
+    struct Case {
+        const char* name;
+        std::int32_t rate;
+        std::int32_t fftSize;
+        std::int32_t labelType;
+        std::int32_t integrationType;
+        std::int16_t densityFlag;
+        int bin;
+        double ratio;
+    };
+    const Case cases[] = {
+        {"rms", 6400, 64, 1, 0, 0, 10, 0.70710678},
+        {"peak to peak", 6400, 64, 2, 0, 0, 10, 2.0},
+        {"velocity at 1 kHz", 6400, 64, 0, 1, 0, 10, 1.5915494e-4},       // 1 / (2 pi 1000)
+        {"displacement at 1 kHz", 6400, 64, 0, 2, 0, 10, 2.5330296e-8},   // 1 / (2 pi 1000)^2
+        {"velocity at 0 Hz", 6400, 64, 0, 1, 0, 0, 1.0},
+        // 1 Hz sampled in 16384 points: bins of 1 / 16384 Hz.
+        {"velocity at 0.000061 Hz", 1, 16384, 0, 1, 0, 1, 1.0},
+        {"velocity at 0.000122 Hz", 1, 16384, 0, 1, 0, 2, 1303.7972},     // 16384 / (2 pi 2)
+        {"density in 100 Hz bins", 6400, 64, 0, 0, 1, 10, 0.1},           // 1 / sqrt(100)
+        {"density flag 2", 6400, 64, 0, 0, 2, 10, 1.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProcessingSettings p = Settings(c.fftSize, c.rate);
+        ScalingSettings s = Scaling(0);
+        CalibrationRecord r;
+        r.IsEnabled = 1;
+        r.RefUnits = 20;
+        r.CalRatio = 1.0f;
+        SpectralData plain(&p, &s, 0, false);
+        plain.SetEngineeringUnits(&r);
+        s.SpectralDensityFlag = c.densityFlag;
+        s.SpectralDensityType = 1;  // units per root hertz
+        r.LabelType = c.labelType;
+        r.IntegrationType = c.integrationType;
+        SpectralData scaled(&p, &s, 0, false);
+        scaled.SetEngineeringUnits(&r);
+        for (SpectralData* a : {&plain, &scaled}) {
+            a->GetFrameBuffer()[0] = 1000.0f;
+            a->ComputeSpectrum();
+            a->AddSpectrumFrame(0);
+        }
+        const double shown = plain.GetAmplitudeInUnits(c.bin, 0);
+        ASSERT_GT(shown, 0.0);
+        EXPECT_NEAR(scaled.GetAmplitudeInUnits(c.bin, 0) / shown, c.ratio, 1e-5 * c.ratio);
+    }
 }
 
 TEST(SpectralDataSetUp, UnusableFFTSizeFailsQuietly) {
@@ -155,18 +256,34 @@ TEST(SpectralDataAveraging, RunningLinearAndVectorAverages) {
     thousand.powers[1000] = 3.0f;
     thousand.averages[1000] = (3.0f + 997.0f) / 1000.0f;
     cases.push_back(thousand);
+    // 999 linear averages keep and sum 999 frames: the 1000th frame replaces
+    // the first, the 1001st the second.
+    Case nineHundredNinetyNine{"linear 999", 1, 999, std::vector<float>(1001, 1.0f), std::vector<float>(1001, 1.0f)};
+    nineHundredNinetyNine.powers[1000] = 3.0f;
+    nineHundredNinetyNine.averages[1000] = (3.0f + 998.0f) / 999.0f;
+    cases.push_back(nineHundredNinetyNine);
+    // Above 1000 the average runs like the exponential one, over all frames seen.
+    Case thousandAndOne{"linear 1001", 1, 1001, std::vector<float>(1001, 1.0f), std::vector<float>(1001, 1.0f)};
+    thousandAndOne.powers[1000] = 3.0f;
+    thousandAndOne.averages[1000] = (3.0f + 1000.0f) / 1001.0f;
+    cases.push_back(thousandAndOne);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ProcessingSettings p = Settings(64, 6400);
+        ProcessingSettings p = Settings(64, 6400);  // 32 bins
         p.AverageType[0] = c.type;
         p.AverageBlocks[0] = c.blocks;
         const ScalingSettings s = Scaling(1);
         SpectralData a(&p, &s, 0, false);
         for (std::size_t i = 0; i < c.powers.size(); ++i) {
-            AddBinPower(a, 10, c.powers[i]);
+            // The highest averaged bin (N/2 - 2) and the last (N/2 - 1) get
+            // the same power as bin 10.
+            AddBinsPower(a, {10, 30, 31}, c.powers[i]);
             EXPECT_NEAR(a.GetAveragedPower()[10], c.averages[i], 1e-5) << i;
+            EXPECT_NEAR(a.GetAveragedPower()[30], c.averages[i], 1e-5) << i;
+            ASSERT_EQ(a.GetAveragedPower()[31], 0.0f) << i;  // the last bin is never averaged
         }
-        EXPECT_EQ(a.GetAveragedPower()[31], 0.0f);  // the last bin is never averaged
+        EXPECT_NEAR(a.GetAmplitudeInUnits(30, 0), 10.0 * std::log10(c.averages.back()), 1e-4);
+        EXPECT_EQ(a.GetAmplitudeInUnits(31, 0), -999.9f);
     }
 
     // Vector averaging cancels opposite phases.
@@ -179,6 +296,18 @@ TEST(SpectralDataAveraging, RunningLinearAndVectorAverages) {
     vector.GetFrameBuffer()[20] = -1.0f;
     vector.AddSpectrumFrame(0);
     EXPECT_NEAR(vector.GetAveragedPower()[10], 0.0f, 1e-7);
+    // Two frames (0.5, 0) and (1.5, 0) in the highest averaged bin: their
+    // mean (1, 0) has power 1; the last bin holds nothing.
+    SpectralData top(&p, &s, 0, false);
+    for (const float re : {0.5f, 1.5f}) {
+        float* frame = top.GetFrameBuffer();
+        std::fill(frame, frame + top.GetFFTSize(), 0.0f);
+        frame[2 * 30] = re;
+        frame[2 * 31] = re;
+        top.AddSpectrumFrame(0);
+    }
+    EXPECT_NEAR(top.GetAveragedPower()[30], 1.0f, 1e-6);
+    EXPECT_EQ(top.GetAveragedPower()[31], 0.0f);
 }
 
 TEST(SpectralDataAveraging, AveragingByTimeForeverWeighsEveryFrameEqually) {
@@ -196,6 +325,65 @@ TEST(SpectralDataAveraging, AveragingByTimeForeverWeighsEveryFrameEqually) {
     a.SetAveragingSpeed(1, 1.0f);
     a.SetResponseTime(10.1f);  // 0.1 s later: Fast is 1.8 frames
     EXPECT_NEAR(a.GetNumAverages(), 1.8f, 1e-3);
+}
+
+// Averaging by time: the number of averages from the time since the last
+// call (0.001 s when that is not positive) and the speed.
+TEST(SpectralDataAveraging, ResponseTimeSetsTheNumberOfAverages) {
+    struct Case {
+        const char* name;
+        std::int32_t speed;
+        float now;  // seconds after the analyser's start (time 0)
+        bool crossSpectrum;
+        float averages;
+    };
+    const Case cases[] = {
+        {"Fast 0.1 s", 1, 0.1f, false, 1.8f},  // 1.8 x 0.1 / 0.1
+        {"Medium 0.1 s", 2, 0.1f, false, 2.7097f},
+        {"Slow 0.1 s", 3, 0.1f, false, 11.365f},
+        {"Forever", 4, 0.1f, false, 100000.0f},
+        {"none", 0, 0.1f, false, 1.0f},
+        {"none, cross spectrum", 0, 0.1f, true, 1.1f},
+        {"another speed", 5, 0.1f, false, 1.0f},
+        {"Fast 0.002 s", 1, 0.002f, false, 90.0f},  // 1.8 x 0.1 / 0.002
+        {"Fast no time", 1, 0.0f, false, 180.0f},   // 1.8 x 0.1 / 0.001
+        {"Fast back in time", 1, -5.0f, false, 180.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProcessingSettings p = Settings(64, 6400);
+        p.AverageMode[0] = 1;
+        p.AverageSpeed[0] = c.speed;
+        p.AverageBlocks[0] = 7;
+        const ScalingSettings s = Scaling(1);
+        SpectralData a(&p, &s, 0, false);
+        if (c.crossSpectrum) {
+            const std::vector<float> x(64, 0.0f);
+            a.ComputeCrossSpectrum(x.data(), x.data());
+        }
+        a.SetResponseTime(c.now);
+        EXPECT_NEAR(a.GetNumAverages(), c.averages, 1e-4f * c.averages);
+    }
+    // Averaging by frames keeps its number.
+    const ProcessingSettings frames = Settings(64, 6400);
+    const ScalingSettings s = Scaling(1);
+    SpectralData a(&frames, &s, 0, false);
+    a.SetResponseTime(0.1f);
+    EXPECT_EQ(a.GetNumAverages(), 1.0f);
+}
+
+// The peak bin lies above the start bin (3 here) and among the averaged bins
+// (up to N/2 - 2).
+TEST(SpectralDataAveraging, PeakBinLiesAboveTheStartBinAndBelowTheLast) {
+    const std::pair<std::uint32_t, std::uint32_t> cases[] = {{3, 0}, {4, 4}, {30, 30}, {31, 0}};
+    const ProcessingSettings p = Settings(64, 6400);
+    const ScalingSettings s = Scaling(1);
+    for (const auto& [bin, peak] : cases) {
+        SpectralData a(&p, &s, 0, false);
+        ASSERT_EQ(a.GetFirstBin(), 3u);
+        AddBinPower(a, bin, 1.0f);
+        EXPECT_EQ(a.GetPeakBin(), peak) << bin;
+    }
 }
 
 TEST(SpectralDataAveraging, PeakBinAndClearing) {
@@ -264,6 +452,39 @@ TEST_F(SpectralDataPeakHold, HoldsThenDecaysByStepNotBelowTheCurrentLevel) {
     clock.Advance(1100);
     Feed(a, 1e-4f);
     EXPECT_FLOAT_EQ(a.GetPeakHoldValue(10), -40.0f);  // not below the current level
+}
+
+// Each mode holds for its time, to the millisecond, and then decays by its
+// step per frame, not below the current level.
+TEST_F(SpectralDataPeakHold, EachModeHoldsForItsTimeThenDecaysByItsStep) {
+    struct Case {
+        const char* name;
+        std::uint16_t mode;
+        std::int64_t holdMs;
+        float step;  // dB
+    };
+    const Case cases[] = {
+        {"Fast", 1, 1000, 50.0f},
+        {"Medium", 2, 5000, 5.0f},
+        {"Slow", 3, 10000, 1.0f},
+        {"Forever", 4, 100000000, 2.0f},  // 100000 s
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::SettableClock clock(LocalClock(10, 0, 0));
+        platform::ScopedClock scoped(clock);
+        SpectralData a(&m_settings, &m_scaling, 0, false);
+        a.SetPeakHoldMode(c.mode);
+        Feed(a, 1.0f);  // 0 dB
+        clock.Advance(c.holdMs);
+        Feed(a, 1e-6f);  // -60 dB
+        EXPECT_FLOAT_EQ(a.GetPeakHoldValue(10), 0.0f);
+        clock.Advance(1);
+        Feed(a, 1e-6f);
+        EXPECT_FLOAT_EQ(a.GetPeakHoldValue(10), std::max(-c.step, -60.0f));
+        Feed(a, 1e-6f);
+        EXPECT_FLOAT_EQ(a.GetPeakHoldValue(10), std::max(-2.0f * c.step, -60.0f));
+    }
 }
 
 TEST_F(SpectralDataPeakHold, HoldStartedBeforeMidnightDecaysAfterIt) {
@@ -335,6 +556,53 @@ TEST(SpectralDataBands, OctaveBandsNominalCentres) {
     EXPECT_EQ(a.FrequencyToBin(30000.0f), 14u);
 }
 
+// Bands go up to the first whose exact centre is not below the highest
+// frequency; 0 bands per octave count as 1.
+TEST(SpectralDataBands, BandCountReachesTheHighestFrequency) {
+    struct Case {
+        std::int32_t rate;
+        std::int16_t octaveNumber;
+        std::uint32_t bands;
+    };
+    const Case cases[] = {
+        {1999, 1, 10},   // 999.5 Hz: band 9 (501 Hz) and band 10 (1000 Hz) not below
+        {2000, 1, 10},   // 1000 Hz: band 10's centre 10^(0.3 x 10) is not below it
+        {2001, 1, 11},   // 1000.5 Hz: band 10 is below, band 11 (1995 Hz) not
+        {48000, 0, 15},  // as octave bands: up to 10^(0.3 x 15) = 31623 Hz
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rate << " Hz, " << c.octaveNumber << " per octave");
+        const ProcessingSettings p = Settings(1024, c.rate);
+        const ScalingSettings s = Scaling(1, 2, c.octaveNumber);
+        const SpectralData a(&p, &s, 0, false);
+        EXPECT_EQ(a.GetNumBands(), c.bands);
+    }
+}
+
+// Up to 24 bands per octave the nominal centre is the preferred mantissa
+// nearest to the centre (the first of two as near), above that the centre
+// cut to four digits.
+TEST(SpectralDataBands, NominalCentresOfMantissasUpTo24BandsPerOctave) {
+    struct Case {
+        std::int16_t octaveNumber;
+        int band;
+        float nominal;
+    };
+    const Case cases[] = {
+        {10, 3, 1.21f},   // 10^0.09 = 1.2303: 123 lies between 121 and 125
+        {23, 1, 1.03f},   // 10^(0.3 / 23) = 1.03049
+        {24, 1, 1.03f},   // 10^0.0125 = 1.02920
+        {25, 1, 1.028f},  // 10^0.012 = 1.028016
+    };
+    const ProcessingSettings p = Settings(1024, 48000);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.octaveNumber);
+        const ScalingSettings s = Scaling(1, 2, c.octaveNumber);
+        const SpectralData a(&p, &s, 0, false);
+        EXPECT_FLOAT_EQ(a.GetBandNominalCentre(c.band), c.nominal);
+    }
+}
+
 TEST(SpectralDataBands, ThirdOctaveBandsNominalCentres) {
     const ProcessingSettings p = Settings(8192, 48000);
     const ScalingSettings s = Scaling(1, 2, 3);
@@ -360,7 +628,49 @@ TEST(SpectralDataBands, EdgeWeightsStayWithinOneBin) {
             ASSERT_GE(map.lastWeight, 0.0f) << b;
             ASSERT_LE(map.lastWeight, 1.0f) << b;
         }
+        // The top band holds the whole last bin.
+        EXPECT_EQ(a.GetBandBins(static_cast<int>(a.GetNumBands()) - 1).lastWeight, 1.0f);
     }
+}
+
+// The range of band mode starts at the first band whose last bin lies at
+// least two above its first.
+TEST(SpectralDataBands, RangeStartsAtTheFirstBandTwoBinsWide) {
+    const ProcessingSettings p = Settings(1024, 51200);  // 50 Hz bins
+    const ScalingSettings s = Scaling(1, 2, 1);
+    const SpectralData a(&p, &s, 0, false);
+    // Band 6, 44.7 to 89.2 Hz: bins 1 and 2. Band 7, 89.2 to 178.0 Hz
+    // (10^1.8 x 2^0.5, 10^2.1 x 2^0.5): bins 2 to 4.
+    EXPECT_EQ(a.GetBandBins(6).last, a.GetBandBins(6).first + 1);
+    EXPECT_EQ(a.GetBandBins(7).last, a.GetBandBins(7).first + 2);
+    EXPECT_EQ(a.GetFirstBin(), 7u);
+    EXPECT_NEAR(a.GetStartFrequency(), 89.2308f, 1e-3f);
+}
+
+// Peaks and a level offset of band mode leave out the bands below the first
+// two bins wide, and the peak search stops before the last band of its range.
+TEST(SpectralDataBands, PeaksAndOffsetFromTheFirstBandTwoBinsWide) {
+    const ProcessingSettings p = Settings(1024, 51200);  // 50 Hz bins
+    const ScalingSettings s = Scaling(1, 2, 1);
+    SpectralData a(&p, &s, 0, false);
+    float* frame = a.GetFrameBuffer();
+    for (std::uint32_t k = 0; k < a.GetNumBins(); ++k) frame[2 * k] = 1.0f;  // wider bands are louder
+    frame[2 * 1] = 10.0f;  // bin 1 (50 Hz): bands 5 and 6 louder than any other
+    a.AddSpectrumFrame(0);
+    struct Case {
+        int first, last;
+        float frequency;
+    };
+    const Case cases[] = {{0, 9, 250.0f}, {7, 12, 2000.0f}, {10, 10, 1000.0f}};
+    for (const Case& c : cases) {
+        float frequency = -1.0f, amplitude = 0.0f;
+        a.FindPeaks(c.first, c.last, &frequency, &amplitude, 0);
+        EXPECT_EQ(frequency, c.frequency) << c.first << ".." << c.last;
+    }
+    const float band6 = a.GetAmplitudeInUnits(6, 0), band7 = a.GetAmplitudeInUnits(7, 0);
+    a.ApplyLevelOffset(3.0f, nullptr);
+    EXPECT_EQ(a.GetAmplitudeInUnits(6, 0), band6);
+    EXPECT_NEAR(a.GetAmplitudeInUnits(7, 0), band7 + 3.0f, 1e-5f);
 }
 
 TEST(SpectralDataBands, BandLevelHoldsTheBinsPowerAndNormalizingDividesByWidth) {
@@ -372,6 +682,13 @@ TEST(SpectralDataBands, BandLevelHoldsTheBinsPowerAndNormalizingDividesByWidth) 
     a.AddSpectrumFrame(0);
     const int band = 10;  // 1 kHz: 707 to 1414 Hz, about 14 bins
     const SpectralData::BandBins map = a.GetBandBins(band);
+    // The lower edge 10^2.7 x 2^0.5 = 708.786 Hz lies in bin 14 (675 to 725
+    // Hz), 0.3243 of it above the edge; the upper edge 1000 x 2^0.5 =
+    // 1414.214 Hz in bin 28 (1375 to 1425 Hz), 0.7843 of it below.
+    EXPECT_EQ(map.first, 14u);
+    EXPECT_NEAR(map.firstWeight, 0.32428, 1e-4);
+    EXPECT_EQ(map.last, 28u);
+    EXPECT_NEAR(map.lastWeight, 0.78427, 1e-4);
     const double width = map.last - map.first - 1.0 + map.firstWeight + map.lastWeight;
     EXPECT_NEAR(a.GetAmplitudeInUnits(band, 0), 10.0 * std::log10(width), 1e-3);
     a.ComputeBandLevels(1, 0);
@@ -442,6 +759,18 @@ TEST(SpectralDataWeighting, CurvesOnTheBins) {
     s.StandardWeighting = 0;
     SpectralData plain(&p, &s, 0, false);
     EXPECT_EQ(plain.GetWeightingCurve(), nullptr);
+
+    // Flat beyond the table's ends: its first level from 0 Hz to 10 Hz, its
+    // last from 39810 Hz to 96 kHz.
+    const ProcessingSettings wide = Settings(8192, 192000);  // bins of 23.4375 Hz
+    s.StandardWeighting = 1;
+    SpectralData a192(&wide, &s, 0, false);
+    ASSERT_NE(a192.GetWeightingCurve(), nullptr);
+    EXPECT_NEAR(a192.GetWeightingCurve()[0], 3.019952e-4f, 1e-9f);  // 10^(-70.4 / 20)
+    const std::uint32_t at39810 = 1699;                               // 39810 / 23.4375 = 1698.6
+    for (const std::uint32_t bin : {at39810, at39810 + 1, a192.GetNumBins() - 1}) {
+        EXPECT_NEAR(a192.GetWeightingCurve()[bin], 0.1f, 1e-6f) << bin;  // -20 dB
+    }
 }
 
 class SpectralDataCompensation : public testing::Test {
@@ -557,6 +886,43 @@ TEST_F(SpectralDataCompensation, LineOver127CharactersGoesOnAsTheNextLine) {
     }
 }
 
+// A level beyond 240 dB either way is held there; a first point at 0 Hz
+// is no negative frequency.
+TEST_F(SpectralDataCompensation, LevelsHeldTo240DecibelsFromZeroHertz) {
+    struct Case {
+        float level;
+        double db;
+    };
+    const Case cases[] = {{239.0f, 239.0}, {240.0f, 240.0}, {250.0f, 240.0}, {-250.0f, -240.0}, {-240.0f, -240.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        const std::string level = std::to_string(c.level);
+        const SpectralData a = Make(Write("limit.txt", "0 0\n1000 " + level + "\n10000 " + level + "\n"));
+        ASSERT_NE(a.GetMicCompensation(), nullptr);
+        EXPECT_NEAR(20.0 * std::log10(a.GetMicCompensation()[300]), c.db, 1e-3);  // 15 kHz
+    }
+    EXPECT_TRUE(m_boxes.Shown().empty());
+}
+
+// The reading stops after 524288 points: a point after them is not read.
+TEST_F(SpectralDataCompensation, ReadsAtMost524288Points) {
+    struct Case {
+        std::size_t pointsBefore;  // at 1 Hz, 0 dB, before (10000 Hz, 20 dB)
+        double db;                 // at 15 kHz
+    };
+    const Case cases[] = {{524287, 20.0}, {524288, 0.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pointsBefore);
+        std::string text = ";spline off\n";
+        text.reserve(c.pointsBefore * 4 + 32);
+        for (std::size_t i = 0; i < c.pointsBefore; ++i) text += "1 0\n";
+        text += "10000 20\n";
+        const SpectralData a = Make(Write("many.txt", text));
+        ASSERT_NE(a.GetMicCompensation(), nullptr);
+        EXPECT_NEAR(20.0 * std::log10(a.GetMicCompensation()[300]), c.db, 1e-4);
+    }
+}
+
 TEST_F(SpectralDataCompensation, RepeatedFrequencyIsAccepted) {
     const SpectralData a = Make(Write("repeat.txt", "100 0\n1000 2\n1000 3\n10000 0\n"));
     ASSERT_NE(a.GetMicCompensation(), nullptr);
@@ -601,6 +967,57 @@ TEST(SpectralDataDual, CoherenceAndTransferFunctions) {
     average.AverageChannelSpectra(a.data(), b.data());
     EXPECT_NEAR(std::hypot(average.GetComplexSpectrum()[6], average.GetComplexSpectrum()[7]), 1.0, 1e-6);
     EXPECT_NEAR(std::atan2(average.GetComplexSpectrum()[7], average.GetComplexSpectrum()[6]), kPi / 4, 1e-6);
+}
+
+// Each ratio only where its divisor allows: the power ratio where Gyy is
+// above 0 (elsewhere the bin keeps its value), the cross transfer function
+// where Gxx is above 0 (elsewhere no transfer, 0), the coherence where Gxx
+// Gyy is not 0 (elsewhere none, 0). The bin's averaged cross spectrum is
+// (3, 4), |Gxy|^2 = 25, and its power before the ratio 5.
+TEST(SpectralDataDual, RatiosOnlyWhereTheirDivisorAllows) {
+    enum Kind { Powers, Cross, Coherence };
+    struct Case {
+        const char* name;
+        Kind kind;
+        float gxx;
+        float gyy;
+        float ratio;
+    };
+    const Case cases[] = {
+        {"Gxx / Gyy", Powers, 2.0f, 0.5f, 4.0f},
+        {"Gyy 0", Powers, 2.0f, 0.0f, 5.0f},
+        {"Gyy negative", Powers, 2.0f, -1.0f, 5.0f},
+        {"Gyy the smallest", Powers, 2.0f, 1e-30f, 2e30f},
+        {"|Gxy|^2 / Gxx^2", Cross, 2.5f, 0.0f, 4.0f},  // 25 / 6.25
+        {"Gxx 0", Cross, 0.0f, 0.0f, 0.0f},
+        {"Gxx negative", Cross, -1.0f, 0.0f, 0.0f},
+        {"Gxx the smallest", Cross, 1e-10f, 0.0f, 2.5e21f},  // 25 / 1e-20
+        {"|Gxy|^2 / (Gxx Gyy)", Coherence, 5.0f, 5.0f, 1.0f},
+        {"Gxx 0, coherence", Coherence, 0.0f, 5.0f, 0.0f},
+        {"Gyy 0, coherence", Coherence, 5.0f, 0.0f, 0.0f},
+        {"Gxx Gyy negative", Coherence, -5.0f, 5.0f, -1.0f},
+    };
+    const ProcessingSettings p = Settings(64, 6400);
+    const ScalingSettings s = Scaling(1);
+    const std::uint32_t bin = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SpectralData result(&p, &s, 0, false);
+        result.GetFrameBuffer()[2 * bin] = 3.0f;
+        result.GetFrameBuffer()[2 * bin + 1] = 4.0f;
+        result.AddSpectrumFrame(0);
+        ASSERT_FLOAT_EQ(result.GetAveragedPower()[bin], 25.0f);
+        result.GetAveragedPower()[bin] = 5.0f;
+        std::vector<float> gxx(32, 1.0f), gyy(32, 1.0f);
+        gxx[bin] = c.gxx;
+        gyy[bin] = c.gyy;
+        switch (c.kind) {
+        case Powers: result.ComputeTransferFunctionFromPowers(gxx.data(), gyy.data()); break;
+        case Cross: result.ComputeTransferFunctionFromCross(gxx.data()); break;
+        case Coherence: result.ComputeCoherence(gxx.data(), gyy.data()); break;
+        }
+        EXPECT_NEAR(result.GetAveragedPower()[bin], c.ratio, 1e-5f * std::fabs(c.ratio));
+    }
 }
 
 TEST(SpectralDataDual, HeldCoherenceKeepsTheLargestRatioAndNeverExceedsOne) {
@@ -722,6 +1139,64 @@ TEST(SpectralDataReadouts, CalibratedMicrophoneBinReadsDbSpl) {
     }
 }
 
+// 1 unit (1 Pa, 1 V, 1 g) reads as its level re the reference of the
+// channel's unit in dB, in a bin and in a band, and as 1 unit in linear
+// units: the dB offset and the linear value of a band level undo each other.
+TEST(SpectralDataReadouts, OneUnitReadsItsLevelReEachReference) {
+    struct Case {
+        const char* name;
+        bool calibrated;
+        std::int32_t refUnits;
+        float db;
+        float linear;
+        const char* shortDb;
+        const char* shortLinear;
+    };
+    const Case cases[] = {
+        {"dB SPL", true, 2, 93.9794f, 1.0f, "SPL", "PA"},  // 20 log10(1 Pa / 20e-6 Pa)
+        {"Pa, dB SPL", true, 8, 93.9794f, 1.0f, "SPL", "PA"},
+        {"hydrophone dB re 1 uPa", true, 10, 120.0f, 1.0f, "SPL", "PA"},  // 20 log10(1 Pa / 1e-6 Pa)
+        {"hydrophone Pa", true, 11, 120.0f, 1.0f, "SPL", "PA"},
+        {"dB re 2.9e-9", true, 9, 170.752f, 1.0f, "log label", "linear label"},  // 180 - 20 log10(2.9)
+        {"dBu", true, 7, 2.213966f, 1.0f, "log label", "linear label"},          // 20 log10(1 / 0.775)
+        {"g", true, 3, 0.0f, 1.0f, "dB re 1 g", "g"},
+        {"milli-g", true, 20, 0.0f, 1.0f, "dB re 1 milli-g", "milli-g"},
+        {"m/s^2", true, 18, 0.0f, 1.0f, "dB re 1 m/s^2", "m/s^2"},
+        {"dBV", true, 5, 0.0f, 1.0f, "log label", "linear label"},
+        {"uncalibrated", false, 4, 0.0f, 100.0f, "dBr", "Pct FS"},  // percent of full scale
+    };
+    // Narrowband: power 1 in bin 10. Octave bands of 50 Hz bins: power 1 in
+    // bin 20 (1 kHz), inside band 10.
+    const ProcessingSettings narrow = Settings(64, 6400);
+    const ProcessingSettings wide = Settings(1024, 51200);
+    for (const Case& c : cases) {
+        for (const std::int16_t freqScale : {0, 2}) {
+            for (const std::int16_t ampScale : {1, 0}) {
+                SCOPED_TRACE(testing::Message() << c.name << (freqScale == 2 ? ", bands" : ", bins")
+                                                << (ampScale == 1 ? ", dB" : ", linear"));
+                const ScalingSettings s = Scaling(ampScale, freqScale, 1);
+                SpectralData a(freqScale == 2 ? &wide : &narrow, &s, 0, false);
+                CalibrationRecord r;
+                r.IsEnabled = c.calibrated ? 1 : 0;
+                r.RefUnits = c.refUnits;
+                r.CalRatio = 1.0f;
+                SetFieldText(r.LabelLinear, "linear label");
+                SetFieldText(r.LabelLog, "log label");
+                a.SetEngineeringUnits(&r);
+                AddBinPower(a, freqScale == 2 ? 20 : 10, 1.0f);
+                const int index = 10;  // the bin, or the band
+                if (ampScale == 1) {
+                    EXPECT_NEAR(a.GetAmplitudeInUnits(index, 0), c.db, 1e-4f);
+                    EXPECT_EQ(a.GetSpectralUnitName(true), c.shortDb);
+                } else {
+                    EXPECT_NEAR(a.GetAmplitudeInUnits(index, 0), c.linear, 1e-5f * c.linear);
+                    EXPECT_EQ(a.GetSpectralUnitName(true), c.shortLinear);
+                }
+            }
+        }
+    }
+}
+
 TEST(SpectralDataReadouts, LargestOfARangeIsTheLargestBinShownOnEveryScale) {
     // The largest amplitude of a range, read in one pass over the stored
     // values, must be the largest that the bins show one by one: on the
@@ -800,6 +1275,186 @@ TEST(SpectralDataReadouts, FindPeaksOrderAndLimits) {
     frequency = -1;
     a.FindPeaks(0, 63, &frequency, &amplitude, 11);
     EXPECT_FLOAT_EQ(frequency, -1.0f);
+}
+
+// A peak is a bin from 5 (and the start bin) to N/2 - 6 whose power is
+// strictly above each of the five bins on either side; bin 0 when there is
+// none, and index 10 is the 11th peak.
+TEST(SpectralDataReadouts, FindPeaksLimitsAndNeighbours) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::uint32_t, float>> powers;
+        int index;
+        std::uint32_t bin;
+    };
+    const std::vector<Case> cases = {
+        {"bin 5", {{5, 1.0f}}, 0, 5},
+        {"bin 4", {{4, 1.0f}}, 0, 0},
+        {"bin 58, N/2 - 6", {{58, 1.0f}}, 0, 58},
+        {"bin 59", {{59, 1.0f}}, 0, 0},
+        {"an equal bin 5 away", {{20, 1.0f}, {25, 1.0f}}, 0, 0},
+        {"a lower bin 5 away", {{20, 1.0f}, {25, 0.5f}}, 1, 0},
+        {"a lower bin 6 away", {{20, 1.0f}, {26, 0.5f}}, 1, 26},
+        {"index 10 of one peak", {{20, 1.0f}}, 10, 0},
+    };
+    const ProcessingSettings p = Settings(128, 6400);  // 64 bins of 50 Hz
+    const ScalingSettings s = Scaling(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SpectralData a(&p, &s, 0, false);
+        for (const auto& [bin, power] : c.powers) a.GetFrameBuffer()[2 * bin] = std::sqrt(power);
+        a.AddSpectrumFrame(0);
+        float frequency = -1.0f, amplitude = 0.0f;
+        a.FindPeaks(0, 63, &frequency, &amplitude, c.index);
+        EXPECT_FLOAT_EQ(frequency, 50.0f * static_cast<float>(c.bin));
+    }
+}
+
+// Frequencies to bins: the nearest bin, 0 below 0 Hz, the last bin at the top
+// (N/2 - 1 for anything above (N/2 - 1/2) bins); in band mode, the band
+// from its lower edge up to its upper edge.
+TEST(SpectralDataReadouts, FrequencyToBinNearestAndWithinTheRange) {
+    const ProcessingSettings p = Settings(64, 6400);  // 32 bins of 100 Hz
+    const ScalingSettings s = Scaling(1);
+    const SpectralData a(&p, &s, 0, false);
+    const std::pair<float, std::uint32_t> cases[] = {
+        {-1.0f, 0},   {0.0f, 0},    {249.0f, 2},  {251.0f, 3},    {3149.0f, 31},
+        {3160.0f, 31}, {3200.0f, 31}, {3201.0f, 31}, {100000.0f, 31},
+    };
+    for (const auto& [hz, bin] : cases) EXPECT_EQ(a.FrequencyToBin(hz), bin) << hz;
+
+    const ProcessingSettings wide = Settings(8192, 48000);
+    const ScalingSettings octaves = Scaling(1, 2, 1);
+    const SpectralData bands(&wide, &octaves, 0, false);
+    const float edge = bands.GetBandLowerEdge(10);  // 708.8 Hz, band 9's upper edge
+    ASSERT_NEAR(edge, 708.786f, 1e-2f);             // 10^2.7 x 2^0.5
+    EXPECT_EQ(bands.FrequencyToBin(edge), 10u);
+    EXPECT_EQ(bands.FrequencyToBin(std::nextafter(edge, 0.0f)), 9u);
+    const float bottom = bands.GetBandLowerEdge(0);  // 0.7071 Hz
+    EXPECT_EQ(bands.FrequencyToBin(bottom), 0u);
+    EXPECT_EQ(bands.FrequencyToBin(std::nextafter(bottom, 0.0f)), 0u);
+    const float top = bands.GetBandUpperEdge(14);
+    EXPECT_EQ(bands.FrequencyToBin(top), 14u);
+    EXPECT_EQ(bands.FrequencyToBin(std::nextafter(top, 0.0f)), 14u);
+}
+
+// Held values of -99999.9 and below never count for the peak frequency.
+TEST(SpectralDataReadouts, PeakHoldFrequencyIgnoresHeldValuesAtTheFloor) {
+    const ProcessingSettings p = Settings(64, 6400);
+    const ScalingSettings s = Scaling(1);
+    SpectralData a(&p, &s, 0, false);
+    a.SetPeakHoldMode(4);  // every held value -999.9
+    a.ApplyLevelOffset(-99000.0f, nullptr);  // -99999.9
+    ASSERT_EQ(a.GetPeakHoldValue(5), -99999.9f);
+    EXPECT_EQ(a.GetPeakHoldPeakFrequency(5, 20), 0.0f);
+    a.ApplyLevelOffset(0.01f, nullptr);  // -99999.89: the first of them counts
+    EXPECT_EQ(a.GetPeakHoldPeakFrequency(5, 20), 500.0f);
+}
+
+// Velocity stops at the last bin of the range (bin 507 of 512 here): from
+// there on it is 0. The analyser holds peaks, as the per-second ones do.
+TEST(SpectralDataReadouts, VelocityEndsAtTheLastBinOfTheRange) {
+    const ProcessingSettings p = Settings(1024, 51200);  // 50 Hz bins; the range ends at 25344 Hz
+    const ScalingSettings s = Scaling(0);
+    SpectralData a(&p, &s, 0, false);
+    CalibrationRecord r;
+    r.IsEnabled = 1;
+    r.RefUnits = 20;  // milli-g
+    r.CalRatio = 1.0f;
+    a.SetEngineeringUnits(&r);
+    a.SetPeakHoldMode(4);
+    ASSERT_EQ(a.GetLastBin(), 507u);
+    a.GetFrameBuffer()[2 * 506] = 1.0f;  // 1 milli-g
+    a.GetFrameBuffer()[2 * 507] = 2.0f;
+    a.AddSpectrumFrame(0);
+    a.UpdatePeakHold();
+    // 9.80665e-3 m/s^2 / (2 pi 25300 Hz) = 0.0616908 micrometres per second.
+    EXPECT_NEAR(a.GetCheckedVelocityAtBin(506), 0.0616908f, 1e-6f);
+    EXPECT_EQ(a.GetCheckedVelocityAtBin(507), 0.0f);
+    EXPECT_EQ(a.GetVelocityAtBin(-1), 0.0f);
+    EXPECT_NEAR(a.GetCheckedMaxVelocityInRange(500, 511), 0.0616908f, 1e-6f);
+    // With the Hanning window's noise bandwidth, 10^-0.1755.
+    EXPECT_NEAR(a.GetTotalVelocity(500, 511, 0), 0.0504046f, 1e-6f);
+}
+
+// Overall levels sum from the start bin (3 here) on, never below it.
+TEST(SpectralDataReadouts, TotalsStartAtTheStartBin) {
+    struct Case {
+        std::uint32_t bin;
+        int weighting;
+        float total;
+    };
+    const Case cases[] = {
+        {2, 0, -999.0f},   {3, 0, -1.755f}, {30, 0, -1.755f},  // 1 x 10^-0.1755 (Hanning)
+        {2, -1, 0.0f},     {3, -1, -1.755f}, {30, -1, -1.755f},
+    };
+    const ProcessingSettings p = Settings(64, 6400);
+    const ScalingSettings s = Scaling(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "bin " << c.bin << ", weighting " << c.weighting);
+        SpectralData a(&p, &s, 0, false);
+        AddBinPower(a, c.bin, 1.0f);
+        EXPECT_NEAR(a.GetTotalPower(0, 100, 1, c.weighting), c.total, 1e-4f);
+    }
+}
+
+// The smallest amplitude from the start bin on, the lower bin of two equal;
+// in band mode over bands first up to, not including, last.
+TEST(SpectralDataReadouts, MinimumFromTheStartBinAndBeforeTheLastBand) {
+    const ProcessingSettings p = Settings(64, 6400);
+    const ScalingSettings s = Scaling(1);
+    SpectralData a(&p, &s, 0, false);
+    float* frame = a.GetFrameBuffer();
+    for (std::uint32_t k = 0; k < 32; ++k) frame[2 * k] = 1.0f;
+    frame[2 * 2] = 0.01f;  // below the start bin
+    frame[2 * 20] = 0.5f;
+    frame[2 * 25] = 0.5f;
+    a.AddSpectrumFrame(0);
+    struct Case {
+        int first, last;
+        float frequency;
+    };
+    const Case cases[] = {{0, 30, 2000.0f}, {21, 30, 2500.0f}, {0, 31, 3100.0f}};  // bin 31 holds no power
+    for (const Case& c : cases) {
+        float frequency = -1.0f, amplitude = 0.0f;
+        a.FindMinimumInRange(c.first, c.last, &frequency, &amplitude);
+        EXPECT_EQ(frequency, c.frequency) << c.first << ".." << c.last;
+    }
+
+    const ProcessingSettings wide = Settings(1024, 51200);  // 50 Hz bins
+    const ScalingSettings octaves = Scaling(1, 2, 1);
+    SpectralData bands(&wide, &octaves, 0, false);
+    float* bins = bands.GetFrameBuffer();
+    for (std::uint32_t k = 0; k < 512; ++k) bins[2 * k] = (k >= 14 && k <= 28) ? 0.0f : 1.0f;  // band 10 empty
+    bands.AddSpectrumFrame(0);
+    float frequency = -1.0f, amplitude = 0.0f;
+    bands.FindMinimumInRange(9, 11, &frequency, &amplitude);
+    EXPECT_EQ(frequency, 1000.0f);
+    EXPECT_EQ(amplitude, -999.9f);
+    bands.FindMinimumInRange(9, 10, &frequency, &amplitude);
+    EXPECT_EQ(frequency, 500.0f);
+}
+
+// The smoothing width is held to 1 .. 15 bins: a bin's power reaches 7 bins
+// either side at most.
+TEST(SpectralDataReadouts, SmoothingWidthHeldToFifteenBins) {
+    struct Case {
+        int width;
+        std::uint32_t reach;
+    };
+    const Case cases[] = {{-5, 0}, {0, 0}, {1, 0}, {3, 1}, {14, 6}, {15, 7}, {16, 7}, {17, 7}, {40, 7}};
+    const ProcessingSettings p = Settings(64, 6400);
+    const ScalingSettings s = Scaling(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        SpectralData a(&p, &s, 0, false);
+        AddBinPower(a, 8, 1.0f);
+        a.SmoothSpectrum(c.width);
+        // The mean of 2 reach + 1 amplitudes of which one is 1.
+        EXPECT_NEAR(a.GetAmplitudeInUnits(static_cast<int>(8 + c.reach), 0), -20.0 * std::log10(2.0 * c.reach + 1.0),
+                    1e-4);
+        EXPECT_EQ(a.GetAmplitudeInUnits(static_cast<int>(8 + c.reach + 1), 0), -999.9f);
+    }
 }
 
 TEST(SpectralDataReadouts, GaussianWindowPeaksReadTheFrequencyBetweenBins) {

@@ -56,6 +56,13 @@ TEST(Units, CalibrationRatioByCreateMode) {
     EXPECT_EQ(fullScale.RefType, 1);
     EXPECT_NEAR(fullScale.RefLevel, 1.025 * 0.70710678, 1e-6);
 
+    // A full-scale voltage read in millivolts.
+    CalibrationRecord millivolts = Record(1, 1);
+    millivolts.DAQVoltageRange = 2.5f;
+    ComputeCalibrationRatio(&millivolts);
+    EXPECT_FLOAT_EQ(millivolts.CalRatio, 2500.0f);            // 2.5 V x 1000
+    EXPECT_NEAR(millivolts.RefLevel, 1767.767f, 1e-3f);        // 2500 x 0.70710678
+
     CalibrationRecord untouched = Record(3, 2);
     untouched.CalRatio = 7.0f;
     ComputeCalibrationRatio(&untouched);
@@ -63,9 +70,113 @@ TEST(Units, CalibrationRatioByCreateMode) {
     ComputeCalibrationRatio(nullptr);
 }
 
+// A calibrator's level read in the unit of its reference code, times the
+// peak factor of its detector, over the fraction of full scale it reached.
+// A level or a fraction that is not above 0 gives a ratio of 1.
+TEST(Units, CalibratorLevelByReferenceUnits) {
+    struct Case {
+        const char* name;
+        std::int32_t refUnits;
+        float refLevel;
+        std::int32_t refType;
+        float pctFullScale;
+        double calRatio;
+    };
+    const Case cases[] = {
+        // 120 dB re 1 uPa is 1 Pa (1e-6 x 10^6); rms x 1.41421356 / 0.5.
+        {"hydrophone dB re 1 uPa", 10, 120.0f, 1, 0.5f, 2.8284271},
+        {"hydrophone Pa", 11, 1.0f, 1, 0.5f, 2.8284271},
+        {"microphone Pa", 8, 1.0f, 1, 0.5f, 2.8284271},
+        // 93.9794 dB SPL is 20e-6 x 10^4.69897 = 1 Pa.
+        {"microphone dB SPL", 2, 93.9794f, 1, 0.5f, 2.8284271},
+        {"0 dBV peak", 5, 0.0f, 0, 0.25f, 4.0},                // 1 V / 0.25
+        {"20 dBV, any other detector is peak", 6, 20.0f, 3, 1.0f, 10.0},  // 10^(20/20) V
+        {"peak to peak", 9, 3.0f, 2, 1.0f, 1.5},              // 3 x 0.5
+        {"acceleration in g", 3, 2.0f, 1, 1.0f, 2.8284271},   // 2 g rms
+        {"no level", 8, 0.0f, 1, 0.5f, 1.0},
+        {"negative level", 8, -1.0f, 1, 0.5f, 1.0},
+        {"the smallest level", 8, 1e-3f, 0, 1.0f, 1e-3},
+        {"negative fraction", 8, 1.0f, 0, -0.5f, 1.0},
+        {"a small fraction", 8, 1.0f, 0, 1e-3f, 1000.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CalibrationRecord r = Record(0, c.refUnits);
+        r.RefLevel = c.refLevel;
+        r.RefType = c.refType;
+        r.PctFullScale = c.pctFullScale;
+        ComputeCalibrationRatio(&r);
+        EXPECT_NEAR(r.CalRatio, c.calRatio, 1e-5 * c.calRatio);
+    }
+}
+
+// A transducer sensitivity in volts per unit (per g for milli-g; dB re 1 V
+// per uPa for a hydrophone); one that is not above 0 counts as 1 V per unit.
+TEST(Units, SensitivityByReferenceUnits) {
+    struct Case {
+        const char* name;
+        std::int32_t refUnits;
+        float volts;
+        float sensitivity;
+        double calRatio;
+    };
+    const Case cases[] = {
+        {"5 V at 0.5 V/g", 3, 5.0f, 0.5f, 10.0},
+        {"no sensitivity", 3, 5.0f, 0.0f, 5.0},
+        {"negative sensitivity", 3, 5.0f, -0.1f, 5.0},
+        {"the smallest sensitivity", 3, 5.0f, 1e-3f, 5000.0},
+        {"milli-g without sensitivity", 20, 5.0f, 0.0f, 5000.0},  // 5 / (1 / 1000)
+        {"microphone 50 mV/Pa", 11, 5.0f, 0.05f, 100.0},
+        // -180 dB re 1 V/uPa is 10^((-180 + 120) / 20) = 1e-3 V/Pa: 2 / 1e-3.
+        {"hydrophone", 10, 2.0f, -180.0f, 2000.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CalibrationRecord r = Record(2, c.refUnits);
+        r.DAQVoltageRange = c.volts;
+        r.TransducerSensitivityVolts = c.sensitivity;
+        ComputeCalibrationRatio(&r);
+        EXPECT_NEAR(r.CalRatio, c.calRatio, 1e-5 * c.calRatio);
+    }
+}
+
+// The factor on CalRatio turns g into the unit of the conversion type.
+TEST(Units, ConversionTypeFactors) {
+    struct Case {
+        std::int32_t type;
+        double factor;
+    };
+    const Case cases[] = {
+        {-1, 1.0},
+        {0, 1.0},
+        {1, 32.174},       // ft/s^2 per g: 9.80665 / 0.3048
+        {4, 32.174},
+        {2, 386.088},      // in/s^2: 32.174 x 12
+        {5, 386.088},
+        {3, 9806.6352},    // 386.088 x 25.4
+        {6, 9806.6352},
+        {7, 386088.0},     // 386.088 x 1000
+        {8, 386088.0},
+        {9, 3.86088e8},    // 386.088 x 1e6
+        {10, 3.86088e8},
+        {11, 1.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        EXPECT_NEAR(ConversionTypeFactor(c.type), c.factor, 1e-9 * c.factor);
+    }
+}
+
 TEST(Units, Conversions) {
     EXPECT_NEAR(AccelerationToVelocity(1000.0f, 100.0f), 15607.8f, 0.1f);
     EXPECT_FLOAT_EQ(AccelerationToVelocity(1.0f, 0.0f), AccelerationToVelocity(1.0f, 0.001f));
+    // Below 0.001 Hz the frequency is 0.001 Hz: 1 milli-g is 0.00980665 m/s^2,
+    // over 2 pi x 0.001 that is 1.5607768 m/s.
+    for (const float hz : {-1.0f, 0.0f, 0.0005f, 0.001f}) {
+        SCOPED_TRACE(hz);
+        EXPECT_NEAR(AccelerationToVelocity(1.0f, hz), 1560776.8f, 0.5f);
+    }
+    EXPECT_NEAR(AccelerationToVelocity(1.0f, 0.002f), 780388.4f, 0.5f);
     EXPECT_NEAR(PascalsToDb(0, 1.0f), 93.9794f, 1e-4f);
     EXPECT_NEAR(PascalsToDb(1, 1.0f), 120.0f, 1e-4f);
     EXPECT_EQ(PascalsToDb(2, 1.0f), 0.0f);
@@ -141,6 +252,38 @@ TEST(Units, LinearToDbByReferenceUnits) {
     CalibrationRecord uncalibrated = Record(0, 2);
     uncalibrated.IsEnabled = 0;
     EXPECT_NEAR(LinearToDb(&uncalibrated, 0.1f), -20.0f, 1e-4f);
+}
+
+// A dB level of each reference: the level of 1 unit rms (1 Pa, 1 V, 1 g)
+// is 1.41421 units peak, so with 2.828427 units (2 x 1.41421) at full scale
+// its peak is half of full scale.
+TEST(Units, LevelToFullScaleFractionByReferenceUnits) {
+    struct Case {
+        std::int32_t refUnits;
+        float levelOfOneUnit;
+    };
+    const Case cases[] = {
+        {2, 93.9794f},    // 20 log10(1 / 20e-6)
+        {8, 93.9794f},
+        {10, 120.0f},     // 20 log10(1 / 1e-6)
+        {11, 120.0f},
+        {9, 170.752f},    // 20 log10(1 / 2.9e-9) = 180 - 9.248
+        {7, 2.213966f},   // 20 log10(1 / 0.775)
+        {3, 0.0f},
+        {18, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.refUnits);
+        CalibrationRecord r = Record(0, c.refUnits);
+        r.CalRatio = 2.828427f;
+        float negated = 0.0f;
+        EXPECT_NEAR(LevelToFullScaleFraction(&r, c.levelOfOneUnit, 1, &negated), 0.5, 1e-5);
+        EXPECT_EQ(negated, -c.levelOfOneUnit);
+    }
+    // Without a ratio the level's value stands: 120 dB re 1 uPa is 1e6 uPa.
+    CalibrationRecord noRatio = Record(0, 10);
+    noRatio.CalRatio = 0.0f;
+    EXPECT_NEAR(LevelToFullScaleFraction(&noRatio, 120.0f, 1, nullptr), 1e6, 1.0);
 }
 
 TEST(Units, LevelToFullScaleFraction) {
