@@ -35,6 +35,21 @@ TEST(SeriesWindow, ValidateVisibleRange) {
         {"200 seconds at midday widen around the middle", {43000, 43200}, kLast, {42920, 43280}},
         {"widened at the end of the day it stays inside it", {86300, kLast}, kLast, {86039, kLast}},
         {"exactly 360 stays", {1000, 1360}, kLast, {1000, 1360}},
+        // 359: middle 1000 + 179 = 1179, 1179 - 180 = 999 to 1179 + 180 = 1359.
+        {"359 samples widen to 360", {1000, 1359}, kLast, {999, 1359}},
+        {"361 samples stay", {1000, 1361}, kLast, {1000, 1361}},
+        // The start is held at midnight only when the middle is under 180.
+        {"widened around a middle of 180 starts at midnight", {170, 190}, kLast, {0, 360}},
+        {"widened around a middle of 179 is held at midnight", {169, 189}, kLast, {0, 359}},
+        {"widened around a middle of 181", {171, 191}, kLast, {1, 361}},
+        // Near the end: a middle of 86218 ends at 86398, one of 86220 would
+        // end at 86400 and is moved back to end at the last second.
+        {"widened short of the last second stays", {86200, 86236}, kLast, {86038, 86398}},
+        {"widened one past the last second moves left", {86200, 86240}, kLast, {86039, kLast}},
+        {"end one past the last second", {1000, kLast + 1}, kLast, {1000, kLast}},
+        {"start equal to end: the whole day", {5000, 5000}, kLast, {0, kLast}},
+        // Start one below end: middle 4999, 4819 to 5179.
+        {"start one below end is widened, not reset", {4999, 5000}, kLast, {4819, 5179}},
         {"a wide window stays", {1000, 50000}, kLast, {1000, 50000}},
         {"a series shorter than the minimum", {0, 100}, 100, {0, 100}},
     };
@@ -79,9 +94,17 @@ TEST(SeriesColumns, TableOfAWindow) {
     EXPECT_DOUBLE_EQ(columns[500].ColumnNumber, 500.0);
 
     EXPECT_TRUE(BuildColumnTable(*series, {0, kLast}, 1).empty());  // a plot area narrower than 2 pixels
+    const auto two = BuildColumnTable(*series, {0, kLast}, 2);      // 2 pixels keep one
+    ASSERT_EQ(two.size(), 2u);
+    EXPECT_EQ(two[0].FirstSample, 0);
+    EXPECT_EQ(two[1].FirstSample, kLast);
 
     // Pixels left of the area read the first column, right of it the last.
     EXPECT_DOUBLE_EQ(TimeAtPixel(columns, 150, 100), 0.0);
+    EXPECT_DOUBLE_EQ(TimeAtPixel(columns, 150, 150), 0.0);                  // entry 0
+    EXPECT_DOUBLE_EQ(TimeAtPixel(columns, 150, 151), 86399.0 * 1 / 999);  // entry 1 is column 1's own
+    EXPECT_DOUBLE_EQ(TimeAtPixel(columns, 150, 150 + 999), kLast);          // the last entry
+    EXPECT_DOUBLE_EQ(TimeAtPixel(columns, 150, 150 + 1000), kLast);         // one past it
     EXPECT_DOUBLE_EQ(TimeAtPixel(columns, 150, 150 + 500), columns[500].ColumnTime);
     EXPECT_DOUBLE_EQ(TimeAtPixel(columns, 150, 150 + 5000), kLast);
     EXPECT_FLOAT_EQ(TimeOfSampleAtPixel(columns, 150, 150 + 500), 43242.0f);
@@ -117,6 +140,43 @@ TEST(SeriesTimeAxis, TicksAndTitleByWindow) {
          {"10:00", "11:00", "12:00", "13:00", "14:00", "15:00", "16:00"}, 7},
         {"four hours and more from midnight", {0, 14400}, 1000, "Time (HH::MM)",
          {"00:00", "00:30", "01:00", "01:30", "02:00", "02:30", "03:00", "03:30", "04:00"}, 9},
+        // One second short of four hours is no long window.
+        {"four hours less a second", {1, 14400}, 1000, "Time (HH:MM)",
+         {"00:30", "01:00", "01:30", "02:00", "02:30", "03:00", "03:30", "04:00"}, 8},
+        // Hours from an end of 3600 s on; minutes and seconds below it.
+        {"midnight to 00:59:59", {0, 3599}, 1000, "Time (minutes)",
+         {"0:00", "10:00", "20:00", "30:00", "40:00", "50:00"}, 6},
+        {"midnight to 01:00", {0, 3600}, 1000, "Time (HH:MM)",
+         {"00:00", "00:10", "00:20", "00:30", "00:40", "00:50", "01:00"}, 7},
+        // Below one minute "0:%02d", from one minute on minutes and seconds.
+        {"three minutes: 30-second steps", {0, 180}, 1000, "Time (minutes)",
+         {"0:00", "0:30", "1:00", "1:30", "2:00", "2:30", "3:00"}, 7},
+        // Minutes from an end of 60 s on; a window under a minute is in
+        // seconds with milliseconds.
+        {"the first minute", {0, 60}, 1000, "Time (minutes)",
+         {"0:00", "0:10", "0:20", "0:30", "0:40", "0:50", "1:00"}, 7},
+        {"the first 59 seconds", {0, 59}, 1000, "Time (seconds)",
+         {"0.000", "10.000", "20.000", "30.000", "40.000", "50.000"}, 6},
+        // An end from 86398 on is taken as 86400, which brings in 24:00.
+        {"22:00 to 86398", {79200, 86398}, 1000, "Time (HH:MM)",
+         {"22:00", "22:15", "22:30", "22:45", "23:00", "23:15", "23:30", "23:45", "24:00"}, 9},
+        {"22:00 to 86397", {79200, 86397}, 1000, "Time (HH:MM)",
+         {"22:00", "22:15", "22:30", "22:45", "23:00", "23:15", "23:30", "23:45"}, 8},
+        // Labels at least 46 columns apart with hours: 10:00 to 12:00 over
+        // 369 columns puts a quarter hour 368 / 8 = 46 columns on, its tick
+        // in the column before: 0, 45, 91, 137 ... 367. 45 and 137 (91 + 46)
+        // are too close.
+        {"quarter hours 46 columns apart", {36000, 43200}, 369, "Time (HH:MM)",
+         {"10:00", "10:30", "11:00", "11:30", "12:00"}, 9},
+        // Over 377 columns 47 apart: 0, 46, 93, 140 ...; only 46 is too close.
+        {"quarter hours 47 columns apart", {36000, 43200}, 377, "Time (HH:MM)",
+         {"10:00", "10:30", "10:45", "11:00", "11:15", "11:30", "11:45", "12:00"}, 9},
+        // Without hours 36: 00:00 to 00:30 over 217 columns puts five
+        // minutes 216 / 6 = 36 columns on: 0, 35, 71, 107, 143, 179, 215.
+        {"five minutes 36 columns apart", {0, 1800}, 217, "Time (minutes)", {"0:00", "10:00", "20:00", "30:00"}, 7},
+        // Over 223 columns 37 apart: 0, 36, 73, 110 ...; only 36 is too close.
+        {"five minutes 37 columns apart", {0, 1800}, 223, "Time (minutes)",
+         {"0:00", "10:00", "15:00", "20:00", "25:00", "30:00"}, 7},
     };
     for (const TickCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -136,6 +196,45 @@ TEST(SeriesTimeAxis, TicksAndTitleByWindow) {
             EXPECT_GT(tick.Offset - last, 36);
             last = tick.Offset;
         }
+    }
+}
+
+// The step is that of the first row whose limit the window's length does
+// not exceed: a window at a limit and one a second longer, from midnight,
+// counted in ticks (length / step + 1, whole steps only).
+TEST(SeriesTimeAxis, StepAtTheLimitsOfTheDaySeriesRows) {
+    const auto series = MakeDaySeries();
+    struct Case {
+        int length;
+        size_t ticks;
+    };
+    const Case cases[] = {
+        {180, 7},     // 30 s: 180 / 30 + 1
+        {181, 4},     // 60 s: 0, 60, 120, 180
+        {960, 17},    // 60 s: 960 / 60 + 1
+        {961, 9},     // 120 s: 0 .. 960
+        {1200, 11},   // 120 s
+        {1201, 5},    // 300 s: 0 .. 1200
+        {1920, 7},    // 300 s: 0 .. 1800
+        {1921, 4},    // 600 s: 0 .. 1800
+        {3600, 7},    // 600 s
+        {3601, 5},    // 900 s: 0 .. 3600
+        {7200, 9},    // 900 s
+        {7201, 7},    // 1200 s: 0 .. 7200
+        {10800, 10},  // 1200 s
+        {10801, 7},   // 1800 s: 0 .. 10800
+        {14400, 9},   // 1800 s
+        {14401, 7},   // 2400 s: 0 .. 14400
+        {18000, 8},   // 2400 s: 0 .. 16800
+        {18001, 7},   // 3000 s: 0 .. 18000
+        {21600, 8},   // 3000 s: 0 .. 21000
+        {21601, 7},   // 3600 s: 0 .. 21600
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.length);
+        const VisibleRange range{0, c.length};
+        const auto columns = BuildColumnTable(*series, range, 1000);
+        EXPECT_EQ(BuildTimeTicks(series.get(), range, columns, false).Ticks.size(), c.ticks);
     }
 }
 
@@ -176,6 +275,17 @@ TEST(SeriesValueAxis, TicksOfARange) {
                                                           {230, "60.00"}}},
         {"labels thinned to 10 pixels", 85, 60, 40, {{0, "85.00"}, {8, ""}, {16, "75.00"}, {24, ""}, {32, "65.00"},
                                                        {40, ""}}},
+        // Ticks 45 x 5 / 25 = 9 pixels apart: every other one keeps its label.
+        {"ticks 9 pixels apart", 85, 60, 45, {{0, "85.00"}, {9, ""}, {18, "75.00"}, {27, ""}, {36, "65.00"},
+                                               {45, ""}}},
+        // A span equal to a row's limit (50) takes that row's step (5); one
+        // above it the next row's (10).
+        {"50 to 0: step 5", 50, 0, 100, {{0, "50.00"}, {10, "45.00"}, {20, "40.00"}, {30, "35.00"}, {40, "30.00"},
+                                         {50, "25.00"}, {60, "20.00"}, {70, "15.00"}, {80, "10.00"}, {90, "5.00"},
+                                         {100, "0.0"}}},
+        // Offsets (50.5 - v) x 101 / 50.5 = 2 x (50.5 - v).
+        {"50.5 to 0: step 10", 50.5f, 0, 101, {{1, "50.00"}, {21, "40.00"}, {41, "30.00"}, {61, "20.00"},
+                                               {81, "10.00"}, {101, "0.0"}}},
         {"a float top just short of a step", 0.7f, 0.0f, 70, {{0, "0.70"}, {10, "0.60"}, {20, "0.50"}, {30, "0.40"},
                                                               {40, "0.30"}, {50, "0.20"}, {60, "0.10"}, {70, "0.0"}}},
         {"a negative top keeps its ticks inside", -0.7f, -2.0f, 130, {{30, "-1.00"}, {80, "-1.50"}, {130, "-2.00"}}},
@@ -232,6 +342,52 @@ TEST_F(SeriesTraceTest, ShortWindowHasOnePointPerNewSample) {
                                [](const PlotPoint& a, const PlotPoint& b) { return a.x < b.x; }));
 }
 
+// An envelope only when the window spans more samples than the area has
+// columns: on 100 columns a span of 100 samples is still one point a column.
+TEST_F(SeriesTraceTest, EnvelopeOnlyForMoreSamplesThanColumns) {
+    const PixelRect narrow{150, 4, 250, 254};
+    struct Case {
+        int span;
+        bool envelope;
+        size_t points;
+    };
+    for (const Case& c : {Case{99, false, 100}, Case{100, false, 100}, Case{101, true, 200}}) {
+        SCOPED_TRACE(c.span);
+        const auto columns = BuildColumnTable(*series, {36000, 36000 + c.span}, narrow.Width());
+        EXPECT_EQ(IsEnvelopeTrace(columns, narrow.Width()), c.envelope);
+        std::vector<PlotPoint> points;
+        ASSERT_TRUE(ComputeTrace(*series, options, columns, narrow, 20 * narrow.Width(), points));
+        EXPECT_EQ(points.size(), c.points);
+    }
+}
+
+// On an area 25 pixels high a unit of 85 .. 60 is one pixel: a value's
+// height above the bottom is v - 60, held to 1 .. 24.
+TEST_F(SeriesTraceTest, ValueHeightsAtTheAreaEdges) {
+    const PixelRect low{150, 4, 1150, 29};
+    struct Case {
+        float value;
+        int y;
+    };
+    const Case cases[] = {
+        {86.0f, 5},   // above PlotTop: one pixel below the top
+        {85.0f, 5},   // PlotTop: 25 held to 24
+        {84.0f, 5},   // 24
+        {83.0f, 6},   // 23
+        {62.0f, 27},  // 2
+        {61.0f, 28},  // 1
+        {60.0f, 28},  // PlotBottom: 0 held to 1
+        {59.0f, 28},  // below PlotBottom: one pixel above the bottom
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        const auto points = TracePoints({ColumnSpan{0, 1, true}}, {ColumnLevels{c.value, c.value}}, false, options,
+                                        low, 1);
+        ASSERT_EQ(points.size(), 1u);
+        EXPECT_EQ(points[0], (PlotPoint{150, c.y}));
+    }
+}
+
 TEST_F(SeriesTraceTest, ValuesOutsideTheAxisStayOnePixelInside) {
     FillDayValues(*series, 0, 43200, 200.0f);
     FillDayValues(*series, 43200, 86400, -50.0f);
@@ -248,6 +404,14 @@ TEST_F(SeriesTraceTest, RefusedWithoutRoomOrColumns) {
     EXPECT_FALSE(ComputeTrace(*series, options, columns, area, area.Width() - 1, points));
     EXPECT_FALSE(ComputeTrace(*series, options, {}, area, 20 * area.Width(), points));
     EXPECT_EQ(points.size(), 1u);  // unchanged
+    // A table one column short of the area is refused too.
+    EXPECT_FALSE(ComputeTrace(*series, options, BuildColumnTable(*series, {0, kLast}, area.Width() - 1), area,
+                              20 * area.Width(), points));
+    EXPECT_EQ(points.size(), 1u);
+    // Room for exactly one point a column is enough; the envelope's two a
+    // column stop when it is full.
+    ASSERT_TRUE(ComputeTrace(*series, options, columns, area, area.Width(), points));
+    EXPECT_EQ(points.size(), 1000u);
 }
 
 TEST_F(SeriesTraceTest, Thresholds) {
@@ -256,6 +420,12 @@ TEST_F(SeriesTraceTest, Thresholds) {
     EXPECT_FALSE(ThresholdY(options, area, 85.0f));  // equal to PlotTop
     EXPECT_FALSE(ThresholdY(options, area, 60.0f));  // equal to PlotBottom
     EXPECT_FALSE(ThresholdY(options, area, 100.0f));
+    // 10 pixels a unit: 84.92 is 249.2 pixels up, truncated 249, the row
+    // under the top; 60.12 is 1.2, the row over the bottom; 59.88 is -1.2,
+    // truncated toward zero -1, under the bottom.
+    EXPECT_EQ(ThresholdY(options, area, 84.92f), 4 + 1);
+    EXPECT_EQ(ThresholdY(options, area, 60.12f), 254 - 1);
+    EXPECT_FALSE(ThresholdY(options, area, 59.88f));
     options.PlotTop = options.PlotBottom;  // a span of 1
     EXPECT_EQ(ThresholdY(options, area, 60.5f), 254 - 125);
 }
@@ -271,6 +441,11 @@ TEST_F(ActivityBandTest, BandRows) {
     EXPECT_EQ(ActivityBandRows(area, 1), (BandRows{84, 100}));
     // The top band never reaches above T + 2.
     EXPECT_EQ(ActivityBandRows(area, 5), (BandRows{7, 20}));
+    // Bands of 123 / 6 - 3 = 17 rows: the top band's upper end 127 - 4 - 100
+    // - 17 = 6 is T + 2 itself; at 124 high it is 7, below T + 2, and stays.
+    EXPECT_EQ(ActivityBandRows({150, 4, 1150, 127}, 5), (BandRows{7, 23}));
+    EXPECT_EQ(ActivityBandRows({150, 4, 1150, 128}, 5), (BandRows{8, 24}));
+    EXPECT_EQ(ActivityBandRows({150, 4, 1150, 128}, 0), (BandRows{108, 124}));
 }
 
 TEST_F(ActivityBandTest, HitTestFromTheDataAndTheBands) {
@@ -326,6 +501,53 @@ TEST(SeriesStatistics, DaySoFarWhileRunningElseTheWindow) {
     EXPECT_EQ(late, (VisibleRange{0, 86399}));
     VisibleRange reversed{500, 400};
     EXPECT_EQ(StatisticsRange(false, 0.0f, reversed), (VisibleRange{500, 500}));
+    VisibleRange early{86397, 86399};  // a start short of 86398 stays
+    EXPECT_EQ(StatisticsRange(false, 0.0f, early), (VisibleRange{86397, 86399}));
+    VisibleRange past{100, 86400};  // an end at 86400 is the last second
+    EXPECT_EQ(StatisticsRange(false, 0.0f, past), (VisibleRange{100, 86399}));
+    EXPECT_EQ(StatisticsRange(true, 3600.5f, visible), (VisibleRange{0, 3601}));  // rounded, not truncated
+}
+
+// One second of the temperature plot (thresholds 79 and 68) at a time: a
+// value equal to a threshold is neither above nor below it; only positive
+// values take part in the minimum and the seconds below; the maximum starts
+// at -999 and the minimum at 999. Values are stored in hundredths.
+TEST(SeriesStatistics, ThresholdsAreStrict) {
+    struct Case {
+        const char* name;
+        std::int32_t hundredths;
+        int above, below;
+        float max, min;
+    };
+    const Case cases[] = {
+        {"just under ThresholdMax", 7899, 0, 0, 78.99f, 78.99f},
+        {"at ThresholdMax", 7900, 0, 0, 79.0f, 79.0f},
+        {"just over ThresholdMax", 7901, 1, 0, 79.01f, 79.01f},
+        {"just over ThresholdMin", 6801, 0, 0, 68.01f, 68.01f},
+        {"at ThresholdMin", 6800, 0, 0, 68.0f, 68.0f},
+        {"just under ThresholdMin", 6799, 0, 1, 67.99f, 67.99f},
+        {"the smallest positive value", 1, 0, 1, 0.01f, 0.01f},
+        {"zero takes no part", 0, 0, 0, 0.0f, 999.0f},
+        {"a negative value takes no part", -1, 0, 0, -0.01f, 999.0f},
+        {"below the maximum's start", -100000, 0, 0, -999.0f, 999.0f},
+        {"above the minimum's start", 100000, 1, 0, 1000.0f, 999.0f},
+    };
+    // The rows at a threshold hold the threshold itself, not a neighbour of it.
+    const auto probe = MakeDaySeries();
+    probe->SetSampleValue(0, 7900);
+    probe->SetSampleValue(1, 6800);
+    ASSERT_EQ(probe->GetSampleValue(0, true), 79.0f);
+    ASSERT_EQ(probe->GetSampleValue(1, true), 68.0f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto series = MakeDaySeries();
+        series->SetSampleValue(500, c.hundredths);
+        const SeriesStatistics stats = ComputeStatistics(*series, {500, 500}, 0, 79.0f, 68.0f);
+        EXPECT_EQ(stats.SecondsAbove, c.above);
+        EXPECT_EQ(stats.SecondsBelow, c.below);
+        EXPECT_FLOAT_EQ(stats.Max, c.max);
+        EXPECT_FLOAT_EQ(stats.Min, c.min);
+    }
 }
 
 TEST(SeriesStatistics, OverAFixtureDay) {
@@ -400,6 +622,22 @@ TEST(SeriesCursor, ValueAtARowAndBack) {
     options.PlotTop = 0.01f;
     options.PlotBottom = -0.01f;
     EXPECT_EQ(ValueAtRow(options, area, 128).ReadoutFormat, 100);
+    // Over 1 .. -1 on 200 rows a row is 0.01: the row one above the middle
+    // reads 0.01 itself, which is no longer below 0.01.
+    const PixelRect tall{150, 4, 1150, 204};
+    options.PlotTop = 1.0f;
+    options.PlotBottom = -1.0f;
+    struct Case {
+        int y;
+        float value;
+        int format;
+    };
+    for (const Case& c : {Case{101, 0.02f, 2}, Case{102, 0.01f, 2}, Case{103, 0.0f, 100}, Case{104, -0.01f, 2}}) {
+        SCOPED_TRACE(c.y);
+        const CursorValue v = ValueAtRow(options, tall, c.y);  // (204 - 100 - y - 1) x 2 / 200
+        EXPECT_FLOAT_EQ(v.Value, c.value);
+        EXPECT_EQ(v.ReadoutFormat, c.format);
+    }
     options.ValueScale = 1;
     EXPECT_EQ(ValueAtRow(options, area, 100).Value, 0.0f);
 
@@ -408,6 +646,17 @@ TEST(SeriesCursor, ValueAtARowAndBack) {
     EXPECT_EQ(RowOfValue(options, area, 85.0f), 4);
     EXPECT_EQ(RowOfValue(options, area, 1000.0f), 4);    // held to the area
     EXPECT_EQ(RowOfValue(options, area, -1000.0f), 254);
+    // A span of 0 puts a unit over half the area: 60.5 is 254 - 125 - 0.5 x
+    // 125 = 66.5, truncated.
+    options.PlotTop = options.PlotBottom = 60.0f;
+    EXPECT_EQ(RowOfValue(options, area, 60.5f), 66);
+}
+
+// PlotTop keeps six decimals up to 100 and two above it.
+TEST(SeriesValueAxis, PlotTopRoundedByItsSize) {
+    EXPECT_FLOAT_EQ(RoundedPlotTop(99.1234567f), 99.123457f);
+    EXPECT_FLOAT_EQ(RoundedPlotTop(100.0f), 100.0f);
+    EXPECT_FLOAT_EQ(RoundedPlotTop(100.123f), 100.12f);
 }
 
 TEST(SeriesCommands, Zoom) {
@@ -417,9 +666,13 @@ TEST(SeriesCommands, Zoom) {
     EXPECT_EQ(*in, (VisibleRange{40125, 40375}));
     EXPECT_EQ(ValidateVisibleRange(*in, kLast), (VisibleRange{40070, 40430}));
     EXPECT_FALSE(ZoomIn2x({40000, 40300}));
+    // From a span of 360 on: a quarter of 360 is 90.
+    EXPECT_EQ(ZoomIn2x({40000, 40360}), (VisibleRange{40090, 40270}));
+    EXPECT_FALSE(ZoomIn2x({40000, 40359}));
 
     EXPECT_EQ(ZoomOut2x({40000, 44000}), (VisibleRange{39000, 45000}));
     EXPECT_EQ(ZoomOut2x({500, 4500}), (VisibleRange{0, 5500}));  // a quarter not below the start: 0
+    EXPECT_EQ(ZoomOut2x({1001, 5001}), (VisibleRange{1, 6001}));  // a quarter of 1000 one below the start
 
     EXPECT_EQ(ZoomToSamples(1000, 1020), (VisibleRange{1000, 1020}));
     EXPECT_FALSE(ZoomToSamples(1000, 1019));  // 19 samples change nothing
@@ -446,6 +699,15 @@ TEST(SeriesCommands, Scroll) {
         // The thumb released where it was is not thrown to the end of the day.
         {"thumb released in place", {41400, 45000}, ScrollThumbPosition, 43200, 43200, 43200, {41400, 45000}},
         {"thumb tracking in place", {41400, 45000}, ScrollThumbTrack, 43200, 43200, 43200, {41400, 45000}},
+        // A line is a twentieth of the window's share of the bar, at least 1:
+        // 19 samples are 19 of 86400 (19 / 86399 x 86400 truncated), a
+        // twentieth of that 0, so 1; 40 give 2. Then start = (86399 - span)
+        // / 86400 x position + 0.5, truncated.
+        {"line right on 19 samples", {0, 19}, ScrollLineRight, 0, 0, 1, {1, 20}},
+        {"line right on 40 samples", {0, 40}, ScrollLineRight, 0, 0, 2, {2, 42}},
+        // A page half of it, at least 1: a span of 1 gives 0, so 1; 4 give 2.
+        {"page right on 1 sample", {0, 1}, ScrollPageRight, 0, 0, 1, {1, 2}},
+        {"page right on 4 samples", {0, 4}, ScrollPageRight, 0, 0, 2, {2, 6}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -455,8 +717,12 @@ TEST(SeriesCommands, Scroll) {
         EXPECT_EQ(result->Range, c.result);
     }
     EXPECT_FALSE(ScrollWindow(hour, kLast, 8, 0, 0));  // end of scrolling and other codes
+    EXPECT_FALSE(ScrollWindow(hour, kLast, 6, 0, 0));  // the first code past thumb tracking
     EXPECT_FALSE(ScrollWindow(hour, 2000000, ScrollThumbTrack, 5, 0));
     EXPECT_TRUE(ScrollWindow(hour, 2000000, ScrollThumbPosition, 5, 0));
+    // Thumb tracking stops only for series longer than 999999 samples.
+    EXPECT_TRUE(ScrollWindow(hour, 999999, ScrollThumbTrack, 5, 0));
+    EXPECT_FALSE(ScrollWindow(hour, 1000000, ScrollThumbTrack, 5, 0));
 }
 
 TEST(SeriesTexts, CursorValuesAndWindowText) {
@@ -475,6 +741,11 @@ TEST(SeriesPrinting, AreaOnAPage) {
     PrintOptions options;
     options.MarginLeft = options.MarginRight = options.MarginTop = options.MarginBottom = 0.5f;
     EXPECT_EQ(PrintedSeriesArea(6600, 5100, 600, 600, options), (PixelRect{750, 1020, 6000, 4500}));
+    // Each margin is truncated before the rest is added: 0.3 x 96 = 28.8 is
+    // 28, so the top is 28 + 1.2 x 96 = 143.2 -> 143 (not 144), the bottom
+    // 800 - 28 - 48 = 724 (not 723), the right 1000 - 28 - 48 = 924.
+    options.MarginLeft = options.MarginRight = options.MarginTop = options.MarginBottom = 0.3f;
+    EXPECT_EQ(PrintedSeriesArea(1000, 800, 96, 96, options), (PixelRect{100, 143, 924, 724}));
 }
 
 class SeriesModelTest : public ::testing::Test {

@@ -129,6 +129,22 @@ TEST(SeriesHeaderTest, UnitsOfTheValues) {
     EXPECT_NE(FindText(header.Scene, "100.0"), nullptr);  // Celsius
     EXPECT_NE(FindText(header.Scene, "9.81"), nullptr);   // m/s^2
     EXPECT_NE(FindText(header.Scene, "m/s^2"), nullptr);
+
+    // 10 g at 9.80665 m/s^2 a g is 98.0665 (a rounder g would show 98.10);
+    // 50 F is (50 - 32) x 5 / 9 = 10 C.
+    in.Values.VibMilliG = 10000.0f;
+    in.Values.TempF = 50.0f;
+    const SeriesHeader tenG = BuildSeriesHeader(kTopArea, 136, in);
+    EXPECT_NE(FindText(tenG.Scene, "98.07"), nullptr);
+    EXPECT_NE(FindText(tenG.Scene, "10.0"), nullptr);
+
+    // Velocity shows the velocity, whatever the acceleration.
+    in.VibrationDisplayMode = 1;
+    in.Values.VelUms = 250.5f;
+    const SeriesHeader velocity = BuildSeriesHeader(kTopArea, 136, in);
+    EXPECT_NE(FindText(velocity.Scene, "250.50"), nullptr);
+    EXPECT_NE(FindText(velocity.Scene, "micro-m/s"), nullptr);
+    EXPECT_EQ(FindText(velocity.Scene, "98.07"), nullptr);
 }
 
 // The station name is cut to the room between the zoom buttons (right edge
@@ -314,6 +330,26 @@ TEST_F(SeriesSceneTest, StatisticsLinesStayInsideThePanel) {
     }
 }
 
+// Two decimals on the vibration plot only; its neighbour, the noise plot, one.
+TEST_F(SeriesSceneTest, StatisticsDecimals) {
+    FillDayValues(*series, 0, 86400, 12.34f);
+    for (const auto& [index, shown] : {std::pair{3, "12.3"}, std::pair{4, "12.34"}}) {
+        SCOPED_TRACE(index);
+        SeriesPlotOptions record = DefaultSeriesOptions(index);
+        SeriesPlotModel plot(&record, index);
+        plot.SetSeries(series.get());
+        plot.SetArea(model.GetArea());
+        ASSERT_TRUE(plot.Validate());
+        plot.RefreshStatistics(false, 0.0f);
+        const PlotScene scene = BuildStatisticsPanel(plot, context);
+        const SceneText* hi = FindText(scene, "HI");
+        const SceneText* value = FindText(scene, shown);
+        ASSERT_NE(hi, nullptr);
+        ASSERT_NE(value, nullptr);
+        EXPECT_EQ(value->At.y, hi->At.y);  // the HI value, on its caption's line
+    }
+}
+
 TEST_F(SeriesSceneTest, StatisticsNames) {
     SeriesPlotOptions o;
     EXPECT_EQ(StatisticsName(0, o, 0), "TEMP F");
@@ -407,6 +443,28 @@ TEST_F(SeriesSceneTest, TraceInPiecesAndWithMarkers) {
     EXPECT_TRUE(marked[0].Markers);  // 4 x 3 points below 1634 columns
     EXPECT_EQ(marked[0].Width, 2);
     EXPECT_TRUE(BuildTrace(model, {}, 0).Items.empty());
+
+    // A polyline holds 8192 points: one more starts a second, which begins
+    // at the last point of the first.
+    const std::vector<PlotPoint> full(8192, PlotPoint{150, 100});
+    EXPECT_EQ(ItemsOf<ScenePolyline>(BuildTrace(model, full, 0)).size(), 1u);
+    std::vector<PlotPoint> over(8193, PlotPoint{150, 100});
+    over.back() = {151, 101};
+    const auto pieces = ItemsOf<ScenePolyline>(BuildTrace(model, over, 0));
+    ASSERT_EQ(pieces.size(), 2u);
+    EXPECT_EQ(pieces[0].Points.size(), 8192u);
+    EXPECT_EQ(pieces[1].Points, (std::vector<PlotPoint>{{150, 100}, {151, 101}}));
+
+    // Markers while 4 x points is below the width, here 1600 columns:
+    // 399 points (1596) have them, 400 (1600) and 401 do not.
+    model.SetArea({150, 74, 1750, 184});
+    for (const auto& [count, markers] : {std::pair{399u, true}, std::pair{400u, false}, std::pair{401u, false}}) {
+        SCOPED_TRACE(count);
+        const std::vector<PlotPoint> some(count, PlotPoint{150, 100});
+        const auto line = ItemsOf<ScenePolyline>(BuildTrace(model, some, 0));
+        ASSERT_EQ(line.size(), 1u);
+        EXPECT_EQ(line[0].Markers, markers);
+    }
 }
 
 TEST_F(SeriesSceneTest, TitleLinesOfReportImages) {
