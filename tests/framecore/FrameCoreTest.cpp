@@ -15,6 +15,7 @@
 #include "tests/records/RecordsTestSupport.h"
 #include "tests/support/TestSupport.h"
 #include "tests/framecore/FakeFrame.h"
+#include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -395,17 +396,125 @@ TEST_F(FrameCore, DaySeriesFollowTheDisplayUnits) {
     EXPECT_FLOAT_EQ(frame.m_PHistorySeries[4]->GetSampleValue(7, false), 1250.0f);
     EXPECT_FLOAT_EQ(frame.m_PHistorySeries[5]->GetSampleValue(7, false), 36.0f);
     EXPECT_FLOAT_EQ(frame.m_PHistorySeries[2]->GetSampleValue(7, false), 8388607.0f);  // held, not wrapped
+
+    // The acceleration is shown in the accelerometer's own unit. Calibrated
+    // in m/s^2 (unit code 18) the stored milli-g become m/s^2, 1 milli-g =
+    // 0.00980665 m/s^2: 250 milli-g = 2.4516625 m/s^2, x 100 = 245.166,
+    // truncated 245. Every other code (20 is milli-g) keeps milli-g:
+    // 250 x 100 = 25000.
+    (*buffer)[8].VibMilliG = 250.0f;
+    struct UnitRow {
+        std::int32_t refUnits;
+        float series;
+    };
+    for (const UnitRow row : {UnitRow{18, 245.0f}, UnitRow{17, 25000.0f}, UnitRow{19, 25000.0f},
+                              UnitRow{20, 25000.0f}}) {
+        frame.m_Calibration[1].RefUnits = row.refUnits;
+        ASSERT_TRUE(frame.LoadDaySeries(buffer.get()));
+        EXPECT_FLOAT_EQ(frame.m_PHistorySeries[4]->GetSampleValue(8, false), row.series) << row.refUnits;
+    }
+    frame.m_Calibration[1].RefUnits = 20;
+
+    // Celsius only for unit 1: 212 F = 100 C gives 10000 (above); 0 and 2
+    // keep Fahrenheit, 21200. Values are truncated towards zero: 0 F =
+    // (0 - 32) x 5 / 9 = -17.777... C, x 100 = -1777.7..., held as -1777.
+    for (const std::int16_t units : {0, 2}) {
+        frame.m_nTemperatureUnits = units;
+        ASSERT_TRUE(frame.LoadDaySeries(buffer.get()));
+        EXPECT_FLOAT_EQ(frame.m_PHistorySeries[0]->GetSampleValue(7, false), 21200.0f) << units;
+    }
+    frame.m_nTemperatureUnits = 1;
+    ASSERT_TRUE(frame.LoadDaySeries(buffer.get()));
+    EXPECT_FLOAT_EQ(frame.m_PHistorySeries[0]->GetSampleValue(9, false), -1777.0f);
+
     // The velocity display replaces the vibration series only.
     frame.m_SeriesOptions[4].VibrationDisplayMode = 1;
     frame.m_nTemperatureUnits = 0;
     ASSERT_TRUE(frame.LoadDaySeries(buffer.get()));
     EXPECT_FLOAT_EQ(frame.m_PHistorySeries[4]->GetSampleValue(7, false), 30000.0f);
     EXPECT_FLOAT_EQ(frame.m_PHistorySeries[0]->GetSampleValue(7, false), 21200.0f);
+    // Only modes 0 and 1 fill the vibration series; mode 2 leaves it as it
+    // was while the other series load.
+    (*buffer)[7].VelUms = 400.0f;
+    (*buffer)[7].TempF = 100.0f;
+    frame.m_SeriesOptions[4].VibrationDisplayMode = 2;
+    ASSERT_TRUE(frame.LoadDaySeries(buffer.get()));
+    EXPECT_FLOAT_EQ(frame.m_PHistorySeries[4]->GetSampleValue(7, false), 30000.0f);
+    EXPECT_FLOAT_EQ(frame.m_PHistorySeries[0]->GetSampleValue(7, false), 10000.0f);
     EXPECT_FALSE(frame.LoadDaySeries(nullptr));
     // Redraws in the order noise, vibration, temperature, humidity, light, activity.
     frame.recalculated.clear();
     frame.RedrawHistoryPlots();
     EXPECT_EQ(frame.recalculated, (std::vector<int>{3, 4, 0, 1, 2, 5}));
+}
+
+// The series hold hundredths: a calibrated read gives the value itself.
+TEST_F(FrameCore, DaySeriesAreDaysOfTwentyFourBitHundredths) {
+    FakeFrame frame;
+    const char* const labels[] = {"Temp (C)", "Humidity (%)", "Lux", "Noise (SPL)", "Vibration (milli-g)"};
+    for (int i = 0; i < kHistorySeries; ++i) {
+        SCOPED_TRACE(i);
+        const SampleBuffer& series = *frame.m_PHistorySeries[static_cast<std::size_t>(i)];
+        EXPECT_EQ(series.GetLength(), 86400u);
+        EXPECT_EQ(series.GetFormat().BytesPerSample, 3);
+        CalibrationRecord calibration;
+        series.GetEngineeringUnits(calibration);
+        if (i == HistorySeriesActivity) {
+            EXPECT_EQ(calibration.IsEnabled, 0);
+            continue;
+        }
+        EXPECT_EQ(calibration.IsEnabled, 1);
+        EXPECT_EQ(FieldText(calibration.LabelLinear), labels[i]);
+        EXPECT_EQ(FieldText(calibration.LabelLog), "");
+        EXPECT_EQ(calibration.RefUnits, 4);
+        EXPECT_FLOAT_EQ(calibration.RefLevel, 1.0f);
+        EXPECT_EQ(calibration.RefType, 0);
+        EXPECT_EQ(calibration.LabelType, 0);
+        EXPECT_NEAR(calibration.PctFullScale, 0.1414214f, 1e-7f);  // sqrt(2) / 10
+    }
+    // 61.27 dB enters as 6127, which reads back calibrated as 61.27.
+    auto day = MakeDayBuffer();
+    (*day)[5].Spl = 61.27f;
+    ASSERT_TRUE(frame.LoadDaySeries(day.get()));
+    EXPECT_FLOAT_EQ(frame.m_PHistorySeries[3]->GetSampleValue(5, false), 6127.0f);
+    EXPECT_FLOAT_EQ(frame.m_PHistorySeries[3]->GetSampleValue(5, true), 61.27f);
+}
+
+// A second stored live and the same day reloaded give the vibration series
+// the same value, here with an accelerometer calibrated in m/s^2: a peak of
+// 9.80665 m/s^2 is recorded as 1000 milli-g (9.80665 x 1000 / 9.80665), and
+// the series shows 980 (9.80665 x 100 = 980.665, truncated) both ways.
+TEST_F(FrameCore, ALiveSecondAndItsReloadFillTheVibrationSeriesAlike) {
+    InstalledClock clock(LocalDate(2026, 3, 2, 10, 0, 0));
+    FakeFrame frame;
+    frame.m_Calibration[1].RefUnits = 18;
+    frame.m_SeriesOptions[4].VibrationDisplayMode = 0;
+    frame.ApplySettingsToHistoryForTest();
+    frame.m_History.OpenToday();
+    SecondValues values;
+    values.Channel[1].PeakLevel = 9.80665f;
+    ASSERT_TRUE(frame.m_History.StoreSecondSample(36000, &values));
+    EXPECT_FLOAT_EQ((*frame.m_History.m_HistoryToday)[36000].VibMilliG, 1000.0f);
+    EXPECT_FLOAT_EQ(frame.m_PHistorySeries[4]->GetSampleValue(36000, false), 980.0f);
+    frame.m_PHistorySeries[4]->ClearSamples();
+    ASSERT_TRUE(frame.LoadDaySeries(frame.m_History.m_HistoryToday.get()));
+    EXPECT_FLOAT_EQ(frame.m_PHistorySeries[4]->GetSampleValue(36000, false), 980.0f);
+}
+
+// The first second of a new day shows the whole new day, 0 to 86400 s, on
+// every plot.
+TEST_F(FrameCore, ANewDayShowsTheWholeDay) {
+    InstalledClock clock(LocalDate(2026, 3, 2, 23, 59, 50));
+    FakeFrame frame;
+    frame.m_History.OpenToday();
+    frame.SetHistoryTimeWindow(3600.0f, 7200.0f);
+    clock.Set(LocalDate(2026, 3, 3, 0, 0, 1));
+    SecondValues values;
+    ASSERT_TRUE(frame.m_History.StoreSecondSample(1, &values));
+    ASSERT_FALSE(frame.windows.empty());
+    EXPECT_EQ(frame.windows.back(), std::make_pair(0.0f, 86400.0f));
+    EXPECT_FLOAT_EQ(frame.m_fHistoryWindowStart, 0.0f);
+    EXPECT_FLOAT_EQ(frame.m_fHistoryWindowEnd, 86400.0f);
 }
 
 TEST_F(FrameCore, DayNavigationStepsByCalendarDayAndTodayIsTheLiveBuffer) {
@@ -491,6 +600,73 @@ TEST_F(FrameCore, MonitoringAcrossMidnightWritesTheEndingDayUnderItsOwnDate) {
     int measured = 0;
     for (int s = 0; s < 10; ++s) measured += (*next)[static_cast<std::size_t>(s)].Spl != 0.0f;
     EXPECT_GE(measured, 4);
+}
+
+// A gap of more than 1.01 s and less than 2 s since the last second's record
+// (one second missed), or of more than 2 s and less than 3 s (two missed),
+// gives the missed seconds the new second's record; 1.01 s, 2 s and 3 s
+// exactly fill nothing. Only seconds 1..86395 are filled: second 0 and the
+// closing seconds belong to the end of the day.
+TEST_F(FrameCore, MissedSecondsTakeTheNewSecondsRecordWithinTheGapBounds) {
+    SimulatedHardwareScope hardware;
+    platform::SettableClock clock(LocalDate(2026, 3, 2, 0, 0, 5));
+    platform::ScopedClock installed(clock);
+    FakeFrame frame;
+    frame.m_ProcessingSettings.Format.Set(192000, 2, 3);
+    frame.m_ProcessingSettings.FFTsize = 8192;
+    frame.m_History.OpenToday();
+    ASSERT_TRUE(frame.StartInput());
+    // The filled record converts the acceleration as the store does.
+    frame.m_Calibration[1].RefUnits = 18;
+    frame.ApplySettingsToHistoryForTest();
+    frame.m_History.m_nRunningActivities = ActivityCleaning;
+    HistoryDayBuffer& today = *frame.m_History.m_HistoryToday;
+    struct Row {
+        int second, ms;     // the new second's time of day
+        float last;         // when the last record was made
+        int filledFrom;     // seconds filledFrom..second-1 filled, the rest before it not
+    };
+    // With time 5.0, 5.0 - 3.99f is exactly 1.01f, and 5.0 - 3.0 exactly 2.
+    const Row rows[] = {
+        {5, 0, 4.0f, 5},    // 1 s: no second missed
+        {5, 0, 3.99f, 5},   // 1.01 s
+        {5, 0, 3.98f, 4},   // 1.02 s: one
+        {5, 0, 3.01f, 4},   // 1.99 s
+        {5, 0, 3.0f, 5},    // 2 s: none
+        {5, 0, 2.99f, 3},   // 2.01 s: two
+        {5, 0, 2.01f, 3},   // 2.99 s
+        {5, 0, 2.0f, 5},    // 3 s: none
+        {2, 500, 0.0f, 1},  // 2.5 s: second 1 is filled, second 0 not
+        {1, 500, 0.0f, 1},  // 1.5 s: second 0 is not filled
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(platform::Format("second %d.%03d, last record %.2f", row.second, row.ms,
+                                      static_cast<double>(row.last)));
+        clock.Set(LocalDate(2026, 3, 2, 0, 0, row.second), row.ms);
+        ClearDayBuffer(today);
+        g_nLastSecond = -1;
+        g_fLastSecondTime = row.last;
+        ASSERT_TRUE(vantorel::test::WaitUntil([&frame] { return frame.AcquisitionStep(); }, false));
+        const HistoryRecord stored = today[static_cast<std::size_t>(row.second)];
+        ASSERT_NE(stored.Spl, 0.0f);
+        ASSERT_EQ(stored.Activity, ActivityCleaning);
+        for (int s = 0; s < row.second; ++s) {
+            EXPECT_EQ(today[static_cast<std::size_t>(s)], s >= row.filledFrom ? stored : HistoryRecord{}) << s;
+        }
+    }
+
+    // Two missed before 23:59:57, which ends the day: 23:59:55 is filled,
+    // 23:59:56 not, and the end of the day repeats that empty second.
+    clock.Set(LocalDate(2026, 3, 2, 23, 59, 57));
+    ClearDayBuffer(today);
+    g_nLastSecond = -1;
+    g_fLastSecondTime = 86394.5f;
+    ASSERT_TRUE(vantorel::test::WaitUntil([&frame] { return frame.AcquisitionStep(); }, false));
+    EXPECT_NE(today[86395].Spl, 0.0f);
+    EXPECT_EQ(today[86396], HistoryRecord{});
+    EXPECT_EQ(today[86399], HistoryRecord{});
+    EXPECT_EQ(today[86394], HistoryRecord{});
+    frame.StopInput();
 }
 
 TEST_F(FrameCore, TheChainPicksEachWindowsCorrectionAndThePerSecondScales) {

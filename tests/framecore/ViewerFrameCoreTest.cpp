@@ -99,6 +99,29 @@ TEST(ViewerFrameCore, ADayWithoutVelocityShownAsVelocityGivesTheNote) {
     frame.ShowHistoryDate(date);
     ASSERT_TRUE(WaitUntil(shown, true));
     EXPECT_EQ(frame.timedMessages.size(), 1u);
+
+    // Vibration counts above 0.01 milli-g, velocity above 0.01 um/s; the
+    // file's decimals hold 0.01 exactly.
+    struct Row {
+        float vibMilliG;
+        float velUms;
+        bool note;
+    };
+    const Row rows[] = {{0.01f, 0.0f, false}, {0.011f, 0.0f, true}, {3.0f, 0.01f, true}, {3.0f, 0.011f, false}};
+    frame.m_SeriesOptions[4].VibrationDisplayMode = 1;
+    for (int i = 0; i < static_cast<int>(std::size(rows)); ++i) {
+        const Row& row = rows[i];
+        SCOPED_TRACE(platform::Format("vibration %g, velocity %g", row.vibMilliG, row.velUms));
+        ClearDayBuffer(*day);
+        (*day)[200].VibMilliG = row.vibMilliG;
+        (*day)[300].VelUms = row.velUms;
+        const std::int64_t rowDate = LocalDate(2019, 6, 1 + i);
+        WriteStationDay(frame, rowDate, *day);
+        frame.timedMessages.clear();
+        frame.ShowHistoryDate(rowDate);
+        ASSERT_TRUE(WaitUntil(shown, true));
+        EXPECT_EQ(frame.timedMessages.size(), row.note ? 1u : 0u);
+    }
 }
 
 // A report's pages need each day before they go on: its read waits a bounded

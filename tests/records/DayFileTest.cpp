@@ -101,6 +101,89 @@ TEST(DayFileRead, HeaderEndMustComeWithin101Lines) {
     EXPECT_FALSE(result.Ok);
     EXPECT_FALSE(result.Complete);
     EXPECT_EQ((*buffer)[0], HistoryRecord{});
+
+    // "[EndHeader]" as line 101 ends the header; as line 102 it is not seen.
+    TempFolder folder;
+    for (const int endLine : {100, 101, 102}) {
+        SCOPED_TRACE(endLine);
+        std::string text = "[Header]\r\nFileVersion=4000\r\n";
+        for (int line = 3; line < endLine; ++line) text += "Key" + std::to_string(line) + "=1\r\n";
+        text += "[EndHeader]\r\nTIME, SPL, VIB_mG, TEMP_F, RH, LUX, Activity, VEL_ums\r\n"
+                "00:00:00, 41.27, 0.512, 71.4, 38.0, 312.5, 0, 12.345678\r\n";
+        WriteBytes(folder.Path() / "day.csv", text);
+        const bool within = endLine <= 101;
+        EXPECT_EQ(ReadHistoryDataFile(folder.Path() / "day.csv", *buffer).Ok, within);
+        EXPECT_FLOAT_EQ((*buffer)[0].Spl, within ? 41.27f : 0.0f);
+    }
+}
+
+// Rows are read as versions 2003 and lower (five values), 3000 (six) and
+// 4000 (seven) have them; every other version gives an all-zero day. A
+// header without ActivityDescriptionForOther gives "OTHER".
+TEST(DayFileRead, OnlyTheThreeRowLayoutsAreRead) {
+    struct Row {
+        const char* version;
+        int values;  // 0: not read
+    };
+    const Row rows[] = {{"-1", 5},   {"2003", 5}, {"2004", 0}, {"2999", 0}, {"3000", 6},
+                        {"3001", 0}, {"3999", 0}, {"4000", 7}, {"4001", 0}};
+    TempFolder folder;
+    const fs::path path = folder.Path() / "day.csv";
+    const HistoryRecord full = Rec(41.27f, 0.512f, 71.4f, 38.0f, 312.5f, 4, 12.5f);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.version);
+        WriteBytes(path, std::string("[Header]\r\nFileVersion=") + row.version +
+                             "\r\n[EndHeader]\r\nTIME, SPL, VIB_mG, TEMP_F, RH, LUX, Activity, VEL_ums\r\n"
+                             "00:00:00, 41.27, 0.512, 71.4, 38.0, 312.5, 4, 12.5\r\n");
+        auto day = MakeDayBuffer();
+        const DayFileReadResult result = ReadHistoryDataFile(path, *day);
+        EXPECT_TRUE(result.Ok);
+        EXPECT_EQ(result.FileVersion, std::atoi(row.version));
+        EXPECT_EQ(result.OtherDescription, "OTHER");
+        HistoryRecord expected;
+        if (row.values >= 5) expected = Rec(full.Spl, full.VibMilliG, full.TempF, full.Rh, full.Lux, 0, 0.0f);
+        if (row.values >= 6) expected.Activity = full.Activity;
+        if (row.values >= 7) expected.VelUms = full.VelUms;
+        EXPECT_EQ((*day)[0], expected);
+    }
+}
+
+// A line is read to 255 characters: of a row of 256 the last digit is lost.
+TEST(DayFileRead, ALineIsReadTo255Characters) {
+    TempFolder folder;
+    const fs::path path = folder.Path() / "day.csv";
+    std::string text = "[Header]\r\nFileVersion=4000\r\n[EndHeader]\r\nTIME\r\n";
+    for (const std::size_t length : {254, 255, 256}) {
+        // 45 characters, blanks, then the velocity in the last four.
+        std::string row = "00:00:00, 41.27, 0.512, 71.4, 38.0, 312.5, 4,";
+        row += std::string(length - row.size() - 4, ' ') + "12.5";
+        ASSERT_EQ(row.size(), length);
+        text += row + "\r\n";
+    }
+    WriteBytes(path, text);
+    auto day = MakeDayBuffer();
+    ASSERT_TRUE(ReadHistoryDataFile(path, *day).Ok);
+    EXPECT_FLOAT_EQ((*day)[0].VelUms, 12.5f);
+    EXPECT_FLOAT_EQ((*day)[1].VelUms, 12.5f);
+    EXPECT_FLOAT_EQ((*day)[2].VelUms, 12.0f);
+    EXPECT_FLOAT_EQ((*day)[2].Lux, 312.5f);
+}
+
+// A re-saved row's TIME word is read to 127 characters; a 128th character
+// starts the first value.
+TEST(DayFileRead, AResavedRowsTimeWordIsReadTo127Characters) {
+    TempFolder folder;
+    const fs::path path = folder.Path() / "day.csv";
+    const std::string word(127, 't');
+    WriteBytes(path, "[Header],,,,,,,\r\nFileVersion=4000,,,,,,,\r\n[EndHeader],,,,,,,\r\n"
+                     "TIME,SPL,VIB_mG,TEMP_F,RH,LUX,Activity,VEL_ums\r\n" +
+                         word + ",41.2,0.5,71.4,38,312,4,12.1\r\n" + word + "9,41.2,0.5,71.4,38,312,4,12.1\r\n");
+    auto day = MakeDayBuffer();
+    const DayFileReadResult result = ReadHistoryDataFile(path, *day);
+    ASSERT_TRUE(result.SpreadsheetResave);
+    EXPECT_EQ((*day)[0], Rec(41.2f, 0.5f, 71.4f, 38.0f, 312.0f, 4, 12.1f));
+    EXPECT_FLOAT_EQ((*day)[1].Spl, 9.0f);
+    EXPECT_FLOAT_EQ((*day)[1].VibMilliG, 41.2f);
 }
 
 TEST(DayFileRead, MissingFileGivesFalseAndAnEmptyDay) {
@@ -230,6 +313,14 @@ TEST(DayFileText, DescriptionIsCutOnACharacterBoundary) {
     const fs::path path = folder.Path() / "day.csv";
     ASSERT_TRUE(WriteDayFile(path, header, *day));
     EXPECT_NE(ReadBytes(path).find("\r\nActivityDescriptionForOther=Wiegen Kaefige\r\n"), std::string::npos);
+    // 15 characters are written whole, a 16th is cut.
+    for (const char* text : {"ABCDEFGHIJKLMNO", "ABCDEFGHIJKLMNOP"}) {
+        header.OtherDescription = text;
+        EXPECT_NE(FormatDayFile(header, *day).find("\r\nActivityDescriptionForOther=ABCDEFGHIJKLMNO\r\n"),
+                  std::string::npos)
+            << text;
+    }
+    header.OtherDescription = description;
 
     // A file from another station that holds the whole text.
     std::string bytes = ReadBytes(path);
@@ -722,7 +813,8 @@ TEST_F(DayFileRows, EveryKindOfRow) {
 TEST_F(DayFileRows, WholeDaysAndLongerFiles) {
     const std::string day = Rows(0, kSecondsPerDay);
     const std::vector<std::pair<int, int>> ranges = {
-        {0, kSecondsPerDay - 1}, {3600, 7199}, {43000, 43500}, {kSecondsPerDay - 1, kSecondsPerDay - 1}};
+        {0, kSecondsPerDay - 1}, {3600, 7199}, {43000, 43500}, {kSecondsPerDay - 1, kSecondsPerDay - 1},
+        {-1, kSecondsPerDay}};
     {
         SCOPED_TRACE("86400 rows");
         ExpectReadAsOnePass(day, ranges);

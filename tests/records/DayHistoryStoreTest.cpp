@@ -155,12 +155,79 @@ TEST_F(DayStore, StoresConvertsAndPushesTheSecond) {
     EXPECT_TRUE(store->IsHistoryDataChanged());
 }
 
+// The record keeps milli-g, converted only from an accelerometer that
+// delivers m/s^2 (unit code 18): 0.5 m/s^2 x 1000 / 9.80665 = 50.9858 milli-g.
+// The vibration series shows the channel's own unit (mode 0) or the
+// velocity (mode 1), and nothing in any other mode; the temperature series
+// shows Celsius only for unit 1: 50 F = (50 - 32) x 5 / 9 = 10 C.
+TEST_F(DayStore, UnitsOfTheRecordAndOfTheSeries) {
+    struct Row {
+        std::int32_t refUnits;
+        std::uint16_t vibrationMode;
+        std::int16_t temperatureUnits;
+        float milliG;                // the record
+        std::int32_t vibration;      // the series; -1: nothing pushed
+        std::int32_t temperature;
+    };
+    const Row rows[] = {
+        {18, 0, 1, 50.9858f, 50, 1000},    // 0.5 m/s^2 x 100
+        {17, 0, 0, 0.5f, 50, 5000},
+        {19, 0, 2, 0.5f, 50, 5000},
+        {20, 1, 1, 0.5f, 1250, 1000},      // 12.5 um/s x 100
+        {20, 2, 1, 0.5f, -1, 1000},
+    };
+    int second = 1000;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(platform::Format("unit %d, mode %d, temperature %d", row.refUnits, row.vibrationMode,
+                                      row.temperatureUnits));
+        store->m_Units.AccelerometerRefUnits = row.refUnits;
+        store->m_Units.VibrationDisplayMode = row.vibrationMode;
+        store->m_Units.TemperatureUnits = row.temperatureUnits;
+        const SecondValues v = Values(40.0f, 0.5f, 12.5f, 50.0f, 40.0f, 100.0f, 0);
+        ASSERT_TRUE(store->StoreSecondSample(++second, &v));
+        const HistoryRecord& r = (*store->m_HistoryToday)[static_cast<std::size_t>(second)];
+        EXPECT_NEAR(r.VibMilliG, row.milliG, 1e-4f);
+        EXPECT_FLOAT_EQ(r.VelUms, 12.5f);
+        EXPECT_FLOAT_EQ(r.TempF, 50.0f);
+        const auto vibration = views.pushed.find({HistorySeriesVibration, second});
+        EXPECT_EQ(vibration == views.pushed.end() ? -1 : vibration->second, row.vibration);
+        EXPECT_EQ((views.pushed[{HistorySeriesTemperature, second}]), row.temperature);
+    }
+}
+
+// A value enters its series as x 100, truncated towards zero and held to
+// the series' 24 bits (+-8388607); the activity bits enter as they are.
+TEST_F(DayStore, SeriesValuesAreHundredthsTruncatedAndHeldTo24Bits) {
+    struct Row {
+        float spl;
+        std::int32_t series;
+    };
+    const Row rows[] = {
+        {-17.7778f, -1777},     // towards zero, not down to -1778
+        {83886.0f, 8388600},
+        {83886.07f, 8388607},   // 8388607.03 in float: the limit
+        {83887.0f, 8388607},    // 8388700 held
+        {-83886.07f, -8388607},
+        {-83887.0f, -8388607},  // -8388700 held
+        {1.0e8f, 8388607},      // x 100 beyond 32 bits: held, not wrapped
+    };
+    int second = 2000;
+    for (const Row& row : rows) {
+        const SecondValues v = Values(row.spl, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0x2A);
+        ASSERT_TRUE(store->StoreSecondSample(++second, &v));
+        EXPECT_EQ((views.pushed[{HistorySeriesNoise, second}]), row.series) << row.spl;
+        EXPECT_EQ((views.pushed[{HistorySeriesActivity, second}]), 0x2A);
+    }
+}
+
 TEST_F(DayStore, EdgeCasesOfTheStore) {
     SecondValues v = Values(50.0f, 2.0f, 3.0f, 70.0f, 40.0f, 100.0f, 0);
     EXPECT_FALSE(store->StoreSecondSample(5, nullptr));
     EXPECT_TRUE(store->StoreSecondSample(-5, &v));
     EXPECT_TRUE(store->StoreSecondSample(86400, &v));
-    EXPECT_EQ(alertSeconds, (std::vector<int>{0, 0}));
+    EXPECT_TRUE(store->StoreSecondSample(-1, &v));
+    EXPECT_TRUE(store->StoreSecondSample(0, &v));
+    EXPECT_EQ(alertSeconds, (std::vector<int>{0, 0, 0, 0}));
 
     views.series[HistorySeriesVibration] = false;
     (*store->m_HistoryToday)[7].VibMilliG = 0.5f;
@@ -178,7 +245,7 @@ TEST_F(DayStore, EdgeCasesOfTheStore) {
     EXPECT_FLOAT_EQ((*store->m_HistoryToday)[8].Spl, 50.0f);
     EXPECT_TRUE(views.pushed.empty());
     EXPECT_TRUE(views.refreshed.empty());
-    EXPECT_EQ(views.current.size(), 4u);
+    EXPECT_EQ(views.current.size(), 6u);
     EXPECT_EQ(alertSeconds.back(), 8);
 }
 
@@ -765,6 +832,13 @@ TEST_F(DayStore, ShownDayQueries) {
     store->GetShownDayRecord(86400, &untouched);
     EXPECT_FLOAT_EQ(untouched.Lux, 1.0f);
     store->GetShownDayRecord(5, nullptr);
+    // The day's first and last seconds are copied.
+    (*store->m_HistoryShown)[0].Lux = 2.0f;
+    (*store->m_HistoryShown)[86399].Lux = 3.0f;
+    store->GetShownDayRecord(0, &out);
+    EXPECT_FLOAT_EQ(out.Lux, 2.0f);
+    store->GetShownDayRecord(86399, &out);
+    EXPECT_FLOAT_EQ(out.Lux, 3.0f);
 
     store->m_szOtherLabel = "TODAY";
     store->m_szShownOtherDescription = "PAST";

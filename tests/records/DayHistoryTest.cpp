@@ -65,6 +65,12 @@ TEST_F(ActivityRuns, RefusedWhenTheSecondLacksABitOrIsOutside) {
     EXPECT_EQ(FindActivityStart(day.get(), 1, -1), -1);
     EXPECT_EQ(FindActivityEnd(day.get(), 1, 86400), -1);
     EXPECT_EQ(FindActivityStart(nullptr, 1, 5), -1);
+    // The first and the last second of the day are searched from, the
+    // seconds either side of them refused.
+    EXPECT_EQ(FindActivityStart(day.get(), 5, 0), 0);
+    EXPECT_EQ(FindActivityEnd(day.get(), 5, 0), 10);
+    EXPECT_EQ(FindActivityEnd(day.get(), 1, -1), -1);
+    EXPECT_EQ(FindActivityStart(day.get(), 4, 86400), -1);
 }
 
 TEST_F(ActivityRuns, SpanCoversTheWholePartOfStartUpToEnd) {
@@ -73,6 +79,32 @@ TEST_F(ActivityRuns, SpanCoversTheWholePartOfStartUpToEnd) {
     EXPECT_FALSE(HasActivityInSpan(*day, 4, 86380.0f, 86400.0f));  // an end of 86400 is refused
     EXPECT_FALSE(HasActivityInSpan(*day, 1, 50.0f, 50.0f));
     EXPECT_FALSE(HasActivityInSpan(*day, 1, -1.0f, 20.0f));
+    EXPECT_FALSE(HasActivityInSpan(*day, 1, 99.0f, 100.0f));  // the end's second is not tested
+    EXPECT_TRUE(HasActivityInSpan(*day, 1, 0.0f, 0.5f));     // the day's first second
+    EXPECT_TRUE(HasActivityInSpan(*day, 4, 86399.0f, 86399.5f));  // an end below 86400
+    EXPECT_FALSE(HasActivityInSpan(*day, 4, 86400.0f, 86400.5f));
+    EXPECT_FALSE(HasActivityInSpan(*day, 1, 5.0f, -1.0f));
+}
+
+// A value enters a day series as x 100, truncated towards zero, and held to
+// the series' 24 bits, +-8388607.
+TEST(DaySeriesValues, HundredthsTruncatedAndHeldTo24Bits) {
+    struct Row {
+        float value;
+        std::int32_t series;
+    };
+    const Row rows[] = {
+        {41.255f, 4125},        // 4125.4999 in float: truncated, not rounded
+        {-17.7778f, -1777},     // towards zero, not down to -1778
+        {83886.0f, 8388600},    // below the limit
+        {83886.07f, 8388607},   // 8388607.03 in float: the limit
+        {83887.0f, 8388607},    // 8388700 held
+        {-83886.07f, -8388607},
+        {-83887.0f, -8388607},  // -8388700 held
+        {1.0e8f, 8388607},      // beyond 32 bits x 100: held, not wrapped
+        {-1.0e8f, -8388607},
+    };
+    for (const Row& row : rows) EXPECT_EQ(DaySeriesValue(row.value), row.series) << row.value;
 }
 
 TEST_F(BerlinTime, CalendarDaysKeepTheTimeOfDayAcrossDaylightSaving) {
@@ -103,6 +135,13 @@ TEST_F(BerlinTime, TodayAndYesterdayAreCalendarDates) {
     EXPECT_TRUE(IsToday(LocalDate(2024, 4, 1, 23, 59, 59)));
     EXPECT_TRUE(IsYesterday(LocalDate(2024, 3, 31, 0, 0, 0)));
     EXPECT_FALSE(IsYesterday(LocalDate(2024, 3, 30, 23, 59, 59)));  // 86400 s before now, two dates back
+    EXPECT_TRUE(IsToday(LocalDate(2024, 4, 1, 0, 0, 0)));
+    EXPECT_FALSE(IsToday(LocalDate(2024, 4, 2, 0, 0, 0)));
+    // The day of the month alone is not the date: the month and the year count.
+    EXPECT_FALSE(IsToday(LocalDate(2024, 3, 1, 0, 30)));
+    EXPECT_FALSE(IsToday(LocalDate(2023, 4, 1, 0, 30)));
+    EXPECT_FALSE(IsYesterday(LocalDate(2024, 1, 31, 12, 0)));
+    EXPECT_FALSE(IsYesterday(LocalDate(2023, 3, 31, 12, 0)));
     clock.Set(LocalDate(2024, 5, 2, 9, 0));
     EXPECT_TRUE(IsYesterday(platform::CurrentTime() - 86400));
     EXPECT_FALSE(IsToday(platform::CurrentTime() - 86400));
