@@ -634,6 +634,7 @@ std::vector<HistoryRecord> VibrationSeconds(const fs::path& file) {
 // nothing changed in any dialog, 1 mV at 20 Hz from a 100 mV/g accelerometer
 // is recorded as 10 milli-g and, as velocity, 0.0981 m/s^2 / (2 pi 20 Hz).
 TEST(MainFrameFirstRun, AFreshHomeRecordsTheAccelerometerInItsUnitsFromTheFirstSecond) {
+    vantorel::test::ShiftedClock clock(2026, 3, 10, 10);  // the seconds and the day file of one day
     SimulatedHardwareScope hardware({{"VANTOREL_SIM_ACCEL_MV", "1"}, {"VANTOREL_SIM_ACCEL_HZ", "20"}});
     FrameSetup setup;
     setup.autostart = true;  // as the stock file has it
@@ -662,6 +663,9 @@ TEST(MainFrameFirstRun, AFreshHomeRecordsTheAccelerometerInItsUnitsFromTheFirstS
 // no day file, no network copy, no data log. Once an ID is entered, the day
 // so far is written under it, and so is every second after.
 TEST(MainFrameFirstRun, NothingIsWrittenUnderStationIdZeroAndTheDayGoesToTheIdEntered) {
+    // Mid-morning on every run: network copies pause around midnight, and the
+    // seconds and the day file are those of one day.
+    vantorel::test::ShiftedClock clock(2026, 3, 10, 10);
     SimulatedHardwareScope hardware;
     int asked = 0;
     class AnswerStationInfo : public wxModalDialogHook {
