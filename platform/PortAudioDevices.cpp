@@ -36,6 +36,12 @@ auto WithQuietStandardError(F f) {
     return result;
 }
 
+// Whether ALSA knows a sound card.
+bool AnySoundCard() {
+    int card = -1;
+    return snd_card_next(&card) == 0 && card >= 0;
+}
+
 class PortAudioBackend;
 
 class PortAudioStream final : public SoundStream {
@@ -171,9 +177,15 @@ private:
     void EnsureInitialised() {
         if (m_initialised) return;
         QuietAlsaErrors();
+        m_entries.clear();
+        // Without a card PortAudio has nothing to list, and its start would
+        // still open a JACK client, which opens a database in /dev/shm that
+        // every program of the user shares: one killed while it opened it
+        // leaves it locked, and every later start waits on it for ever. The
+        // cards are looked for again at the next listing.
+        if (!AnySoundCard()) return;
         setenv("JACK_NO_START_SERVER", "1", 0);
         const PaError error = WithQuietStandardError([] { return Pa_Initialize(); });
-        m_entries.clear();
         if (error != paNoError) {
             TraceF("Pa_Initialize: %s\n", Pa_GetErrorText(error));
             m_initialised = false;

@@ -122,6 +122,10 @@ bool DayHistoryStore::StoreSecondSample(int second, const SecondValues* values) 
     StoreRecordFields(second, *values, todayShown);
     m_Views.SetCurrentValues((*m_HistoryToday)[static_cast<std::size_t>(second)]);
     if (m_CheckStationAlerts) m_CheckStationAlerts(second);
+    // Once per write: from here on the next write, or the close, writes the day.
+    if (!IsHistoryDataChanged()) {
+        platform::TraceF("Second %d stored: the day has changed since its last write\n", second);
+    }
     MarkHistoryDataChanged();
     return true;
 }

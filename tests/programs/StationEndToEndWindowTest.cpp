@@ -176,6 +176,8 @@ TEST(StationEndToEnd, ANoiseLevelAboveItsThresholdSendsAnAlertEmail) {
 // SIGTERM while a message box of the program is open (the warning that the
 // microphone is not calibrated, shown as monitoring starts): the box ends, the
 // program closes by its own close within 5 s and exits 0, the day written.
+// The idle seconds go on being stored under the box; the signal comes once
+// one has been, since a close writes only a day that changed.
 TEST(StationEndToEnd, SigtermOverAMessageBoxEndsItAndClosesWithTheDayWritten) {
     TempHome home;
     ScopedEnvironment env({{"VANTOREL_SIMULATED_HARDWARE", "1"}, {"VANTOREL_SIM_CLOCK_START", g_stationStart.c_str()}});
@@ -184,8 +186,9 @@ TEST(StationEndToEnd, SigtermOverAMessageBoxEndsItAndClosesWithTheDayWritten) {
     StationProgram station(log);
     ASSERT_TRUE(station.Started());
     ASSERT_TRUE(WaitForLogLine(log, "Message box \"", 60000ms)) << ReadBytes(log);
+    ASSERT_TRUE(WaitForLogLine(log, "the day has changed since its last write", 60000ms)) << ReadBytes(log);
     EXPECT_EQ(station.Terminate(5000ms), 0) << ReadBytes(log);
-    EXPECT_TRUE(fs::exists(TodaysDayFile()));
+    EXPECT_EQ(CountLines(TodaysDayFile()), 86420) << ReadBytes(log);
 }
 
 // The second station's runtime folder: another one than the first's, or none
