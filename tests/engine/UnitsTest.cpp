@@ -71,70 +71,60 @@ TEST(Units, CalibrationRatioByCreateMode) {
 }
 
 // A calibrator's level read in the unit of its reference code, times the
-// peak factor of its detector, over the fraction of full scale it reached.
-// A level or a fraction that is not above 0 gives a ratio of 1.
-TEST(Units, CalibratorLevelByReferenceUnits) {
-    struct Case {
-        const char* name;
-        std::int32_t refUnits;
-        float refLevel;
-        std::int32_t refType;
-        float pctFullScale;
-        double calRatio;
-    };
-    const Case cases[] = {
-        // 120 dB re 1 uPa is 1 Pa (1e-6 x 10^6); rms x 1.41421356 / 0.5.
-        {"hydrophone dB re 1 uPa", 10, 120.0f, 1, 0.5f, 2.8284271},
-        {"hydrophone Pa", 11, 1.0f, 1, 0.5f, 2.8284271},
-        {"microphone Pa", 8, 1.0f, 1, 0.5f, 2.8284271},
-        // 93.9794 dB SPL is 20e-6 x 10^4.69897 = 1 Pa.
-        {"microphone dB SPL", 2, 93.9794f, 1, 0.5f, 2.8284271},
-        {"0 dBV peak", 5, 0.0f, 0, 0.25f, 4.0},                // 1 V / 0.25
-        {"20 dBV, any other detector is peak", 6, 20.0f, 3, 1.0f, 10.0},  // 10^(20/20) V
-        {"peak to peak", 9, 3.0f, 2, 1.0f, 1.5},              // 3 x 0.5
-        {"acceleration in g", 3, 2.0f, 1, 1.0f, 2.8284271},   // 2 g rms
-        {"no level", 8, 0.0f, 1, 0.5f, 1.0},
-        {"negative level", 8, -1.0f, 1, 0.5f, 1.0},
-        {"the smallest level", 8, 1e-3f, 0, 1.0f, 1e-3},
-        {"negative fraction", 8, 1.0f, 0, -0.5f, 1.0},
-        {"a small fraction", 8, 1.0f, 0, 1e-3f, 1000.0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        CalibrationRecord r = Record(0, c.refUnits);
-        r.RefLevel = c.refLevel;
-        r.RefType = c.refType;
-        r.PctFullScale = c.pctFullScale;
-        ComputeCalibrationRatio(&r);
-        EXPECT_NEAR(r.CalRatio, c.calRatio, 1e-5 * c.calRatio);
-    }
+// peak factor of its detector, over the fraction of full scale it reached; a
+// level or a fraction that is not above 0 gives a ratio of 1.
+CalibrationRecord Calibrator(std::int32_t refUnits, float refLevel, std::int32_t refType, float pctFullScale) {
+    CalibrationRecord r = Record(0, refUnits);
+    r.RefLevel = refLevel;
+    r.RefType = refType;
+    r.PctFullScale = pctFullScale;
+    return r;
 }
 
 // A transducer sensitivity in volts per unit (per g for milli-g; dB re 1 V
 // per uPa for a hydrophone); one that is not above 0 counts as 1 V per unit.
-TEST(Units, SensitivityByReferenceUnits) {
+CalibrationRecord Sensitivity(std::int32_t refUnits, float volts, float sensitivity) {
+    CalibrationRecord r = Record(2, refUnits);
+    r.DAQVoltageRange = volts;
+    r.TransducerSensitivityVolts = sensitivity;
+    return r;
+}
+
+TEST(Units, CalibrationRatioByReferenceUnits) {
     struct Case {
         const char* name;
-        std::int32_t refUnits;
-        float volts;
-        float sensitivity;
+        CalibrationRecord record;
         double calRatio;
     };
     const Case cases[] = {
-        {"5 V at 0.5 V/g", 3, 5.0f, 0.5f, 10.0},
-        {"no sensitivity", 3, 5.0f, 0.0f, 5.0},
-        {"negative sensitivity", 3, 5.0f, -0.1f, 5.0},
-        {"the smallest sensitivity", 3, 5.0f, 1e-3f, 5000.0},
-        {"milli-g without sensitivity", 20, 5.0f, 0.0f, 5000.0},  // 5 / (1 / 1000)
-        {"microphone 50 mV/Pa", 11, 5.0f, 0.05f, 100.0},
+        // 120 dB re 1 uPa is 1 Pa (1e-6 x 10^6); rms x 1.41421356 / 0.5.
+        {"hydrophone dB re 1 uPa", Calibrator(10, 120.0f, 1, 0.5f), 2.8284271},
+        {"hydrophone Pa", Calibrator(11, 1.0f, 1, 0.5f), 2.8284271},
+        {"microphone Pa", Calibrator(8, 1.0f, 1, 0.5f), 2.8284271},
+        // 93.9794 dB SPL is 20e-6 x 10^4.69897 = 1 Pa.
+        {"microphone dB SPL", Calibrator(2, 93.9794f, 1, 0.5f), 2.8284271},
+        {"0 dBV peak", Calibrator(5, 0.0f, 0, 0.25f), 4.0},                  // 1 V / 0.25
+        {"20 dBV, any other detector is peak", Calibrator(6, 20.0f, 3, 1.0f), 10.0},  // 10^(20/20) V
+        {"peak to peak", Calibrator(9, 3.0f, 2, 1.0f), 1.5},                // 3 x 0.5
+        {"acceleration in g", Calibrator(3, 2.0f, 1, 1.0f), 2.8284271},     // 2 g rms
+        {"no level", Calibrator(8, 0.0f, 1, 0.5f), 1.0},
+        {"negative level", Calibrator(8, -1.0f, 1, 0.5f), 1.0},
+        {"the smallest level", Calibrator(8, 1e-3f, 0, 1.0f), 1e-3},
+        {"negative fraction", Calibrator(8, 1.0f, 0, -0.5f), 1.0},
+        {"a small fraction", Calibrator(8, 1.0f, 0, 1e-3f), 1000.0},
+
+        {"5 V at 0.5 V/g", Sensitivity(3, 5.0f, 0.5f), 10.0},
+        {"no sensitivity", Sensitivity(3, 5.0f, 0.0f), 5.0},
+        {"negative sensitivity", Sensitivity(3, 5.0f, -0.1f), 5.0},
+        {"the smallest sensitivity", Sensitivity(3, 5.0f, 1e-3f), 5000.0},
+        {"milli-g without sensitivity", Sensitivity(20, 5.0f, 0.0f), 5000.0},  // 5 / (1 / 1000)
+        {"microphone 50 mV/Pa", Sensitivity(11, 5.0f, 0.05f), 100.0},
         // -180 dB re 1 V/uPa is 10^((-180 + 120) / 20) = 1e-3 V/Pa: 2 / 1e-3.
-        {"hydrophone", 10, 2.0f, -180.0f, 2000.0},
+        {"hydrophone", Sensitivity(10, 2.0f, -180.0f), 2000.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CalibrationRecord r = Record(2, c.refUnits);
-        r.DAQVoltageRange = c.volts;
-        r.TransducerSensitivityVolts = c.sensitivity;
+        CalibrationRecord r = c.record;
         ComputeCalibrationRatio(&r);
         EXPECT_NEAR(r.CalRatio, c.calRatio, 1e-5 * c.calRatio);
     }
