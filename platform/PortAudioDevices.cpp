@@ -2,6 +2,7 @@
 #include "platform/SoundDevices.h"
 
 #include "platform/AlsaErrors.h"
+#include "platform/SoundCardWatcher.h"
 #include "platform/Trace.h"
 
 #include <alsa/asoundlib.h>
@@ -34,12 +35,6 @@ auto WithQuietStandardError(F f) {
         close(saved);
     }
     return result;
-}
-
-// Whether ALSA knows a sound card.
-bool AnySoundCard() {
-    int card = -1;
-    return snd_card_next(&card) == 0 && card >= 0;
 }
 
 class PortAudioBackend;
@@ -183,7 +178,7 @@ private:
         // every program of the user shares: one killed while it opened it
         // leaves it locked, and every later start waits on it for ever. The
         // cards are looked for again at the next listing.
-        if (!AnySoundCard()) return;
+        if (SoundCardWatcher::CardList().empty()) return;
         setenv("JACK_NO_START_SERVER", "1", 0);
         const PaError error = WithQuietStandardError([] { return Pa_Initialize(); });
         if (error != paNoError) {
