@@ -2,8 +2,8 @@
 // The sound port facade: TSoundInput and TSoundOutput bound at construction
 // to one device and one kind of driver (PORT_MME: the wave devices, each port
 // with its own TMMESoundPort; PORT_ASIO: the driver devices, one shared
-// TASIOSoundPort). Both kinds sit on the platform's sound devices (ALSA cards
-// through PortAudio, and the simulated DAQs). Window thread, except where
+// TASIOSoundPort). Both kinds sit on the platform's sound devices (ALSA's
+// devices, and the simulated DAQs). Window thread, except where
 // said.
 
 #include "engine/AnalysisSettings.h"

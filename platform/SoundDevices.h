@@ -1,9 +1,10 @@
 #pragma once
-// The sound devices both sound ports open: the ALSA cards through PortAudio
-// followed by the simulated DAQs (VANTOREL_SIMULATED_HARDWARE=1). One list
-// serves the wave-device port (devices with inputs, devices with outputs) and
-// the driver port (hardware devices only). Samples cross this seam as 32-bit
-// integers already in the range of the requested bytes per sample (two bytes:
+// The sound devices both sound ports open: the ALSA devices (each card's own
+// PCM devices, then the plugin devices of ALSA's configuration) followed by
+// the simulated DAQs (VANTOREL_SIMULATED_HARDWARE=1). One list serves the
+// wave-device port (devices with inputs, devices with outputs) and the driver
+// port (hardware devices only). Samples cross this seam as 32-bit integers
+// already in the range of the requested bytes per sample (two bytes:
 // -32767..32767, three: -8388607..8388607).
 
 #include <cstdint>
@@ -15,8 +16,9 @@
 namespace platform {
 
 struct SoundDeviceInfo {
-    // The card's name as ALSA gives it; for USB devices it carries the
-    // product string the DAQ finders look for.
+    // A card's device: "<card name>: <device name> (hw:<card>,<device>)",
+    // where a USB card's name is its product string, which the DAQ finders
+    // look for. A plugin device: its name in ALSA's configuration.
     std::string name;
     int inputChannels = 0;
     int outputChannels = 0;
@@ -85,8 +87,9 @@ SoundBackend& GetSoundBackend();
 // null. Only while no stream is open.
 void SetSoundBackendForTesting(SoundBackend* backend);
 
-// The ALSA cards through PortAudio alone (ALSA host API only). The backend is
-// created on first use and lives to the end of the program.
+// The ALSA cards through ALSA's PCM interface alone; it never starts a JACK
+// client. The backend is created on first use and lives to the end of the
+// program.
 SoundBackend& GetRealSoundBackend();
 
 // Sets the capture volume of every ALSA card whose name contains namePart to

@@ -1,7 +1,10 @@
-// The real sound backend (PortAudio over ALSA) on a machine without sound
-// cards, as CI and containers are: it lists nothing, and waits on nothing
-// that other programs of the user hold.
+// The real sound backend (ALSA's PCM interface) as it ships: the listing
+// waits on nothing that other programs of the user hold, with a card or
+// without; streams carry samples as sent, both ways, on a device that an ALSA
+// configuration of the test's own defines over files (no card needed); the
+// sample layouts a card may take.
 
+#include "platform/AlsaSamples.h"
 #include "platform/Folders.h"
 #include "platform/Process.h"
 #include "platform/SoundCardWatcher.h"
@@ -16,17 +19,27 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
 using namespace std::chrono_literals;
+using platform::AlsaSampleLayout;
+using platform::SoundStreamFormat;
+
+// ------------------------------------------------------------------ JACK's database
 
 // Set in the environment of the copy of the test program that the test
-// starts: that copy does the listing.
+// starts: that copy does the listing. Its value says whether a card is there.
 constexpr const char* kListingChild = "VANTOREL_TEST_LISTING_CHILD";
 
 bool WriteProcFile(const char* path, const std::string& text) {
@@ -48,46 +61,486 @@ bool EnterOwnMountNamespace() {
            WriteProcFile("/proc/self/gid_map", std::to_string(gid) + " " + std::to_string(gid) + " 1");
 }
 
+// Standard error sent to a file while it lives.
+class StandardErrorCapture {
+public:
+    explicit StandardErrorCapture(const std::filesystem::path& file)
+        : m_saved(::dup(2)), m_file(::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600)) {
+        if (m_file >= 0) ::dup2(m_file, 2);
+    }
+    ~StandardErrorCapture() {
+        if (m_saved >= 0) {
+            ::dup2(m_saved, 2);
+            ::close(m_saved);
+        }
+        if (m_file >= 0) ::close(m_file);
+    }
+    StandardErrorCapture(const StandardErrorCapture&) = delete;
+    StandardErrorCapture& operator=(const StandardErrorCapture&) = delete;
+
+private:
+    int m_saved;
+    int m_file;
+};
+
 // The listing, in the copy of the test program: a /dev/shm of its own, where
 // JACK's database file is a FIFO whose read never returns, as a database that
 // a program killed while it opened it leaves locked never lets another open it.
-void ListBesideAJackDatabaseThatNeverAnswers() {
+void ListBesideAJackDatabaseThatNeverAnswers(bool withCard) {
     if (!EnterOwnMountNamespace()) GTEST_SKIP() << "no mount namespace of its own can be had here";
     // Nothing mounted here reaches the machine's own mounts.
     if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
         ::mount("tmpfs", "/dev/shm", "tmpfs", 0, nullptr) != 0) {
         GTEST_SKIP() << "no /dev/shm of its own can be mounted here";
     }
-    if (!platform::SoundCardWatcher::CardList().empty()) GTEST_SKIP() << "this machine has sound cards";
+    const std::string cards = platform::SoundCardWatcher::CardList();
+    if (withCard) {
+        // The stand-in must have taken, or the row shows nothing.
+        ASSERT_NE(cards.find("USB Audio DAQ"), std::string::npos) << cards;
+    } else if (!cards.empty()) {
+        GTEST_SKIP() << "this machine has sound cards";
+    }
     const std::string database = "/dev/shm/jack_db-" + std::to_string(::getuid());
     ASSERT_EQ(::mkdir(database.c_str(), 0750), 0);
     ASSERT_EQ(::mkfifo((database + "/metadata.db").c_str(), 0600), 0);
-    EXPECT_TRUE(platform::GetRealSoundBackend().Devices().empty());
+
+    vantorel::test::TempFolder folder;
+    const std::filesystem::path errors = folder.Path() / "stderr.txt";
+    std::vector<platform::SoundDeviceInfo> devices;
+    {
+        StandardErrorCapture capture(errors);
+        devices = platform::GetRealSoundBackend().Devices();
+        EXPECT_TRUE(platform::GetRealSoundBackend().Refresh());
+    }
+    // The stand-in card has no control device to open: it lists no device of
+    // its own, and says nothing on standard error about it.
+    for (const platform::SoundDeviceInfo& device : devices) EXPECT_FALSE(device.hardware) << device.name;
+    EXPECT_EQ(vantorel::test::ReadBytes(errors), "");
 }
 
 }  // namespace
 
 // The test starts a copy of itself (with a /dev/shm of its own, so that
 // nothing of the machine's is touched) and waits for it a bounded time: a
-// listing that starts JACK's client waits there for ever.
-TEST(RealSoundBackend, WithoutCardsListsNothingAndNeverWaitsOnJacksSharedDatabase) {
-    if (std::getenv(kListingChild) != nullptr) {
-        ListBesideAJackDatabaseThatNeverAnswers();
+// listing that starts JACK's client waits there for ever. Rows: the DAQ's
+// card in ALSA's card list (a preloaded stand-in), and no card at all.
+TEST(RealSoundBackend, ListingNeverWaitsOnJacksSharedDatabaseWithACardOrWithout) {
+    if (const char* child = std::getenv(kListingChild)) {
+        ListBesideAJackDatabaseThatNeverAnswers(std::strcmp(child, "card") == 0);
         return;
     }
-    vantorel::test::TempFolder folder;
-    const std::filesystem::path log = folder.Path() / "listing.log";
     const std::string name = std::string(testing::UnitTest::GetInstance()->current_test_info()->test_suite_name()) +
                              "." + testing::UnitTest::GetInstance()->current_test_info()->name();
-    ::setenv(kListingChild, "1", 1);
-    auto child = platform::ChildProcess::Start({platform::ProgramFile().string(), "--gtest_filter=" + name},
-                                               platform::ProcessOptions{log, std::nullopt});
-    ::unsetenv(kListingChild);
-    ASSERT_TRUE(child.has_value());
-    const std::optional<int> ended = child->Wait(60s);
-    if (!ended) child->Kill();
-    const std::string output = vantorel::test::ReadBytes(log);
-    ASSERT_TRUE(ended.has_value()) << "the listing waits on JACK's database\n" << output;
-    ASSERT_EQ(*ended, 0) << output;
-    if (output.find("[  SKIPPED ]") != std::string::npos) GTEST_SKIP() << output;
+    for (const bool withCard : {true, false}) {
+        SCOPED_TRACE(withCard ? "with the DAQ's card" : "without cards");
+        vantorel::test::TempFolder folder;
+        const std::filesystem::path log = folder.Path() / "listing.log";
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        const std::string savedAsan = asan != nullptr ? asan : "";
+        ::setenv(kListingChild, withCard ? "card" : "none", 1);
+        if (withCard) {
+            ::setenv("LD_PRELOAD", VANTOREL_STANDIN_SOUND_CARD, 1);
+            // The sanitizer's runtime would refuse to come after the stand-in.
+            ::setenv("ASAN_OPTIONS", (savedAsan + ":verify_asan_link_order=0").c_str(), 1);
+        }
+        auto child = platform::ChildProcess::Start({platform::ProgramFile().string(), "--gtest_filter=" + name},
+                                                   platform::ProcessOptions{log, std::nullopt});
+        ::unsetenv(kListingChild);
+        ::unsetenv("LD_PRELOAD");
+        if (asan != nullptr) {
+            ::setenv("ASAN_OPTIONS", savedAsan.c_str(), 1);
+        } else {
+            ::unsetenv("ASAN_OPTIONS");
+        }
+        ASSERT_TRUE(child.has_value());
+        const std::optional<int> ended = child->Wait(60s);
+        if (!ended) child->Kill();
+        const std::string output = vantorel::test::ReadBytes(log);
+        ASSERT_TRUE(ended.has_value()) << "the listing waits on JACK's database\n" << output;
+        ASSERT_EQ(*ended, 0) << output;
+        if (output.find("[  SKIPPED ]") != std::string::npos) {
+            // Without a namespace of its own neither row can run; a machine
+            // with cards of its own has only the first row.
+            if (withCard) GTEST_SKIP() << output;
+            continue;
+        }
+    }
+}
+
+// ------------------------------------------------------------------ a device over files
+
+namespace {
+
+constexpr const char* kDevice = "vantorel_test";
+
+// ALSA's configuration (ALSA_CONFIG_PATH) for the duration of a test: a
+// plugin device whose capture reads captured.raw and whose playback writes
+// played.raw, both 24-bit packed samples whatever the stream asks for, over
+// ALSA's null device, so that no card is needed.
+class FileSoundDevice : public testing::Test {
+protected:
+    void SetUp() override {
+        const char* before = std::getenv("ALSA_CONFIG_PATH");
+        m_savedConfig = before != nullptr ? std::optional<std::string>(before) : std::nullopt;
+        UseConfiguration("alsa.conf", {kDevice});
+    }
+
+    void TearDown() override {
+        if (m_savedConfig) {
+            ::setenv("ALSA_CONFIG_PATH", m_savedConfig->c_str(), 1);
+        } else {
+            ::unsetenv("ALSA_CONFIG_PATH");
+        }
+        platform::GetRealSoundBackend().Refresh();
+    }
+
+    // Writes a configuration defining the named devices (each over the same
+    // two files) to file, points ALSA at it and lists the devices again.
+    void UseConfiguration(const std::string& file, const std::vector<std::string>& devices) {
+        std::string text;
+        for (const std::string& device : devices) {
+            text += "pcm." + device + "_files {\n  type file\n  slave.pcm { type null }\n  file \"" +
+                    Played().string() + "\"\n  infile \"" + Captured().string() + "\"\n  format \"raw\"\n}\n";
+            text += "pcm." + device + " {\n  type plug\n  slave { pcm \"" + device +
+                    "_files\" format S24_3LE }\n  hint { show on description \"Files\" }\n}\n";
+        }
+        const std::filesystem::path path = m_folder.Path() / file;
+        vantorel::test::WriteBytes(path, text);
+        ::setenv("ALSA_CONFIG_PATH", path.c_str(), 1);
+        ASSERT_TRUE(platform::GetRealSoundBackend().Refresh());
+    }
+
+    std::filesystem::path Captured() const { return m_folder.Path() / "captured.raw"; }
+    std::filesystem::path Played() const { return m_folder.Path() / "played.raw"; }
+
+    // The device's number in the backend's list; -1 when it is not listed.
+    static int DeviceNumber(const std::string& name) {
+        const auto devices = platform::GetRealSoundBackend().Devices();
+        for (std::size_t i = 0; i < devices.size(); ++i)
+            if (devices[i].name == name) return static_cast<int>(i);
+        return -1;
+    }
+
+    vantorel::test::TempFolder m_folder;
+    std::optional<std::string> m_savedConfig;
+};
+
+// Samples over the whole 24-bit range, with both extremes and the values
+// around zero first.
+std::vector<std::int32_t> Samples24(std::size_t count) {
+    std::vector<std::int32_t> samples = {8388607, -8388608, -8388607, 0, 1, -1, 255, 256, -256, -257};
+    std::uint32_t state = 12345;
+    while (samples.size() < count) {
+        state = state * 1664525u + 1013904223u;
+        samples.push_back(static_cast<std::int32_t>(state) >> 8);
+    }
+    samples.resize(count);
+    return samples;
+}
+
+std::string Packed24(const std::vector<std::int32_t>& samples) {
+    std::string bytes;
+    for (const std::int32_t v : samples) {
+        const auto u = static_cast<std::uint32_t>(v);
+        bytes += static_cast<char>(u & 0xFF);
+        bytes += static_cast<char>((u >> 8) & 0xFF);
+        bytes += static_cast<char>((u >> 16) & 0xFF);
+    }
+    return bytes;
+}
+
+std::vector<std::int32_t> Unpacked24(const std::string& bytes) {
+    std::vector<std::int32_t> samples;
+    for (std::size_t i = 0; i + 3 <= bytes.size(); i += 3) {
+        const std::uint32_t u = std::uint32_t{static_cast<unsigned char>(bytes[i])} << 8 |
+                                std::uint32_t{static_cast<unsigned char>(bytes[i + 1])} << 16 |
+                                std::uint32_t{static_cast<unsigned char>(bytes[i + 2])} << 24;
+        samples.push_back(static_cast<std::int32_t>(u) >> 8);
+    }
+    return samples;
+}
+
+// A 24-bit sample as the seam carries it at bytesPerSample.
+std::int32_t AtSeam(std::int32_t sample24, int bytesPerSample) {
+    const std::int32_t v = bytesPerSample == 2 ? sample24 >> 8 : sample24;
+    const std::int32_t lowest = bytesPerSample == 2 ? -32767 : -8388607;
+    return std::max(v, lowest);
+}
+
+struct StreamCase {
+    int bytesPerSample;
+    std::int32_t rate;
+    int channels;
+    int framesPerBuffer;
+};
+
+const StreamCase kStreamCases[] = {
+    {3, 48000, 2, 1024},
+    {2, 48000, 2, 1024},
+    {3, 192000, 2, 4096},
+    {2, 44100, 1, 441},
+};
+
+// What the streams' callbacks saw, handed to the test thread.
+struct CallbackLog {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::int32_t> samples;
+    int calls = 0;
+    int wrongSizes = 0;     // calls with other than the buffer's frames
+    int afterStop = 0;      // calls once Stop had returned
+    bool stopped = false;
+
+    // Waits until at least frames frames went through; false after a minute.
+    bool WaitForFrames(std::size_t samplesWanted) {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, 60s, [&] { return samples.size() >= samplesWanted; });
+    }
+    void MarkStopped() {
+        std::lock_guard lock(mutex);
+        stopped = true;
+    }
+};
+
+}  // namespace
+
+// Capture delivers the device's samples as sent, at each width, rate and
+// channel count the ports use, in whole buffers, and nothing after Stop.
+TEST_F(FileSoundDevice, CaptureDeliversTheSamplesAsSent) {
+    for (const StreamCase& c : kStreamCases) {
+        SCOPED_TRACE(testing::Message() << c.bytesPerSample << " bytes, " << c.rate << " Hz, " << c.channels
+                                        << " channels");
+        const std::size_t frames = 5 * static_cast<std::size_t>(c.framesPerBuffer);
+        const std::vector<std::int32_t> sent = Samples24(frames * static_cast<std::size_t>(c.channels));
+        vantorel::test::WriteBytes(Captured(), Packed24(sent));
+        const int device = DeviceNumber(kDevice);
+        ASSERT_GE(device, 0);
+        const SoundStreamFormat format{c.rate, c.channels, c.bytesPerSample};
+        EXPECT_TRUE(platform::GetRealSoundBackend().IsFormatSupported(device, true, format));
+
+        CallbackLog log;
+        const int channels = c.channels;
+        const int expectedFrames = c.framesPerBuffer;
+        auto capture = [&log, channels, expectedFrames](const std::int32_t* samples, int count) {
+            std::lock_guard lock(log.mutex);
+            ++log.calls;
+            if (count != expectedFrames) ++log.wrongSizes;
+            if (log.stopped) ++log.afterStop;
+            log.samples.insert(log.samples.end(), samples, samples + static_cast<std::ptrdiff_t>(count) * channels);
+            log.changed.notify_all();
+        };
+        std::unique_ptr<platform::SoundStream> stream;
+        ASSERT_EQ(platform::GetRealSoundBackend().Open(device, true, format, c.framesPerBuffer, capture, {}, stream),
+                  platform::SoundOpenOk);
+        ASSERT_TRUE(stream->Start());
+        ASSERT_TRUE(log.WaitForFrames(sent.size()));
+        stream->Stop();
+        log.MarkStopped();
+        stream.reset();
+
+        std::lock_guard lock(log.mutex);
+        EXPECT_EQ(log.wrongSizes, 0);
+        EXPECT_EQ(log.afterStop, 0);
+        ASSERT_GE(log.samples.size(), sent.size());
+        std::size_t differ = 0;
+        for (std::size_t i = 0; i < sent.size(); ++i) {
+            if (log.samples[i] != AtSeam(sent[i], c.bytesPerSample) && differ++ < 5)
+                ADD_FAILURE() << "sample " << i << ": " << log.samples[i] << " for " << sent[i];
+        }
+        EXPECT_EQ(differ, 0u);
+    }
+}
+
+// Playback writes the callback's samples to the device as given, at each
+// width, rate and channel count the ports use.
+TEST_F(FileSoundDevice, PlaybackPlaysTheCallbacksSamples) {
+    for (const StreamCase& c : kStreamCases) {
+        SCOPED_TRACE(testing::Message() << c.bytesPerSample << " bytes, " << c.rate << " Hz, " << c.channels
+                                        << " channels");
+        std::filesystem::remove(Played());
+        const int device = DeviceNumber(kDevice);
+        ASSERT_GE(device, 0);
+        const std::size_t frames = 5 * static_cast<std::size_t>(c.framesPerBuffer);
+        std::vector<std::int32_t> seam = Samples24(frames * static_cast<std::size_t>(c.channels));
+        for (std::int32_t& v : seam) v = AtSeam(v, c.bytesPerSample);
+
+        CallbackLog log;
+        const int channels = c.channels;
+        // Two buffers more than the test looks at: a buffer handed out is
+        // written whole before the next is asked for.
+        const std::size_t wanted = seam.size() + 2 * static_cast<std::size_t>(c.framesPerBuffer) * channels;
+        auto playback = [&log, &seam, channels](std::int32_t* out, int count) {
+            std::lock_guard lock(log.mutex);
+            ++log.calls;
+            if (log.stopped) ++log.afterStop;
+            for (int i = 0; i < count * channels; ++i) {
+                const std::size_t at = log.samples.size();
+                const std::int32_t v = at < seam.size() ? seam[at] : 0;
+                out[i] = v;
+                log.samples.push_back(v);
+            }
+            log.changed.notify_all();
+        };
+        std::unique_ptr<platform::SoundStream> stream;
+        const SoundStreamFormat format{c.rate, c.channels, c.bytesPerSample};
+        ASSERT_EQ(platform::GetRealSoundBackend().Open(device, false, format, c.framesPerBuffer, {}, playback, stream),
+                  platform::SoundOpenOk);
+        ASSERT_TRUE(stream->Start());
+        ASSERT_TRUE(log.WaitForFrames(wanted));
+        stream->Stop();
+        log.MarkStopped();
+        stream.reset();  // closes the device, which writes out what it holds
+
+        EXPECT_EQ(log.afterStop, 0);
+        const std::vector<std::int32_t> played = Unpacked24(vantorel::test::ReadBytes(Played()));
+        ASSERT_GE(played.size(), seam.size());
+        std::size_t differ = 0;
+        for (std::size_t i = 0; i < seam.size(); ++i) {
+            const std::int32_t expected = c.bytesPerSample == 2 ? seam[i] * 256 : seam[i];
+            if (played[i] != expected && differ++ < 5)
+                ADD_FAILURE() << "sample " << i << ": " << played[i] << " for " << seam[i];
+        }
+        EXPECT_EQ(differ, 0u);
+    }
+}
+
+// The device, its channels and formats as the ports see them, and the codes
+// of what cannot be opened.
+TEST_F(FileSoundDevice, ListsAPluginDeviceAndRefusesWhatItCannotCarry) {
+    const auto devices = platform::GetRealSoundBackend().Devices();
+    const int device = DeviceNumber(kDevice);
+    ASSERT_GE(device, 0);
+    const platform::SoundDeviceInfo& info = devices[static_cast<std::size_t>(device)];
+    EXPECT_FALSE(info.hardware);
+    EXPECT_FALSE(info.simulated);
+    EXPECT_EQ(info.inputChannels, 2);
+    EXPECT_EQ(info.outputChannels, 2);
+    EXPECT_EQ(DeviceNumber(std::string(kDevice) + "_files"), -1);  // no hint: not for the user
+    EXPECT_EQ(platform::GetRealSoundBackend().DeviceCount(), static_cast<int>(devices.size()));
+
+    platform::SoundBackend& backend = platform::GetRealSoundBackend();
+    EXPECT_TRUE(backend.IsFormatSupported(device, false, {192000, 2, 3}));
+    EXPECT_FALSE(backend.IsFormatSupported(device, true, {48000, 3, 3}));  // more channels than listed
+    EXPECT_FALSE(backend.IsFormatSupported(device, true, {48000, 2, 4}));  // no such width at the seam
+    EXPECT_FALSE(backend.IsFormatSupported(static_cast<int>(devices.size()), true, {48000, 2, 3}));
+
+    std::unique_ptr<platform::SoundStream> stream;
+    const platform::CaptureCallback capture = [](const std::int32_t*, int) {};
+    EXPECT_EQ(backend.Open(static_cast<int>(devices.size()), true, {48000, 2, 3}, 1024, capture, {}, stream),
+              platform::SoundOpenBadDeviceId);
+    EXPECT_EQ(backend.Open(-1, true, {48000, 2, 3}, 1024, capture, {}, stream), platform::SoundOpenBadDeviceId);
+    EXPECT_EQ(backend.Open(device, true, {48000, 3, 3}, 1024, capture, {}, stream), platform::SoundOpenBadFormat);
+    EXPECT_EQ(backend.Open(device, true, {48000, 2, 3}, 0, capture, {}, stream), platform::SoundOpenBadFormat);
+    EXPECT_FALSE(stream);
+}
+
+// A device that appears later is listed at Refresh, and only then; Refresh
+// is refused while a stream is open, so that open streams' numbers keep
+// their devices.
+TEST_F(FileSoundDevice, ADeviceAddedLaterIsListedAtRefreshWhileNoStreamIsOpen) {
+    const int device = DeviceNumber(kDevice);
+    ASSERT_GE(device, 0);
+    ASSERT_EQ(DeviceNumber("vantorel_later"), -1);
+    vantorel::test::WriteBytes(Captured(), Packed24(Samples24(4096)));
+    std::unique_ptr<platform::SoundStream> stream;
+    ASSERT_EQ(platform::GetRealSoundBackend().Open(device, true, {48000, 2, 3}, 1024,
+                                                   [](const std::int32_t*, int) {}, {}, stream),
+              platform::SoundOpenOk);
+
+    // A configuration of another name: ALSA reads it at its next use.
+    const std::filesystem::path later = m_folder.Path() / "later.conf";
+    std::string text = vantorel::test::ReadBytes(m_folder.Path() / "alsa.conf");
+    const std::string added = "pcm.vantorel_later {\n  type plug\n  slave.pcm \"" + std::string(kDevice) +
+                              "_files\"\n  hint { show on description \"Later\" }\n}\n";
+    vantorel::test::WriteBytes(later, text + added);
+    ::setenv("ALSA_CONFIG_PATH", later.c_str(), 1);
+
+    EXPECT_FALSE(platform::GetRealSoundBackend().Refresh());
+    EXPECT_EQ(DeviceNumber("vantorel_later"), -1);
+    EXPECT_EQ(DeviceNumber(kDevice), device);
+    stream.reset();
+    EXPECT_TRUE(platform::GetRealSoundBackend().Refresh());
+    EXPECT_GE(DeviceNumber("vantorel_later"), 0);
+}
+
+// ------------------------------------------------------------------ sample layouts
+
+// Each layout a card may take, read into the seam and written from it at
+// both widths: extremes, the lowest value raised by one, wider samples
+// truncated, narrower ones left-justified, bits outside a 24-bit word's
+// sample ignored, and seam values outside their width held to it.
+TEST(AlsaSampleLayouts, DeviceSamplesToAndFromTheSeam) {
+    struct Case {
+        AlsaSampleLayout layout;
+        std::vector<unsigned char> device;  // one sample as the device holds it
+        int bytesPerSample;
+        std::int32_t seam;
+    };
+    auto word = [](std::int32_t v) {
+        std::vector<unsigned char> bytes(4);
+        std::memcpy(bytes.data(), &v, 4);
+        return bytes;
+    };
+    auto half = [](std::int16_t v) {
+        std::vector<unsigned char> bytes(2);
+        std::memcpy(bytes.data(), &v, 2);
+        return bytes;
+    };
+    using L = AlsaSampleLayout;
+    const Case reads[] = {
+        {L::S16, half(32767), 2, 32767},
+        {L::S16, half(-32768), 2, -32767},
+        {L::S16, half(-1), 2, -1},
+        {L::S16, half(32767), 3, 8388352},
+        {L::S16, half(-32768), 3, -8388607},
+        {L::S24Packed, {0xFF, 0xFF, 0x7F}, 3, 8388607},
+        {L::S24Packed, {0x00, 0x00, 0x80}, 3, -8388607},
+        {L::S24Packed, {0xFF, 0xFF, 0xFF}, 3, -1},
+        {L::S24Packed, {0x80, 0x01, 0x00}, 2, 1},
+        {L::S24Packed, {0x7F, 0xFF, 0xFF}, 2, -1},
+        {L::S24Packed, {0x00, 0x00, 0x80}, 2, -32767},
+        {L::S24InWord, word(static_cast<std::int32_t>(0xAB7FFFFFu)), 3, 8388607},
+        {L::S24InWord, word(0x00800000), 3, -8388607},
+        {L::S24InWord, word(0x00123456), 2, 0x1234},
+        {L::S32, word(0x7FFFFFFF), 3, 8388607},
+        {L::S32, word(static_cast<std::int32_t>(0x80000000u)), 3, -8388607},
+        {L::S32, word(0x7FFFFFFF), 2, 32767},
+        {L::S32, word(-65536), 2, -1},
+    };
+    for (const Case& c : reads) {
+        SCOPED_TRACE(testing::Message() << "layout " << static_cast<int>(c.layout) << ", seam " << c.seam << " at "
+                                        << c.bytesPerSample << " bytes");
+        ASSERT_EQ(c.device.size(), static_cast<std::size_t>(platform::AlsaSampleBytes(c.layout)));
+        std::int32_t seam = 0;
+        platform::DeviceToSeamSamples(c.layout, c.device.data(), 1, c.bytesPerSample, &seam);
+        EXPECT_EQ(seam, c.seam);
+    }
+
+    const Case writes[] = {
+        {L::S16, half(32767), 3, 8388607},
+        {L::S16, half(-32768), 3, -8388608},  // held to -8388607, then truncated
+        {L::S16, half(-32767), 2, -32767},
+        {L::S16, half(32767), 2, 40000},      // held to the width
+        {L::S24Packed, {0xFF, 0xFF, 0x7F}, 3, 8388607},
+        {L::S24Packed, {0x01, 0x00, 0x80}, 3, -8388607},
+        {L::S24Packed, {0x00, 0x01, 0x80}, 2, -32767},
+        {L::S24Packed, {0xFF, 0xFF, 0x7F}, 3, 9000000},
+        {L::S24InWord, word(0x007FFFFF), 3, 8388607},
+        {L::S24InWord, word(-256), 2, -1},
+        {L::S32, word(0x7FFFFF00), 3, 8388607},
+        {L::S32, word(static_cast<std::int32_t>(0x80010000u)), 2, -32767},
+    };
+    for (const Case& c : writes) {
+        SCOPED_TRACE(testing::Message() << "layout " << static_cast<int>(c.layout) << ", seam " << c.seam << " at "
+                                        << c.bytesPerSample << " bytes");
+        std::vector<unsigned char> device(static_cast<std::size_t>(platform::AlsaSampleBytes(c.layout)));
+        platform::SeamToDeviceSamples(c.layout, &c.seam, 1, c.bytesPerSample, device.data());
+        EXPECT_EQ(device, c.device);
+    }
+
+    // The seam's own width is tried first, 16-bit last.
+    int count = 0;
+    EXPECT_EQ(platform::AlsaLayoutsFor(3, count)[0], L::S24Packed);
+    EXPECT_EQ(platform::AlsaLayoutsFor(3, count)[count - 1], L::S16);
+    EXPECT_EQ(platform::AlsaLayoutsFor(2, count)[0], L::S16);
 }
