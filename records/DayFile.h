@@ -26,6 +26,10 @@ inline constexpr std::size_t kMaxDayFileBytes = 32u << 20;
 // A station name (SystemName) keeps at most this many bytes (an
 // 80-character field).
 inline constexpr std::size_t kMaxStationNameChars = 79;
+// The name shown for a station whose day file has no SystemName. A rewrite
+// of such a file writes it, so the file goes on naming the station as it
+// was shown.
+inline constexpr const char* kUnknownStationName = "Unknown";
 // ActivityDescriptionForOther keeps at most this many bytes.
 inline constexpr std::size_t kMaxDescriptionChars = 15;
 
@@ -133,7 +137,9 @@ bool ReadHistoryFileNotes(const std::filesystem::path& path, PPESettings& notes)
 
 // The station a day file names and its notes (SystemID, SystemName and the
 // ten NotesLines, read as ReadHistoryFileNotes reads them) into header; the
-// rest of header stays. False, header untouched, when the file cannot be read.
+// rest of header stays. A file without SystemName gives
+// kUnknownStationName, the name the station list shows for it. False,
+// header untouched, when the file cannot be read.
 bool ReadDayFileIdentity(const std::filesystem::path& path, DayFileHeader& header);
 
 // Copies the file into folder under its own name: written to a temporary name

@@ -544,7 +544,7 @@ bool ReadDayFileIdentity(const fs::path& path, DayFileHeader& header) {
     if (!bytes) return false;
     const DayFileHeaderKeys keys(*bytes);
     header.StationID = platform::ParseInt32(keys.Get("Header", "SystemID", "0"));
-    header.StationName = keys.Get("Header", "SystemName", "", kMaxStationNameChars);
+    header.StationName = keys.Get("Header", "SystemName", kUnknownStationName, kMaxStationNameChars);
     ReadNotesLines(keys, header.NotesLine);
     return true;
 }

@@ -52,7 +52,7 @@ std::optional<StationFileHeader> ReadHeader(const fs::path& path, bool trimComma
     const DayFileHeaderKeys keys(*head);
     StationFileHeader header;
     header.SystemID = platform::ParseInt32(keys.Get("Header", "SystemID", "0"));
-    header.SystemName = keys.Get("Header", "SystemName", "Unknown", kMaxStationNameChars);
+    header.SystemName = keys.Get("Header", "SystemName", kUnknownStationName, kMaxStationNameChars);
     if (trimCommas && header.SystemName.size() > 2) {
         while (!header.SystemName.empty() && header.SystemName.back() == ',') header.SystemName.pop_back();
     }
@@ -88,7 +88,7 @@ std::optional<StationFileHeader> ReadStationFileHeader(const fs::path& path, boo
 
 std::string ReadStationName(const fs::path& path) {
     const std::optional<StationFileHeader> header = ReadStationFileHeader(path, false);
-    return header ? header->SystemName : std::string("Unknown");
+    return header ? header->SystemName : std::string(kUnknownStationName);
 }
 
 bool IsStationFileName(std::string_view name) {
