@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 inline constexpr int kDayFileVersion = 4000;
 
@@ -25,6 +26,10 @@ inline constexpr std::size_t kMaxDayFileBytes = 32u << 20;
 // A station name (SystemName) keeps at most this many bytes (an
 // 80-character field).
 inline constexpr std::size_t kMaxStationNameChars = 79;
+// The name shown for a station whose day file has no SystemName. A rewrite
+// of such a file writes it, so the file goes on naming the station as it
+// was shown.
+inline constexpr const char* kUnknownStationName = "Unknown";
 // ActivityDescriptionForOther keeps at most this many bytes.
 inline constexpr std::size_t kMaxDescriptionChars = 15;
 
@@ -99,6 +104,32 @@ bool ReadDayFileRowGeneral(std::string_view line, bool resave, int values, Histo
 // only with the record the general reader gives.
 bool ReadDayFileRowFast(std::string_view line, HistoryRecord& record);
 
+// The keys of a day file's header as the profile functions read them: only
+// the first section of a name counts, and in it the first key of a name;
+// names without letter case; values trimmed and unquoted. Only the lines
+// before the header end ("[EndHeader]") are read: day files are large, and
+// their rows hold neither sections nor keys. The day read, the notes, the
+// station a file names and the station list all read the header through
+// this, so none of them sees a key that another does not.
+class DayFileHeaderKeys {
+public:
+    // text: the file, or its head up to the header end.
+    explicit DayFileHeaderKeys(std::string_view text);
+    // The value of key in section, at most maxChars bytes (never ending
+    // inside a UTF-8 character); defaultValue, cut the same way, when the
+    // section or the key is missing. 255 is the profile functions' buffer.
+    std::string Get(std::string_view section, std::string_view key, std::string_view defaultValue,
+                    std::size_t maxChars = 255) const;
+
+private:
+    struct Entry {
+        std::string section;  // in lower case, as key
+        std::string key;
+        std::string value;
+    };
+    std::vector<Entry> m_keys;  // in file order
+};
+
 // Clears notes, then reads NotesLine1..NotesLine10 of [PPE] (at most 79
 // characters each; an empty note becomes a single blank). False when the
 // file cannot be opened.
@@ -106,7 +137,9 @@ bool ReadHistoryFileNotes(const std::filesystem::path& path, PPESettings& notes)
 
 // The station a day file names and its notes (SystemID, SystemName and the
 // ten NotesLines, read as ReadHistoryFileNotes reads them) into header; the
-// rest of header stays. False, header untouched, when the file cannot be read.
+// rest of header stays. A file without SystemName gives
+// kUnknownStationName, the name the station list shows for it. False,
+// header untouched, when the file cannot be read.
 bool ReadDayFileIdentity(const std::filesystem::path& path, DayFileHeader& header);
 
 // Copies the file into folder under its own name: written to a temporary name

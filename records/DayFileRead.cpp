@@ -1,4 +1,5 @@
-// The day file's readers: the rows, the notes and the station a file names.
+// The day file's readers: the header's keys, the rows, the notes and the
+// station a file names.
 // One day is read on the calling thread in one pass: rows as the writer
 // writes them through a fast reader, any other row through a general one
 // that reads it as the C library's scanf does, with the same values.
@@ -19,6 +20,7 @@
 #include <limits>
 #include <optional>
 #include <system_error>
+#include <unordered_set>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -66,47 +68,6 @@ public:
 private:
     std::string_view m_text;
     std::size_t m_pos = 0;
-};
-
-// The header keys as the profile functions read them, except that every
-// section of a name counts: the first key of a name in any section of that
-// name, names without letter case, values trimmed and unquoted. Only lines
-// before the header end are looked at: day files are large, and rows hold
-// neither sections nor keys.
-class HeaderKeys {
-public:
-    explicit HeaderKeys(std::string_view text) {
-        LineReader lines(text);
-        std::string section;
-        while (const auto line = lines.Next()) {
-            if (IsHeaderEnd(*line)) break;
-            const platform::ProfileLine parsed = platform::ParseProfileLine(*line);
-            if (parsed.kind == platform::ProfileLine::Kind::Section) {
-                section = platform::ToLowerAscii(parsed.name);
-            } else if (parsed.kind == platform::ProfileLine::Kind::Key) {
-                m_keys.push_back({section, platform::ToLowerAscii(parsed.name),
-                                  std::string(platform::UnquoteProfileValue(parsed.value))});
-            }
-        }
-    }
-
-    std::string Get(std::string_view section, std::string_view key, std::string_view defaultValue,
-                    std::size_t maxChars) const {
-        const std::string s = platform::ToLowerAscii(section);
-        const std::string k = platform::ToLowerAscii(key);
-        for (const Entry& entry : m_keys) {
-            if (entry.section == s && entry.key == k) return platform::CutText(entry.value, maxChars);
-        }
-        return platform::CutText(defaultValue, maxChars);
-    }
-
-private:
-    struct Entry {
-        std::string section;
-        std::string key;
-        std::string value;
-    };
-    std::vector<Entry> m_keys;
 };
 
 bool IsDigit(char c) { return static_cast<unsigned char>(c - '0') <= 9; }
@@ -473,8 +434,8 @@ DayFileReadResult ReadHistoryDataFile(const fs::path& path, HistoryDayBuffer& bu
     if (first < 0) first = 0;
     if (last > kSecondsPerDay - 1) last = kSecondsPerDay - 1;
 
-    const HeaderKeys keys(bytes);
-    const std::string versionText = keys.Get("Header", "FileVersion", "0", 255);
+    const DayFileHeaderKeys keys(bytes);
+    const std::string versionText = keys.Get("Header", "FileVersion", "0");
     result.FileVersion = platform::ParseInt32(versionText);
     // A spreadsheet that opened and saved the file again puts commas after
     // every header value and drops the blanks between row fields.
@@ -526,10 +487,42 @@ DayFileReadResult ReadHistoryDataFile(const fs::path& path, HistoryDayBuffer& bu
     return result;
 }
 
+DayFileHeaderKeys::DayFileHeaderKeys(std::string_view text) {
+    // Lines are read whole, as the profile functions read them, not cut as
+    // rows are: a cut would keep a long quoted value's opening quote alone.
+    std::unordered_set<std::string> sectionsSeen;  // in lower case
+    std::string section;
+    bool firstOfItsName = false;  // keys before any section belong to none
+    while (!text.empty()) {
+        const std::size_t lf = text.find('\n');
+        const std::string_view line = text.substr(0, lf);
+        text.remove_prefix(lf == std::string_view::npos ? text.size() : lf + 1);
+        if (IsHeaderEnd(line)) break;
+        const platform::ProfileLine parsed = platform::ParseProfileLine(line);
+        if (parsed.kind == platform::ProfileLine::Kind::Section) {
+            section = platform::ToLowerAscii(parsed.name);
+            firstOfItsName = sectionsSeen.insert(section).second;
+        } else if (parsed.kind == platform::ProfileLine::Kind::Key && firstOfItsName) {
+            m_keys.push_back({section, platform::ToLowerAscii(parsed.name),
+                              std::string(platform::UnquoteProfileValue(parsed.value))});
+        }
+    }
+}
+
+std::string DayFileHeaderKeys::Get(std::string_view section, std::string_view key, std::string_view defaultValue,
+                                   std::size_t maxChars) const {
+    const std::string s = platform::ToLowerAscii(section);
+    const std::string k = platform::ToLowerAscii(key);
+    for (const Entry& entry : m_keys) {
+        if (entry.section == s && entry.key == k) return platform::CutText(entry.value, maxChars);
+    }
+    return platform::CutText(defaultValue, maxChars);
+}
+
 namespace {
 
 // NotesLine1..NotesLine10 of [PPE]; an empty note becomes a single blank.
-void ReadNotesLines(const HeaderKeys& keys, std::array<std::string, 10>& lines) {
+void ReadNotesLines(const DayFileHeaderKeys& keys, std::array<std::string, 10>& lines) {
     for (int i = 0; i < 10; ++i) {
         std::string line = keys.Get("PPE", platform::Format("NotesLine%d", i + 1), "", kMaxNoteChars);
         lines[static_cast<std::size_t>(i)] = line.empty() ? " " : std::move(line);
@@ -542,16 +535,16 @@ bool ReadHistoryFileNotes(const fs::path& path, PPESettings& notes) {
     notes = PPESettings{};
     const std::optional<std::string> bytes = ReadDayFileBytes(path);
     if (!bytes) return false;
-    ReadNotesLines(HeaderKeys(*bytes), notes.NotesLine);
+    ReadNotesLines(DayFileHeaderKeys(*bytes), notes.NotesLine);
     return true;
 }
 
 bool ReadDayFileIdentity(const fs::path& path, DayFileHeader& header) {
     const std::optional<std::string> bytes = ReadDayFileBytes(path);
     if (!bytes) return false;
-    const HeaderKeys keys(*bytes);
-    header.StationID = platform::ParseInt32(keys.Get("Header", "SystemID", "0", 80));
-    header.StationName = keys.Get("Header", "SystemName", "", kMaxStationNameChars);
+    const DayFileHeaderKeys keys(*bytes);
+    header.StationID = platform::ParseInt32(keys.Get("Header", "SystemID", "0"));
+    header.StationName = keys.Get("Header", "SystemName", kUnknownStationName, kMaxStationNameChars);
     ReadNotesLines(keys, header.NotesLine);
     return true;
 }

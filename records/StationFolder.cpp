@@ -4,7 +4,6 @@
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
-#include "platform/Profile.h"
 #include "platform/Text.h"
 #include "platform/Trace.h"
 
@@ -19,73 +18,14 @@ namespace {
 // A header is some twenty short lines; a file whose header end has not come
 // within this much is not read further.
 constexpr std::size_t kMaxHeadBytes = 64 * 1024;
-constexpr std::size_t kMaxValueChars = 255;  // the profile functions' buffer
 constexpr std::size_t kMaxFilesInScan = 999999;
 
 constexpr std::string_view kHeaderEnd = "[EndHeader]";
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
-
-bool IsHeaderEnd(std::string_view line) {
-    while (!line.empty() && IsBlank(line.front())) line.remove_prefix(1);
-    return line.starts_with(kHeaderEnd);
-}
 
 // The head of the file: up to and including the piece that holds the header
 // end, at most kMaxHeadBytes. None when the file cannot be read.
 std::optional<std::string> ReadHead(const fs::path& path, bool typeSeen, StationFileIdentity* identity) {
     return platform::ReadFileHead(path, kMaxStationFileBytes, kHeaderEnd, kMaxHeadBytes, typeSeen, identity);
-}
-
-// The four keys of the first [Header] section in the head of a file, up to
-// the header end.
-struct HeaderValues {
-    std::optional<std::string> systemID, systemName, fileVersion, date;
-};
-
-HeaderValues ParseHeader(std::string_view head) {
-    HeaderValues values;
-    enum { Before, InHeader, After } where = Before;
-    std::size_t pos = 0;
-    while (pos < head.size() && where != After) {
-        const std::size_t end = head.find('\n', pos);
-        std::string_view line = head.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
-        pos = end == std::string_view::npos ? head.size() : end + 1;
-        if (IsHeaderEnd(line)) break;
-        const platform::ProfileLine parsed = platform::ParseProfileLine(line);
-        if (parsed.kind == platform::ProfileLine::Kind::Section) {
-            if (where == InHeader) {
-                where = After;  // only the first section of the name counts
-            } else if (platform::EqualsNoCase(parsed.name, "Header")) {
-                where = InHeader;
-            }
-            continue;
-        }
-        if (where != InHeader || parsed.kind != platform::ProfileLine::Kind::Key) continue;
-        std::optional<std::string>* slot = nullptr;
-        if (platform::EqualsNoCase(parsed.name, "SystemID")) {
-            slot = &values.systemID;
-        } else if (platform::EqualsNoCase(parsed.name, "SystemName")) {
-            slot = &values.systemName;
-        } else if (platform::EqualsNoCase(parsed.name, "FileVersion")) {
-            slot = &values.fileVersion;
-        } else if (platform::EqualsNoCase(parsed.name, "Date")) {
-            slot = &values.date;
-        }
-        // The first line of a key wins.
-        if (slot != nullptr && !*slot) {
-            *slot = platform::CutText(platform::UnquoteProfileValue(parsed.value), kMaxValueChars);
-        }
-    }
-    return values;
-}
-
-std::string NameOf(const HeaderValues& values, bool trimCommas) {
-    std::string name(platform::CutText(values.systemName.value_or("Unknown"), kMaxStationNameChars));
-    if (trimCommas && name.size() > 2) {
-        while (!name.empty() && name.back() == ',') name.pop_back();
-    }
-    return name;
 }
 
 }  // namespace
@@ -109,12 +49,15 @@ std::optional<StationFileHeader> ReadHeader(const fs::path& path, bool trimComma
                                             StationFileIdentity* identity) {
     const std::optional<std::string> head = ReadHead(path, typeSeen, identity);
     if (!head) return std::nullopt;
-    const HeaderValues values = ParseHeader(*head);
+    const DayFileHeaderKeys keys(*head);
     StationFileHeader header;
-    header.SystemID = platform::ParseInt32(values.systemID.value_or("0"));
-    header.SystemName = NameOf(values, trimCommas);
-    header.FileVersion = platform::ParseInt32(values.fileVersion.value_or("0"));
-    ParseHeaderDate(values.date.value_or("0"), header.Year, header.Month, header.Day);
+    header.SystemID = platform::ParseInt32(keys.Get("Header", "SystemID", "0"));
+    header.SystemName = keys.Get("Header", "SystemName", kUnknownStationName, kMaxStationNameChars);
+    if (trimCommas && header.SystemName.size() > 2) {
+        while (!header.SystemName.empty() && header.SystemName.back() == ',') header.SystemName.pop_back();
+    }
+    header.FileVersion = platform::ParseInt32(keys.Get("Header", "FileVersion", "0"));
+    ParseHeaderDate(keys.Get("Header", "Date", "0"), header.Year, header.Month, header.Day);
     return header;
 }
 
@@ -145,7 +88,7 @@ std::optional<StationFileHeader> ReadStationFileHeader(const fs::path& path, boo
 
 std::string ReadStationName(const fs::path& path) {
     const std::optional<StationFileHeader> header = ReadStationFileHeader(path, false);
-    return header ? header->SystemName : std::string("Unknown");
+    return header ? header->SystemName : std::string(kUnknownStationName);
 }
 
 bool IsStationFileName(std::string_view name) {

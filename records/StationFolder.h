@@ -26,7 +26,7 @@
 // it. Keys missing from the file take the defaults below.
 struct StationFileHeader {
     std::int32_t SystemID = 0;          // "SystemID", default 0
-    std::string SystemName = "Unknown";  // "SystemName", at most 79 characters
+    std::string SystemName = kUnknownStationName;  // "SystemName", at most 79 characters
     std::int32_t FileVersion = 0;        // "FileVersion", default 0
     std::int32_t Year = 2000;            // from "Date" ("yyyy_mm_dd")
     std::int32_t Month = 1;

@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/FileWorker.h"
 #include "platform/Text.h"
+#include "records/StationFolder.h"
 #include "tests/records/RecordsTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -638,6 +639,77 @@ TEST_F(DayStore, APastDayRewrittenKeepsItsStationAndItsNotes) {
     EXPECT_EQ(read.StationID, 3);
     EXPECT_EQ(read.StationName, "Room 3");
     EXPECT_EQ(read.NotesLine[0], "Today's notes");
+}
+
+// A header whose sections come twice (put together by hand or by a tool)
+// reads the same in every reader: the first section of a name alone, as the
+// station list reads it, so a rewrite of the day writes what the list shows.
+TEST_F(DayStore, EveryHeaderReadTakesTheFirstSectionOfANameAndARewriteKeepsIt) {
+    struct LaterSections {
+        const char* header;
+        const char* ppe;
+    };
+    // The later sections under the same names, and in other letter case.
+    const LaterSections shapes[] = {{"[Header]", "[PPE]"}, {"[ HEADER ]", "[ppe]"}};
+    const std::int64_t past = LocalDate(2024, 4, 20, 12, 0, 0);
+    const fs::path path = folder.Path() / "Net" / "Station_7_Date_2024_04_20.csv";
+    for (const LaterSections& later : shapes) {
+        SCOPED_TRACE(later.header);
+        WriteBytes(path, std::string("[Header]\r\nDate=2024_04_20\r\nSystemID=7\r\n"
+                                     "[PPE]\r\nNotesLine1=Gloves\r\n") +
+                             later.header +
+                             "\r\nFileVersion=4000\r\nSystemID=99\r\nSystemName=Room 99\r\n"
+                             "ActivityDescriptionForOther=WEIGH\r\n" +
+                             later.ppe +
+                             "\r\nNotesLine2=Gown\r\n[EndHeader]\r\n"
+                             "TIME, SPL, VIB_mG, TEMP_F, RH, LUX, Activity, VEL_ums\r\n"
+                             "00:00:00, 41.27, 0.512, 71.4, 38.0, 312.5, 4, 12.5\r\n");
+
+        const std::optional<StationFileHeader> listed = ReadStationFileHeader(path);
+        ASSERT_TRUE(listed);
+        EXPECT_EQ(listed->SystemID, 7);
+        EXPECT_EQ(listed->SystemName, "Unknown");
+        EXPECT_EQ(listed->FileVersion, 0);
+        EXPECT_EQ(ReadStationName(path), "Unknown");
+
+        DayFileHeader identity;
+        ASSERT_TRUE(ReadDayFileIdentity(path, identity));
+        EXPECT_EQ(identity.StationID, 7);
+        EXPECT_EQ(identity.StationName, "Unknown");
+        std::array<std::string, 10> notesLines;
+        notesLines.fill(" ");
+        notesLines[0] = "Gloves";
+        EXPECT_EQ(identity.NotesLine, notesLines);
+        PPESettings notes;
+        ASSERT_TRUE(ReadHistoryFileNotes(path, notes));
+        EXPECT_EQ(notes.NotesLine, notesLines);
+
+        // No FileVersion in the first [Header]: version 0, five values a row.
+        auto day = MakeDayBuffer();
+        const DayFileReadResult read = ReadHistoryDataFile(path, *day);
+        EXPECT_EQ(read.FileVersion, 0);
+        EXPECT_EQ(read.OtherDescription, "OTHER");
+        EXPECT_EQ((*day)[0], (HistoryRecord{41.27f, 0.512f, 71.4f, 38.0f, 312.5f, 0, 0.0f}));
+
+        // An activity edit of that past day, shown, rewrites its file.
+        store->m_tHistoryShown = past;
+        ASSERT_TRUE(store->ReadHistoryDataFile(path, *store->m_HistoryShown));
+        (*store->m_HistoryShown)[100].Activity = ActivityCleaning;
+        ASSERT_TRUE(store->StartHistoryFileWrite(past, path, store->m_HistoryShown.get(), false));
+        EXPECT_EQ(ReadSecond(path, 100).Activity, ActivityCleaning);
+        // Nothing of the later sections is written back, and the list shows
+        // the station as before.
+        const std::string rewritten = ReadBytes(path);
+        EXPECT_EQ(rewritten.substr(0, rewritten.find("[EndHeader]")).find("99"), std::string::npos);
+        const std::optional<StationFileHeader> relisted = ReadStationFileHeader(path);
+        ASSERT_TRUE(relisted);
+        EXPECT_EQ(relisted->SystemID, listed->SystemID);
+        EXPECT_EQ(relisted->SystemName, listed->SystemName);
+        EXPECT_EQ(ReadStationName(path), "Unknown");
+        EXPECT_TRUE(ReadHistoryFileNotes(path, notes));
+        EXPECT_EQ(notes.NotesLine, notesLines);
+        EXPECT_EQ(ReadHistoryDataFile(path, *day).OtherDescription, "OTHER");
+    }
 }
 
 // A copy held in the kernel by a network folder that stopped answering (the
