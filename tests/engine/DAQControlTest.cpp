@@ -111,13 +111,25 @@ TEST_F(SecondGenerationTest, EveryRequestIsSentByteForByte) {
         {"write EEPROM word",
          [](TsDAQv2Control& t) { return t.SetEEPROMvalue(300, 0x12345678u); },
          {SysEx({0x1A, 0x2C, 0x02, 0x00, 0x78, 0x2C, 0x51, 0x11, 0x01})}},
+        // The EEPROM's words run from 0 to 511.
+        {"write the last EEPROM word",
+         [](TsDAQv2Control& t) { return t.SetEEPROMvalue(511, 0xABCDu); },
+         {SysEx({0x1A, 0x7F, 0x03, 0x00, 0x4D, 0x57, 0x02, 0x00, 0x00})}},
+        {"read the last EEPROM word",
+         [&](TsDAQv2Control& t) { return t.GetEEPROMvalue(511, &word) && word == 0xABCDu; },
+         {SysEx({0x1B, 0x7F, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00})}},
+        {"read the first EEPROM word",
+         [&](TsDAQv2Control& t) { return t.GetEEPROMvalue(0, &word) && word == 77u; },
+         {SysEx({0x1B, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00})}},
     };
+    m_daq.SetEEPROMWord(0, 77u);
     for (const Case& k : cases) {
         m_daq.ClearReceivedMidi();
         EXPECT_TRUE(k.call(m_control)) << k.name;
         EXPECT_EQ(m_daq.ReceivedMidi(), k.sent) << k.name;
     }
     EXPECT_EQ(m_daq.EEPROMWord(300), 0x12345678u);
+    EXPECT_EQ(m_daq.EEPROMWord(511), 0xABCDu);
 }
 
 TEST_F(SecondGenerationTest, ValuesThatDoNotFitSevenBitsAreRefusedUnsent) {

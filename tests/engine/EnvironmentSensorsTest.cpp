@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 namespace {
@@ -60,6 +61,26 @@ TEST_F(EnvironmentSensorsTest, ReadingsAreConvertedAndOffsetWithinTenDegrees) {
     EXPECT_EQ(m_sensors.GetSpectralChannelValue(-1), 0.0f);
     EXPECT_STREQ(m_sensors.GetSpectralChannelName(13), " ");
     EXPECT_STREQ(m_sensors.GetSpectralChannelName(7), "FXL");
+}
+
+TEST_F(EnvironmentSensorsTest, AnOffsetIsTakenOnlyBelowTenDegreesEitherWay) {
+    ASSERT_TRUE(m_sensors.InitializeSensors());
+    const struct {
+        float offsetF;
+        bool taken;
+    } cases[] = {
+        {std::nextafter(10.0f, 0.0f), true},
+        {10.0f, false},
+        {-10.0f, false},
+        {std::nextafter(-10.0f, 0.0f), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.offsetF);
+        m_sensors.SetTemperatureOffset(1.0f);
+        m_sensors.SetTemperatureOffset(c.offsetF);
+        m_sensors.PollOnce();
+        EXPECT_EQ(m_sensors.GetTemperatureF(), static_cast<float>(72.5) + (c.taken ? c.offsetF : 1.0f));
+    }
 }
 
 TEST_F(EnvironmentSensorsTest, ImplausibleReadingsAreReadOnceMoreAndTheSecondIsKept) {

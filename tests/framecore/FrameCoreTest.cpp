@@ -248,6 +248,34 @@ TEST_F(FrameCore, StartFormatIsTheDAQsWholeFormat) {
     }
 }
 
+// The configuration keeps whatever offset it holds; the monitoring start
+// hands it to the sensors, which take it only below 10 degrees either way.
+TEST_F(FrameCore, AConfiguredTemperatureOffsetReachesTheSensorsOnlyBelowTenDegrees) {
+    SimulatedHardwareScope hardware({{"VANTOREL_SIM_TEMP_C", "22.5"}});  // 72.5 F
+    const fs::path file = home.Path() / "offset.cfg";
+    const struct {
+        const char* stored;
+        float offsetF;
+        bool taken;
+    } cases[] = {
+        {"9.9999", 9.9999f, true},
+        {"10.0", 10.0f, false},
+        {"-10.0", -10.0f, false},
+        {"-9.9999", -9.9999f, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        FakeFrame frame;
+        vantorel::test::WriteBytes(file, std::string("[Environmental]\nTemperatureOffsetF=") + c.stored + "\n");
+        ASSERT_TRUE(frame.LoadConfiguration(file, false));
+        EXPECT_EQ(frame.m_fTemperatureOffsetF, c.offsetF);
+        ASSERT_TRUE(frame.StartInput());
+        frame.StopInput();
+        frame.m_EnvSensors.PollOnce();
+        EXPECT_EQ(frame.m_EnvSensors.GetTemperatureF(), static_cast<float>(72.5) + (c.taken ? c.offsetF : 0.0f));
+    }
+}
+
 TEST_F(FrameCore, OneChannelWithBothChannelsAskedForAnalysesOnlyTheLeft) {
     SimulatedHardwareScope hardware;
     FakeFrame frame;

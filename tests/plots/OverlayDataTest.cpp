@@ -55,6 +55,11 @@ TEST_F(OverlayFiles, ReadsTheFileForms) {
     std::string unordered150 = Points(19, 100, 10);
     unordered150 += "150\t1\r\n" + Points(130, 400, 10);
     std::string unorderedEarly = Points(2, 100, 10) + "50\t1\r\n" + Points(147, 400, 10);
+    // The last point out of order: 99 points in all are refused, 100 keep the
+    // ones before it.
+    const std::string lastUnordered99 = Points(98, 100, 10) + "150\t1\r\n";
+    const std::string lastUnordered100 = Points(99, 100, 10) + "150\t1\r\n";
+    const std::string unorderedFourth = Points(3, 100, 10) + "50\t1\r\n" + Points(146, 400, 10);
     const Case cases[] = {
         {"good", ";Hearing curve\r\n100\t10\r\n1000\t20\r\n10000\t30\r\n", 0, true, "", 3, "Hearing curve", false},
         {"line feeds only", ";A\n100 10\n200 20\n300 30\n", 0, true, "", 3, "A", false},
@@ -63,6 +68,12 @@ TEST_F(OverlayFiles, ReadsTheFileForms) {
         {"unordered under 100", unordered50, 0, false, TOverlayData::kNotAscendingMessage, 0, "", false},
         {"unordered from 100 keeps the head", unordered150, 0, true, "", 19, "", false},
         {"unordered too early", unorderedEarly, 0, false, TOverlayData::kNotAscendingMessage, 0, "", false},
+        {"unordered fourth keeps three", unorderedFourth, 0, true, "", 3, "", false},
+        {"99 points, the last unordered", lastUnordered99, 0, false, TOverlayData::kNotAscendingMessage, 0, "",
+         false},
+        {"100 points, the last unordered", lastUnordered100, 0, true, "", 99, "", false},
+        // 34 bands are 102 points: the count is taken after tripling.
+        {"102 band points, the last unordered", Points(33, 100, 10) + "150\t1\r\n", 2, true, "", 99, "", false},
         {"negative first of many", "-5\t1\r\n" + Points(120, 100, 10), 0, false,
          TOverlayData::kNotAscendingMessage, 0, "", false},
         {"first frequency 0", "0\t1\r\n10\t2\r\n20\t3\r\n", 0, true, "", 3, "", false},

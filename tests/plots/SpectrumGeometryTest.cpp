@@ -760,6 +760,31 @@ TEST(SpectrumVisibleRange, FrequencyRangesAndDraggedZoom) {
     EXPECT_EQ(zoom->stopValue, columns[400].value);
     EXPECT_EQ(zoom->bins.first, static_cast<int>(d.FrequencyToBin(1200.0f)));
     EXPECT_EQ(zoom->bins.last, static_cast<int>(d.FrequencyToBin(1800.0f)));
+
+    // A drag zooms from 4 bins apart (46.875 Hz a bin): columns 16, 86, 109
+    // and 133 lie at 1032, 1172, 1218 and 1266 Hz, bins 22, 25, 26 and 27.
+    const struct {
+        int left, right;
+        int firstBin, lastBin;
+        bool zooms;
+    } drags[] = {
+        {16, 86, 22, 25, false},
+        {16, 109, 22, 26, true},
+        {133, 16, 22, 27, true},  // dragged leftwards
+    };
+    const auto binOf = [&](int column) {
+        return static_cast<int>(d.FrequencyToBin(columns[static_cast<std::size_t>(column)].value));
+    };
+    for (const auto& g : drags) {
+        SCOPED_TRACE(g.lastBin - g.firstBin);
+        ASSERT_EQ(binOf(std::min(g.left, g.right)), g.firstBin);
+        ASSERT_EQ(binOf(std::max(g.left, g.right)), g.lastBin);
+        const auto dragged = ZoomToColumns(d, columns, g.left, g.right);
+        ASSERT_EQ(dragged.has_value(), g.zooms);
+        if (dragged) {
+            EXPECT_EQ(dragged->bins, (BinRange{g.firstBin, g.lastBin}));
+        }
+    }
 }
 
 TEST(SpectrumWindowValues, RightMarginAndRedrawThrottle) {
