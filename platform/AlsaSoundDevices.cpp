@@ -386,30 +386,19 @@ private:
 
 // ------------------------------------------------------------------ devices
 
-// Whether a plugin device's definition is JACK's own plugin (directly or
-// through plain aliases): opening it would start a JACK client.
+// Whether a plugin device is JACK's own plugin: opening it would start a
+// JACK client.
 bool IsJackDevice(const std::string& name) {
     snd_config_t* top = nullptr;
     if (snd_config_update_ref(&top) < 0 || top == nullptr) return false;
-    bool jack = false;
-    std::string id = name;
     snd_config_t* pcms = nullptr;
-    if (snd_config_search(top, "pcm", &pcms) == 0) {
-        for (int hops = 0; hops < 8; ++hops) {
-            snd_config_t* definition = nullptr;
-            if (snd_config_search(pcms, id.c_str(), &definition) < 0) break;
-            const char* text = nullptr;
-            if (snd_config_get_type(definition) == SND_CONFIG_TYPE_STRING) {
-                if (snd_config_get_string(definition, &text) < 0 || text == nullptr) break;
-                id = text;
-                continue;
-            }
-            snd_config_t* type = nullptr;
-            jack = snd_config_search(definition, "type", &type) == 0 && snd_config_get_string(type, &text) == 0 &&
-                   text != nullptr && std::strcmp(text, "jack") == 0;
-            break;
-        }
-    }
+    snd_config_t* definition = nullptr;
+    snd_config_t* type = nullptr;
+    const char* text = nullptr;
+    const bool jack = snd_config_search(top, "pcm", &pcms) == 0 &&
+                      snd_config_search(pcms, name.c_str(), &definition) == 0 &&
+                      snd_config_search(definition, "type", &type) == 0 && snd_config_get_string(type, &text) == 0 &&
+                      text != nullptr && std::strcmp(text, "jack") == 0;
     snd_config_unref(top);
     return jack;
 }

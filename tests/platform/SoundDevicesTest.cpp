@@ -28,6 +28,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -195,8 +196,10 @@ protected:
     }
 
     // Writes a configuration defining the named devices (each over the same
-    // two files) to file, points ALSA at it and lists the devices again.
-    void UseConfiguration(const std::string& file, const std::vector<std::string>& devices) {
+    // two files) and then more to file, points ALSA at it and lists the
+    // devices again.
+    void UseConfiguration(const std::string& file, const std::vector<std::string>& devices,
+                          const std::string& more = "") {
         std::string text;
         for (const std::string& device : devices) {
             text += "pcm." + device + "_files {\n  type file\n  slave.pcm { type null }\n  file \"" +
@@ -205,7 +208,7 @@ protected:
                     "_files\" format S24_3LE }\n  hint { show on description \"Files\" }\n}\n";
         }
         const std::filesystem::path path = m_folder.Path() / file;
-        vantorel::test::WriteBytes(path, text);
+        vantorel::test::WriteBytes(path, text + more);
         ::setenv("ALSA_CONFIG_PATH", path.c_str(), 1);
         ASSERT_TRUE(platform::GetRealSoundBackend().Refresh());
     }
@@ -404,9 +407,69 @@ TEST_F(FileSoundDevice, PlaybackPlaysTheCallbacksSamples) {
     }
 }
 
+// Stop returns only once a callback in progress has returned: the ports
+// free what their callbacks use as soon as Stop returns.
+TEST_F(FileSoundDevice, StopWaitsForACallbackInProgress) {
+    const int device = DeviceNumber(kDevice);
+    ASSERT_GE(device, 0);
+    vantorel::test::WriteBytes(Captured(), Packed24(Samples24(8192)));
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool held = false, released = false, returned = false;
+    auto capture = [&](const std::int32_t*, int) {
+        std::unique_lock lock(mutex);
+        if (returned) return;  // the callback held has ended: no other is held
+        held = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return released; });
+        returned = true;
+    };
+    std::unique_ptr<platform::SoundStream> stream;
+    ASSERT_EQ(platform::GetRealSoundBackend().Open(device, true, {48000, 2, 3}, 1024, capture, {}, stream),
+              platform::SoundOpenOk);
+    ASSERT_TRUE(stream->Start());
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, 60s, [&] { return held; }));
+    }
+    bool stopCalled = false;
+    bool stopReturned = false;
+    bool returnedWhenStopped = false;
+    std::thread stopper([&] {
+        {
+            std::lock_guard lock(mutex);
+            stopCalled = true;
+            changed.notify_all();
+        }
+        stream->Stop();
+        std::lock_guard lock(mutex);
+        stopReturned = true;
+        returnedWhenStopped = returned;
+        changed.notify_all();
+    });
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return stopCalled; });
+        // A Stop that does not wait returns now; one that waits never does
+        // while the callback is held, so this wait runs to its bound.
+        changed.wait_for(lock, 200ms, [&] { return stopReturned; });
+        released = true;
+        changed.notify_all();
+    }
+    stopper.join();
+    EXPECT_TRUE(returnedWhenStopped);
+}
+
 // The device, its channels and formats as the ports see them, and the codes
-// of what cannot be opened.
+// of what cannot be opened. ALSA's null device and JACK's plugin are not
+// listed: one records nothing, the other would start a JACK client.
 TEST_F(FileSoundDevice, ListsAPluginDeviceAndRefusesWhatItCannotCarry) {
+    UseConfiguration("listed.conf", {kDevice},
+                     "pcm.null {\n  type null\n  hint { show on description \"Discard\" }\n}\n"
+                     "pcm.vantorel_jack {\n  type jack\n  playback_ports { 0 system:playback_1 }\n"
+                     "  hint { show on description \"JACK\" }\n}\n");
+    EXPECT_EQ(DeviceNumber("null"), -1);
+    EXPECT_EQ(DeviceNumber("vantorel_jack"), -1);
     const auto devices = platform::GetRealSoundBackend().Devices();
     const int device = DeviceNumber(kDevice);
     ASSERT_GE(device, 0);
