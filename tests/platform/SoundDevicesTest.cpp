@@ -171,8 +171,8 @@ TEST(RealSoundBackend, ListingNeverWaitsOnJacksSharedDatabaseWithACardOrWithout)
 // ------------------------------------------------------------------ a device over files
 
 namespace {
-
 constexpr const char* kDevice = "vantorel_test";
+}  // namespace
 
 // ALSA's configuration (ALSA_CONFIG_PATH) for the duration of a test: a
 // plugin device whose capture reads captured.raw and whose playback writes
@@ -227,6 +227,8 @@ protected:
     vantorel::test::TempFolder m_folder;
     std::optional<std::string> m_savedConfig;
 };
+
+namespace {
 
 // Samples over the whole 24-bit range, with both extremes and the values
 // around zero first.
