@@ -386,21 +386,16 @@ private:
 
 // ------------------------------------------------------------------ devices
 
-// Whether a plugin device is JACK's own plugin: opening it would start a
-// JACK client.
-bool IsJackDevice(const std::string& name) {
-    snd_config_t* top = nullptr;
-    if (snd_config_update_ref(&top) < 0 || top == nullptr) return false;
-    snd_config_t* pcms = nullptr;
+// Whether the plugin device of that name is JACK's own plugin: opening it
+// would start a JACK client. pcms: the "pcm" node of ALSA's configuration,
+// or null.
+bool IsJackDevice(snd_config_t* pcms, const std::string& name) {
     snd_config_t* definition = nullptr;
     snd_config_t* type = nullptr;
     const char* text = nullptr;
-    const bool jack = snd_config_search(top, "pcm", &pcms) == 0 &&
-                      snd_config_search(pcms, name.c_str(), &definition) == 0 &&
-                      snd_config_search(definition, "type", &type) == 0 && snd_config_get_string(type, &text) == 0 &&
-                      text != nullptr && std::strcmp(text, "jack") == 0;
-    snd_config_unref(top);
-    return jack;
+    return pcms != nullptr && snd_config_search(pcms, name.c_str(), &definition) == 0 &&
+           snd_config_search(definition, "type", &type) == 0 && snd_config_get_string(type, &text) == 0 &&
+           text != nullptr && std::strcmp(text, "jack") == 0;
 }
 
 // The hint's text of a field, or empty.
@@ -568,9 +563,15 @@ private:
             TraceF("snd_device_name_hint: %s\n", snd_strerror(error));
             return;
         }
+        // The configuration the hints came from, read once for the whole list.
+        snd_config_t* top = nullptr;
+        snd_config_t* pcms = nullptr;
+        if (snd_config_update_ref(&top) < 0 || top == nullptr || snd_config_search(top, "pcm", &pcms) < 0)
+            pcms = nullptr;
         for (void** hint = hints; *hint != nullptr; ++hint) {
             const std::string name = HintText(*hint, "NAME");
-            if (name.empty() || name.find(':') != std::string::npos || name == "null" || IsJackDevice(name)) continue;
+            if (name.empty() || name.find(':') != std::string::npos || name == "null" || IsJackDevice(pcms, name))
+                continue;
             if (std::any_of(m_entries.begin(), m_entries.end(), [&](const Entry& e) { return e.pcm == name; }))
                 continue;
             const std::string direction = HintText(*hint, "IOID");
@@ -581,6 +582,7 @@ private:
             e.info.outputChannels = direction.empty() || direction == "Output" ? 2 : 0;
             m_entries.push_back(std::move(e));
         }
+        if (top != nullptr) snd_config_unref(top);
         snd_device_name_free_hint(hints);
     }
 
