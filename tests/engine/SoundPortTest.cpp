@@ -8,6 +8,7 @@
 #include "platform/WindowPost.h"
 #include "tests/engine/SimulatedHardwareScope.h"
 #include "tests/engine/SoundTestSupport.h"
+#include "tests/support/AlsaFileDevices.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -198,6 +199,45 @@ TEST(SoundCapture, WaveDevicePortCapturesTheAcousticDAQsTonesAtTheirLevel) {
                           ? 0
                           : 1;
     EXPECT_EQ(mismatches, 0);
+}
+
+// The wave-device port on a real ALSA device (one that a configuration of the
+// test's own defines over a file: no card needed), numbered before the
+// simulated DAQ as the program lists them: the ring holds the device's
+// samples as sent.
+TEST(SoundCapture, WaveDevicePortCapturesAnAlsaDeviceSampleForSample) {
+    vantorel::test::SimulatedHardwareScope hardware;
+    vantorel::test::TempFolder folder;
+    vantorel::test::AlsaFileDevices alsa(folder.Path());
+    alsa.Use("alsa.conf", {"vantorel_port"});
+    ASSERT_TRUE(platform::GetSoundBackend().Refresh());
+    std::vector<std::int32_t> sent(3 * 8192 * 2);
+    std::uint32_t state = 7;
+    for (std::int32_t& v : sent) {
+        state = state * 1664525u + 1013904223u;
+        v = std::max(static_cast<std::int32_t>(state) >> 8, -8388607);
+    }
+    vantorel::test::WriteBytes(alsa.Captured(), vantorel::test::Packed24(sent));
+    const int device = SimulatedWaveDevice("vantorel_port", true);
+    ASSERT_GE(device, 0);
+    ASSERT_LT(device, SimulatedWaveDevice("(simulated)", true));
+
+    TSoundInput input(device, PORT_MME);
+    const SampleFormat format(48000, 2, 3);
+    ASSERT_TRUE(input.SetFormat(format));
+    ASSERT_TRUE(input.Open(format));
+    ASSERT_TRUE(input.PrepareInput(nullptr, 8192, nullptr));
+    ASSERT_TRUE(input.Start());
+    ASSERT_TRUE(WaitForFrames(input, 8192 * 2));
+    input.Stop();
+    std::vector<std::int32_t> left(8192 * 2), right(8192 * 2);
+    ASSERT_TRUE(input.ReadSamplesAt(0, 8192 * 2, left.data(), right.data()));
+    int mismatches = 0;
+    for (std::size_t f = 0; f < left.size(); ++f)
+        mismatches += left[f] == sent[2 * f] && right[f] == sent[2 * f + 1] ? 0 : 1;
+    EXPECT_EQ(mismatches, 0);
+    input.Close();
+    platform::GetSoundBackend().Refresh();
 }
 
 TEST(SoundCapture, DriverPortCapturesTheSecondGenerationThroughItsGain) {

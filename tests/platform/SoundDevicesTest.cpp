@@ -9,6 +9,7 @@
 #include "platform/Process.h"
 #include "platform/SoundCardWatcher.h"
 #include "platform/SoundDevices.h"
+#include "tests/support/AlsaFileDevices.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -174,47 +175,26 @@ namespace {
 constexpr const char* kDevice = "vantorel_test";
 }  // namespace
 
-// ALSA's configuration (ALSA_CONFIG_PATH) for the duration of a test: a
-// plugin device whose capture reads captured.raw and whose playback writes
-// played.raw, both 24-bit packed samples whatever the stream asks for, over
-// ALSA's null device, so that no card is needed.
+// The real backend over devices that an ALSA configuration of the test's
+// own defines over files (see AlsaFileDevices), listed afresh for each test.
 class FileSoundDevice : public testing::Test {
 protected:
-    void SetUp() override {
-        const char* before = std::getenv("ALSA_CONFIG_PATH");
-        m_savedConfig = before != nullptr ? std::optional<std::string>(before) : std::nullopt;
-        UseConfiguration("alsa.conf", {kDevice});
-    }
-
+    void SetUp() override { UseConfiguration("alsa.conf", {kDevice}); }
     void TearDown() override {
-        if (m_savedConfig) {
-            ::setenv("ALSA_CONFIG_PATH", m_savedConfig->c_str(), 1);
-        } else {
-            ::unsetenv("ALSA_CONFIG_PATH");
-        }
+        m_alsa.reset();  // ALSA's former configuration
         platform::GetRealSoundBackend().Refresh();
     }
 
-    // Writes a configuration defining the named devices (each over the same
-    // two files) and then more to file, points ALSA at it and lists the
-    // devices again.
+    // Points ALSA at a configuration of the named devices and more, and
+    // lists the devices again.
     void UseConfiguration(const std::string& file, const std::vector<std::string>& devices,
                           const std::string& more = "") {
-        std::string text;
-        for (const std::string& device : devices) {
-            text += "pcm." + device + "_files {\n  type file\n  slave.pcm { type null }\n  file \"" +
-                    Played().string() + "\"\n  infile \"" + Captured().string() + "\"\n  format \"raw\"\n}\n";
-            text += "pcm." + device + " {\n  type plug\n  slave { pcm \"" + device +
-                    "_files\" format S24_3LE }\n  hint { show on description \"Files\" }\n}\n";
-        }
-        const std::filesystem::path path = m_folder.Path() / file;
-        vantorel::test::WriteBytes(path, text + more);
-        ::setenv("ALSA_CONFIG_PATH", path.c_str(), 1);
+        m_alsa->Use(file, devices, more);
         ASSERT_TRUE(platform::GetRealSoundBackend().Refresh());
     }
 
-    std::filesystem::path Captured() const { return m_folder.Path() / "captured.raw"; }
-    std::filesystem::path Played() const { return m_folder.Path() / "played.raw"; }
+    std::filesystem::path Captured() const { return m_alsa->Captured(); }
+    std::filesystem::path Played() const { return m_alsa->Played(); }
 
     // The device's number in the backend's list; -1 when it is not listed.
     static int DeviceNumber(const std::string& name) {
@@ -225,10 +205,13 @@ protected:
     }
 
     vantorel::test::TempFolder m_folder;
-    std::optional<std::string> m_savedConfig;
+    std::optional<vantorel::test::AlsaFileDevices> m_alsa{std::in_place, m_folder.Path()};
 };
 
 namespace {
+
+using vantorel::test::Packed24;
+using vantorel::test::Unpacked24;
 
 // Samples over the whole 24-bit range, with both extremes and the values
 // around zero first.
@@ -240,28 +223,6 @@ std::vector<std::int32_t> Samples24(std::size_t count) {
         samples.push_back(static_cast<std::int32_t>(state) >> 8);
     }
     samples.resize(count);
-    return samples;
-}
-
-std::string Packed24(const std::vector<std::int32_t>& samples) {
-    std::string bytes;
-    for (const std::int32_t v : samples) {
-        const auto u = static_cast<std::uint32_t>(v);
-        bytes += static_cast<char>(u & 0xFF);
-        bytes += static_cast<char>((u >> 8) & 0xFF);
-        bytes += static_cast<char>((u >> 16) & 0xFF);
-    }
-    return bytes;
-}
-
-std::vector<std::int32_t> Unpacked24(const std::string& bytes) {
-    std::vector<std::int32_t> samples;
-    for (std::size_t i = 0; i + 3 <= bytes.size(); i += 3) {
-        const std::uint32_t u = std::uint32_t{static_cast<unsigned char>(bytes[i])} << 8 |
-                                std::uint32_t{static_cast<unsigned char>(bytes[i + 1])} << 16 |
-                                std::uint32_t{static_cast<unsigned char>(bytes[i + 2])} << 24;
-        samples.push_back(static_cast<std::int32_t>(u) >> 8);
-    }
     return samples;
 }
 
@@ -513,12 +474,7 @@ TEST_F(FileSoundDevice, ADeviceAddedLaterIsListedAtRefreshWhileNoStreamIsOpen) {
               platform::SoundOpenOk);
 
     // A configuration of another name: ALSA reads it at its next use.
-    const std::filesystem::path later = m_folder.Path() / "later.conf";
-    std::string text = vantorel::test::ReadBytes(m_folder.Path() / "alsa.conf");
-    const std::string added = "pcm.vantorel_later {\n  type plug\n  slave.pcm \"" + std::string(kDevice) +
-                              "_files\"\n  hint { show on description \"Later\" }\n}\n";
-    vantorel::test::WriteBytes(later, text + added);
-    ::setenv("ALSA_CONFIG_PATH", later.c_str(), 1);
+    m_alsa->Use("later.conf", {kDevice, "vantorel_later"});
 
     EXPECT_FALSE(platform::GetRealSoundBackend().Refresh());
     EXPECT_EQ(DeviceNumber("vantorel_later"), -1);

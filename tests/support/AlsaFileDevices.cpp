@@ -1,0 +1,58 @@
+#include "tests/support/AlsaFileDevices.h"
+
+#include "tests/support/TestSupport.h"
+
+#include <cstdlib>
+
+namespace vantorel::test {
+
+AlsaFileDevices::AlsaFileDevices(std::filesystem::path folder) : m_folder(std::move(folder)) {
+    if (const char* path = std::getenv("ALSA_CONFIG_PATH")) m_savedPath = path;
+}
+
+AlsaFileDevices::~AlsaFileDevices() {
+    if (m_savedPath) {
+        ::setenv("ALSA_CONFIG_PATH", m_savedPath->c_str(), 1);
+    } else {
+        ::unsetenv("ALSA_CONFIG_PATH");
+    }
+}
+
+std::filesystem::path AlsaFileDevices::Use(const std::string& file, const std::vector<std::string>& devices,
+                                           const std::string& more) const {
+    std::string text;
+    for (const std::string& device : devices) {
+        text += "pcm." + device + "_files {\n  type file\n  slave.pcm { type null }\n  file \"" + Played().string() +
+                "\"\n  infile \"" + Captured().string() + "\"\n  format \"raw\"\n}\n";
+        text += "pcm." + device + " {\n  type plug\n  slave { pcm \"" + device +
+                "_files\" format S24_3LE }\n  hint { show on description \"Files\" }\n}\n";
+    }
+    const std::filesystem::path path = m_folder / file;
+    WriteBytes(path, text + more);
+    ::setenv("ALSA_CONFIG_PATH", path.c_str(), 1);
+    return path;
+}
+
+std::string Packed24(const std::vector<std::int32_t>& samples) {
+    std::string bytes;
+    for (const std::int32_t v : samples) {
+        const auto u = static_cast<std::uint32_t>(v);
+        bytes += static_cast<char>(u & 0xFF);
+        bytes += static_cast<char>((u >> 8) & 0xFF);
+        bytes += static_cast<char>((u >> 16) & 0xFF);
+    }
+    return bytes;
+}
+
+std::vector<std::int32_t> Unpacked24(const std::string& bytes) {
+    std::vector<std::int32_t> samples;
+    for (std::size_t i = 0; i + 3 <= bytes.size(); i += 3) {
+        const std::uint32_t u = std::uint32_t{static_cast<unsigned char>(bytes[i])} << 8 |
+                                std::uint32_t{static_cast<unsigned char>(bytes[i + 1])} << 16 |
+                                std::uint32_t{static_cast<unsigned char>(bytes[i + 2])} << 24;
+        samples.push_back(static_cast<std::int32_t>(u) >> 8);
+    }
+    return samples;
+}
+
+}  // namespace vantorel::test
