@@ -15,6 +15,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <numeric>
 #include <vector>
 
@@ -204,7 +207,10 @@ TEST(SoundCapture, WaveDevicePortCapturesTheAcousticDAQsTonesAtTheirLevel) {
 // The wave-device port on a real ALSA device (one that a configuration of the
 // test's own defines over a file: no card needed), numbered before the
 // simulated DAQ as the program lists them: the ring holds the device's
-// samples as sent.
+// samples as sent. The file device delivers as fast as it is read, not in
+// real time, so the window thread's work is run one posted buffer at a
+// time, and only until the ring holds the buffers looked at: the ring would
+// otherwise wrap past them.
 TEST(SoundCapture, WaveDevicePortCapturesAnAlsaDeviceSampleForSample) {
     vantorel::test::SimulatedHardwareScope hardware;
     vantorel::test::TempFolder folder;
@@ -227,9 +233,31 @@ TEST(SoundCapture, WaveDevicePortCapturesAnAlsaDeviceSampleForSample) {
     ASSERT_TRUE(input.SetFormat(format));
     ASSERT_TRUE(input.Open(format));
     ASSERT_TRUE(input.PrepareInput(nullptr, 8192, nullptr));
+    std::mutex mutex;
+    std::condition_variable posted;
+    std::deque<platform::WindowTask> tasks;
+    const platform::WindowPostHook previous = platform::SetWindowPostHook([&](platform::WindowTask task) {
+        std::lock_guard lock(mutex);
+        tasks.push_back(std::move(task));
+        posted.notify_all();
+    });
     ASSERT_TRUE(input.Start());
-    ASSERT_TRUE(WaitForFrames(input, 8192 * 2));
+    bool filled = true;
+    // A read stops short of the write index: a third buffer behind the two.
+    while (filled && input.GetRingBufferFill() <= 8192 * 2) {
+        platform::WindowTask task;
+        {
+            std::unique_lock lock(mutex);
+            filled = posted.wait_for(lock, std::chrono::seconds(60), [&] { return !tasks.empty(); });
+            if (!filled) break;
+            task = std::move(tasks.front());
+            tasks.pop_front();
+        }
+        task();
+    }
     input.Stop();
+    platform::SetWindowPostHook(previous);
+    ASSERT_TRUE(filled);
     std::vector<std::int32_t> left(8192 * 2), right(8192 * 2);
     ASSERT_TRUE(input.ReadSamplesAt(0, 8192 * 2, left.data(), right.data()));
     int mismatches = 0;
