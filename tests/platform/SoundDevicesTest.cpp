@@ -10,7 +10,9 @@
 #include "platform/SoundCardWatcher.h"
 #include "platform/SoundDevices.h"
 #include "tests/support/AlsaFileDevices.h"
+#include "tests/support/ClockedSoundCard.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -482,6 +484,295 @@ TEST_F(FileSoundDevice, ADeviceAddedLaterIsListedAtRefreshWhileNoStreamIsOpen) {
     stream.reset();
     EXPECT_TRUE(platform::GetRealSoundBackend().Refresh());
     EXPECT_GE(DeviceNumber("vantorel_later"), 0);
+}
+
+// ------------------------------------------------------------------ a card that keeps time
+
+namespace {
+constexpr const char* kClocked = "vantorel_clocked";
+constexpr const char* kClockedFourChannels = "vantorel_clocked_four";
+constexpr const char* kClockedBusy = "vantorel_clocked_busy";
+constexpr const char* kClockedUnplugged = "vantorel_clocked_unplugged";
+constexpr int kUnplugAfterPeriods = 4;
+}  // namespace
+
+// The real backend over cards that keep time as a card does (see
+// ClockedSoundCard.h): a buffer gathered from several reads, waits in poll,
+// a program that falls behind, a card that another program holds and a
+// card that goes while its stream runs.
+class ClockedSoundDevice : public FileSoundDevice {
+protected:
+    void SetUp() override {
+        using vantorel::test::ClockedDevice;
+        UseConfiguration("clocked.conf", {},
+                         vantorel::test::ClockedDevices({
+                             ClockedDevice{.name = kClocked, .played = PlayedByTheCard()},
+                             ClockedDevice{
+                                 .name = kClockedFourChannels, .leastChannels = 4, .played = PlayedByTheCard()},
+                             ClockedDevice{.name = kClockedBusy, .busy = true},
+                             ClockedDevice{.name = kClockedUnplugged, .unplugAfterPeriods = kUnplugAfterPeriods},
+                         }));
+    }
+
+    std::filesystem::path PlayedByTheCard() const { return m_folder.Path() / "clocked-played.i32"; }
+
+    vantorel::test::TraceRecorder m_trace;
+};
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+// A stream on a clocked card, its callbacks logged. Call number holdCall
+// (counted from 1) takes hold before it returns, as a program that falls
+// behind does.
+struct ClockedStream {
+    CallbackLog log;
+    SteadyClock::time_point started;  // set before Start, read by the stream's thread
+    int aheadOfTheClock = 0;          // capture calls that brought frames the card cannot yet have made; log.mutex
+    std::unique_ptr<platform::SoundStream> stream;  // last: it stops before what its callbacks use goes
+
+    int OpenCapture(int device, const SoundStreamFormat& format, int framesPerBuffer, int holdCall = 0,
+                    std::chrono::milliseconds hold = {}) {
+        auto capture = [this, format, framesPerBuffer, holdCall, hold](const std::int32_t* samples, int count) {
+            int call = 0;
+            {
+                std::lock_guard lock(log.mutex);
+                call = ++log.calls;
+                if (count != framesPerBuffer) ++log.wrongSizes;
+                if (log.stopped) ++log.afterStop;
+                log.samples.insert(log.samples.end(), samples,
+                                   samples + static_cast<std::ptrdiff_t>(count) * format.channels);
+                const double madeSinceStart =
+                    std::chrono::duration<double>(SteadyClock::now() - started).count() * format.rate;
+                if (static_cast<double>(log.samples.size() / static_cast<std::size_t>(format.channels)) >
+                    madeSinceStart)
+                    ++aheadOfTheClock;
+                log.changed.notify_all();
+            }
+            if (call == holdCall) std::this_thread::sleep_for(hold);
+        };
+        return platform::GetRealSoundBackend().Open(device, true, format, framesPerBuffer, capture, {}, stream);
+    }
+
+    // Playback hands out the card's own counter, one value a sample.
+    int OpenPlayback(int device, const SoundStreamFormat& format, int framesPerBuffer, int holdCall = 0,
+                     std::chrono::milliseconds hold = {}) {
+        const std::int32_t modulus = vantorel::test::ClockedCounterModulus(8 * format.bytesPerSample);
+        auto playback = [this, format, modulus, holdCall, hold](std::int32_t* out, int count) {
+            int call = 0;
+            {
+                std::lock_guard lock(log.mutex);
+                call = ++log.calls;
+                if (log.stopped) ++log.afterStop;
+                for (int i = 0; i < count * format.channels; ++i) {
+                    out[i] = static_cast<std::int32_t>(log.samples.size() % static_cast<std::size_t>(modulus));
+                    log.samples.push_back(out[i]);
+                }
+                log.changed.notify_all();
+            }
+            if (call == holdCall) std::this_thread::sleep_for(hold);
+        };
+        return platform::GetRealSoundBackend().Open(device, false, format, framesPerBuffer, {}, playback, stream);
+    }
+
+    bool Start() {
+        started = SteadyClock::now();
+        return stream->Start();
+    }
+
+    // Waits (bounded) until calls callbacks have returned or begun.
+    bool WaitForCalls(int calls) {
+        std::unique_lock lock(log.mutex);
+        return log.changed.wait_for(lock, 20s, [&] { return log.calls >= calls; });
+    }
+
+    void StopAndClose() {
+        stream->Stop();
+        log.MarkStopped();
+        stream.reset();
+    }
+};
+
+// What a capture's calls brought: whole buffers of the card's counter with
+// jumps gaps, every frame's channels the card's first ones.
+void ExpectWholeBuffersOfTheCounter(ClockedStream& capture, int framesPerBuffer, int cardChannels,
+                                    const SoundStreamFormat& format, int jumps) {
+    std::lock_guard lock(capture.log.mutex);
+    EXPECT_EQ(capture.log.wrongSizes, 0);
+    EXPECT_EQ(capture.log.samples.size(), static_cast<std::size_t>(capture.log.calls) * framesPerBuffer *
+                                              static_cast<std::size_t>(format.channels));
+    const auto breaks = vantorel::test::FindClockedCounterBreaks(capture.log.samples, format.channels, cardChannels,
+                                                                 format.bytesPerSample);
+    EXPECT_EQ(breaks.jumps, jumps);
+    EXPECT_EQ(breaks.misplaced, 0);
+}
+
+std::size_t Occurrences(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+    return count;
+}
+
+}  // namespace
+
+// Capture at the buffer sizes the wave-device port asks for: every call
+// brings a whole buffer, gathered from the card's periods (two a buffer),
+// every frame comes once and in order, never sooner than the card's clock
+// makes it, and a stream of two channels takes the first two of a card that
+// insists on four.
+TEST_F(ClockedSoundDevice, CaptureGathersWholeBuffersOfEveryFrameOnceInOrderAtTheCardsPace) {
+    struct Case {
+        const char* device;
+        int cardChannels;  // the card's, at least the stream's
+        SoundStreamFormat format;
+        int framesPerBuffer;  // the wave-device port's at the rate
+    };
+    const Case cases[] = {
+        {kClocked, 2, {48000, 2, 3}, 8192},
+        {kClocked, 2, {192000, 2, 2}, 32768},
+        {kClockedFourChannels, 4, {48000, 2, 3}, 8192},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.device << ", " << c.format.rate << " Hz, " << c.format.bytesPerSample
+                                        << " bytes");
+        const int device = DeviceNumber(c.device);
+        ASSERT_GE(device, 0);
+        EXPECT_TRUE(platform::GetRealSoundBackend().IsFormatSupported(device, true, c.format));
+        ClockedStream capture;
+        ASSERT_EQ(capture.OpenCapture(device, c.format, c.framesPerBuffer), platform::SoundOpenOk);
+        ASSERT_TRUE(capture.Start());
+        ASSERT_TRUE(capture.WaitForCalls(2));
+        capture.StopAndClose();
+
+        ExpectWholeBuffersOfTheCounter(capture, c.framesPerBuffer, c.cardChannels, c.format, 0);
+        std::lock_guard lock(capture.log.mutex);
+        EXPECT_EQ(capture.log.afterStop, 0);
+        EXPECT_EQ(capture.aheadOfTheClock, 0);
+    }
+}
+
+// A capture call held longer than the card's buffer (a third of a second):
+// the card overruns, the trace says so, the frames it could not keep are
+// one gap, and capture goes on.
+TEST_F(ClockedSoundDevice, ACaptureCallHeldLongerThanTheBufferLeavesOneGapAndCaptureGoesOn) {
+    const int device = DeviceNumber(kClocked);
+    ASSERT_GE(device, 0);
+    ClockedStream capture;
+    const SoundStreamFormat format{48000, 2, 3};
+    ASSERT_EQ(capture.OpenCapture(device, format, 8192, 1, 600ms), platform::SoundOpenOk);
+    ASSERT_TRUE(capture.Start());
+    ASSERT_TRUE(capture.WaitForCalls(3));
+    capture.StopAndClose();
+
+    EXPECT_EQ(Occurrences(m_trace.Text(), "overrun"), 1u) << m_trace.Text();
+    ExpectWholeBuffersOfTheCounter(capture, 8192, 2, format, 1);
+}
+
+// Playback: the card receives every frame the calls hand out, in order, and
+// a card that insists on four channels gets silence in the two the stream
+// does not have. Held longer than the card's buffer (three calls' frames),
+// a call lets the card underrun: the trace says so, and playback goes on
+// with nothing lost of what was handed out.
+TEST_F(ClockedSoundDevice, PlaybackHandsTheCardEveryFrameInOrderAndGoesOnAfterAnUnderrun) {
+    struct Case {
+        const char* name;
+        const char* device;
+        int cardChannels;
+        int holdCall;  // 0: none; the fourth is the first after the card started
+        int calls;     // to wait for: three fill the card's buffer, then one a period
+    };
+    const Case cases[] = {
+        {"on time", kClocked, 2, 0, 6},
+        {"on a card of four channels", kClockedFourChannels, 4, 0, 6},
+        {"a call held", kClocked, 2, 4, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(PlayedByTheCard());
+        const std::string traceBefore = m_trace.Text();
+        const int device = DeviceNumber(c.device);
+        ASSERT_GE(device, 0);
+        ClockedStream playback;
+        constexpr int kFrames = 4096;
+        ASSERT_EQ(playback.OpenPlayback(device, {48000, 2, 3}, kFrames, c.holdCall, 500ms), platform::SoundOpenOk);
+        ASSERT_TRUE(playback.Start());
+        ASSERT_TRUE(playback.WaitForCalls(c.calls));
+        playback.StopAndClose();
+
+        const std::string trace = m_trace.Text().substr(traceBefore.size());
+        if (c.holdCall > 0) {
+            EXPECT_EQ(Occurrences(trace, "underrun"), 1u) << trace;
+        }
+        const std::vector<std::int32_t> played = vantorel::test::ClockedPlayedSamples(PlayedByTheCard());
+        const auto cardChannels = static_cast<std::size_t>(c.cardChannels);
+        const std::size_t frames = played.size() / cardChannels;
+        std::lock_guard lock(playback.log.mutex);
+        EXPECT_EQ(playback.log.afterStop, 0);
+        // A call's frames are written whole before the next call comes.
+        ASSERT_GE(frames, static_cast<std::size_t>(playback.log.calls - 1) * kFrames);
+        ASSERT_LE(frames * 2, playback.log.samples.size());
+        std::size_t differ = 0;
+        for (std::size_t f = 0; f < frames; ++f) {
+            for (std::size_t k = 0; k < cardChannels; ++k) {
+                const std::int32_t expected = k < 2 ? playback.log.samples[2 * f + k] : 0;
+                if (played[f * cardChannels + k] != expected && differ++ < 5)
+                    ADD_FAILURE() << "frame " << f << ", channel " << k << ": " << played[f * cardChannels + k]
+                                  << " for " << expected;
+            }
+        }
+        EXPECT_EQ(differ, 0u);
+    }
+}
+
+// A card that another program holds: the port hears "allocated" (4), and
+// the format probe says no, in both directions.
+TEST_F(ClockedSoundDevice, ACardHeldByAnotherProgramIsRefusedAsAllocated) {
+    const int device = DeviceNumber(kClockedBusy);
+    ASSERT_GE(device, 0);
+    platform::SoundBackend& backend = platform::GetRealSoundBackend();
+    ClockedStream stream;
+    for (const bool input : {true, false}) {
+        SCOPED_TRACE(input ? "capture" : "playback");
+        EXPECT_FALSE(backend.IsFormatSupported(device, input, {48000, 2, 3}));
+        const int opened = input ? stream.OpenCapture(device, {48000, 2, 3}, 8192)
+                                 : stream.OpenPlayback(device, {48000, 2, 3}, 4096);
+        EXPECT_EQ(opened, platform::SoundOpenAllocated);
+        EXPECT_FALSE(stream.stream);
+    }
+}
+
+// A card unplugged while its stream runs: the stream ends on its own and the
+// trace says so once; what came before is whole and in order; no call comes
+// after; Stop returns, the stream does not start again, and the list is kept
+// until the stream is closed.
+TEST_F(ClockedSoundDevice, ACardUnpluggedMidStreamEndsItsStream) {
+    const int device = DeviceNumber(kClockedUnplugged);
+    ASSERT_GE(device, 0);
+    ClockedStream capture;
+    constexpr int kFrames = 8192;  // two of the card's periods
+    const SoundStreamFormat format{48000, 2, 3};
+    ASSERT_EQ(capture.OpenCapture(device, format, kFrames), platform::SoundOpenOk);
+    ASSERT_TRUE(capture.Start());
+    ASSERT_TRUE(vantorel::test::WaitUntil([&] { return m_trace.Text().find("ended") != std::string::npos; }, false,
+                                          20s));
+    int calls = 0;
+    {
+        std::lock_guard lock(capture.log.mutex);
+        calls = capture.log.calls;
+    }
+    capture.stream->Stop();
+    EXPECT_EQ(Occurrences(m_trace.Text(), "ended"), 1u) << m_trace.Text();
+    EXPECT_FALSE(capture.stream->Start());
+    EXPECT_FALSE(platform::GetRealSoundBackend().Refresh());
+    capture.log.MarkStopped();
+    capture.stream.reset();
+    EXPECT_TRUE(platform::GetRealSoundBackend().Refresh());
+
+    ExpectWholeBuffersOfTheCounter(capture, kFrames, 2, format, 0);
+    std::lock_guard lock(capture.log.mutex);
+    EXPECT_EQ(capture.log.calls, calls);
+    EXPECT_LE(capture.log.calls, kUnplugAfterPeriods / 2);
 }
 
 // ------------------------------------------------------------------ sample layouts

@@ -1,8 +1,10 @@
 #include "tests/support/AlsaFileDevices.h"
 
+#include "tests/support/ClockedSoundCard.h"
 #include "tests/support/TestSupport.h"
 
 #include <cstdlib>
+#include <cstring>
 
 namespace vantorel::test {
 
@@ -31,6 +33,45 @@ std::filesystem::path AlsaFileDevices::Use(const std::string& file, const std::v
     WriteBytes(path, text + more);
     ::setenv("ALSA_CONFIG_PATH", path.c_str(), 1);
     return path;
+}
+
+std::string ClockedDevices(const std::vector<ClockedDevice>& devices) {
+    std::string text =
+        std::string("pcm_type.") + kClockedCardType + " {\n  lib \"" VANTOREL_CLOCKED_SOUND_CARD "\"\n}\n";
+    for (const ClockedDevice& device : devices) {
+        text += "pcm." + device.name + " {\n  type " + kClockedCardType + "\n  least_channels " +
+                std::to_string(device.leastChannels) + "\n  busy " + (device.busy ? "true" : "false") +
+                "\n  unplug_after " + std::to_string(device.unplugAfterPeriods) + "\n";
+        if (!device.played.empty()) text += "  played \"" + device.played.string() + "\"\n";
+        text += "  hint { show on description \"Clocked\" }\n}\n";
+    }
+    return text;
+}
+
+ClockedCounterBreaks FindClockedCounterBreaks(const std::vector<std::int32_t>& samples, int channels,
+                                              int cardChannels, int bytesPerSample) {
+    const std::int64_t modulus = ClockedCounterModulus(8 * bytesPerSample);
+    const auto after = [modulus](std::int64_t value, std::int64_t step) { return (value + step) % modulus; };
+    ClockedCounterBreaks breaks;
+    const std::size_t frames = samples.size() / static_cast<std::size_t>(channels);
+    for (std::size_t f = 0; f < frames; ++f) {
+        const std::int32_t* frame = samples.data() + f * static_cast<std::size_t>(channels);
+        for (int c = 1; c < channels; ++c) {
+            if (frame[c] != after(frame[0], c)) {
+                ++breaks.misplaced;
+                break;
+            }
+        }
+        if (f + 1 < frames && frame[channels] != after(frame[0], cardChannels)) ++breaks.jumps;
+    }
+    return breaks;
+}
+
+std::vector<std::int32_t> ClockedPlayedSamples(const std::filesystem::path& file) {
+    const std::string bytes = ReadBytes(file);
+    std::vector<std::int32_t> samples(bytes.size() / sizeof(std::int32_t));
+    std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(std::int32_t));
+    return samples;
 }
 
 std::string Packed24(const std::vector<std::int32_t>& samples) {

@@ -3,7 +3,7 @@
 // the ports on it: an ALSA configuration of the test's own (ALSA_CONFIG_PATH)
 // whose plugin devices capture from one file and play into another, both as
 // 24-bit packed samples whatever the stream asks for, over ALSA's null
-// device.
+// device; and devices that keep time as a card does (ClockedSoundCard.h).
 
 #include <cstdint>
 #include <filesystem>
@@ -35,6 +35,35 @@ private:
     std::filesystem::path m_folder;
     std::optional<std::string> m_savedPath;
 };
+
+// A device that keeps time as a card does (ClockedSoundCard.h), listed as a
+// plugin device (two channels each way).
+struct ClockedDevice {
+    std::string name;
+    int leastChannels = 1;         // the card takes no fewer
+    bool busy = false;             // another program holds it: EBUSY at open
+    int unplugAfterPeriods = 0;    // periods of running before it goes; 0: never
+    std::filesystem::path played{};  // where playback keeps its samples; empty: nowhere
+};
+
+// The configuration text of the clocked devices, for AlsaFileDevices::Use's
+// more.
+std::string ClockedDevices(const std::vector<ClockedDevice>& devices);
+
+// Where a clocked device's capture counter (ClockedSoundCard.h) does not go
+// on as it must, in samples of a stream of channels at bytesPerSample taken
+// from the first channels of a card of cardChannels: jumps counts the frames
+// after which the counter jumps (frames lost or repeated), misplaced the
+// frames whose channels are not one card frame's first channels in order.
+struct ClockedCounterBreaks {
+    int jumps = 0;
+    int misplaced = 0;
+};
+ClockedCounterBreaks FindClockedCounterBreaks(const std::vector<std::int32_t>& samples, int channels,
+                                              int cardChannels, int bytesPerSample);
+
+// The samples that a clocked device's playback kept in file, in order.
+std::vector<std::int32_t> ClockedPlayedSamples(const std::filesystem::path& file);
 
 // 24-bit samples as the devices' files hold them, and back.
 std::string Packed24(const std::vector<std::int32_t>& samples);
