@@ -204,18 +204,19 @@ TEST(SoundCapture, WaveDevicePortCapturesTheAcousticDAQsTonesAtTheirLevel) {
     EXPECT_EQ(mismatches, 0);
 }
 
-// The wave-device port on a real ALSA device (one that a configuration of the
-// test's own defines over a file: no card needed), numbered before the
-// simulated DAQ as the program lists them: the ring holds the device's
-// samples as sent. The file device delivers as fast as it is read, not in
-// real time, so the window thread's work is run one posted buffer at a
-// time, and only until the ring holds the buffers looked at: the ring would
-// otherwise wrap past them.
-TEST(SoundCapture, WaveDevicePortCapturesAnAlsaDeviceSampleForSample) {
+// The wave-device port on real ALSA devices (ones that a configuration of
+// the test's own defines: no card needed), numbered before the simulated DAQ
+// as the program lists them. Rows: a device over a file, whose samples the
+// ring holds as sent; and a device that keeps time as a card does, whose
+// counter the ring holds with every frame once and in order. The file
+// device delivers as fast as it is read, not in real time, so the window
+// thread's work is run one posted buffer at a time, and only until the ring
+// holds the buffers looked at: the ring would otherwise wrap past them.
+TEST(SoundCapture, WaveDevicePortCapturesAlsaDevicesFrameForFrame) {
     vantorel::test::SimulatedHardwareScope hardware;
     vantorel::test::TempFolder folder;
     vantorel::test::AlsaFileDevices alsa(folder.Path());
-    alsa.Use("alsa.conf", {"vantorel_port"});
+    alsa.Use("alsa.conf", {"vantorel_port"}, vantorel::test::ClockedDevices({{.name = "vantorel_port_clocked"}}));
     ASSERT_TRUE(platform::GetSoundBackend().Refresh());
     std::vector<std::int32_t> sent(3 * 8192 * 2);
     std::uint32_t state = 7;
@@ -224,47 +225,63 @@ TEST(SoundCapture, WaveDevicePortCapturesAnAlsaDeviceSampleForSample) {
         v = std::max(static_cast<std::int32_t>(state) >> 8, -8388607);
     }
     vantorel::test::WriteBytes(alsa.Captured(), vantorel::test::Packed24(sent));
-    const int device = SimulatedWaveDevice("vantorel_port", true);
-    ASSERT_GE(device, 0);
-    ASSERT_LT(device, SimulatedWaveDevice("(simulated)", true));
 
-    TSoundInput input(device, PORT_MME);
-    const SampleFormat format(48000, 2, 3);
-    ASSERT_TRUE(input.SetFormat(format));
-    ASSERT_TRUE(input.Open(format));
-    ASSERT_TRUE(input.PrepareInput(nullptr, 8192, nullptr));
-    std::mutex mutex;
-    std::condition_variable posted;
-    std::deque<platform::WindowTask> tasks;
-    const platform::WindowPostHook previous = platform::SetWindowPostHook([&](platform::WindowTask task) {
-        std::lock_guard lock(mutex);
-        tasks.push_back(std::move(task));
-        posted.notify_all();
-    });
-    ASSERT_TRUE(input.Start());
-    bool filled = true;
-    // A read stops short of the write index: a third buffer behind the two.
-    while (filled && input.GetRingBufferFill() <= 8192 * 2) {
-        platform::WindowTask task;
-        {
-            std::unique_lock lock(mutex);
-            filled = posted.wait_for(lock, std::chrono::seconds(60), [&] { return !tasks.empty(); });
-            if (!filled) break;
-            task = std::move(tasks.front());
-            tasks.pop_front();
+    struct Case {
+        const char* device;
+        bool clocked;
+    };
+    for (const Case c : {Case{"vantorel_port", false}, Case{"vantorel_port_clocked", true}}) {
+        SCOPED_TRACE(c.device);
+        const int device = SimulatedWaveDevice(c.device, true);
+        ASSERT_GE(device, 0);
+        ASSERT_LT(device, SimulatedWaveDevice("(simulated)", true));
+
+        TSoundInput input(device, PORT_MME);
+        const SampleFormat format(48000, 2, 3);
+        ASSERT_TRUE(input.SetFormat(format));
+        ASSERT_TRUE(input.Open(format));
+        ASSERT_TRUE(input.PrepareInput(nullptr, 8192, nullptr));
+        std::mutex mutex;
+        std::condition_variable posted;
+        std::deque<platform::WindowTask> tasks;
+        const platform::WindowPostHook previous = platform::SetWindowPostHook([&](platform::WindowTask task) {
+            std::lock_guard lock(mutex);
+            tasks.push_back(std::move(task));
+            posted.notify_all();
+        });
+        ASSERT_TRUE(input.Start());
+        bool filled = true;
+        // A read stops short of the write index: a third buffer behind the two.
+        while (filled && input.GetRingBufferFill() <= 8192 * 2) {
+            platform::WindowTask task;
+            {
+                std::unique_lock lock(mutex);
+                filled = posted.wait_for(lock, std::chrono::seconds(60), [&] { return !tasks.empty(); });
+                if (!filled) break;
+                task = std::move(tasks.front());
+                tasks.pop_front();
+            }
+            task();
         }
-        task();
+        input.Stop();
+        platform::SetWindowPostHook(previous);
+        ASSERT_TRUE(filled);
+        std::vector<std::int32_t> left(8192 * 2), right(8192 * 2);
+        ASSERT_TRUE(input.ReadSamplesAt(0, 8192 * 2, left.data(), right.data()));
+        if (c.clocked) {
+            std::vector<std::int32_t> interleaved;
+            for (std::size_t f = 0; f < left.size(); ++f) interleaved.insert(interleaved.end(), {left[f], right[f]});
+            const auto breaks = vantorel::test::FindClockedCounterBreaks(interleaved, 2, 2, 3);
+            EXPECT_EQ(breaks.jumps, 0);
+            EXPECT_EQ(breaks.misplaced, 0);
+        } else {
+            int mismatches = 0;
+            for (std::size_t f = 0; f < left.size(); ++f)
+                mismatches += left[f] == sent[2 * f] && right[f] == sent[2 * f + 1] ? 0 : 1;
+            EXPECT_EQ(mismatches, 0);
+        }
+        input.Close();
     }
-    input.Stop();
-    platform::SetWindowPostHook(previous);
-    ASSERT_TRUE(filled);
-    std::vector<std::int32_t> left(8192 * 2), right(8192 * 2);
-    ASSERT_TRUE(input.ReadSamplesAt(0, 8192 * 2, left.data(), right.data()));
-    int mismatches = 0;
-    for (std::size_t f = 0; f < left.size(); ++f)
-        mismatches += left[f] == sent[2 * f] && right[f] == sent[2 * f + 1] ? 0 : 1;
-    EXPECT_EQ(mismatches, 0);
-    input.Close();
     platform::GetSoundBackend().Refresh();
 }
 
