@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -82,54 +83,71 @@ protected:
     TsDAQv2Control m_control;
 };
 
+// Each row stands alone: what it reads, it first puts there itself, so the
+// table passes run in either order.
 TEST_F(SecondGenerationTest, EveryRequestIsSentByteForByte) {
     ASSERT_TRUE(m_control.Connect());
+    using Daq = platform::SimulatedDAQ;
     struct Case {
         const char* name;
-        std::function<bool(TsDAQv2Control&)> call;
+        std::function<void(TsDAQv2Control&, Daq&)> given;  // before the requests are looked at
+        std::function<bool(TsDAQv2Control&, Daq&)> call;   // the request, its answer and the device after
         std::vector<Bytes> sent;
     };
+    const auto nothing = [](TsDAQv2Control&, Daq&) {};
     std::uint16_t a = 0, b = 0, c = 0, d = 0;
     std::uint8_t state = 0;
     std::uint32_t word = 0;
     const std::vector<Case> cases = {
-        {"firmware", [](TsDAQv2Control& t) { return t.GetFirmwareVersion() == 0x23; }, {SysEx({0x01, 0x00})}},
-        {"set configuration",
-         [](TsDAQv2Control& t) { return t.SetConfiguration(5, 5, 5, 1); },
+        {"firmware", nothing, [](TsDAQv2Control& t, Daq&) { return t.GetFirmwareVersion() == 0x23; },
+         {SysEx({0x01, 0x00})}},
+        {"set configuration", nothing, [](TsDAQv2Control& t, Daq&) { return t.SetConfiguration(5, 5, 5, 1); },
          {SysEx({0x10, 0x16, 0x05}), SysEx({0x10, 0x17, 0x05}), SysEx({0x10, 0x14, 0x05}), SysEx({0x10, 0x15, 0x01}),
           SysEx({0x10, 0x22, 0x7F, 0x7F, 0x01}), SysEx({0x10, 0x32, 0x7F, 0x7F, 0x01})}},
-        {"get configuration",
-         [&](TsDAQv2Control& t) { return t.GetConfiguration(&a, &b, &c, &d) && a == 5 && b == 5 && c == 5 && d == 1; },
+        {"get configuration", [](TsDAQv2Control& t, Daq&) { ASSERT_TRUE(t.SetConfiguration(6, 4, 3, 1)); },
+         [&](TsDAQv2Control& t, Daq&) {
+             return t.GetConfiguration(&a, &b, &c, &d) && a == 6 && b == 4 && c == 3 && d == 1;
+         },
          {SysEx({0x11, 0x16, 0x00}), SysEx({0x11, 0x17, 0x00}), SysEx({0x11, 0x14, 0x00}), SysEx({0x11, 0x15, 0x00})}},
-        {"digital inputs", [&](TsDAQv2Control& t) { return t.GetDigitalInputState(&state); }, {SysEx({0x11, 0x10, 0x00})}},
-        {"digital outputs", [](TsDAQv2Control& t) { return t.SetDigitalOutputState(0xFD); }, {SysEx({0x10, 0x11, 0x05})}},
-        {"output level", [](TsDAQv2Control& t) { return t.SetOutputLevel(100); }, {SysEx({0x10, 0x18, 0x64})}},
-        {"read output level", [&](TsDAQv2Control& t) { return t.GetOutputLevel(&a) && a == 100; }, {SysEx({0x11, 0x18, 0x00})}},
-        {"read serial number",
-         [&](TsDAQv2Control& t) { return t.GetEEPROMvalue(4, &word) && word == 123456u; },
+        {"digital inputs", nothing, [&](TsDAQv2Control& t, Daq&) { return t.GetDigitalInputState(&state); },
+         {SysEx({0x11, 0x10, 0x00})}},
+        {"digital outputs", nothing, [](TsDAQv2Control& t, Daq&) { return t.SetDigitalOutputState(0xFD); },
+         {SysEx({0x10, 0x11, 0x05})}},
+        {"output level", nothing, [](TsDAQv2Control& t, Daq&) { return t.SetOutputLevel(100); },
+         {SysEx({0x10, 0x18, 0x64})}},
+        {"read output level", [](TsDAQv2Control& t, Daq&) { ASSERT_TRUE(t.SetOutputLevel(42)); },
+         [&](TsDAQv2Control& t, Daq&) { return t.GetOutputLevel(&a) && a == 42; }, {SysEx({0x11, 0x18, 0x00})}},
+        {"read serial number", nothing,
+         [&](TsDAQv2Control& t, Daq&) { return t.GetEEPROMvalue(4, &word) && word == 123456u; },
          {SysEx({0x1B, 0x04, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00})}},
-        {"write EEPROM word",
-         [](TsDAQv2Control& t) { return t.SetEEPROMvalue(300, 0x12345678u); },
+        {"write EEPROM word", [](TsDAQv2Control&, Daq& daq) { daq.SetEEPROMWord(300, 0); },
+         [](TsDAQv2Control& t, Daq& daq) {
+             return t.SetEEPROMvalue(300, 0x12345678u) && daq.EEPROMWord(300) == 0x12345678u;
+         },
          {SysEx({0x1A, 0x2C, 0x02, 0x00, 0x78, 0x2C, 0x51, 0x11, 0x01})}},
         // The EEPROM's words run from 0 to 511.
-        {"write the last EEPROM word",
-         [](TsDAQv2Control& t) { return t.SetEEPROMvalue(511, 0xABCDu); },
+        {"write the last EEPROM word", [](TsDAQv2Control&, Daq& daq) { daq.SetEEPROMWord(511, 0); },
+         [](TsDAQv2Control& t, Daq& daq) { return t.SetEEPROMvalue(511, 0xABCDu) && daq.EEPROMWord(511) == 0xABCDu; },
          {SysEx({0x1A, 0x7F, 0x03, 0x00, 0x4D, 0x57, 0x02, 0x00, 0x00})}},
-        {"read the last EEPROM word",
-         [&](TsDAQv2Control& t) { return t.GetEEPROMvalue(511, &word) && word == 0xABCDu; },
+        {"read the last EEPROM word", [](TsDAQv2Control&, Daq& daq) { daq.SetEEPROMWord(511, 0x2468u); },
+         [&](TsDAQv2Control& t, Daq&) { return t.GetEEPROMvalue(511, &word) && word == 0x2468u; },
          {SysEx({0x1B, 0x7F, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00})}},
-        {"read the first EEPROM word",
-         [&](TsDAQv2Control& t) { return t.GetEEPROMvalue(0, &word) && word == 77u; },
+        {"read the first EEPROM word", [](TsDAQv2Control&, Daq& daq) { daq.SetEEPROMWord(0, 77u); },
+         [&](TsDAQv2Control& t, Daq&) { return t.GetEEPROMvalue(0, &word) && word == 77u; },
          {SysEx({0x1B, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00})}},
     };
-    m_daq.SetEEPROMWord(0, 77u);
-    for (const Case& k : cases) {
-        m_daq.ClearReceivedMidi();
-        EXPECT_TRUE(k.call(m_control)) << k.name;
-        EXPECT_EQ(m_daq.ReceivedMidi(), k.sent) << k.name;
+    for (const bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed ? "last row first" : "first row first");
+        std::vector<const Case*> order;
+        for (const Case& k : cases) order.push_back(&k);
+        if (reversed) std::reverse(order.begin(), order.end());
+        for (const Case* k : order) {
+            k->given(m_control, m_daq);
+            m_daq.ClearReceivedMidi();
+            EXPECT_TRUE(k->call(m_control, m_daq)) << k->name;
+            EXPECT_EQ(m_daq.ReceivedMidi(), k->sent) << k->name;
+        }
     }
-    EXPECT_EQ(m_daq.EEPROMWord(300), 0x12345678u);
-    EXPECT_EQ(m_daq.EEPROMWord(511), 0xABCDu);
 }
 
 TEST_F(SecondGenerationTest, ValuesThatDoNotFitSevenBitsAreRefusedUnsent) {
