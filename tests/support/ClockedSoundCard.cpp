@@ -226,8 +226,7 @@ constexpr snd_pcm_ioplug_callback_t kCallbacks = {.start = Start, .stop = Stop, 
                                                   .poll_revents = PollRevents};
 #pragma GCC diagnostic pop
 
-// The card's settings from its configuration node; false (and a message
-// from ALSA) on a field it does not know.
+// The card's settings, as its configuration node gives them.
 struct Settings {
     long leastChannels = 1;
     bool busy = false;
@@ -235,6 +234,8 @@ struct Settings {
     const char* played = nullptr;
 };
 
+// Reads the card's node; false (and a message through ALSA's error handler)
+// on a field it does not know or a value out of range.
 bool ReadSettings(snd_config_t* conf, Settings& settings) {
     snd_config_iterator_t i, next;
     snd_config_for_each(i, next, conf) {
