@@ -68,8 +68,8 @@ timespec TimespecOf(std::int64_t ns) {
 // Arms the card's timer to fire firstNs from now, then every intervalNs (0:
 // once); firstNs 0 disarms it.
 void SetTimer(const ClockedCard& card, std::int64_t firstNs, std::int64_t intervalNs) {
-    const itimerspec spec{TimespecOf(intervalNs), TimespecOf(firstNs)};
-    timerfd_settime(card.timer, 0, &spec, nullptr);
+    const itimerspec times{TimespecOf(intervalNs), TimespecOf(firstNs)};
+    timerfd_settime(card.timer, 0, &times, nullptr);
 }
 
 // The frames the card has moved since its start, a whole period at a time.
