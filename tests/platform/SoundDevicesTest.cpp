@@ -524,17 +524,24 @@ namespace {
 using SteadyClock = std::chrono::steady_clock;
 
 // A stream on a clocked card, its callbacks logged. Call number holdCall
-// (counted from 1) takes hold before it returns, as a program that falls
-// behind does.
+// (counted from 1) takes hold until the card has fallen a whole buffer
+// behind, as a program that falls behind does.
 struct ClockedStream {
     CallbackLog log;
     SteadyClock::time_point started;  // set before Start, read by the stream's thread
     int aheadOfTheClock = 0;          // capture calls that brought frames the card cannot yet have made; log.mutex
+    bool heldUntilBehind = false;     // the held call saw the card fall behind; log.mutex
     std::unique_ptr<platform::SoundStream> stream;  // last: it stops before what its callbacks use goes
 
-    int OpenCapture(int device, const SoundStreamFormat& format, int framesPerBuffer, int holdCall = 0,
-                    std::chrono::milliseconds hold = {}) {
-        auto capture = [this, format, framesPerBuffer, holdCall, hold](const std::int32_t* samples, int count) {
+    // The stream's thread, in call number holdCall.
+    void HoldUntilTheCardFallsBehind() {
+        const bool behind = vantorel::test::WaitUntil(vantorel::test::ClockedCardFellBehind, false, 20s);
+        std::lock_guard lock(log.mutex);
+        heldUntilBehind = behind;
+    }
+
+    int OpenCapture(int device, const SoundStreamFormat& format, int framesPerBuffer, int holdCall = 0) {
+        auto capture = [this, format, framesPerBuffer, holdCall](const std::int32_t* samples, int count) {
             int call = 0;
             {
                 std::lock_guard lock(log.mutex);
@@ -550,16 +557,15 @@ struct ClockedStream {
                     ++aheadOfTheClock;
                 log.changed.notify_all();
             }
-            if (call == holdCall) std::this_thread::sleep_for(hold);
+            if (call == holdCall) HoldUntilTheCardFallsBehind();
         };
         return platform::GetRealSoundBackend().Open(device, true, format, framesPerBuffer, capture, {}, stream);
     }
 
     // Playback hands out the card's own counter, one value a sample.
-    int OpenPlayback(int device, const SoundStreamFormat& format, int framesPerBuffer, int holdCall = 0,
-                     std::chrono::milliseconds hold = {}) {
+    int OpenPlayback(int device, const SoundStreamFormat& format, int framesPerBuffer, int holdCall = 0) {
         const std::int32_t modulus = vantorel::test::ClockedCounterModulus(8 * format.bytesPerSample);
-        auto playback = [this, format, modulus, holdCall, hold](std::int32_t* out, int count) {
+        auto playback = [this, format, modulus, holdCall](std::int32_t* out, int count) {
             int call = 0;
             {
                 std::lock_guard lock(log.mutex);
@@ -571,7 +577,7 @@ struct ClockedStream {
                 }
                 log.changed.notify_all();
             }
-            if (call == holdCall) std::this_thread::sleep_for(hold);
+            if (call == holdCall) HoldUntilTheCardFallsBehind();
         };
         return platform::GetRealSoundBackend().Open(device, false, format, framesPerBuffer, {}, playback, stream);
     }
@@ -652,28 +658,29 @@ TEST_F(ClockedSoundDevice, CaptureGathersWholeBuffersOfEveryFrameOnceInOrderAtTh
     }
 }
 
-// A capture call held longer than the card's buffer (a third of a second):
-// the card overruns, the trace says so, the frames it could not keep are
-// one gap, and capture goes on.
+// A capture call held until the card has a whole buffer unread: the card
+// overruns, the trace says so, the frames it could not keep are one gap,
+// and capture goes on.
 TEST_F(ClockedSoundDevice, ACaptureCallHeldLongerThanTheBufferLeavesOneGapAndCaptureGoesOn) {
     const int device = DeviceNumber(kClocked);
     ASSERT_GE(device, 0);
     ClockedStream capture;
     const SoundStreamFormat format{48000, 2, 3};
-    ASSERT_EQ(capture.OpenCapture(device, format, 8192, 1, 600ms), platform::SoundOpenOk);
+    ASSERT_EQ(capture.OpenCapture(device, format, 8192, 1), platform::SoundOpenOk);
     ASSERT_TRUE(capture.Start());
     ASSERT_TRUE(capture.WaitForCalls(3));
     capture.StopAndClose();
 
+    EXPECT_TRUE(capture.heldUntilBehind);
     EXPECT_EQ(Occurrences(m_trace.Text(), "overrun"), 1u) << m_trace.Text();
     ExpectWholeBuffersOfTheCounter(capture, 8192, 2, format, 1);
 }
 
 // Playback: the card receives every frame the calls hand out, in order, and
 // a card that insists on four channels gets silence in the two the stream
-// does not have. Held longer than the card's buffer (three calls' frames),
-// a call lets the card underrun: the trace says so, and playback goes on
-// with nothing lost of what was handed out.
+// does not have. Held until the card has played all it was given, a call
+// lets the card underrun: the trace says so, and playback goes on with
+// nothing lost of what was handed out.
 TEST_F(ClockedSoundDevice, PlaybackHandsTheCardEveryFrameInOrderAndGoesOnAfterAnUnderrun) {
     struct Case {
         const char* name;
@@ -695,13 +702,14 @@ TEST_F(ClockedSoundDevice, PlaybackHandsTheCardEveryFrameInOrderAndGoesOnAfterAn
         ASSERT_GE(device, 0);
         ClockedStream playback;
         constexpr int kFrames = 4096;
-        ASSERT_EQ(playback.OpenPlayback(device, {48000, 2, 3}, kFrames, c.holdCall, 500ms), platform::SoundOpenOk);
+        ASSERT_EQ(playback.OpenPlayback(device, {48000, 2, 3}, kFrames, c.holdCall), platform::SoundOpenOk);
         ASSERT_TRUE(playback.Start());
         ASSERT_TRUE(playback.WaitForCalls(c.calls));
         playback.StopAndClose();
 
         const std::string trace = m_trace.Text().substr(traceBefore.size());
         if (c.holdCall > 0) {
+            EXPECT_TRUE(playback.heldUntilBehind);
             EXPECT_EQ(Occurrences(trace, "underrun"), 1u) << trace;
         }
         const std::vector<std::int32_t> played = vantorel::test::ClockedPlayedSamples(PlayedByTheCard());

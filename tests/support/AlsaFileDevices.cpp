@@ -3,6 +3,8 @@
 #include "tests/support/ClockedSoundCard.h"
 #include "tests/support/TestSupport.h"
 
+#include <dlfcn.h>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -65,6 +67,16 @@ ClockedCounterBreaks FindClockedCounterBreaks(const std::vector<std::int32_t>& s
         if (f + 1 < frames && frame[channels] != after(frame[0], cardChannels)) ++breaks.jumps;
     }
     return breaks;
+}
+
+bool ClockedCardFellBehind() {
+    // The module as ALSA loaded it for the open card; never loaded here.
+    void* module = dlopen(VANTOREL_CLOCKED_SOUND_CARD, RTLD_NOW | RTLD_NOLOAD);
+    if (module == nullptr) return false;
+    const auto behind = reinterpret_cast<int (*)()>(dlsym(module, kClockedCardBehindSymbol));
+    const bool fellBehind = behind != nullptr && behind() != 0;
+    dlclose(module);
+    return fellBehind;
 }
 
 std::vector<std::int32_t> ClockedPlayedSamples(const std::filesystem::path& file) {

@@ -62,6 +62,11 @@ struct ClockedCounterBreaks {
 ClockedCounterBreaks FindClockedCounterBreaks(const std::vector<std::int32_t>& samples, int channels,
                                               int cardChannels, int bytesPerSample);
 
+// Whether a clocked card that runs has fallen a whole buffer behind, so that
+// its program's next read or write meets the xrun; false while no clocked
+// card is open. From within a stream's callback.
+bool ClockedCardFellBehind();
+
 // The samples that a clocked device's playback kept in file, in order.
 std::vector<std::int32_t> ClockedPlayedSamples(const std::filesystem::path& file);
 

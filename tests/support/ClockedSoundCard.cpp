@@ -20,6 +20,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <vector>
 
@@ -47,6 +48,11 @@ struct ClockedCard {
     std::uint64_t periodsBefore = 0;  // periods run before the last start
     std::uint64_t moved = 0;  // frames since the last prepare: read by the program, or written by it
 };
+
+// The cards open now, for the question whether one fell behind; the cards
+// themselves are touched only by the thread that drives each.
+std::mutex g_openCardsMutex;
+std::vector<ClockedCard*> g_openCards;
 
 ClockedCard& CardOf(snd_pcm_ioplug_t* io) { return *static_cast<ClockedCard*>(io->private_data); }
 
@@ -212,6 +218,10 @@ int PollRevents(snd_pcm_ioplug_t* io, struct pollfd*, unsigned int, unsigned sho
 
 int Close(snd_pcm_ioplug_t* io) {
     ClockedCard* card = &CardOf(io);
+    {
+        std::lock_guard lock(g_openCardsMutex);
+        g_openCards.erase(std::remove(g_openCards.begin(), g_openCards.end(), card), g_openCards.end());
+    }
     if (card->timer >= 0) close(card->timer);
     if (card->played >= 0) close(card->played);
     delete card;
@@ -315,8 +325,20 @@ __attribute__((visibility("default"))) SND_PCM_PLUGIN_DEFINE_FUNC(vantorel_clock
         snd_pcm_ioplug_delete(&card->io);  // closes, which frees the card
         return error;
     }
+    {
+        std::lock_guard lock(g_openCardsMutex);
+        g_openCards.push_back(card);
+    }
     *pcmp = card->io.pcm;
     return 0;
+}
+
+__attribute__((visibility("default"))) int vantorel_clocked_card_behind(void) {
+    std::lock_guard lock(g_openCardsMutex);
+    return std::any_of(g_openCards.begin(), g_openCards.end(), [](const ClockedCard* card) {
+        return card->running && !card->unplugged &&
+               Available(*card, PeriodsRunning(*card) * card->io.period_size) >= card->io.buffer_size;
+    });
 }
 
 __attribute__((visibility("default"))) SND_PCM_PLUGIN_SYMBOL(vantorel_clocked)

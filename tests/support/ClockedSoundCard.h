@@ -29,6 +29,12 @@ constexpr std::int32_t ClockedCounterModulus(int bits) {
     return bits <= 16 ? 32749 : bits <= 24 ? 8388593 : 2147483647;
 }
 
+// The module also answers, through this C symbol (int (void)), whether a
+// card of it that runs has fallen a whole buffer behind: the xrun that the
+// next read or write of its program reports. For the thread that drives the
+// card, while it is inside a stream's callback.
+inline constexpr const char* kClockedCardBehindSymbol = "vantorel_clocked_card_behind";
+
 // Playback keeps every sample it receives, in order, appended to the file
 // its configuration names: one native 32-bit integer a sample, the value
 // the device's format held (S24_3LE and S16 values as they stand).
