@@ -251,15 +251,11 @@ public:
     }
 
     bool Start() override {
-        if (m_thread.joinable()) {
-            if (m_running.load(std::memory_order_acquire)) return true;
-            m_thread.join();  // ended on its own (the device went)
-        }
-        if (m_wake < 0) return false;
-        if (snd_pcm_state(m_pcm.get()) != SND_PCM_STATE_PREPARED && snd_pcm_prepare(m_pcm.get()) < 0) return false;
+        // A stream runs once: the ports close a stopped stream and open
+        // another.
+        if (m_started || m_wake < 0) return false;
+        m_started = true;
         if (m_input && snd_pcm_start(m_pcm.get()) < 0) return false;
-        m_stop.store(false, std::memory_order_release);
-        m_running.store(true, std::memory_order_release);
         m_thread = std::thread([this] { Run(); });
         return true;
     }
@@ -316,7 +312,6 @@ private:
                 break;
             }
         }
-        m_running.store(false, std::memory_order_release);
     }
 
     // Capture: the stream's channels of each device frame.
@@ -362,8 +357,13 @@ private:
             TraceF("ALSA stream ended: %s\n", snd_strerror(error));
             return false;
         }
-        TraceF("ALSA stream %s: %s\n", m_input ? "overrun" : "underrun", snd_strerror(error));
+        TraceF("ALSA stream %s: %s\n", error == -ESTRPIPE ? "suspended" : m_input ? "overrun" : "underrun",
+               snd_strerror(error));
         if (snd_pcm_recover(m_pcm.get(), error, 1) < 0) return false;
+        // ALSA's I/O plugins (PulseAudio's and PipeWire's among them) answer
+        // a resume with success even when the device stays suspended; it
+        // runs again only once prepared.
+        if (snd_pcm_state(m_pcm.get()) == SND_PCM_STATE_SUSPENDED && snd_pcm_prepare(m_pcm.get()) < 0) return false;
         return !m_input || snd_pcm_state(m_pcm.get()) != SND_PCM_STATE_PREPARED || snd_pcm_start(m_pcm.get()) >= 0;
     }
 
@@ -377,10 +377,9 @@ private:
     CaptureCallback m_capture;
     PlaybackCallback m_playback;
     const int m_wake;  // written by Stop to end the stream thread's wait
-    // m_stop: written by the owner, read by the stream's thread; m_running:
-    // cleared by the stream's thread when it ends.
+    // Written by the owner, read by the stream's thread.
     std::atomic<bool> m_stop{false};
-    std::atomic<bool> m_running{false};
+    bool m_started = false;  // the owner's thread
     std::thread m_thread;  // started and joined by the owner's thread
 };
 

@@ -84,11 +84,8 @@ public:
     ~SimulatedStream() override { Stop(); }
 
     bool Start() override {
-        if (m_thread.joinable()) return true;
-        {
-            std::lock_guard lock(m_mutex);
-            m_stop = false;
-        }
+        if (m_started) return false;  // a stream runs once
+        m_started = true;
         m_thread = std::thread([this] { Run(); });
         return true;
     }
@@ -164,6 +161,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     bool m_stop = false;
+    bool m_started = false;  // the owner's thread
     std::thread m_thread;
 };
 

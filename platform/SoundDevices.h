@@ -56,6 +56,8 @@ class SoundStream {
 public:
     // Stops and closes; no callback runs after the destructor returns.
     virtual ~SoundStream() = default;
+    // Starts the callbacks. A stream starts once: a second Start, also after
+    // Stop, is refused (false); a stopped stream is closed and another opened.
     virtual bool Start() = 0;
     // No callback runs after Stop returns.
     virtual void Stop() = 0;

@@ -207,16 +207,25 @@ TEST(SoundCapture, WaveDevicePortCapturesTheAcousticDAQsTonesAtTheirLevel) {
 // The wave-device port on real ALSA devices (ones that a configuration of
 // the test's own defines: no card needed), numbered before the simulated DAQ
 // as the program lists them. Rows: a device over a file, whose samples the
-// ring holds as sent; and a device that keeps time as a card does, whose
-// counter the ring holds with every frame once and in order. The file
-// device delivers as fast as it is read, not in real time, so the window
-// thread's work is run one posted buffer at a time, and only until the ring
-// holds the buffers looked at: the ring would otherwise wrap past them.
+// ring holds as sent; and devices that keep time as a USB card does, whose
+// counter the ring holds with every frame once and in order: one as it
+// comes, one whose period is capped far below the port's buffer, and one
+// suspended after three of its periods, which cannot resume and is prepared
+// again, leaving one gap. The file device delivers as fast as it is read,
+// not in real time, so the window thread's work is run one posted buffer at
+// a time, and only until the ring holds the buffers looked at: the ring
+// would otherwise wrap past them.
 TEST(SoundCapture, WaveDevicePortCapturesAlsaDevicesFrameForFrame) {
     vantorel::test::SimulatedHardwareScope hardware;
     vantorel::test::TempFolder folder;
     vantorel::test::AlsaFileDevices alsa(folder.Path());
-    alsa.Use("alsa.conf", {"vantorel_port"}, vantorel::test::ClockedDevices({{.name = "vantorel_port_clocked"}}));
+    constexpr int kCappedPeriodBytes = 512 * 2 * 3;  // 512 frames of the port's format
+    alsa.Use("alsa.conf", {"vantorel_port"},
+             vantorel::test::ClockedDevices({
+                 {.name = "vantorel_port_clocked"},
+                 {.name = "vantorel_port_capped", .maxPeriodBytes = kCappedPeriodBytes},
+                 {.name = "vantorel_port_suspended", .suspendAfterPeriods = 3, .resumes = false},
+             }));
     ASSERT_TRUE(platform::GetSoundBackend().Refresh());
     std::vector<std::int32_t> sent(3 * 8192 * 2);
     std::uint32_t state = 7;
@@ -229,9 +238,18 @@ TEST(SoundCapture, WaveDevicePortCapturesAlsaDevicesFrameForFrame) {
     struct Case {
         const char* device;
         bool clocked;
+        std::uint64_t mostPeriodFrames;  // a clocked device's period: half the port's buffer, or its cap
+        int gaps;                        // in a clocked device's counter
     };
-    for (const Case c : {Case{"vantorel_port", false}, Case{"vantorel_port_clocked", true}}) {
+    const Case cases[] = {
+        {"vantorel_port", false, 0, 0},
+        {"vantorel_port_clocked", true, 4096, 0},
+        {"vantorel_port_capped", true, 512, 0},
+        {"vantorel_port_suspended", true, 4096, 1},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.device);
+        vantorel::test::TraceRecorder trace;
         const int device = SimulatedWaveDevice(c.device, true);
         ASSERT_GE(device, 0);
         ASSERT_LT(device, SimulatedWaveDevice("(simulated)", true));
@@ -263,16 +281,22 @@ TEST(SoundCapture, WaveDevicePortCapturesAlsaDevicesFrameForFrame) {
             }
             task();
         }
+        const vantorel::test::ClockedCardReport card = vantorel::test::ReportOfClockedCards();
         input.Stop();
         platform::SetWindowPostHook(previous);
         ASSERT_TRUE(filled);
+        if (c.clocked) {
+            EXPECT_EQ(card.cardsOpen, 1);
+            EXPECT_LE(card.periodFrames, c.mostPeriodFrames);
+            EXPECT_EQ(trace.Text().find("ALSA stream suspended") != std::string::npos, c.gaps > 0) << trace.Text();
+        }
         std::vector<std::int32_t> left(8192 * 2), right(8192 * 2);
         ASSERT_TRUE(input.ReadSamplesAt(0, 8192 * 2, left.data(), right.data()));
         if (c.clocked) {
             std::vector<std::int32_t> interleaved;
             for (std::size_t f = 0; f < left.size(); ++f) interleaved.insert(interleaved.end(), {left[f], right[f]});
             const auto breaks = vantorel::test::FindClockedCounterBreaks(interleaved, 2, 2, 3);
-            EXPECT_EQ(breaks.jumps, 0);
+            EXPECT_EQ(breaks.jumps, c.gaps);
             EXPECT_EQ(breaks.misplaced, 0);
         } else {
             int mismatches = 0;
@@ -281,6 +305,47 @@ TEST(SoundCapture, WaveDevicePortCapturesAlsaDevicesFrameForFrame) {
             EXPECT_EQ(mismatches, 0);
         }
         input.Close();
+    }
+    platform::GetSoundBackend().Refresh();
+}
+
+// The wave-device port on clocked cards that refuse what it asks: the card
+// is named in the port's message by the reason, and the port stays shut.
+// Rows: a card whose definition went after the list was built (as a card
+// unplugged while no stream is open) is a bad device; a card that takes
+// only 44.1 kHz refuses 48 kHz as a bad format.
+TEST(SoundCapture, WaveDevicePortNamesWhyAnAlsaDeviceRefusesToOpen) {
+    vantorel::test::MessageBoxRecorder boxes;
+    vantorel::test::SimulatedHardwareScope hardware;
+    vantorel::test::TempFolder folder;
+    vantorel::test::AlsaFileDevices alsa(folder.Path());
+    const vantorel::test::ClockedDevice narrow{.name = "vantorel_port_narrow", .rateMin = 44100, .rateMax = 44100};
+    alsa.Use("alsa.conf", {}, vantorel::test::ClockedDevices({{.name = "vantorel_port_gone"}, narrow}));
+    ASSERT_TRUE(platform::GetSoundBackend().Refresh());
+    struct Case {
+        const char* device;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"vantorel_port_gone", "Failure opening Sound Card (Error MMSYSERR_BADDEVICEID)"},
+        {"vantorel_port_narrow", "Failure opening Sound Card (Error WAVERR_BADFORMAT)"},
+    };
+    // A configuration of another name, without the card that goes: ALSA
+    // reads it at its next use, and the list keeps the card until Refresh.
+    alsa.Use("gone.conf", {}, vantorel::test::ClockedDevices({narrow}));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.device);
+        const int device = SimulatedWaveDevice(c.device, true);
+        ASSERT_GE(device, 0);
+        TSoundInput input(device, PORT_MME);
+        const SampleFormat format(48000, 2, 3);
+        ASSERT_TRUE(input.SetFormat(format));
+        EXPECT_FALSE(input.Open(format));
+        ASSERT_FALSE(boxes.Shown().empty());
+        EXPECT_EQ(boxes.Shown().back().text, c.message);
+        EXPECT_FALSE(input.PrepareInput(nullptr, 8192, nullptr));
+        EXPECT_FALSE(input.Start());
+        EXPECT_EQ(vantorel::test::ReportOfClockedCards().cardsOpen, 0);
     }
     platform::GetSoundBackend().Refresh();
 }

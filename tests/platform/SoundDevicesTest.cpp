@@ -493,25 +493,43 @@ constexpr const char* kClocked = "vantorel_clocked";
 constexpr const char* kClockedFourChannels = "vantorel_clocked_four";
 constexpr const char* kClockedBusy = "vantorel_clocked_busy";
 constexpr const char* kClockedUnplugged = "vantorel_clocked_unplugged";
+constexpr const char* kClockedCapped = "vantorel_clocked_capped";
+constexpr const char* kClockedResumes = "vantorel_clocked_resumes";
+constexpr const char* kClockedPreparedAgain = "vantorel_clocked_prepared_again";
+constexpr const char* kClockedNarrow = "vantorel_clocked_narrow";
+constexpr const char* kClockedEightBit = "vantorel_clocked_eight_bit";
 constexpr int kUnplugAfterPeriods = 4;
+constexpr int kSuspendAfterPeriods = 3;
+// 512 frames of two 3-byte channels: a period far below any buffer the
+// ports ask for.
+constexpr int kCappedPeriodBytes = 512 * 2 * 3;
 }  // namespace
 
-// The real backend over cards that keep time as a card does (see
-// ClockedSoundCard.h): a buffer gathered from several reads, waits in poll,
-// a program that falls behind, a card that another program holds and a
-// card that goes while its stream runs.
+// The real backend over cards that keep time as a USB card does (see
+// ClockedSoundCard.h): a buffer gathered from several reads or written in
+// several parts, waits in poll, a program that falls behind, a card that
+// another program holds, one that goes while its stream runs, one that is
+// suspended, and cards that take only some rates and sample formats.
 class ClockedSoundDevice : public FileSoundDevice {
 protected:
     void SetUp() override {
         using vantorel::test::ClockedDevice;
-        UseConfiguration("clocked.conf", {},
-                         vantorel::test::ClockedDevices({
-                             ClockedDevice{.name = kClocked, .played = PlayedByTheCard()},
-                             ClockedDevice{
-                                 .name = kClockedFourChannels, .leastChannels = 4, .played = PlayedByTheCard()},
-                             ClockedDevice{.name = kClockedBusy, .busy = true},
-                             ClockedDevice{.name = kClockedUnplugged, .unplugAfterPeriods = kUnplugAfterPeriods},
-                         }));
+        UseConfiguration(
+            "clocked.conf", {},
+            vantorel::test::ClockedDevices({
+                ClockedDevice{.name = kClocked, .played = PlayedByTheCard()},
+                ClockedDevice{.name = kClockedFourChannels, .leastChannels = 4, .played = PlayedByTheCard()},
+                ClockedDevice{.name = kClockedBusy, .busy = true},
+                ClockedDevice{.name = kClockedUnplugged, .unplugAfterPeriods = kUnplugAfterPeriods},
+                ClockedDevice{
+                    .name = kClockedCapped, .maxPeriodBytes = kCappedPeriodBytes, .played = PlayedByTheCard()},
+                ClockedDevice{.name = kClockedResumes, .suspendAfterPeriods = kSuspendAfterPeriods,
+                              .played = PlayedByTheCard()},
+                ClockedDevice{.name = kClockedPreparedAgain, .suspendAfterPeriods = kSuspendAfterPeriods,
+                              .resumes = false, .played = PlayedByTheCard()},
+                ClockedDevice{.name = kClockedNarrow, .rateMin = 44100, .rateMax = 48000, .formats = "S16_LE"},
+                ClockedDevice{.name = kClockedEightBit, .formats = "U8 S8"},
+            }));
     }
 
     std::filesystem::path PlayedByTheCard() const { return m_folder.Path() / "clocked-played.i32"; }
@@ -522,6 +540,7 @@ protected:
 namespace {
 
 using SteadyClock = std::chrono::steady_clock;
+using vantorel::test::ClockedCardReport;
 
 // A stream on a clocked card, its callbacks logged. Call number holdCall
 // (counted from 1) takes hold until the card has fallen a whole buffer
@@ -530,6 +549,7 @@ struct ClockedStream {
     CallbackLog log;
     SteadyClock::time_point started;  // set before Start, read by the stream's thread
     int aheadOfTheClock = 0;          // capture calls that brought frames the card cannot yet have made; log.mutex
+    std::vector<double> callSeconds;  // when each call came, from Start; log.mutex
     bool heldUntilBehind = false;     // the held call saw the card fall behind; log.mutex
     std::unique_ptr<platform::SoundStream> stream;  // last: it stops before what its callbacks use goes
 
@@ -540,18 +560,24 @@ struct ClockedStream {
         heldUntilBehind = behind;
     }
 
+    // The stream's thread, at each call, under log.mutex: returns the call's
+    // number.
+    int LogCall() {
+        callSeconds.push_back(std::chrono::duration<double>(SteadyClock::now() - started).count());
+        if (log.stopped) ++log.afterStop;
+        return ++log.calls;
+    }
+
     int OpenCapture(int device, const SoundStreamFormat& format, int framesPerBuffer, int holdCall = 0) {
         auto capture = [this, format, framesPerBuffer, holdCall](const std::int32_t* samples, int count) {
             int call = 0;
             {
                 std::lock_guard lock(log.mutex);
-                call = ++log.calls;
+                call = LogCall();
                 if (count != framesPerBuffer) ++log.wrongSizes;
-                if (log.stopped) ++log.afterStop;
                 log.samples.insert(log.samples.end(), samples,
                                    samples + static_cast<std::ptrdiff_t>(count) * format.channels);
-                const double madeSinceStart =
-                    std::chrono::duration<double>(SteadyClock::now() - started).count() * format.rate;
+                const double madeSinceStart = callSeconds.back() * format.rate;
                 if (static_cast<double>(log.samples.size() / static_cast<std::size_t>(format.channels)) >
                     madeSinceStart)
                     ++aheadOfTheClock;
@@ -569,8 +595,7 @@ struct ClockedStream {
             int call = 0;
             {
                 std::lock_guard lock(log.mutex);
-                call = ++log.calls;
-                if (log.stopped) ++log.afterStop;
+                call = LogCall();
                 for (int i = 0; i < count * format.channels; ++i) {
                     out[i] = static_cast<std::int32_t>(log.samples.size() % static_cast<std::size_t>(modulus));
                     log.samples.push_back(out[i]);
@@ -582,9 +607,18 @@ struct ClockedStream {
         return platform::GetRealSoundBackend().Open(device, false, format, framesPerBuffer, {}, playback, stream);
     }
 
+    int Open(bool input, int device, const SoundStreamFormat& format, int framesPerBuffer) {
+        return input ? OpenCapture(device, format, framesPerBuffer) : OpenPlayback(device, format, framesPerBuffer);
+    }
+
     bool Start() {
         started = SteadyClock::now();
         return stream->Start();
+    }
+
+    int Calls() {
+        std::lock_guard lock(log.mutex);
+        return log.calls;
     }
 
     // Waits (bounded) until calls callbacks have returned or begun.
@@ -593,10 +627,28 @@ struct ClockedStream {
         return log.changed.wait_for(lock, 20s, [&] { return log.calls >= calls; });
     }
 
-    void StopAndClose() {
+    // Stops and closes the stream; returns what the card reported of itself
+    // in between.
+    ClockedCardReport StopAndClose() {
         stream->Stop();
         log.MarkStopped();
+        const ClockedCardReport report = vantorel::test::ReportOfClockedCards();
         stream.reset();
+        return report;
+    }
+
+    // Playback calls that came before the card had room for the buffers
+    // handed out: before call k the k - 1 buffers before it were written,
+    // and the card holds at most its buffer beyond what its clock has played
+    // since Start.
+    int PlaybackCallsAheadOfTheClock(int framesPerBuffer, int rate, std::uint64_t cardBufferFrames) {
+        std::lock_guard lock(log.mutex);
+        int ahead = 0;
+        for (std::size_t k = 0; k < callSeconds.size(); ++k) {
+            const double written = static_cast<double>(k) * framesPerBuffer;
+            if (written > callSeconds[k] * rate + static_cast<double>(cardBufferFrames)) ++ahead;
+        }
+        return ahead;
     }
 };
 
@@ -620,13 +672,30 @@ std::size_t Occurrences(const std::string& text, const std::string& part) {
     return count;
 }
 
+// The stream's thread waited in poll for the card between its reads or
+// writes: ALSA asks the card where it stands a few times a transfer, while
+// a thread that spins asks it thousands of times.
+void ExpectTheStreamWaitedForTheCard(const ClockedCardReport& report) {
+    EXPECT_LE(report.positionQueries, 20 * (report.transfers + 1)) << report.transfers << " transfers";
+}
+
+// What a card whose period is capped did: its period is below the
+// program's buffer, and it took part in at least two reads or writes a
+// buffer.
+void ExpectBuffersMovedInParts(const ClockedCardReport& report, int framesPerBuffer, int calls) {
+    EXPECT_LE(report.periodFrames * 2 * 3, static_cast<std::uint64_t>(kCappedPeriodBytes));
+    EXPECT_LT(report.periodFrames, static_cast<std::uint64_t>(framesPerBuffer));
+    EXPECT_GE(report.transfers, 2u * static_cast<std::uint64_t>(calls));
+}
+
 }  // namespace
 
 // Capture at the buffer sizes the wave-device port asks for: every call
-// brings a whole buffer, gathered from the card's periods (two a buffer),
-// every frame comes once and in order, never sooner than the card's clock
-// makes it, and a stream of two channels takes the first two of a card that
-// insists on four.
+// brings a whole buffer, gathered from several reads (two of the card's
+// periods a buffer, or many on a card whose period is capped), every frame
+// comes once and in order, never sooner than the card's clock makes it, and
+// a stream of two channels takes the first two of a card that insists on
+// four.
 TEST_F(ClockedSoundDevice, CaptureGathersWholeBuffersOfEveryFrameOnceInOrderAtTheCardsPace) {
     struct Case {
         const char* device;
@@ -638,6 +707,7 @@ TEST_F(ClockedSoundDevice, CaptureGathersWholeBuffersOfEveryFrameOnceInOrderAtTh
         {kClocked, 2, {48000, 2, 3}, 8192},
         {kClocked, 2, {192000, 2, 2}, 32768},
         {kClockedFourChannels, 4, {48000, 2, 3}, 8192},
+        {kClockedCapped, 2, {48000, 2, 3}, 8192},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.device << ", " << c.format.rate << " Hz, " << c.format.bytesPerSample
@@ -649,9 +719,11 @@ TEST_F(ClockedSoundDevice, CaptureGathersWholeBuffersOfEveryFrameOnceInOrderAtTh
         ASSERT_EQ(capture.OpenCapture(device, c.format, c.framesPerBuffer), platform::SoundOpenOk);
         ASSERT_TRUE(capture.Start());
         ASSERT_TRUE(capture.WaitForCalls(2));
-        capture.StopAndClose();
+        const ClockedCardReport report = capture.StopAndClose();
 
         ExpectWholeBuffersOfTheCounter(capture, c.framesPerBuffer, c.cardChannels, c.format, 0);
+        ExpectTheStreamWaitedForTheCard(report);
+        if (c.device == kClockedCapped) ExpectBuffersMovedInParts(report, c.framesPerBuffer, capture.Calls());
         std::lock_guard lock(capture.log.mutex);
         EXPECT_EQ(capture.log.afterStop, 0);
         EXPECT_EQ(capture.aheadOfTheClock, 0);
@@ -676,11 +748,14 @@ TEST_F(ClockedSoundDevice, ACaptureCallHeldLongerThanTheBufferLeavesOneGapAndCap
     ExpectWholeBuffersOfTheCounter(capture, 8192, 2, format, 1);
 }
 
-// Playback: the card receives every frame the calls hand out, in order, and
-// a card that insists on four channels gets silence in the two the stream
-// does not have. Held until the card has played all it was given, a call
-// lets the card underrun: the trace says so, and playback goes on with
-// nothing lost of what was handed out.
+// Playback: the card plays every frame the calls hand out, in order, at its
+// own pace: no call comes before the card has room for what was handed out
+// before it, and a program on time never lets it underrun. A card that
+// insists on four channels gets silence in the two the stream does not
+// have; a card whose period is capped takes each buffer in several writes.
+// Held until the card has played all it was given, a call lets the card
+// underrun: the trace says so, and playback goes on with nothing lost of
+// what was handed out. What the card still held at Stop is never played.
 TEST_F(ClockedSoundDevice, PlaybackHandsTheCardEveryFrameInOrderAndGoesOnAfterAnUnderrun) {
     struct Case {
         const char* name;
@@ -692,6 +767,9 @@ TEST_F(ClockedSoundDevice, PlaybackHandsTheCardEveryFrameInOrderAndGoesOnAfterAn
     const Case cases[] = {
         {"on time", kClocked, 2, 0, 6},
         {"on a card of four channels", kClockedFourChannels, 4, 0, 6},
+        // Past the three buffers written whole into the prepared card, so
+        // that the card plays some written in parts.
+        {"on a card whose period is capped", kClockedCapped, 2, 0, 9},
         {"a call held", kClocked, 2, 4, 9},
     };
     for (const Case& c : cases) {
@@ -702,23 +780,26 @@ TEST_F(ClockedSoundDevice, PlaybackHandsTheCardEveryFrameInOrderAndGoesOnAfterAn
         ASSERT_GE(device, 0);
         ClockedStream playback;
         constexpr int kFrames = 4096;
-        ASSERT_EQ(playback.OpenPlayback(device, {48000, 2, 3}, kFrames, c.holdCall), platform::SoundOpenOk);
+        const SoundStreamFormat format{48000, 2, 3};
+        ASSERT_EQ(playback.OpenPlayback(device, format, kFrames, c.holdCall), platform::SoundOpenOk);
         ASSERT_TRUE(playback.Start());
         ASSERT_TRUE(playback.WaitForCalls(c.calls));
-        playback.StopAndClose();
+        const ClockedCardReport report = playback.StopAndClose();
 
         const std::string trace = m_trace.Text().substr(traceBefore.size());
-        if (c.holdCall > 0) {
-            EXPECT_TRUE(playback.heldUntilBehind);
-            EXPECT_EQ(Occurrences(trace, "underrun"), 1u) << trace;
-        }
+        EXPECT_EQ(Occurrences(trace, "underrun"), c.holdCall > 0 ? 1u : 0u) << trace;
+        EXPECT_TRUE(c.holdCall == 0 || playback.heldUntilBehind);
+        ExpectTheStreamWaitedForTheCard(report);
+        if (c.device == kClockedCapped) ExpectBuffersMovedInParts(report, kFrames, playback.Calls());
+        EXPECT_EQ(playback.PlaybackCallsAheadOfTheClock(kFrames, format.rate, report.bufferFrames), 0);
         const std::vector<std::int32_t> played = vantorel::test::ClockedPlayedSamples(PlayedByTheCard());
         const auto cardChannels = static_cast<std::size_t>(c.cardChannels);
         const std::size_t frames = played.size() / cardChannels;
         std::lock_guard lock(playback.log.mutex);
         EXPECT_EQ(playback.log.afterStop, 0);
-        // A call's frames are written whole before the next call comes.
-        ASSERT_GE(frames, static_cast<std::size_t>(playback.log.calls - 1) * kFrames);
+        // A call's frames are written whole before the next call comes; all
+        // but what the card still held at Stop was played.
+        ASSERT_GE(frames + report.bufferFrames, static_cast<std::size_t>(playback.log.calls - 1) * kFrames);
         ASSERT_LE(frames * 2, playback.log.samples.size());
         std::size_t differ = 0;
         for (std::size_t f = 0; f < frames; ++f) {
@@ -730,6 +811,65 @@ TEST_F(ClockedSoundDevice, PlaybackHandsTheCardEveryFrameInOrderAndGoesOnAfterAn
             }
         }
         EXPECT_EQ(differ, 0u);
+    }
+}
+
+// A card suspended while its stream runs, as the machine's sleep suspends
+// it: the trace says so once, and the stream goes on. A card that resumes
+// takes up where it stopped: capture loses the frames of the time it slept,
+// playback loses nothing. A card that cannot resume is prepared again, and
+// what it held is lost: capture's unread frames, playback's queued ones.
+TEST_F(ClockedSoundDevice, ASuspendedCardLeavesOneGapAndItsStreamGoesOn) {
+    struct Case {
+        const char* name;
+        const char* device;
+        bool input;
+        int framesPerBuffer;
+        int callsAfter;  // to wait for once suspended: capture two buffers; playback three fill the card, two more
+        int gaps;        // in the counter captured, or in what was played of what was handed out
+    };
+    const Case cases[] = {
+        {"capture on a card that resumes", kClockedResumes, true, 4096, 2, 1},
+        {"capture on a card prepared again", kClockedPreparedAgain, true, 4096, 2, 1},
+        {"playback on a card that resumes", kClockedResumes, false, 2048, 5, 0},
+        {"playback on a card prepared again", kClockedPreparedAgain, false, 2048, 5, 1},
+    };
+    const SoundStreamFormat format{48000, 2, 3};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(PlayedByTheCard());
+        const std::size_t traceBefore = m_trace.Text().size();
+        const auto trace = [&] { return m_trace.Text().substr(traceBefore); };
+        const int device = DeviceNumber(c.device);
+        ASSERT_GE(device, 0);
+        ClockedStream stream;
+        ASSERT_EQ(stream.Open(c.input, device, format, c.framesPerBuffer), platform::SoundOpenOk);
+        ASSERT_TRUE(stream.Start());
+        ASSERT_TRUE(vantorel::test::WaitUntil([&] { return trace().find("suspended") != std::string::npos; }, false,
+                                              20s));
+        ASSERT_TRUE(stream.WaitForCalls(stream.Calls() + c.callsAfter));
+        stream.StopAndClose();
+
+        EXPECT_EQ(Occurrences(trace(), "suspended"), 1u) << trace();
+        EXPECT_EQ(Occurrences(trace(), "overrun") + Occurrences(trace(), "underrun") +
+                      Occurrences(trace(), "stream ended"),
+                  0u)
+            << trace();
+        if (c.input) {
+            ExpectWholeBuffersOfTheCounter(stream, c.framesPerBuffer, 2, format, c.gaps);
+            continue;
+        }
+        // Playback handed out the counter: what was played of it begins at
+        // its start and goes on with gaps jumps.
+        const std::vector<std::int32_t> played = vantorel::test::ClockedPlayedSamples(PlayedByTheCard());
+        ASSERT_FALSE(played.empty());
+        EXPECT_EQ(played.front(), 0);
+        const auto breaks = vantorel::test::FindClockedCounterBreaks(played, 2, 2, format.bytesPerSample);
+        EXPECT_EQ(breaks.jumps, c.gaps);
+        EXPECT_EQ(breaks.misplaced, 0);
+        std::lock_guard lock(stream.log.mutex);
+        EXPECT_LE(played.size(), stream.log.samples.size());
+        EXPECT_EQ(stream.log.afterStop, 0);
     }
 }
 
@@ -750,6 +890,91 @@ TEST_F(ClockedSoundDevice, ACardHeldByAnotherProgramIsRefusedAsAllocated) {
     }
 }
 
+// The format probe says yes to what the card takes, its rates and sample
+// formats (a stream of three bytes takes a card's 16-bit samples, the
+// narrowest layout the backend falls back to), and no to a rate outside
+// the card's range or a card that has none of the sample widths the
+// backend converts. Open agrees: such a format is a bad format (32), and
+// neither the probe nor Open leaves the card open.
+TEST_F(ClockedSoundDevice, TheFormatProbeAndOpenTakeOnlyTheRatesAndSampleWidthsOfTheCard) {
+    struct Case {
+        const char* name;
+        const char* device;
+        bool input;
+        SoundStreamFormat format;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"its highest rate", kClockedNarrow, true, {48000, 2, 2}, true},
+        {"its lowest rate", kClockedNarrow, false, {44100, 2, 2}, true},
+        {"three bytes from its 16-bit samples", kClockedNarrow, true, {44100, 2, 3}, true},
+        {"a rate above its range", kClockedNarrow, true, {96000, 2, 2}, false},
+        {"a rate below its range", kClockedNarrow, false, {32000, 2, 2}, false},
+        {"two bytes from an 8-bit card", kClockedEightBit, true, {48000, 2, 2}, false},
+        {"three bytes to an 8-bit card", kClockedEightBit, false, {48000, 2, 3}, false},
+    };
+    platform::SoundBackend& backend = platform::GetRealSoundBackend();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int device = DeviceNumber(c.device);
+        ASSERT_GE(device, 0);
+        EXPECT_EQ(backend.IsFormatSupported(device, c.input, c.format), c.taken);
+        EXPECT_EQ(vantorel::test::ReportOfClockedCards().cardsOpen, 0);
+        ClockedStream stream;
+        const int opened = stream.Open(c.input, device, c.format, 4096);
+        EXPECT_EQ(vantorel::test::ReportOfClockedCards().cardsOpen, c.taken ? 1 : 0);
+        if (c.taken) {
+            EXPECT_EQ(opened, platform::SoundOpenOk);
+            EXPECT_TRUE(stream.stream);
+        } else {
+            EXPECT_EQ(opened, platform::SoundOpenBadFormat);
+            EXPECT_FALSE(stream.stream);
+            EXPECT_TRUE(backend.Refresh());  // no stream of the backend is open
+        }
+    }
+}
+
+// A card whose definition went after the list was built, as a card
+// unplugged while no stream is open: its number stays until Refresh, the
+// probe says no, and Open says "bad device ID" (2) in both directions.
+TEST_F(ClockedSoundDevice, ACardGoneSinceTheListWasBuiltIsABadDevice) {
+    const int device = DeviceNumber(kClocked);
+    ASSERT_GE(device, 0);
+    // A configuration of another name: ALSA reads it at its next use.
+    m_alsa->Use("gone.conf", {}, vantorel::test::ClockedDevices({{.name = kClockedFourChannels}}));
+    EXPECT_EQ(DeviceNumber(kClocked), device);
+    platform::SoundBackend& backend = platform::GetRealSoundBackend();
+    for (const bool input : {true, false}) {
+        SCOPED_TRACE(input ? "capture" : "playback");
+        EXPECT_FALSE(backend.IsFormatSupported(device, input, {48000, 2, 3}));
+        ClockedStream stream;
+        EXPECT_EQ(stream.Open(input, device, {48000, 2, 3}, 4096), platform::SoundOpenBadDeviceId);
+        EXPECT_FALSE(stream.stream);
+    }
+}
+
+// A stream starts once, in both directions: a second Start, while it runs
+// or once it has stopped, is refused, and no call comes after Stop. The
+// ports close a stopped stream and open another.
+TEST_F(ClockedSoundDevice, AStreamStartsOnce) {
+    const int device = DeviceNumber(kClocked);
+    ASSERT_GE(device, 0);
+    for (const bool input : {true, false}) {
+        SCOPED_TRACE(input ? "capture" : "playback");
+        ClockedStream stream;
+        ASSERT_EQ(stream.Open(input, device, {48000, 2, 3}, 2048), platform::SoundOpenOk);
+        ASSERT_TRUE(stream.Start());
+        EXPECT_FALSE(stream.stream->Start());
+        ASSERT_TRUE(stream.WaitForCalls(1));
+        stream.stream->Stop();
+        stream.log.MarkStopped();
+        EXPECT_FALSE(stream.stream->Start());
+        stream.stream.reset();
+        std::lock_guard lock(stream.log.mutex);
+        EXPECT_EQ(stream.log.afterStop, 0);
+    }
+}
+
 // A card unplugged while its stream runs: the stream ends on its own and the
 // trace says so once; what came before is whole and in order; no call comes
 // after; Stop returns, the stream does not start again, and the list is kept
@@ -764,11 +989,7 @@ TEST_F(ClockedSoundDevice, ACardUnpluggedMidStreamEndsItsStream) {
     ASSERT_TRUE(capture.Start());
     ASSERT_TRUE(vantorel::test::WaitUntil([&] { return m_trace.Text().find("ended") != std::string::npos; }, false,
                                           20s));
-    int calls = 0;
-    {
-        std::lock_guard lock(capture.log.mutex);
-        calls = capture.log.calls;
-    }
+    const int calls = capture.Calls();
     capture.stream->Stop();
     EXPECT_EQ(Occurrences(m_trace.Text(), "ended"), 1u) << m_trace.Text();
     EXPECT_FALSE(capture.stream->Start());

@@ -43,7 +43,11 @@ std::string ClockedDevices(const std::vector<ClockedDevice>& devices) {
     for (const ClockedDevice& device : devices) {
         text += "pcm." + device.name + " {\n  type " + kClockedCardType + "\n  least_channels " +
                 std::to_string(device.leastChannels) + "\n  busy " + (device.busy ? "true" : "false") +
-                "\n  unplug_after " + std::to_string(device.unplugAfterPeriods) + "\n";
+                "\n  rate_min " + std::to_string(device.rateMin) + "\n  rate_max " + std::to_string(device.rateMax) +
+                "\n  formats \"" + device.formats + "\"\n  unplug_after " + std::to_string(device.unplugAfterPeriods) +
+                "\n  suspend_after " + std::to_string(device.suspendAfterPeriods) + "\n  resumes " +
+                (device.resumes ? "true" : "false") + "\n";
+        if (device.maxPeriodBytes > 0) text += "  max_period_bytes " + std::to_string(device.maxPeriodBytes) + "\n";
         if (!device.played.empty()) text += "  played \"" + device.played.string() + "\"\n";
         text += "  hint { show on description \"Clocked\" }\n}\n";
     }
@@ -69,14 +73,42 @@ ClockedCounterBreaks FindClockedCounterBreaks(const std::vector<std::int32_t>& s
     return breaks;
 }
 
+namespace {
+
+// The clocked card's module as ALSA loaded it for the cards open now, held
+// while this lives; never loaded here, so it is absent while no card is open.
+class ClockedCardModule {
+public:
+    ClockedCardModule() : m_module(dlopen(VANTOREL_CLOCKED_SOUND_CARD, RTLD_NOW | RTLD_NOLOAD)) {}
+    ~ClockedCardModule() {
+        if (m_module != nullptr) dlclose(m_module);
+    }
+    ClockedCardModule(const ClockedCardModule&) = delete;
+    ClockedCardModule& operator=(const ClockedCardModule&) = delete;
+
+    // The module's function of that name; null when absent.
+    template <class Function>
+    Function* Find(const char* symbol) const {
+        return m_module != nullptr ? reinterpret_cast<Function*>(dlsym(m_module, symbol)) : nullptr;
+    }
+
+private:
+    void* m_module;
+};
+
+}  // namespace
+
 bool ClockedCardFellBehind() {
-    // The module as ALSA loaded it for the open card; never loaded here.
-    void* module = dlopen(VANTOREL_CLOCKED_SOUND_CARD, RTLD_NOW | RTLD_NOLOAD);
-    if (module == nullptr) return false;
-    const auto behind = reinterpret_cast<int (*)()>(dlsym(module, kClockedCardBehindSymbol));
-    const bool fellBehind = behind != nullptr && behind() != 0;
-    dlclose(module);
-    return fellBehind;
+    const ClockedCardModule module;
+    const auto behind = module.Find<int()>(kClockedCardBehindSymbol);
+    return behind != nullptr && behind() != 0;
+}
+
+ClockedCardReport ReportOfClockedCards() {
+    const ClockedCardModule module;
+    ClockedCardReport report;
+    if (const auto tell = module.Find<void(ClockedCardReport*)>(kClockedCardReportSymbol)) tell(&report);
+    return report;
 }
 
 std::vector<std::int32_t> ClockedPlayedSamples(const std::filesystem::path& file) {

@@ -5,6 +5,8 @@
 // 24-bit packed samples whatever the stream asks for, over ALSA's null
 // device; and devices that keep time as a card does (ClockedSoundCard.h).
 
+#include "tests/support/ClockedSoundCard.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -42,8 +44,14 @@ struct ClockedDevice {
     std::string name;
     int leastChannels = 1;         // the card takes no fewer
     bool busy = false;             // another program holds it: EBUSY at open
+    int rateMin = 8000;            // Hz, the rates the card takes
+    int rateMax = 192000;
+    std::string formats = "S16_LE S24_3LE S32_LE";  // the sample formats it takes, by ALSA's names
+    int maxPeriodBytes = 0;        // the card's largest period; 0: no cap of its own
     int unplugAfterPeriods = 0;    // periods of running before it goes; 0: never
-    std::filesystem::path played{};  // where playback keeps its samples; empty: nowhere
+    int suspendAfterPeriods = 0;   // periods of running before it is suspended, once; 0: never
+    bool resumes = true;           // back from the suspend at a resume; false: only at a prepare
+    std::filesystem::path played{};  // where playback keeps what it plays; empty: nowhere
 };
 
 // The configuration text of the clocked devices, for AlsaFileDevices::Use's
@@ -66,6 +74,10 @@ ClockedCounterBreaks FindClockedCounterBreaks(const std::vector<std::int32_t>& s
 // its program's next read or write meets the xrun; false while no clocked
 // card is open. From within a stream's callback.
 bool ClockedCardFellBehind();
+
+// What the clocked cards report of themselves (ClockedSoundCard.h); all
+// zero while none is open. From any thread.
+ClockedCardReport ReportOfClockedCards();
 
 // The samples that a clocked device's playback kept in file, in order.
 std::vector<std::int32_t> ClockedPlayedSamples(const std::filesystem::path& file);
