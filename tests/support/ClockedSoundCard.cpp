@@ -21,22 +21,20 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <new>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
 
 constexpr std::int64_t kNanosecondsPerSecond = 1000000000;
 constexpr std::int64_t kNanosecondsPerStep = 1000000;  // the position moves once a millisecond
-// A card back from a suspend takes this long before it runs again, so that
-// the frames of that time are never recorded.
+// A card back from a suspend takes this long before its clock runs again,
+// so that the frames of that time are never recorded.
 constexpr std::int64_t kWakingNanoseconds = 10000000;
 
 std::int64_t MonotonicNanoseconds() {
@@ -162,15 +160,18 @@ void EndRun(ClockedCard& card) {
     card.running = false;
 }
 
-void BeginRun(ClockedCard& card, std::int64_t now) {
-    card.runStartedAt = now;
+// A run of the clock from the monotonic time at (ns); the position stays
+// until then.
+void BeginRun(ClockedCard& card, std::int64_t at) {
+    card.runStartedAt = at;
     card.runStartPosition = card.position;
-    card.runFirstFrame = FramesIn(card, now - card.openedAt);
+    card.runFirstFrame = FramesIn(card, at - card.openedAt);
     card.running = true;
 }
 
 // Plays the written frames up to position, in order, into the played file.
 void PlayUpTo(ClockedCard& card, std::uint64_t position) {
+    if (card.played < 0) return;
     const std::size_t channels = card.io.channels;
     std::vector<std::int32_t> samples;
     samples.reserve((position - card.position) * channels);
@@ -178,7 +179,6 @@ void PlayUpTo(ClockedCard& card, std::uint64_t position) {
         const auto* frame = card.written.data() + (p % card.io.buffer_size) * channels;
         samples.insert(samples.end(), frame, frame + channels);
     }
-    if (card.played < 0) return;
     const auto* data = reinterpret_cast<const char*>(samples.data());
     std::size_t left = samples.size() * sizeof(std::int32_t);
     while (left > 0) {
@@ -269,25 +269,17 @@ int Prepare(snd_pcm_ioplug_t* io) {
     return 0;
 }
 
-// A card that resumes: it runs again from where it stopped once it is
-// awake, and the frames of the time it slept are never recorded. ALSA's
-// plugin layer calls this without any lock, answers the program's resume
-// with success whatever happens here, and leaves the state to the card.
+// A card that resumes: it runs again from where it stopped, its clock once
+// it is awake (until then its position stays), and the frames of the time
+// it slept are never recorded. ALSA's plugin layer calls this without any
+// lock, answers the program's resume with success whatever happens here,
+// and leaves the state to the card.
 int Resume(snd_pcm_ioplug_t* io) {
-    std::int64_t awakeAt = 0;
-    {
-        std::lock_guard lock(g_cardsMutex);
-        ClockedCard& card = CardOf(io);
-        if (!card.suspended) return 0;
-        awakeAt = card.suspendedAt + kWakingNanoseconds;
-    }
-    const std::int64_t now = MonotonicNanoseconds();
-    if (now < awakeAt) std::this_thread::sleep_for(std::chrono::nanoseconds(awakeAt - now));
     std::lock_guard lock(g_cardsMutex);
     ClockedCard& card = CardOf(io);
     if (!card.suspended) return 0;
     card.suspended = false;
-    BeginRun(card, MonotonicNanoseconds());
+    BeginRun(card, std::max(MonotonicNanoseconds(), card.suspendedAt + kWakingNanoseconds));
     snd_pcm_ioplug_set_state(io, SND_PCM_STATE_RUNNING);
     WakeAt(card, DueAt(card));
     return 0;
