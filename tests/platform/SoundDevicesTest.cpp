@@ -548,7 +548,6 @@ using vantorel::test::ClockedCardReport;
 struct ClockedStream {
     CallbackLog log;
     SteadyClock::time_point started;  // set before Start, read by the stream's thread
-    int aheadOfTheClock = 0;          // capture calls that brought frames the card cannot yet have made; log.mutex
     std::vector<double> callSeconds;  // when each call came, from Start; log.mutex
     bool heldUntilBehind = false;     // the held call saw the card fall behind; log.mutex
     std::unique_ptr<platform::SoundStream> stream;  // last: it stops before what its callbacks use goes
@@ -577,10 +576,6 @@ struct ClockedStream {
                 if (count != framesPerBuffer) ++log.wrongSizes;
                 log.samples.insert(log.samples.end(), samples,
                                    samples + static_cast<std::ptrdiff_t>(count) * format.channels);
-                const double madeSinceStart = callSeconds.back() * format.rate;
-                if (static_cast<double>(log.samples.size() / static_cast<std::size_t>(format.channels)) >
-                    madeSinceStart)
-                    ++aheadOfTheClock;
                 log.changed.notify_all();
             }
             if (call == holdCall) HoldUntilTheCardFallsBehind();
@@ -637,17 +632,17 @@ struct ClockedStream {
         return report;
     }
 
-    // Playback calls that came before the card had room for the buffers
-    // handed out: before call k the k - 1 buffers before it were written,
-    // and the card holds at most its buffer beyond what its clock has played
-    // since Start.
-    int PlaybackCallsAheadOfTheClock(int framesPerBuffer, int rate, std::uint64_t cardBufferFrames) {
+    // Calls that came sooner than the card's clock allows, when call k
+    // (from 0) needs the card to have moved k buffers and framesBeyond
+    // since Start. Capture: its own buffer beyond (the frames it brings are
+    // made by then). Playback: less the card's buffer (the k buffers before
+    // it were written, and the card holds at most its buffer beyond what it
+    // has played).
+    int CallsAheadOfTheClock(int framesPerBuffer, int rate, double framesBeyond) {
         std::lock_guard lock(log.mutex);
         int ahead = 0;
-        for (std::size_t k = 0; k < callSeconds.size(); ++k) {
-            const double written = static_cast<double>(k) * framesPerBuffer;
-            if (written > callSeconds[k] * rate + static_cast<double>(cardBufferFrames)) ++ahead;
-        }
+        for (std::size_t k = 0; k < callSeconds.size(); ++k)
+            if (static_cast<double>(k) * framesPerBuffer + framesBeyond > callSeconds[k] * rate) ++ahead;
         return ahead;
     }
 };
@@ -724,9 +719,9 @@ TEST_F(ClockedSoundDevice, CaptureGathersWholeBuffersOfEveryFrameOnceInOrderAtTh
         ExpectWholeBuffersOfTheCounter(capture, c.framesPerBuffer, c.cardChannels, c.format, 0);
         ExpectTheStreamWaitedForTheCard(report);
         if (c.device == kClockedCapped) ExpectBuffersMovedInParts(report, c.framesPerBuffer, capture.Calls());
+        EXPECT_EQ(capture.CallsAheadOfTheClock(c.framesPerBuffer, c.format.rate, c.framesPerBuffer), 0);
         std::lock_guard lock(capture.log.mutex);
         EXPECT_EQ(capture.log.afterStop, 0);
-        EXPECT_EQ(capture.aheadOfTheClock, 0);
     }
 }
 
@@ -791,7 +786,7 @@ TEST_F(ClockedSoundDevice, PlaybackHandsTheCardEveryFrameInOrderAndGoesOnAfterAn
         EXPECT_TRUE(c.holdCall == 0 || playback.heldUntilBehind);
         ExpectTheStreamWaitedForTheCard(report);
         if (c.device == kClockedCapped) ExpectBuffersMovedInParts(report, kFrames, playback.Calls());
-        EXPECT_EQ(playback.PlaybackCallsAheadOfTheClock(kFrames, format.rate, report.bufferFrames), 0);
+        EXPECT_EQ(playback.CallsAheadOfTheClock(kFrames, format.rate, -static_cast<double>(report.bufferFrames)), 0);
         const std::vector<std::int32_t> played = vantorel::test::ClockedPlayedSamples(PlayedByTheCard());
         const auto cardChannels = static_cast<std::size_t>(c.cardChannels);
         const std::size_t frames = played.size() / cardChannels;
